@@ -1,0 +1,14 @@
+import { defineConfig } from 'vitest/config';
+import react from '@vitejs/plugin-react';
+
+// Unit tests of the page: everything named *.test.ts(x) outside e2e/.
+export default defineConfig({
+  plugins: [react()],
+  define: { __CORRALIX_DEPLOYMENT__: '{}' },
+  test: {
+    environment: 'jsdom',
+    globals: true,
+    include: ['**/*.test.{ts,tsx}'],
+    exclude: ['node_modules/**', 'e2e/**'],
+  },
+});
