@@ -1,0 +1,94 @@
+#include "db/connection.hpp"
+
+namespace corralix::cloud::db {
+
+DbError::DbError(std::string message, std::string sqlstate, std::string detail, std::string hint,
+                 bool connection_lost)
+    : std::runtime_error(std::move(message)),
+      sqlstate_(std::move(sqlstate)),
+      detail_(std::move(detail)),
+      hint_(std::move(hint)),
+      connection_lost_(connection_lost) {}
+
+namespace {
+
+std::string field(const PGresult* result, int code) {
+  const char* v = PQresultErrorField(result, code);
+  return v ? std::string(v) : std::string();
+}
+
+std::string trimmed(const char* message) {
+  std::string s = message ? message : "";
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+[[noreturn]] void throw_result_error(PGconn* conn, const PGresult* result) {
+  const bool lost = PQstatus(conn) == CONNECTION_BAD;
+  std::string message = result ? field(result, PG_DIAG_MESSAGE_PRIMARY) : std::string();
+  if (message.empty()) message = trimmed(PQerrorMessage(conn));
+  std::string sqlstate = result ? field(result, PG_DIAG_SQLSTATE) : std::string();
+  // Admin shutdown and friends mean the server went away under us.
+  const bool server_gone = sqlstate.rfind("57P", 0) == 0 || sqlstate.rfind("08", 0) == 0;
+  throw DbError(message, sqlstate, result ? field(result, PG_DIAG_MESSAGE_DETAIL) : std::string(),
+                result ? field(result, PG_DIAG_MESSAGE_HINT) : std::string(), lost || server_gone);
+}
+
+bool ok(ExecStatusType status) {
+  return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+}
+
+}  // namespace
+
+Connection connect(const std::string& conninfo) {
+  Connection conn(PQconnectdb(conninfo.c_str()));
+  if (!conn || PQstatus(conn.get()) != CONNECTION_OK) {
+    throw DbError("could not connect to the database: " +
+                      trimmed(conn ? PQerrorMessage(conn.get()) : "out of memory"),
+                  {}, {}, {}, true);
+  }
+  // Notices (e.g. "relation already exists, skipping") are not ours to print.
+  PQsetNoticeProcessor(
+      conn.get(), [](void*, const char*) {}, nullptr);
+  return conn;
+}
+
+Result exec(PGconn* conn, std::string_view sql, const Params& params) {
+  std::vector<const char*> values;
+  values.reserve(params.size());
+  for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+  const std::string statement(sql);
+  Result result(PQexecParams(conn, statement.c_str(), static_cast<int>(values.size()), nullptr,
+                             values.data(), nullptr, nullptr, 0));
+  if (!result || !ok(PQresultStatus(result.get()))) throw_result_error(conn, result.get());
+  return result;
+}
+
+void exec_script(PGconn* conn, const std::string& sql) {
+  Result result(PQexec(conn, sql.c_str()));
+  if (!result || !ok(PQresultStatus(result.get()))) throw_result_error(conn, result.get());
+}
+
+std::optional<std::string> value(const PGresult* result, int row, int column) {
+  if (PQgetisnull(result, row, column)) return std::nullopt;
+  return std::string(PQgetvalue(result, row, column),
+                     static_cast<std::size_t>(PQgetlength(result, row, column)));
+}
+
+std::string text(const PGresult* result, int row, int column) {
+  return value(result, row, column).value_or(std::string());
+}
+
+int rows(const PGresult* result) { return PQntuples(result); }
+
+std::string quote_ident(std::string_view name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace corralix::cloud::db

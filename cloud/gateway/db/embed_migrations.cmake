@@ -1,0 +1,13 @@
+# Writes a C++ file that holds every migration of MIGRATIONS_DIR, for builtin_migrations().
+file(GLOB files "${MIGRATIONS_DIR}/*.sql")
+list(SORT files)
+set(body "#include \"db/migrations.hpp\"\n\nnamespace corralix::cloud::db {\n\nconst std::vector<Migration>& builtin_migrations() {\n  static const std::vector<Migration> all = {\n")
+foreach(f IN LISTS files)
+  get_filename_component(name "${f}" NAME)
+  string(REGEX MATCH "^[0-9]+" version "${name}")
+  file(READ "${f}" sql)
+  string(APPEND body "      {\"${version}\", \"${name}\", R\"corralix_sql(${sql})corralix_sql\"},\n")
+endforeach()
+string(APPEND body "  };\n  return all;\n}\n\n}  // namespace corralix::cloud::db\n")
+file(WRITE "${OUTPUT}.tmp" "${body}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different "${OUTPUT}.tmp" "${OUTPUT}")

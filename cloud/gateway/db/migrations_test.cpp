@@ -1,0 +1,134 @@
+#include "db/migrations.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "db/connection.hpp"
+#include "testing/temp_database.hpp"
+
+namespace corralix::cloud::db {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/corralix-migr-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  void write(const std::string& name, const std::string& body) const {
+    std::ofstream(path / name) << body;
+  }
+};
+
+TEST(Migrations, AppliesEachOnceInOrder) {
+  testing::TempDatabase database;
+  auto conn = database.connect();
+  // The template already holds the built-in ones.
+  EXPECT_TRUE(apply_migrations(conn.get(), builtin_migrations()).empty());
+
+  TempDir dir;
+  dir.write("0002_second.sql", "INSERT INTO trail VALUES ('second');");
+  dir.write("0001_first.sql",
+            "CREATE TABLE trail (step text); INSERT INTO trail VALUES ('first');");
+  const auto read = read_migrations(dir.path);
+  EXPECT_EQ(apply_migrations(conn.get(), read),
+            (std::vector<std::string>{"0001_first.sql", "0002_second.sql"}));
+  EXPECT_TRUE(apply_migrations(conn.get(), read).empty());
+  auto steps = exec(conn.get(), "SELECT string_agg(step, ',') FROM trail");
+  EXPECT_EQ(text(steps.get(), 0, 0), "first,second");
+}
+
+TEST(Migrations, FailedMigrationLeavesNothingAndNamesItself) {
+  testing::TempDatabase database;
+  auto conn = database.connect();
+  std::vector<Migration> bad = {
+      {"9001", "9001_bad.sql", "CREATE TABLE half (x int); SELECT nope;"}};
+  try {
+    apply_migrations(conn.get(), bad);
+    FAIL() << "expected an error";
+  } catch (const DbError& e) {
+    EXPECT_NE(std::string(e.what()).find("9001_bad.sql"), std::string::npos);
+    EXPECT_EQ(e.sqlstate(), "42703");
+  }
+  auto left = exec(conn.get(), "SELECT to_regclass('public.half') IS NULL");
+  EXPECT_EQ(text(left.get(), 0, 0), "t");
+  auto recorded = exec(conn.get(),
+                       "SELECT count(*) FROM corralix_cloud.schema_migrations "
+                       "WHERE name = '9001_bad.sql'");
+  EXPECT_EQ(text(recorded.get(), 0, 0), "0");
+}
+
+TEST(Migrations, RefusesBadFileNames) {
+  TempDir dir;
+  dir.write("first.sql", "SELECT 1;");
+  EXPECT_THROW(read_migrations(dir.path), std::runtime_error);
+}
+
+// Runs `sql` as an authenticated user with the given id, the way the gateway does.
+Result as_user(PGconn* conn, const std::string& user_id, const std::string& sql) {
+  exec(conn, "BEGIN");
+  exec(conn, "SET LOCAL ROLE authenticated");
+  exec(conn, "SELECT set_config('request.jwt.claims', $1, true)",
+       {R"({"sub":")" + user_id + R"(","role":"authenticated"})"});
+  auto r = exec(conn, sql);
+  exec(conn, "COMMIT");
+  return r;
+}
+
+TEST(BaseMigration, UserSettingsAreOneRowPerUserAndPrivate) {
+  testing::TempDatabase database;
+  auto conn = database.connect();
+  const std::string a = "00000000-0000-0000-0000-00000000000a";
+  const std::string b = "00000000-0000-0000-0000-00000000000b";
+  exec(conn.get(), "INSERT INTO auth.users (id, email) VALUES ($1, 'a@x.test'), ($2, 'b@x.test')",
+       {a, b});
+  // The row carries no user_id: the database fills in the caller.
+  as_user(conn.get(), a,
+          "INSERT INTO user_settings (hacienda_nombre) VALUES ('A1') "
+          "ON CONFLICT (user_id) DO UPDATE SET hacienda_nombre = 'A2'");
+  as_user(conn.get(), a,
+          "INSERT INTO user_settings (hacienda_nombre) VALUES ('A1') "
+          "ON CONFLICT (user_id) DO UPDATE SET hacienda_nombre = 'A2'");
+  as_user(conn.get(), b, "INSERT INTO user_settings (hacienda_nombre) VALUES ('B1')");
+  auto seen = as_user(conn.get(), a, "SELECT user_id, hacienda_nombre FROM user_settings");
+  ASSERT_EQ(rows(seen.get()), 1);
+  EXPECT_EQ(text(seen.get(), 0, 0), a);
+  EXPECT_EQ(text(seen.get(), 0, 1), "A2");
+  auto changed =
+      as_user(conn.get(), a, "UPDATE user_settings SET hacienda_nombre = 'x' RETURNING 1");
+  EXPECT_EQ(rows(changed.get()), 1);
+  EXPECT_THROW(as_user(conn.get(), a, "INSERT INTO user_settings (user_id) VALUES ('" + b + "')"),
+               DbError);
+  exec(conn.get(), "ROLLBACK");
+  exec(conn.get(), "BEGIN");
+  exec(conn.get(), "SET LOCAL ROLE anon");
+  auto none = exec(conn.get(), "SELECT count(*) FROM user_settings");
+  EXPECT_EQ(text(none.get(), 0, 0), "0");
+  EXPECT_THROW(exec(conn.get(), "SELECT count(*) FROM auth.users"), DbError);
+  exec(conn.get(), "ROLLBACK");
+}
+
+TEST(BaseMigration, FeatureFlagsAreUniquePerUserFarmAndCode) {
+  testing::TempDatabase database;
+  auto conn = database.connect();
+  const std::string a = "00000000-0000-0000-0000-00000000000a";
+  exec(conn.get(), "INSERT INTO auth.users (id, email) VALUES ($1, 'a@x.test')", {a});
+  const std::string insert =
+      "INSERT INTO module_feature_flags (hacienda_id, feature_code, enabled) VALUES "
+      "('11111111-1111-1111-1111-111111111111', 'genetics.breed_composition', true)";
+  as_user(conn.get(), a, insert);
+  try {
+    as_user(conn.get(), a, insert);
+    FAIL() << "expected a unique violation";
+  } catch (const DbError& e) {
+    EXPECT_EQ(e.sqlstate(), "23505");
+  }
+}
+
+}  // namespace
+}  // namespace corralix::cloud::db

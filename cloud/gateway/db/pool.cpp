@@ -1,0 +1,44 @@
+#include "db/pool.hpp"
+
+namespace corralix::cloud::db {
+
+Lease::~Lease() {
+  if (pool_ && conn_) pool_->give_back(std::move(conn_));
+}
+
+Pool::Pool(std::string conninfo, std::size_t size)
+    : conninfo_(std::move(conninfo)), size_(size == 0 ? 1 : size) {}
+
+Lease Pool::acquire(std::chrono::milliseconds wait) {
+  {
+    std::unique_lock lock(mutex_);
+    if (!freed_.wait_for(lock, wait, [&] { return in_use_ < size_; })) {
+      throw DbError("every database connection is busy", "", "", "", true);
+    }
+    ++in_use_;
+    while (!idle_.empty()) {
+      Connection conn = std::move(idle_.back());
+      idle_.pop_back();
+      if (PQstatus(conn.get()) == CONNECTION_OK) return Lease(this, std::move(conn));
+    }
+  }
+  try {
+    return Lease(this, connect(conninfo_));
+  } catch (...) {
+    std::lock_guard lock(mutex_);
+    --in_use_;
+    freed_.notify_one();
+    throw;
+  }
+}
+
+void Pool::give_back(Connection conn) {
+  const bool reusable =
+      PQstatus(conn.get()) == CONNECTION_OK && PQtransactionStatus(conn.get()) == PQTRANS_IDLE;
+  std::lock_guard lock(mutex_);
+  if (reusable) idle_.push_back(std::move(conn));
+  --in_use_;
+  freed_.notify_one();
+}
+
+}  // namespace corralix::cloud::db
