@@ -1,0 +1,70 @@
+#include "google_sheets/https_client.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace corralix::google_sheets {
+
+namespace {
+
+constexpr size_t max_reply_bytes = 4 * 1024 * 1024;
+
+size_t collect(char* data, size_t size, size_t count, void* target) {
+  auto* body = static_cast<std::string*>(target);
+  const size_t bytes = size * count;
+  if (body->size() + bytes > max_reply_bytes) return 0;  // aborts the transfer
+  body->append(data, bytes);
+  return bytes;
+}
+
+}  // namespace
+
+HttpsResponse send_https(const HttpsRequest& request, const ServiceSettings& settings) {
+  HttpsResponse response;
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  if (!curl) {
+    response.transport_error = "the HTTP client could not be started";
+    return response;
+  }
+  CURL* h = curl.get();
+  curl_slist* header_list = nullptr;
+  for (const auto& header : request.headers) {
+    curl_slist* grown = curl_slist_append(header_list, header.c_str());
+    if (grown == nullptr) break;
+    header_list = grown;
+  }
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(header_list,
+                                                                      curl_slist_free_all);
+
+  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, settings.connect_timeout_ms);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, settings.request_timeout_ms);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!settings.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, settings.ca_file.c_str());
+  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  if (request.method != "GET") {
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+  }
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+
+  const CURLcode code = curl_easy_perform(h);
+  if (code != CURLE_OK) {
+    // The library's fixed text only: the detailed buffer names hosts and ports, which the
+    // writer's failure tests must not mistake for a status code.
+    response.transport_error = curl_easy_strerror(code);
+    response.body.clear();
+    return response;
+  }
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  return response;
+}
+
+}  // namespace corralix::google_sheets
