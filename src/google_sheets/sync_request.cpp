@@ -4,6 +4,14 @@
 
 namespace corralix::google_sheets {
 
+SyncRequest sync_request_from(const records::GoogleSheetsSyncConfig& config) {
+  return {
+      config.enabled,
+      config.spreadsheetId,
+      {config.sheetFinanzas, config.sheetPersonal, config.sheetSanitario, config.sheetInventario,
+       config.sheetNacimientos, config.sheetNomina, config.sheetPrestamos}};
+}
+
 std::optional<std::string> check_sheets_sync_config(const SyncRequest& request) {
   if (!request.enabled)
     return std::string("La integración con Google Sheets está desactivada para este usuario.");

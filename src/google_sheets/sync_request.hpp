@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "commands/records/settings.hpp"
+
 namespace corralix::google_sheets {
 
 inline constexpr size_t tab_count = 7;
@@ -19,6 +21,9 @@ struct SyncRequest {
   std::string spreadsheet_id;
   std::array<std::string, tab_count> tab_titles;  // in tab order, as configured
 };
+
+/// The export's view of the page's settings record.
+SyncRequest sync_request_from(const records::GoogleSheetsSyncConfig& config);
 
 /// The settings check: a Spanish text when the export may not run.
 std::optional<std::string> check_sheets_sync_config(const SyncRequest& request);
