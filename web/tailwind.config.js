@@ -1,4 +1,6 @@
 /** @type {import('tailwindcss').Config} */
+const rgb = (v) => `rgb(var(${v}) / <alpha-value>)`;
+
 export default {
   content: [
     './index.html',
@@ -8,6 +10,32 @@ export default {
     './modules/**/*.{ts,tsx}',
     './reports/**/*.{ts,tsx}',
   ],
-  theme: { extend: {} },
+  theme: {
+    extend: {
+      // Colour tokens over the theme variables; most take an opacity suffix (bg-accent/10).
+      colors: {
+        'surface-main': rgb('--bg-main-rgb'),
+        'surface-sidebar': rgb('--bg-sidebar-rgb'),
+        'surface-card': 'var(--bg-card)',
+        'surface-hover': 'var(--bg-card-hover)',
+        'surface-input': 'var(--bg-input)',
+        content: rgb('--text-main-rgb'),
+        'content-dim': rgb('--text-dim-rgb'),
+        'content-muted': rgb('--text-muted-rgb'),
+        accent: rgb('--accent-rgb'),
+        'accent-hover': rgb('--accent-hover-rgb'),
+        'semantic-success': rgb('--success-rgb'),
+        'semantic-warning': rgb('--warning-rgb'),
+        'semantic-danger': rgb('--danger-rgb'),
+        'semantic-purple': rgb('--purple-rgb'),
+        edge: 'var(--border-color)',
+        'edge-glass': 'var(--glass-border)',
+      },
+      fontFamily: {
+        mono: ['var(--font-mono)'],
+        body: ['var(--font-body)'],
+      },
+    },
+  },
   plugins: [],
 };

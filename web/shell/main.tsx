@@ -1,17 +1,28 @@
+// Runs first: the address must lose a sign-in link's tokens before anything reads it.
+import './startup/captureAuthTokensNow';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { QueryClientProvider } from '@tanstack/react-query';
+import { RouterProvider } from '@tanstack/react-router';
+import { queryClient } from '../core/queryClient';
+import '../core/supabase';
+import { router } from './app/router';
+import { ErrorBoundary } from './notices/ErrorBoundary';
+import { ThemeProvider, applyThemeClass, resolveInitialTheme } from './theme';
+import { startServiceWorkerCleanup } from './startup/serviceWorkerCleanup';
 import '../index.css';
 
-function Placeholder() {
-  return (
-    <main className="flex min-h-screen items-center justify-center bg-[#0a0f0d] text-emerald-200">
-      <h1 className="text-2xl font-semibold">Corralix</h1>
-    </main>
-  );
-}
+applyThemeClass(resolveInitialTheme());
+startServiceWorkerCleanup();
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <Placeholder />
+    <ErrorBoundary>
+      <QueryClientProvider client={queryClient}>
+        <ThemeProvider>
+          <RouterProvider router={router} />
+        </ThemeProvider>
+      </QueryClientProvider>
+    </ErrorBoundary>
   </StrictMode>,
 );

@@ -1,0 +1,123 @@
+import { useState, type FormEvent } from 'react';
+import { CheckCircle2, Loader2 } from 'lucide-react';
+import { Logo } from '../../shell/brand/Logo';
+import { useAuth } from './useAuth';
+import { useNewPasswordForm } from './useNewPasswordForm';
+import { PASSWORDS_DIFFER, describeRecoveryError } from './passwordUpdateErrors';
+import { ErrorBox } from './FormMessages';
+import { PasswordInput } from './PasswordInput';
+import { PasswordStrengthMeter } from './PasswordStrengthMeter';
+
+/** Setting a new password after arriving through a recovery link. */
+export function PasswordRecoveryScreen() {
+  const { user, clearPasswordRecovery, signOut } = useAuth();
+  const form = useNewPasswordForm(describeRecoveryError);
+  const [done, setDone] = useState(false);
+
+  const onSubmit = async (e: FormEvent) => {
+    e.preventDefault();
+    if ((await form.save()).ok) setDone(true);
+  };
+
+  return (
+    <div className="auth-page flex min-h-screen items-center justify-center p-6">
+      <div className="auth-card w-full max-w-md p-8" style={{ animation: 'cx-rise 0.5s ease both' }}>
+        <div className="mb-6 flex justify-center">
+          <Logo size={48} />
+        </div>
+        {done ? (
+          <div className="text-center">
+            <CheckCircle2 size={48} className="mx-auto mb-3 text-semantic-success" aria-hidden="true" />
+            <h2 className="text-2xl font-bold text-content">¡Listo!</h2>
+            <p className="mb-6 mt-2 text-content-dim">Tu contraseña quedó guardada. Ya puedes usar la app.</p>
+            <button
+              type="button"
+              onClick={clearPasswordRecovery}
+              className="auth-btn-primary w-full py-2.5 font-semibold"
+            >
+              Continuar a la app
+            </button>
+          </div>
+        ) : (
+          <>
+            <h2 className="text-center text-2xl font-bold text-content">Define tu contraseña</h2>
+            <p className="mb-6 mt-2 break-words text-center text-sm text-content-dim">
+              {user?.email && (
+                <>
+                  Para <strong className="text-content">{user.email}</strong>
+                  <br />
+                </>
+              )}
+              Elige una contraseña segura de al menos 8 caracteres.
+            </p>
+            <ErrorBox text={form.error} />
+            <form onSubmit={onSubmit} className="space-y-4">
+              <div>
+                <label
+                  htmlFor="recovery-password"
+                  className="mb-1.5 block text-sm font-medium text-content-dim"
+                >
+                  Nueva contraseña
+                </label>
+                <PasswordInput
+                  id="recovery-password"
+                  required
+                  minLength={8}
+                  autoFocus
+                  autoComplete="new-password"
+                  placeholder="Mínimo 8 caracteres"
+                  value={form.password}
+                  onChange={(e) => form.setPassword(e.target.value)}
+                  visible={form.visible}
+                  onToggleVisible={form.toggleVisible}
+                />
+                <PasswordStrengthMeter password={form.password} />
+              </div>
+              <div>
+                <label
+                  htmlFor="recovery-confirm"
+                  className="mb-1.5 block text-sm font-medium text-content-dim"
+                >
+                  Confirmar contraseña
+                </label>
+                <PasswordInput
+                  id="recovery-confirm"
+                  autoComplete="new-password"
+                  placeholder="Repite la contraseña"
+                  value={form.confirmation}
+                  onChange={(e) => form.setConfirmation(e.target.value)}
+                  visible={form.visible}
+                  invalid={form.mismatch}
+                />
+                {form.mismatch && <p className="mt-1 text-xs text-semantic-danger">{PASSWORDS_DIFFER}</p>}
+              </div>
+              <button
+                type="submit"
+                disabled={!form.canSave}
+                className="auth-btn-primary flex w-full items-center justify-center gap-2 py-2.5 font-semibold"
+              >
+                {form.busy ? (
+                  <>
+                    <Loader2 size={18} className="animate-spin" aria-hidden="true" />
+                    Guardando...
+                  </>
+                ) : (
+                  'Guardar contraseña'
+                )}
+              </button>
+            </form>
+            <p className="mt-6 text-center text-sm">
+              <button
+                type="button"
+                onClick={() => void signOut()}
+                className="text-content-dim hover:underline"
+              >
+                Cerrar sesión y salir
+              </button>
+            </p>
+          </>
+        )}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,41 @@
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import type { TestProject } from 'vitest/node';
+import { buildPage } from './buildPage';
+import { startThrowawayCloud, type CloudInfo } from './cloud';
+import { serveStatic } from './staticServer';
+
+declare module 'vitest' {
+  export interface ProvidedContext {
+    pageOrigin: string;
+    cloud: CloudInfo | null;
+  }
+}
+
+/** One throwaway cloud and one build of the page, served on 127.0.0.1, for the whole run. */
+export default async function setup(project: TestProject) {
+  const outDir = await mkdtemp(join(tmpdir(), 'corralix-page-'));
+  const server = await serveStatic(outDir);
+  const cloud = await startThrowawayCloud(server.origin);
+  if (!cloud) console.warn('e2e: no cloud gateway built; the flows that need it are skipped');
+  try {
+    await buildPage({
+      outDir,
+      cloudUrl: cloud?.url ?? 'http://127.0.0.1:9',
+      cloudKey: cloud?.key ?? 'no-cloud',
+      webEditionUrl: `${server.origin}/`,
+    });
+  } catch (err) {
+    await cloud?.stop();
+    await server.close();
+    throw err;
+  }
+  project.provide('pageOrigin', server.origin);
+  project.provide('cloud', cloud ? { url: cloud.url, key: cloud.key, outbox: cloud.outbox } : null);
+  return async () => {
+    await cloud?.stop();
+    await server.close();
+    await rm(outDir, { recursive: true, force: true });
+  };
+}

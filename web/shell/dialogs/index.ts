@@ -1,0 +1,2 @@
+export { Modal, type ModalSize } from './Modal';
+export { Sheet } from './Sheet';

@@ -1,0 +1,59 @@
+import { useEffect, useRef, type RefObject } from 'react';
+import { focusableIn } from './focusable';
+
+const INITIAL_FOCUS_DELAY_MS = 50;
+
+interface DialogFrameOptions {
+  isOpen: boolean;
+  onClose: () => void;
+  closeOnEsc: boolean;
+  panel: RefObject<HTMLElement | null>;
+}
+
+/** What every open dialog frame does: Escape, scroll lock, initial focus and the focus trap. */
+export function useDialogFrame({ isOpen, onClose, closeOnEsc, panel }: DialogFrameOptions) {
+  const closeRef = useRef(onClose);
+  useEffect(() => {
+    closeRef.current = onClose;
+  }, [onClose]);
+
+  useEffect(() => {
+    if (!isOpen) return;
+    const body = document.body;
+    const previousOverflow = body.style.overflow;
+    body.style.overflow = 'hidden';
+
+    const focusTimer = window.setTimeout(() => panel.current?.focus(), INITIAL_FOCUS_DELAY_MS);
+
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key === 'Escape') {
+        if (closeOnEsc) closeRef.current();
+        return;
+      }
+      if (e.key !== 'Tab' || !panel.current) return;
+      const root = panel.current;
+      const items = focusableIn(root);
+      if (items.length === 0) {
+        e.preventDefault();
+        return;
+      }
+      const active = document.activeElement;
+      const first = items[0];
+      const last = items[items.length - 1];
+      if (e.shiftKey && (active === first || active === root)) {
+        e.preventDefault();
+        last.focus();
+      } else if (!e.shiftKey && (active === last || active === root)) {
+        e.preventDefault();
+        first.focus();
+      }
+    };
+    document.addEventListener('keydown', onKey);
+
+    return () => {
+      window.clearTimeout(focusTimer);
+      document.removeEventListener('keydown', onKey);
+      body.style.overflow = previousOverflow;
+    };
+  }, [isOpen, closeOnEsc, panel]);
+}

@@ -1,0 +1,85 @@
+import { useEffect, useRef, useState } from 'react';
+import { Z_LAYERS } from './zLayers';
+import type { Toast, ToastType } from './toastTypes';
+
+const ENTER_DELAY_MS = 50;
+const SLIDE_MS = 300;
+
+const STYLES: Record<ToastType, { box: string; icon: string }> = {
+  success: { box: 'bg-semantic-success/20 border-semantic-success/30 text-semantic-success', icon: '✅' },
+  error: { box: 'bg-semantic-danger/20 border-semantic-danger/30 text-semantic-danger', icon: '❌' },
+  warning: { box: 'bg-semantic-warning/20 border-semantic-warning/30 text-semantic-warning', icon: '⚠️' },
+  info: { box: 'bg-accent/20 border-accent/30 text-accent', icon: 'ℹ️' },
+};
+
+function ToastItem({
+  toast,
+  index,
+  onRemove,
+}: {
+  toast: Toast;
+  index: number;
+  onRemove: (id: string) => void;
+}) {
+  const [shown, setShown] = useState(false);
+  const [leaving, setLeaving] = useState(false);
+  const removeRef = useRef(onRemove);
+  useEffect(() => {
+    removeRef.current = onRemove;
+  }, [onRemove]);
+
+  // The countdown starts at the first draw; later redraws never restart it.
+  useEffect(() => {
+    const enter = window.setTimeout(() => setShown(true), ENTER_DELAY_MS);
+    const leave = window.setTimeout(() => setLeaving(true), toast.duration);
+    return () => {
+      window.clearTimeout(enter);
+      window.clearTimeout(leave);
+    };
+  }, [toast.duration]);
+
+  useEffect(() => {
+    if (!leaving) return;
+    const done = window.setTimeout(() => removeRef.current(toast.id), SLIDE_MS);
+    return () => window.clearTimeout(done);
+  }, [leaving, toast.id]);
+
+  const visible = shown && !leaving;
+  const style = STYLES[toast.type];
+  return (
+    <div
+      role="alert"
+      aria-live="assertive"
+      aria-atomic="true"
+      className={`pointer-events-auto absolute right-0 flex w-80 max-w-[calc(100vw-2rem)] items-start gap-3 rounded-lg border px-4 py-3 shadow-lg backdrop-blur-sm ${style.box}`}
+      style={{
+        top: `${index * 4}px`,
+        transform: visible ? 'translateX(0)' : 'translateX(32px)',
+        opacity: visible ? 1 : 0,
+        transition: `transform ${SLIDE_MS}ms ease, opacity ${SLIDE_MS}ms ease`,
+      }}
+    >
+      <span aria-hidden="true">{style.icon}</span>
+      <p className="flex-1 break-words text-sm font-medium">{toast.message}</p>
+      <button
+        type="button"
+        aria-label="Cerrar notificación"
+        className="text-content-muted hover:text-content"
+        onClick={() => setLeaving(true)}
+      >
+        ✕
+      </button>
+    </div>
+  );
+}
+
+export function ToastContainer({ toasts, onRemove }: { toasts: Toast[]; onRemove: (id: string) => void }) {
+  if (toasts.length === 0) return null;
+  return (
+    <div className="pointer-events-none fixed right-4 top-4" style={{ zIndex: Z_LAYERS.CRITICAL }}>
+      {toasts.map((t, i) => (
+        <ToastItem key={t.id} toast={t} index={i} onRemove={onRemove} />
+      ))}
+    </div>
+  );
+}

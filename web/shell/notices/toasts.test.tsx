@@ -1,0 +1,72 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ToastContainer } from './ToastContainer';
+import { useToast } from './useToast';
+
+let api: ReturnType<typeof useToast>;
+function Screen() {
+  api = useToast();
+  return <ToastContainer toasts={api.toasts} onRemove={api.removeToast} />;
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  render(<Screen />);
+});
+afterEach(() => vi.useRealTimers());
+
+describe('toasts', () => {
+  it('shows an info toast for 3 s and removes it 300 ms after it slides out', () => {
+    act(() => void api.addToast('Guardado'));
+    const toast = screen.getByRole('alert');
+    expect(toast.textContent).toContain('ℹ️');
+    expect(toast.className).toContain('text-accent');
+    act(() => vi.advanceTimersByTime(50));
+    expect(toast.style.opacity).toBe('1');
+    act(() => vi.advanceTimersByTime(2950));
+    expect(toast.style.opacity).toBe('0');
+    act(() => vi.advanceTimersByTime(299));
+    expect(screen.queryByRole('alert')).not.toBeNull();
+    act(() => vi.advanceTimersByTime(1));
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('stacks three toasts 4 px apart, newest last, each leaving after its own duration', () => {
+    act(() => {
+      api.success('uno', 1000);
+      api.error('dos', 2000);
+      api.warning('tres', 3000);
+    });
+    const tops = () =>
+      screen.getAllByRole('alert').map((t) => [t.textContent?.replace('✕', ''), t.style.top]);
+    expect(tops()).toEqual([
+      ['✅uno', '0px'],
+      ['❌dos', '4px'],
+      ['⚠️tres', '8px'],
+    ]);
+    act(() => vi.advanceTimersByTime(1000));
+    act(() => vi.advanceTimersByTime(300));
+    expect(tops()).toEqual([
+      ['❌dos', '0px'],
+      ['⚠️tres', '4px'],
+    ]);
+    // Re-drawing the list did not restart the others' countdowns.
+    act(() => vi.advanceTimersByTime(700));
+    act(() => vi.advanceTimersByTime(300));
+    expect(tops()).toEqual([['⚠️tres', '0px']]);
+  });
+
+  it('the close button removes the toast 300 ms later, whatever its duration', () => {
+    act(() => void api.info('larga', 60_000));
+    fireEvent.click(screen.getByLabelText('Cerrar notificación'));
+    act(() => vi.advanceTimersByTime(300));
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it('ids are the time in milliseconds followed by random characters', () => {
+    vi.setSystemTime(1_700_000_000_000);
+    let id = '';
+    act(() => void (id = api.addToast('x')));
+    expect(id).toMatch(/^1700000000000[0-9a-z]{1,9}$/);
+  });
+});
