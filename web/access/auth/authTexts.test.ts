@@ -21,6 +21,18 @@ describe('describeAuthError', () => {
     // The table is read in order: the length rule's substring comes first.
     [err('Password should be different'), 'La contraseña debe tener al menos 8 caracteres.'],
     [err('Signups not allowed for this instance'), 'Signups not allowed for this instance'],
+    [
+      err('Unable to validate email address: invalid format'),
+      'El email no es válido. Revísalo e intenta de nuevo.',
+    ],
+    [
+      err('Password cannot be longer than 72 characters'),
+      'La contraseña es demasiado larga: usa como máximo 72 caracteres.',
+    ],
+    [
+      err('For security purposes, you can only request this after 60 seconds.'),
+      'Demasiados intentos. Espera un momento e intenta de nuevo.',
+    ],
     [err('invalid login credentials'), 'invalid login credentials'],
     [err(''), 'Error de conexión. Intenta de nuevo.'],
     [null, 'Error de conexión. Intenta de nuevo.'],
@@ -80,6 +92,11 @@ describe('password update texts', () => {
     ],
     ['not an error', 'Error desconocido', 'Error desconocido'],
     [err('Something else'), 'Something else', 'Something else'],
+    [
+      err('Password cannot be longer than 72 characters'),
+      'La contraseña es demasiado larga: usa como máximo 72 caracteres.',
+      'La contraseña es demasiado larga: usa como máximo 72 caracteres.',
+    ],
   ])('%o → recovery %s, settings %s', (error, recovery, settings) => {
     expect(describeRecoveryError(error)).toBe(recovery);
     expect(describePasswordChangeError(error)).toBe(settings);

@@ -1,4 +1,5 @@
 import { CONNECTION_ERROR, isUnreachableError } from './connectionError';
+import { describeServiceRefusal } from './serviceRefusals';
 
 function messageOf(error: unknown): string {
   if (error instanceof Error) return error.message;
@@ -20,5 +21,5 @@ export function describeAuthError(error: unknown): string {
   if (message.includes('same_password') || message.includes('should be different'))
     return 'La nueva contraseña debe ser distinta de la anterior.';
   if (message === '' || isUnreachableError(error)) return CONNECTION_ERROR;
-  return message;
+  return describeServiceRefusal(message) ?? message;
 }

@@ -1,4 +1,5 @@
 import { CONNECTION_ERROR, isUnreachableError } from './connectionError';
+import { describeServiceRefusal } from './serviceRefusals';
 
 export const PASSWORD_TOO_SHORT = 'La contraseña debe tener al menos 8 caracteres.';
 export const PASSWORDS_DIFFER = 'Las contraseñas no coinciden.';
@@ -31,7 +32,7 @@ export function describeRecoveryError(error: unknown): string {
   if (isUnreachableError(error)) return CONNECTION_ERROR;
   if (m.includes('weak') || m.includes('Password should be'))
     return 'La contraseña es muy débil. Intenta una más larga o con símbolos.';
-  return m;
+  return describeServiceRefusal(m) ?? m;
 }
 
 /** Texts of the settings card; it tests the server's rule before "weak", as its own wording asks. */
@@ -41,5 +42,5 @@ export function describePasswordChangeError(error: unknown): string {
   if (isUnreachableError(error)) return CONNECTION_ERROR;
   if (m.includes('Password should be')) return 'La contraseña no cumple los requisitos mínimos.';
   if (m.includes('weak')) return 'La contraseña es muy débil. Intenta una más larga y compleja.';
-  return m;
+  return describeServiceRefusal(m) ?? m;
 }

@@ -1,0 +1,101 @@
+import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { launchBrowser, type Browser } from './harness/browser';
+import { verifyLink, waitForMail } from './harness/outbox';
+
+const cloud = inject('cloud');
+const origin = inject('pageOrigin');
+
+// One account through its whole life: each step starts where the one before left the page.
+describe.skipIf(!cloud)('accounts against the local cloud', () => {
+  const email = `ana.${Date.now()}@finca.test`;
+  const firstPassword = 'Pradera2026!';
+  const newPassword = 'Potrero#2027';
+  let browser: Browser;
+  let page: Page;
+
+  const signedIn = () => page.getByTestId('user-email').waitFor();
+  const fill = async (label: string, value: string) => page.getByLabel(label, { exact: true }).fill(value);
+  const signIn = async (password: string) => {
+    await fill('Email', email);
+    await fill('Contraseña', password);
+    await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+  };
+  const signOut = async () => {
+    await page.getByRole('button', { name: 'Cerrar sesión' }).click();
+    await page.getByText('Bienvenido de nuevo').waitFor();
+  };
+
+  beforeAll(async () => {
+    browser = await launchBrowser();
+    page = await browser.context.newPage();
+    await page.goto(origin);
+  });
+  afterAll(() => browser.close());
+
+  it('signs up and is asked to confirm by mail', async () => {
+    await page.getByRole('tab', { name: 'Registrarse' }).click();
+    await fill('Email', email);
+    await fill('Contraseña', firstPassword);
+    await expect(page.getByText('Seguridad: Fuerte').isVisible()).resolves.toBe(true);
+    await page.getByRole('button', { name: 'Crear Cuenta' }).click();
+    await page.getByText('¡Cuenta creada!').waitFor();
+    await page.getByText('Revisa tu correo electrónico para confirmar tu cuenta.').waitFor();
+  });
+
+  it('the link in the mail signs in, and the address loses its tokens', async () => {
+    const mail = await waitForMail(cloud!.outbox, email, 'Confirma');
+    await page.goto(verifyLink(mail));
+    await signedIn();
+    await expect(page.getByTestId('user-email').textContent()).resolves.toBe(email);
+    expect(page.url()).not.toContain('access_token');
+    expect(page.url()).not.toContain('refresh_token');
+  });
+
+  it('a reload keeps the session', async () => {
+    await page.reload();
+    await signedIn();
+  });
+
+  it('a wrong password is refused in Spanish; the right one signs in', async () => {
+    await signOut();
+    await signIn('NoEsLaClave1');
+    await expect(page.getByRole('alert').textContent()).resolves.toBe(
+      'Email o contraseña incorrectos. Verifica tus datos.',
+    );
+    await expect(page.getByLabel('Email', { exact: true }).inputValue()).resolves.toBe(email);
+    await fill('Contraseña', firstPassword);
+    await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+    await signedIn();
+  });
+
+  it('a forgotten password is reset through the mailed link', async () => {
+    await signOut();
+    await page.getByRole('button', { name: '¿Olvidaste tu contraseña?' }).click();
+    await fill('Email', email);
+    await page.getByRole('button', { name: 'Enviar enlace' }).click();
+    await page.getByText('Correo enviado').waitFor();
+
+    const mail = await waitForMail(cloud!.outbox, email, 'Restablece');
+    await page.goto(verifyLink(mail));
+    await page.getByText('Define tu contraseña').waitFor();
+    expect(page.url()).not.toContain('access_token');
+    await expect(page.getByText(email).isVisible()).resolves.toBe(true);
+
+    await fill('Nueva contraseña', newPassword);
+    await fill('Confirmar contraseña', newPassword);
+    await page.getByRole('button', { name: 'Guardar contraseña' }).click();
+    await page.getByText('¡Listo!').waitFor();
+    await page.getByRole('button', { name: 'Continuar a la app' }).click();
+    await signedIn();
+  });
+
+  it('afterwards only the new password opens the account', async () => {
+    await signOut();
+    await signIn(firstPassword);
+    await page.getByText('Email o contraseña incorrectos. Verifica tus datos.').waitFor();
+    await fill('Contraseña', newPassword);
+    await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+    await signedIn();
+  });
+});
