@@ -46,7 +46,10 @@ fs::path find_credentials_file(const fs::path& project_dir, const fs::path& exec
   // A trailing separator names the same folder, not a child of it.
   fs::path project = project_dir;
   if (!project.empty() && !project.has_filename()) project = project.parent_path();
-  const fs::path base = project.has_parent_path() ? project.parent_path() : fs::path();
+  // The root folder has no parent; the relative candidates then stand for B's.
+  const fs::path base = project.has_parent_path() && project != project.root_path()
+                            ? project.parent_path()
+                            : fs::path();
   const fs::path exe = executable_dir.empty() ? fs::path(".") : executable_dir;
   const fs::path candidates[] = {
       base / "_KEYSTORE" / "credentials.json",

@@ -52,6 +52,7 @@ TEST(CredentialsLookup, ProjectFolderWithoutParentUsesRelativePaths) {
   TempFolder root;
   EXPECT_EQ(find_credentials_file("project", root.path()), root.path() / "credentials.json");
   EXPECT_EQ(find_credentials_file("project", ""), fs::path(".") / "credentials.json");
+  EXPECT_EQ(find_credentials_file("/", root.path()), root.path() / "credentials.json");
 }
 
 TEST(KeyFileRead, ReportsTheSystemsReason) {
