@@ -65,6 +65,8 @@ TEST(KeyFileRead, ReportsTheSystemsReason) {
   EXPECT_EQ(read_key_file(root.path() / "missing").error, "No such file or directory");
   EXPECT_EQ(read_key_file(root.path() / "latin1.json").error, "stream did not contain valid UTF-8");
   EXPECT_EQ(read_key_file(root.path() / "good.json").text, "{\"a\": \"ñ\"}");
+  write_text_file(root.path() / "huge.json", std::string(1024 * 1024 + 1, ' '));
+  EXPECT_EQ(read_key_file(root.path() / "huge.json").error, "the file is too large for a key file");
 }
 
 TEST(KeyFileRead, APipeInTheKeysPlaceDoesNotHang) {

@@ -47,6 +47,9 @@ TEST(TokenProvider, RefusesUnsafeAddressesAndBadKeysWithoutSendingAnything) {
       {with_pem("-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n"), bad_key_text},
       {with_pem(""), bad_key_text},
       {with_pem(shared_test_key().public_pem), bad_key_text},
+      // An encrypted key is refused, never prompted for.
+      {with_pem(testing::encrypted_private_pem(shared_test_key().private_pem, "secreto")),
+       bad_key_text},
   };
   for (const auto& c : cases) {
     auto created = TokenProvider::create(c.key, fakes.settings());

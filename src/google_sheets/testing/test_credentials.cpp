@@ -49,6 +49,16 @@ RsaKeyPair generate_rsa_key() {
   return pair;
 }
 
+std::string encrypted_private_pem(const std::string& private_pem, const std::string& passphrase) {
+  PKey key = read_private(private_pem);
+  BIO* bio = BIO_new(BIO_s_mem());
+  PEM_write_bio_PKCS8PrivateKey(bio, key.get(), EVP_aes_256_cbc(), passphrase.data(),
+                                static_cast<int>(passphrase.size()), nullptr, nullptr);
+  std::string pem = bio_text(bio);
+  BIO_free(bio);
+  return pem;
+}
+
 const RsaKeyPair& shared_test_key() {
   static const RsaKeyPair pair = generate_rsa_key();
   return pair;

@@ -15,6 +15,9 @@ struct RsaKeyPair {
 /// A fresh 2048-bit RSA key pair.
 RsaKeyPair generate_rsa_key();
 
+/// The private key re-written as an encrypted PKCS #8 PEM under the passphrase.
+std::string encrypted_private_pem(const std::string& private_pem, const std::string& passphrase);
+
 /// The key pair this test process shares (made once).
 const RsaKeyPair& shared_test_key();
 
