@@ -1,0 +1,27 @@
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useCallback } from 'react';
+import { useHacienda } from '../hacienda/useHacienda';
+import { loadAnimals } from './animalService';
+import type { Animal } from './animalTypes';
+
+const NO_ANIMALS: Animal[] = [];
+
+export function useAnimals(options: { enabled?: boolean } = {}) {
+  const { enabled = true } = options;
+  const { activeHaciendaId } = useHacienda();
+  const queryClient = useQueryClient();
+  const query = useQuery({
+    queryKey: ['animals', activeHaciendaId],
+    queryFn: loadAnimals,
+    enabled: enabled && Boolean(activeHaciendaId),
+  });
+  const refresh = useCallback(() => {
+    void queryClient.invalidateQueries({ queryKey: ['animals', activeHaciendaId] });
+  }, [queryClient, activeHaciendaId]);
+  return {
+    animals: query.data ?? NO_ANIMALS,
+    loading: query.isLoading,
+    error: query.error ?? null,
+    refresh,
+  };
+}

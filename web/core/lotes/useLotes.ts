@@ -1,0 +1,38 @@
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useCallback } from 'react';
+import { useHacienda } from '../hacienda/useHacienda';
+import { DEFAULT_LOTE_NAMES } from './defaultLoteNames';
+import { listLotes } from './loteService';
+import type { Lote } from './loteTypes';
+
+interface LotesResult {
+  lotes: Lote[];
+  loteNames: string[];
+}
+
+const NOTHING_YET: LotesResult = { lotes: [], loteNames: [] };
+
+/** The lots of the active farm, or the default names when they cannot be read. */
+export async function loadLotesForPickers(): Promise<LotesResult> {
+  try {
+    const lotes = await listLotes();
+    return { lotes, loteNames: lotes.map((lote) => lote.nombre) };
+  } catch {
+    return { lotes: [], loteNames: [...DEFAULT_LOTE_NAMES] };
+  }
+}
+
+export function useLotes() {
+  const { activeHaciendaId } = useHacienda();
+  const queryClient = useQueryClient();
+  const query = useQuery({
+    queryKey: ['lotes', activeHaciendaId],
+    queryFn: loadLotesForPickers,
+    enabled: Boolean(activeHaciendaId),
+  });
+  const refresh = useCallback(() => {
+    void queryClient.invalidateQueries({ queryKey: ['lotes', activeHaciendaId] });
+  }, [queryClient, activeHaciendaId]);
+  const result = query.data ?? NOTHING_YET;
+  return { lotes: result.lotes, loteNames: result.loteNames, loading: query.isLoading, refresh };
+}

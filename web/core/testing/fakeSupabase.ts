@@ -1,0 +1,76 @@
+// A stand-in for the database client in unit tests: records each request's chain of calls and
+// answers it with the next queued result.
+export interface RecordedRequest {
+  table: string;
+  calls: [string, unknown[]][];
+}
+
+export interface FakeResult {
+  data?: unknown;
+  error?: unknown;
+}
+
+export function createFakeSupabase(userId: string | null = 'user-1') {
+  const requests: RecordedRequest[] = [];
+  const answers: FakeResult[] = [];
+
+  function builder(request: RecordedRequest) {
+    const chain: Record<string, unknown> = {};
+    for (const method of [
+      'select',
+      'eq',
+      'is',
+      'not',
+      'in',
+      'or',
+      'ilike',
+      'order',
+      'range',
+      'limit',
+      'insert',
+      'update',
+      'delete',
+      'maybeSingle',
+      'single',
+    ]) {
+      chain[method] = (...args: unknown[]) => {
+        request.calls.push([method, args]);
+        return chain;
+      };
+    }
+    chain.then = (resolve: (value: FakeResult) => unknown) =>
+      resolve({ data: null, error: null, ...(answers.shift() ?? {}) });
+    return chain;
+  }
+
+  const client = {
+    from(table: string) {
+      const request: RecordedRequest = { table, calls: [] };
+      requests.push(request);
+      return builder(request);
+    },
+    async rpc(fn: string, args: unknown) {
+      requests.push({ table: `rpc:${fn}`, calls: [['rpc', [args]]] });
+      return { data: null, error: null, ...(answers.shift() ?? {}) };
+    },
+    auth: {
+      getSession: async () => ({
+        data: { session: userId ? { user: { id: userId } } : null },
+      }),
+      onAuthStateChange: () => ({ data: { subscription: { unsubscribe() {} } } }),
+    },
+  };
+  return {
+    client,
+    requests,
+    answer: (...results: FakeResult[]) => answers.push(...results),
+    reset: () => {
+      requests.length = 0;
+      answers.length = 0;
+    },
+  };
+}
+
+export function callsOf(request: RecordedRequest, method: string): unknown[][] {
+  return request.calls.filter(([name]) => name === method).map(([, args]) => args);
+}
