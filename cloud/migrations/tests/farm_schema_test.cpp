@@ -274,5 +274,29 @@ TEST_F(FarmSchema, AnotherAccountNeitherSeesNorChangesTheRows) {
   EXPECT_EQ(as(kAna, "SELECT code FROM animals"), "A1");
 }
 
+TEST_F(FarmSchema, ReportPresetsAreSharedByTheFarmOwnerAndDeletedByTheirAuthor) {
+  const auto finca = farm(kAna, "Finca");
+  const std::string save =
+      "SELECT id FROM public.save_report_preset('animals', $1, '{\"mode\":\"all\"}', $2, $3)";
+  const auto shared = as(kAna, save, {" Vacas ", finca, "true"});
+  // Saving the same name again replaces the preset.
+  EXPECT_EQ(as(kAna, save, {"Vacas", finca, "true"}), shared);
+  EXPECT_EQ(as(kAna,
+               "SELECT string_agg(name || ':' || is_shared, ',') FROM "
+               "public.list_report_presets('animals', $1)",
+               {finca}),
+            "Vacas:true");
+
+  // Beto neither sees her farm's presets, nor shares into her farm, nor deletes hers.
+  EXPECT_EQ(as(kBeto, "SELECT count(*) FROM public.list_report_presets('animals', $1)", {finca}),
+            "0");
+  EXPECT_EQ(sqlstate_of(kBeto, save, {"Mío", finca, "true"}), "42501");
+  EXPECT_EQ(sqlstate_of(kBeto, "SELECT public.delete_report_preset($1)", {shared}), "P0002");
+  EXPECT_EQ(sqlstate_of(kAna, save, {"  ", finca, "false"}), "22023");
+
+  as(kAna, "SELECT public.delete_report_preset($1)", {shared});
+  EXPECT_EQ(as(kAna, "SELECT count(*) FROM report_presets"), "0");
+}
+
 }  // namespace
 }  // namespace corralix::cloud
