@@ -7,7 +7,7 @@ vi.mock('../supabase', () => ({
     return fake.current!.client;
   },
 }));
-vi.mock('../pageQueryClient', () => ({ pageQueryClient: { invalidateQueries: vi.fn() } }));
+vi.mock('../queryClient', () => ({ queryClient: { invalidateQueries: vi.fn() } }));
 
 import { setHaciendasLoadState, writeActiveHaciendaId } from '../serviceContext';
 import {

@@ -1,5 +1,5 @@
 import { supabase } from '../supabase';
-import { pageQueryClient } from '../pageQueryClient';
+import { queryClient } from '../queryClient';
 import { getServiceContext, withHacienda } from '../serviceContext';
 import { containsCondition, equalsIgnoringCaseCondition } from '../filterText';
 import {
@@ -190,5 +190,5 @@ export async function mergeAnimals(keepId: string, mergeId: string): Promise<voi
 
 export function invalidateAnimals(): void {
   clearAnimalCache();
-  void pageQueryClient.invalidateQueries({ queryKey: ['animals'] });
+  void queryClient.invalidateQueries({ queryKey: ['animals'] });
 }

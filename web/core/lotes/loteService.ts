@@ -90,7 +90,8 @@ export async function updateLote(id: string, patch: LotePatch): Promise<Lote> {
 
 /** Deletes the lot and clears it from its animals in one database transaction. */
 export async function deleteLote(id: string): Promise<void> {
-  await getServiceContext();
+  const { haciendaId } = await getServiceContext();
+  if (!haciendaId) checkMissingHacienda();
   const { error } = await supabase.rpc('delete_lote', { p_lote_id: id });
   if (error) throw error;
 }
