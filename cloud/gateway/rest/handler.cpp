@@ -1,0 +1,183 @@
+#include "rest/handler.hpp"
+
+#include <memory>
+#include <string>
+
+#include "rest/api_error.hpp"
+#include "rest/api_request.hpp"
+#include "rest/plan.hpp"
+#include "rest/sql_query.hpp"
+
+namespace corralix::cloud::rest {
+namespace {
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+std::optional<std::string> field(const PGresult* r, int code) {
+  const char* value = PQresultErrorField(r, code);
+  if (!value) return std::nullopt;
+  return std::string(value);
+}
+
+ApiError database_error(PGconn* conn, const PGresult* r, bool anonymous) {
+  const auto state = field(r, PG_DIAG_SQLSTATE);
+  if (!state || PQstatus(conn) != CONNECTION_OK || state->rfind("08", 0) == 0) {
+    return errors::database_unavailable();
+  }
+  return errors::from_postgres(*state, field(r, PG_DIAG_MESSAGE_PRIMARY).value_or(""),
+                               field(r, PG_DIAG_MESSAGE_DETAIL), field(r, PG_DIAG_MESSAGE_HINT),
+                               anonymous);
+}
+
+/// One request's transaction: rolled back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(PGconn* conn) : conn_(conn) {}
+  ~Transaction() {
+    if (open_ && PQstatus(conn_) == CONNECTION_OK) Result(PQexec(conn_, "ROLLBACK"), &PQclear);
+  }
+  void begun() { open_ = true; }
+  /// Empty on success, the error otherwise (the transaction is then gone either way).
+  std::optional<ApiError> commit(bool anonymous) {
+    open_ = false;
+    Result r(PQexec(conn_, "COMMIT"), &PQclear);
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
+      return database_error(conn_, r.get(), anonymous);
+    return std::nullopt;
+  }
+
+ private:
+  PGconn* conn_;
+  bool open_ = false;
+};
+
+std::string begin_sql(PGconn* conn, const Caller& caller, bool read_only) {
+  char* claims = PQescapeLiteral(conn, caller.claims_json.data(), caller.claims_json.size());
+  if (!claims) return "";
+  std::string sql = std::string(read_only ? "BEGIN READ ONLY" : "BEGIN") + "; SET LOCAL ROLE " +
+                    quote_ident(caller.role) + "; SELECT set_config('request.jwt.claims', " +
+                    claims + ", true)";
+  PQfreemem(claims);
+  return sql;
+}
+
+HttpResponse json_response(int status, std::string body, bool single) {
+  HttpResponse response;
+  response.status = status;
+  response.headers["content-type"] = single ? "application/vnd.pgrst.object+json; charset=utf-8"
+                                            : "application/json; charset=utf-8";
+  response.body = std::move(body);
+  return response;
+}
+
+std::string range_text(long long offset, long long rows, std::optional<long long> total) {
+  const std::string of = total ? std::to_string(*total) : "*";
+  if (rows == 0) return "*/" + of;
+  return std::to_string(offset) + "-" + std::to_string(offset + rows - 1) + "/" + of;
+}
+
+Query statement_for(const Plan& plan) {
+  switch (plan.action) {
+    case ApiRequest::Action::Read:
+      return read_statement(plan);
+    case ApiRequest::Action::Call:
+      return call_statement(plan);
+    default:
+      return mutate_statement(plan);
+  }
+}
+
+HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, PGconn* conn) {
+  const bool anonymous = caller.role == "anon";
+  if (!conn || PQstatus(conn) != CONNECTION_OK) return to_response(errors::database_unavailable());
+
+  // An update without columns changes nothing; answer as if no row matched.
+  if (plan.action == ApiRequest::Action::Update && plan.mutate.columns.empty()) {
+    if (plan.single) return to_response(errors::singular(0));
+    return plan.representation ? json_response(200, "[]", false) : HttpResponse{204, {}, ""};
+  }
+
+  const Query query = statement_for(plan);
+  Transaction tx(conn);
+  const std::string begin = begin_sql(conn, caller, api.read_only);
+  if (begin.empty()) return to_response(errors::database_unavailable());
+  Result started(PQexec(conn, begin.c_str()), &PQclear);
+  if (PQresultStatus(started.get()) != PGRES_TUPLES_OK) {
+    if (PQtransactionStatus(conn) != PQTRANS_IDLE) tx.begun();
+    return to_response(database_error(conn, started.get(), anonymous));
+  }
+  tx.begun();
+
+  std::vector<const char*> values;
+  for (const auto& p : query.params) values.push_back(p ? p->c_str() : nullptr);
+  Result result(PQexecParams(conn, query.sql.c_str(), static_cast<int>(values.size()), nullptr,
+                             values.data(), nullptr, nullptr, 0),
+                &PQclear);
+  const ExecStatusType status = PQresultStatus(result.get());
+  if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+    return to_response(database_error(conn, result.get(), anonymous));
+  }
+
+  HttpResponse response;
+  const bool rows_answer = PQnfields(result.get()) == 3;
+  const bool is_mutation = plan.action == ApiRequest::Action::Insert ||
+                           plan.action == ApiRequest::Action::Update ||
+                           plan.action == ApiRequest::Action::Delete;
+  if (rows_answer) {
+    const PGresult* r = result.get();
+    std::optional<long long> total;
+    if (!PQgetisnull(r, 0, 0)) total = std::stoll(PQgetvalue(r, 0, 0));
+    const long long rows = std::stoll(PQgetvalue(r, 0, 1));
+    if (plan.single && rows != 1) return to_response(errors::singular(rows));
+    const long long offset = is_mutation ? 0 : plan.read.offset;
+    if (total && offset > 0 && offset >= *total && rows == 0) {
+      return to_response(errors::range_not_satisfiable(offset, *total));
+    }
+    int code = 200;
+    if (plan.action == ApiRequest::Action::Insert) code = 201;
+    if (total && rows < *total) code = 206;
+    const bool body = !plan.head && !(is_mutation && !plan.representation);
+    response = json_response(code, body ? std::string(PQgetvalue(r, 0, 2)) : "", plan.single);
+    if (is_mutation && !plan.representation) response.headers.erase("content-type");
+    if (is_mutation && plan.count) total = rows;
+    if (!is_mutation || plan.count)
+      response.headers["content-range"] = range_text(offset, rows, total);
+  } else if (is_mutation) {
+    const long long rows = std::atoll(PQcmdTuples(result.get()));
+    response.status = plan.action == ApiRequest::Action::Insert ? 201 : 204;
+    response.headers["content-range"] = "*/" + (plan.count ? std::to_string(rows) : "*");
+  } else {
+    // A function with one value: its JSON, or nothing for void.
+    if (plan.call.function->returns == Function::Returns::Void) {
+      response.status = 204;
+    } else {
+      const PGresult* r = result.get();
+      response = json_response(200, PQgetisnull(r, 0, 0) ? "null" : PQgetvalue(r, 0, 0), false);
+      if (plan.head) response.body.clear();
+    }
+  }
+  if (auto failed = tx.commit(anonymous)) return to_response(*failed);
+  return response;
+}
+
+}  // namespace
+
+HttpResponse handle(const HttpRequest& req, const Caller& caller, PGconn* conn,
+                    const SchemaCache& cache, const RestSettings& settings) {
+  if (caller.role != "anon" && caller.role != "authenticated" && caller.role != "service_role") {
+    return to_response(ApiError{401, "PGRST301", "The caller's role is not one this API serves",
+                                std::nullopt, std::nullopt});
+  }
+  try {
+    const ApiRequest api = read_api_request(req);
+    const Plan plan = make_plan(api, cache, settings);
+    return run(plan, api, caller, conn);
+  } catch (const ApiException& e) {
+    return to_response(e.error);
+  } catch (const std::exception& e) {
+    return to_response(ApiError{500, "PGRST000", "Internal error while answering the request",
+                                std::nullopt, std::nullopt});
+  }
+}
+
+}  // namespace corralix::cloud::rest
