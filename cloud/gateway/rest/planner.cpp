@@ -26,6 +26,7 @@ struct Relationship {
   bool to_one = false;
   std::vector<std::pair<std::string, std::string>> join;  // (child column, parent column)
   std::string constraint;
+  bool parent_holds_key = false;
 };
 
 std::vector<Relationship> relationships(const SchemaCache& cache, const std::string& parent,
@@ -39,7 +40,7 @@ std::vector<Relationship> relationships(const SchemaCache& cache, const std::str
         fk.table == parent && fk.columns.size() == 1 && fk.columns[0] == item.name;
     // Many-to-one: the parent holds the foreign key.
     if (fk.table == parent && (fk.ref_table == item.name || by_column)) {
-      Relationship r{fk.ref_table, true, {}, fk.name};
+      Relationship r{fk.ref_table, true, {}, fk.name, true};
       for (size_t i = 0; i < fk.columns.size(); ++i) {
         r.join.emplace_back(fk.ref_columns[i], fk.columns[i]);
       }
@@ -47,7 +48,7 @@ std::vector<Relationship> relationships(const SchemaCache& cache, const std::str
     }
     // One-to-many: the child holds the foreign key.
     if (fk.ref_table == parent && fk.table == item.name && !by_column) {
-      Relationship r{fk.table, false, {}, fk.name};
+      Relationship r{fk.table, false, {}, fk.name, false};
       for (size_t i = 0; i < fk.columns.size(); ++i) {
         r.join.emplace_back(fk.columns[i], fk.ref_columns[i]);
       }
@@ -55,6 +56,11 @@ std::vector<Relationship> relationships(const SchemaCache& cache, const std::str
       r.to_one = child && !child->primary_key.empty() && child->primary_key == fk.columns;
       found.push_back(std::move(r));
     }
+  }
+  // A hinted self-reference matches its foreign key both ways; the hint means the children
+  // (the parent row is reached by naming the column itself, `mother:mother_id(*)`).
+  if (found.size() == 2 && !item.hint.empty() && found[0].constraint == found[1].constraint) {
+    std::erase_if(found, [](const Relationship& r) { return r.parent_holds_key; });
   }
   return found;
 }
