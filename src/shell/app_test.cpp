@@ -1,0 +1,271 @@
+// The shell's IPC as the page meets it: dispatch to the application's handler and to the
+// plug-ins, the permission table, the file and address scopes, events and close requests.
+#include "shell/app.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "config/app_context.hpp"
+#include "shell/fake_backend.hpp"
+#include "shell/plugins/plugins.hpp"
+
+namespace corralix::shell {
+EmbeddedFrontend test_frontend();
+}
+
+namespace corralix::shell {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::FakeBackend;
+using testing::FakePage;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string b64(const std::string& s) {
+  static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < s.size(); i += 3) {
+    unsigned n = (unsigned char)s[i] << 16 | (unsigned char)s[i + 1] << 8 | (unsigned char)s[i + 2];
+    out += {k[n >> 18], k[(n >> 12) & 63], k[(n >> 6) & 63], k[n & 63]};
+  }
+  if (s.size() - i == 1) {
+    unsigned n = (unsigned char)s[i] << 16;
+    out += {k[n >> 18], k[(n >> 12) & 63], '=', '='};
+  } else if (s.size() - i == 2) {
+    unsigned n = (unsigned char)s[i] << 16 | (unsigned char)s[i + 1] << 8;
+    out += {k[n >> 18], k[(n >> 12) & 63], k[(n >> 6) & 63], '='};
+  }
+  return out;
+}
+
+json ok(json v) { return {{"ok", true}, {"value", std::move(v)}}; }
+json err(const std::string& text) { return {{"ok", false}, {"value", text}}; }
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("corralix-shell-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    for (auto d :
+         {"home/Downloads", "home/.local/share/com.orvend.corralix", "home/.cache", "outside"})
+      fs::create_directories(root / d);
+    root = fs::canonical(root);
+    backend = std::make_unique<FakeBackend>(
+        Folders{(root / "home/Downloads").string(),
+                (root / "home/.local/share/com.orvend.corralix").string(),
+                (root / "home/.cache").string()});
+    CommandHandler handler = [this](AppHandle&, CommandRequest& request) {
+      ++handled;
+      if (request.name != "echo") return false;
+      request.reply->resolve(request.body.bytes);
+      return true;
+    };
+    app = std::make_unique<App>(config::build_app_context(test_frontend()), *backend,
+                                ManagedState{}, handler, nullptr);
+    for (auto* make : {&plugins::fs, &plugins::opener, &plugins::http, &plugins::dialog})
+      ASSERT_FALSE(app->register_plugin(make()));
+    page = std::make_unique<FakePage>(*app, *backend);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  fs::path downloads() const { return root / "home/Downloads"; }
+
+  fs::path root;
+  std::unique_ptr<FakeBackend> backend;
+  std::unique_ptr<App> app;
+  std::unique_ptr<FakePage> page;
+  int handled = 0;
+};
+
+TEST_F(ShellTest, OwnCommandRoundTripsAndUnknownNamesAreNotFound) {
+  EXPECT_EQ(page->call("echo", {{"a", 1}}), ok({{"a", 1}}));
+  for (std::string name : {"nope", "Echo", "echo ", "plugin-echo"})
+    EXPECT_EQ(page->call(name), err("Command " + name + " not found")) << name;
+}
+
+TEST_F(ShellTest, ACommandArrivingTwiceRunsOnce) {
+  unsigned id = page->send("echo", {{"n", 1}});
+  page->send("echo", {{"n", 1}}, id);  // the channel re-send after an HTTP attempt
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(backend->scripts.size(), 1u);
+}
+
+TEST_F(ShellTest, MessagesWithoutThisRunsKeyOrFromElsewhereAreNotServed) {
+  json forged{
+      {"cmd", "echo"}, {"callback", 7}, {"error", 8}, {"payload", json::object()}, {"key", "0000"}};
+  static_cast<BackendHost&>(*app).on_ipc("main", true, forged.dump());
+  static_cast<BackendHost&>(*app).on_ipc("main", true, "not json");
+  EXPECT_EQ(handled, 0);
+  EXPECT_TRUE(backend->scripts.empty());
+
+  FakePage remote(*app, *backend, "main", false);
+  EXPECT_EQ(remote.call("echo"), err("Command echo not allowed by ACL"));
+  EXPECT_EQ(remote.call("plugin:window|title"),
+            err("Command plugin:window|title not allowed by ACL"));
+  FakePage other(*app, *backend, "second", true);
+  EXPECT_EQ(other.call("plugin:window|title"),
+            err("Command plugin:window|title not allowed by ACL"));
+  EXPECT_EQ(handled, 0);
+}
+
+TEST_F(ShellTest, TheTableDecidesPluginCalls) {
+  EXPECT_EQ(page->call("plugin:window|title"), ok("Corralix"));
+  EXPECT_EQ(page->call("plugin:app|version"), ok("2.7.7"));
+  for (std::string name :
+       {"plugin:window|close", "plugin:window|hide", "plugin:fs|Write_File", "plugin:fs|remove",
+        "plugin:opener|open_path", "plugin:window|set_title", "plugin:nothing|x", "plugin:"})
+    EXPECT_EQ(page->call(name), err("Command " + name + " not allowed by ACL")) << name;
+  // Granted, but nothing implements them.
+  EXPECT_EQ(page->call("plugin:fs|scope-app-index"), err("Command scope-app-index not found"));
+  EXPECT_EQ(page->call("plugin:menu|popup"), err("Command popup not found"));
+  EXPECT_EQ(page->call("plugin:updater|check"), err("Command check not found"));
+  EXPECT_EQ(page->call("plugin:http|fetch", {{"clientConfig", {{"url", "https://x.test/"}}}}),
+            err("url not allowed on the configured scope: https://x.test/"));
+}
+
+TEST_F(ShellTest, EveryGrantedKeyRunsOrIsNotFound) {
+  const auto table = config::permission_table();
+  ASSERT_EQ(table.allowed.size(), 117u);
+  for (const auto& [key, grants] : table.allowed) {
+    if (key == "plugin:process|exit" || key == "plugin:process|restart" ||
+        key == "plugin:dialog|save" || key == "plugin:dialog|open")
+      continue;  // these end the process or open a dialog; tested on their own
+    json answer = page->call(key, json::object());
+    ASSERT_TRUE(answer.is_object()) << key;
+    if (answer["ok"] == false) {
+      EXPECT_EQ(answer["value"].get<std::string>().find("not allowed by ACL"), std::string::npos)
+          << key << ": " << answer.dump();
+    }
+  }
+}
+
+TEST_F(ShellTest, WritesLandOnlyInsideTheScope) {
+  const std::string inside = (downloads() / "venta.pdf").string();
+  EXPECT_EQ(page->call("plugin:fs|write_file", {{"path", inside}, {"data", b64("PDF bytes")}}),
+            ok(nullptr));
+  EXPECT_EQ(slurp(inside), "PDF bytes");
+
+  fs::create_directories(downloads() / "sub");
+  fs::create_symlink(root / "outside", downloads() / "link");
+  fs::create_symlink(root / "outside" / "target.txt", downloads() / "dangling.txt");
+  const std::string long_name = (downloads() / std::string(300, 'a')).string();
+  const std::pair<std::string, std::string> refused[] = {
+      {(downloads() / "sub/x.txt").string(), (downloads() / "sub/x.txt").string()},
+      {(root / "outside/x.txt").string(), (root / "outside/x.txt").string()},
+      {(downloads() / "../../outside/x.txt").string(), (root / "outside/x.txt").string()},
+      {(downloads() / "link/x.txt").string(), (root / "outside/x.txt").string()},
+      {(downloads() / "dangling.txt").string(), (root / "outside/target.txt").string()},
+      {"venta.pdf", "venta.pdf"},
+      {"", ""},
+  };
+  for (const auto& [path, shown] : refused)
+    EXPECT_EQ(page->call("plugin:fs|write_file", {{"path", path}, {"data", b64("x")}}),
+              err("forbidden path: " + shown))
+        << path;
+  EXPECT_FALSE(fs::exists(root / "outside/x.txt"));
+  EXPECT_FALSE(fs::exists(root / "outside/target.txt"));
+  // A very long name is admitted by the scope and refused by the system; nothing is written.
+  json answer = page->call("plugin:fs|write_file", {{"path", long_name}, {"data", b64("x")}});
+  EXPECT_EQ(answer["ok"], false);
+  EXPECT_EQ(fs::directory_iterator(root / "outside"), fs::directory_iterator());
+  EXPECT_EQ(page->call("plugin:fs|write_file", {{"path", inside}, {"data", "%%%"}}),
+            err("invalid args `data` for command `write_file`: the bytes are not valid base64"));
+}
+
+TEST_F(ShellTest, APathPickedInTheSaveDialogIsWritableOnceChosen) {
+  const std::string chosen = (root / "outside/informe.xlsx").string();
+  const std::string other = (root / "outside/otro.xlsx").string();
+  EXPECT_EQ(page->call("plugin:fs|write_file", {{"path", chosen}, {"data", b64("a")}}),
+            err("forbidden path: " + chosen));
+  backend->dialog_answer = chosen;
+  json filters = json::array({{{"name", "Archivo"}, {"extensions", {"xlsx"}}}});
+  json options{{"defaultPath", "informe.xlsx"}, {"filters", filters}};
+  EXPECT_EQ(page->call("plugin:dialog|save", {{"options", options}}), ok(chosen));
+  ASSERT_EQ(backend->dialogs.size(), 1u);
+  EXPECT_TRUE(backend->dialogs[0].save);
+  EXPECT_EQ(backend->dialogs[0].filters[0].extensions, std::vector<std::string>{"xlsx"});
+  EXPECT_EQ(page->call("plugin:fs|write_file", {{"path", chosen}, {"data", b64("hoja")}}),
+            ok(nullptr));
+  EXPECT_EQ(slurp(chosen), "hoja");
+  EXPECT_EQ(page->call("plugin:fs|write_file", {{"path", other}, {"data", b64("a")}}),
+            err("forbidden path: " + other));
+  backend->dialog_answer.reset();
+  EXPECT_EQ(page->call("plugin:dialog|open", json::object()), ok(nullptr));
+}
+
+TEST_F(ShellTest, LocalDataFolderAdmitsItsEntriesButNotDeeper) {
+  const json base{{"baseDir", "AppLocalData"}, {"recursive", true}};
+  EXPECT_EQ(page->call("plugin:fs|exists", {{"path", "reports"}, {"options", base}}), ok(false));
+  EXPECT_EQ(page->call("plugin:fs|mkdir", {{"path", "reports"}, {"options", base}}), ok(nullptr));
+  EXPECT_EQ(page->call("plugin:fs|exists", {{"path", "reports"}, {"options", base}}), ok(true));
+  const auto deeper = root / "home/.local/share/com.orvend.corralix/reports/a.pdf";
+  EXPECT_EQ(page->call("plugin:fs|write_file",
+                       {{"path", "reports/a.pdf"}, {"data", b64("x")}, {"options", base}}),
+            err("forbidden path: " + deeper.string()));
+  EXPECT_EQ(page->call("plugin:fs|exists", {{"path", downloads().string()}}), ok(true));
+}
+
+TEST_F(ShellTest, OpenerHandsOnlyWebMailAndPhoneAddressesToTheSystem) {
+  for (std::string url :
+       {"https://corralix.test/notas?v=2", "http://x.test", "mailto:a@b.test", "tel:+584121234567"})
+    EXPECT_EQ(page->call("plugin:opener|open_url", {{"url", url}}), ok(nullptr)) << url;
+  for (std::string url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://x.test/",
+                          "HTTPS://x.test/", "https://user:secret@x.test/", "data:text/html,x", ""})
+    EXPECT_EQ(page->call("plugin:opener|open_url", {{"url", url}}),
+              err("Not allowed to open url " + url))
+        << url;
+  EXPECT_EQ(page->call("plugin:opener|open_url", {{"url", "https://x.test"}, {"with", "firefox"}}),
+            err("Not allowed to open url https://x.test with firefox"));
+  EXPECT_EQ(backend->opened.size(), 4u);
+}
+
+TEST_F(ShellTest, EventsReachOnlyTheirListeners) {
+  json id = page->call("plugin:event|listen", {{"event", "app-update-download"},
+                                               {"target", {{"kind", "Window"}, {"label", "main"}}},
+                                               {"handler", 4242}});
+  ASSERT_TRUE(id["ok"]);
+  backend->scripts.clear();
+  app->emit("app-update-download", R"({"downloaded":10})");
+  app->emit("other", "1");
+  ASSERT_EQ(backend->scripts.size(), 1u);
+  EXPECT_NE(backend->scripts[0].text.find("__run(4242,"), std::string::npos);
+  EXPECT_NE(backend->scripts[0].text.find(R"("payload":{"downloaded":10})"), std::string::npos);
+  page->call("plugin:event|unlisten", {{"event", "app-update-download"}, {"eventId", id["value"]}});
+  backend->scripts.clear();
+  app->emit("app-update-download", "2");
+  EXPECT_TRUE(backend->scripts.empty());
+}
+
+TEST_F(ShellTest, ACloseRequestWaitsForThePagesHook) {
+  BackendHost& host = *app;
+  EXPECT_TRUE(host.on_close_requested("main"));  // no hook: closes at once
+  page->call("plugin:event|listen", {{"event", "corralix://close-requested"}, {"handler", 77}});
+  EXPECT_FALSE(host.on_close_requested("main"));
+  const std::string& sent = backend->scripts.back().text;
+  auto at = sent.find("\"request\":");
+  ASSERT_NE(at, std::string::npos);
+  unsigned request = std::stoul(sent.substr(at + 10));
+  page->call("__shell|close_answer", {{"request", request}, {"allow", false}});
+  EXPECT_TRUE(backend->destroyed.empty());
+  EXPECT_FALSE(host.on_close_requested("main"));
+  const std::string& again = backend->scripts.back().text;
+  unsigned second = std::stoul(again.substr(again.find("\"request\":") + 10));
+  page->call("__shell|close_answer", {{"request", request}, {"allow", true}});  // stale
+  EXPECT_TRUE(backend->destroyed.empty());
+  page->call("__shell|close_answer", {{"request", second}, {"allow", true}});
+  EXPECT_EQ(backend->destroyed, std::vector<std::string>{"main"});
+}
+
+}  // namespace
+}  // namespace corralix::shell

@@ -1,0 +1,41 @@
+#include "shell/fake_backend.hpp"
+
+#include <regex>
+
+namespace corralix::shell::testing {
+
+FakePage::FakePage(App& app, FakeBackend& backend, std::string window, bool local)
+    : app_(app), backend_(backend), window_(std::move(window)), local_(local) {
+  std::smatch m;
+  const std::string script = static_cast<BackendHost&>(app_).page_script();
+  if (std::regex_search(script, m, std::regex(R"re(const KEY = "([0-9a-f]+)")re"))) key_ = m[1];
+}
+
+unsigned FakePage::send(const std::string& cmd, const nlohmann::json& args, unsigned callback) {
+  if (callback == 0) callback = next_ += 2;
+  nlohmann::json m{{"cmd", cmd},
+                   {"callback", callback},
+                   {"error", callback + 1},
+                   {"payload", args},
+                   {"key", key_}};
+  static_cast<BackendHost&>(app_).on_ipc(window_, local_, m.dump());
+  return callback;
+}
+
+nlohmann::json FakePage::answer(unsigned callback) const {
+  const std::regex re(R"(__run\((\d+),([\s\S]*)\);$)");
+  for (auto it = backend_.scripts.rbegin(); it != backend_.scripts.rend(); ++it) {
+    std::smatch m;
+    if (!std::regex_search(it->text, m, re)) continue;
+    unsigned id = static_cast<unsigned>(std::stoul(m[1]));
+    if (id != callback && id != callback + 1) continue;
+    return {{"ok", id == callback}, {"value", nlohmann::json::parse(m[2].str())}};
+  }
+  return nullptr;
+}
+
+nlohmann::json FakePage::call(const std::string& cmd, const nlohmann::json& args) {
+  return answer(send(cmd, args));
+}
+
+}  // namespace corralix::shell::testing

@@ -1,0 +1,167 @@
+// Build step: compresses the page's production build with Brotli into a read-only table that is
+// compiled into the host, with the SHA-256 hash of every script for the security policy.
+//
+//   embed_assets <dist folder> <output .cpp> <output .bin> <function name>
+//
+// Fails (exit 1, one clear line) when the folder or its index.html is missing, or when index.html
+// references a local file that is not in the build.
+
+#include <brotli/encode.h>
+#include <openssl/evp.h>
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct File {
+  std::string key;
+  std::string plain;
+  std::string compressed;
+};
+
+[[noreturn]] void fail(const std::string& message) {
+  std::cerr << "embed_assets: " << message << "\n";
+  std::exit(1);
+}
+
+std::string read_all(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail("cannot read " + path.string());
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string brotli(const std::string& plain) {
+  std::string out(BrotliEncoderMaxCompressedSize(plain.size()) + 64, '\0');
+  std::size_t size = out.size();
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
+                             plain.size(), reinterpret_cast<const uint8_t*>(plain.data()), &size,
+                             reinterpret_cast<uint8_t*>(out.data())))
+    fail("Brotli compression failed");
+  out.resize(size);
+  return out;
+}
+
+std::string sha256_base64(const std::string& bytes) {
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+  unsigned char b64[64] = {};
+  EVP_EncodeBlock(b64, digest, SHA256_DIGEST_LENGTH);
+  return reinterpret_cast<char*>(b64);
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+bool is_script(const std::string& key) { return key.ends_with(".js") || key.ends_with(".mjs"); }
+
+std::string cpp_string(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// Every local file that index.html loads must be in the build.
+void check_references(const std::vector<File>& files) {
+  std::set<std::string> keys;
+  for (const auto& f : files) keys.insert(f.key);
+  const auto& index = std::find_if(files.begin(), files.end(), [](const File& f) {
+                        return f.key == "/index.html";
+                      })->plain;
+  std::regex ref(R"re((?:src|href)\s*=\s*"(/[^"/][^"]*)")re");
+  for (auto it = std::sregex_iterator(index.begin(), index.end(), ref);
+       it != std::sregex_iterator(); ++it) {
+    std::string path = (*it)[1].str();
+    path = path.substr(0, path.find_first_of("?#"));
+    if (!keys.contains(path))
+      fail("index.html references " + path + ", which is missing from the page's build");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) fail("usage: embed_assets <dist> <out.cpp> <out.bin> <function>");
+  const fs::path dist = argv[1];
+  const fs::path out_cpp = argv[2], out_bin = argv[3];
+  const std::string function = argv[4];
+
+  if (!fs::is_directory(dist))
+    fail("the page's build " + dist.string() + " does not exist; run `npm run build` in web/");
+  if (!fs::is_regular_file(dist / "index.html"))
+    fail("the page's build " + dist.string() + " has no index.html; run `npm run build` in web/");
+
+  std::vector<File> files;
+  for (const auto& entry : fs::recursive_directory_iterator(dist)) {
+    if (!entry.is_regular_file()) continue;
+    File f;
+    f.key = "/" + fs::relative(entry.path(), dist).generic_string();
+    f.plain = read_all(entry.path());
+    files.push_back(std::move(f));
+  }
+  std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.key < b.key; });
+  check_references(files);
+  for (auto& f : files) f.compressed = brotli(f.plain);
+
+  std::ofstream bin(out_bin, std::ios::binary | std::ios::trunc);
+  std::vector<std::size_t> offsets;
+  std::size_t offset = 0;
+  for (const auto& f : files) {
+    offsets.push_back(offset);
+    bin.write(f.compressed.data(), static_cast<std::streamsize>(f.compressed.size()));
+    offset += f.compressed.size();
+  }
+  bin.close();
+  if (!bin) fail("cannot write " + out_bin.string());
+
+  std::vector<const File*> scripts;
+  for (const auto& f : files)
+    if (is_script(f.key)) scripts.push_back(&f);
+  std::stable_sort(scripts.begin(), scripts.end(),
+                   [](const File* a, const File* b) { return lower(a->key) < lower(b->key); });
+
+  const std::string blob = function + "_blob";
+  std::ostringstream cpp;
+  cpp << "// Generated by embed_assets from " << dist.generic_string() << ". Do not edit.\n"
+      << "#include \"shell/embedded_frontend.hpp\"\n\n"
+      << "asm(\".section .rodata\\n.balign 16\\n"
+      << blob << ":\\n.incbin "
+      << "\\\"" << fs::absolute(out_bin).generic_string() << "\\\"\\n.byte 0\\n.previous\\n\");\n"
+      << "extern \"C\" const unsigned char " << blob << "[];\n\n"
+      << "namespace corralix::shell {\nnamespace {\n"
+      << "const EmbeddedAsset kAssets[] = {\n";
+  for (std::size_t i = 0; i < files.size(); ++i)
+    cpp << "    {" << cpp_string(files[i].key) << ", {" << blob << " + " << offsets[i] << ", "
+        << files[i].compressed.size() << "}, " << files[i].plain.size() << "},\n";
+  cpp << "};\nconst CspHash kScriptHashes[] = {\n";
+  for (const File* f : scripts)
+    cpp << "    {CspHash::Kind::Script, \"'sha256-" << sha256_base64(f->plain) << "'\"},\n";
+  if (scripts.empty()) cpp << "    {CspHash::Kind::Script, {}},\n";
+  cpp << "};\nconst PageHashes kPageHashes[] = {{\"/index.html\", {}}};\n}  // namespace\n\n"
+      << "EmbeddedFrontend " << function << "() {\n"
+      << "  return {kAssets, std::span(kScriptHashes, " << scripts.size() << "), kPageHashes};\n"
+      << "}\n\n}  // namespace corralix::shell\n";
+
+  std::ofstream out(out_cpp, std::ios::trunc);
+  out << cpp.str();
+  if (!out) fail("cannot write " + out_cpp.string());
+  return 0;
+}
