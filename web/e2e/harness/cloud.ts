@@ -25,16 +25,23 @@ export function cloudBinary(): string | null {
 export async function startThrowawayCloud(pageOrigin: string): Promise<RunningCloud | null> {
   const binary = cloudBinary();
   if (!binary) return null;
-  const child: ChildProcess = spawn(binary, ['--throwaway', '--allowed-origin', pageOrigin], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
+  // Sign-up asks for a confirmation by mail, as the flows expect; mail links may lead back to the page.
+  const args = ['--throwaway', '--email-confirmation', 'on', '--allowed-origin', pageOrigin];
+  args.push('--site-url', `${pageOrigin}/`, '--redirect-url', pageOrigin);
+  const child: ChildProcess = spawn(binary, args, { stdio: ['ignore', 'pipe', 'pipe'] });
+  // The cloud's log is kept for a failure report, not printed over the runner's output.
+  const log: string[] = [];
+  child.stderr!.on('data', (chunk: Buffer) => log.push(chunk.toString()));
   const lines = createInterface({ input: child.stdout! });
   const info = await new Promise<CloudInfo>((resolve, reject) => {
-    child.once('exit', (code) => reject(new Error(`the cloud stopped at start-up (exit ${code})`)));
+    child.once('exit', (code) =>
+      reject(new Error(`the cloud stopped at start-up (exit ${code}):\n${log.join('')}`)),
+    );
     lines.on('line', (line) => {
       try {
-        const parsed = JSON.parse(line) as Partial<CloudInfo>;
-        if (parsed.url && parsed.key) resolve(parsed as CloudInfo);
+        const parsed = JSON.parse(line) as { url?: string; anon_key?: string; outbox?: string };
+        if (parsed.url && parsed.anon_key && parsed.outbox)
+          resolve({ url: parsed.url, key: parsed.anon_key, outbox: parsed.outbox });
       } catch {
         // Log lines before the address line.
       }

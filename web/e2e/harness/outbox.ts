@@ -7,10 +7,20 @@ export interface OutboxMail {
   body: string;
 }
 
+// Header words outside ASCII come encoded (RFC 2047: =?UTF-8?B?...?= or =?UTF-8?Q?...?=).
+function decodeWords(value: string): string {
+  return value.replace(/=\?utf-8\?([bq])\?([^?]*)\?=\s*/gi, (_all, kind: string, data: string) => {
+    if (kind.toLowerCase() === 'b') return Buffer.from(data, 'base64').toString('utf8');
+    const bytes = data.replace(/_/g, ' ').replace(/=([0-9a-f]{2})/gi, (_m, hex: string) => `%${hex}`);
+    return decodeURIComponent(bytes);
+  });
+}
+
 function parseEml(text: string): OutboxMail {
   const split = text.indexOf('\r\n\r\n');
   const head = text.slice(0, split);
-  const header = (name: string) => new RegExp(`^${name}: (.*)$`, 'mi').exec(head)?.[1]?.trim() ?? '';
+  const header = (name: string) =>
+    decodeWords(new RegExp(`^${name}: (.*)$`, 'mi').exec(head)?.[1]?.trim() ?? '');
   return { to: header('To'), subject: header('Subject'), body: text.slice(split + 4) };
 }
 
