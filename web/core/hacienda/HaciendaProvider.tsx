@@ -37,6 +37,10 @@ export function HaciendaProvider({
   const [userId, setUserId] = useState<string | null>(null);
   const [haciendaVersion, setHaciendaVersion] = useState(0);
   const mounted = useRef(true);
+  const profileUnlockedRef = useRef(profileUnlocked);
+  const profileIdsRef = useRef(profileHaciendaIds);
+  profileUnlockedRef.current = profileUnlocked;
+  profileIdsRef.current = profileHaciendaIds;
 
   const loadHaciendas = useCallback(async () => {
     let knownUserId: string | null = null;
@@ -105,28 +109,39 @@ export function HaciendaProvider({
     setActiveHaciendaId(first.id);
   }, [profileUnlocked, haciendas, activeHaciendaId, userId]);
 
-  const switchHacienda = useCallback(
-    (id: string) => {
-      if (!userId || id === activeHaciendaId) return;
-      if (!haciendas.some((h) => h.id === id)) return;
-      writeActiveHaciendaId(userId, id);
-      setActiveHaciendaId(id);
-    },
-    [userId, activeHaciendaId, haciendas],
-  );
+  // A switch right after a creation must see the list that already holds the new farm,
+  // so it reads the latest values rather than those of the render that made it.
+  const latest = useRef({ haciendas, activeHaciendaId, userId, allHaciendas });
+  latest.current = { haciendas, activeHaciendaId, userId, allHaciendas };
+  // Farms created since the last render that the list does not show yet.
+  const pendingRows = useRef<Hacienda[]>([]);
+  pendingRows.current = pendingRows.current.filter((row) => !allHaciendas.some((h) => h.id === row.id));
 
-  const createHacienda = useCallback(
-    async (name: string) => {
-      const row = await createHaciendaRow(name);
-      setAllHaciendas((list) => [...list, row]);
-      if (userId && !activeHaciendaId) {
-        writeActiveHaciendaId(userId, row.id);
-        setActiveHaciendaId(row.id);
-      }
-      return row;
-    },
-    [userId, activeHaciendaId],
-  );
+  const switchHacienda = useCallback((id: string) => {
+    const { userId: user, activeHaciendaId: current, haciendas: visible } = latest.current;
+    const known =
+      visible.some((h) => h.id === id) ||
+      visibleHaciendas(pendingRows.current, profileUnlockedRef.current, profileIdsRef.current).some(
+        (h) => h.id === id,
+      );
+    if (!user || id === current || !known) return;
+    writeActiveHaciendaId(user, id);
+    setActiveHaciendaId(id);
+    latest.current = { ...latest.current, activeHaciendaId: id };
+  }, []);
+
+  const createHacienda = useCallback(async (name: string) => {
+    const row = await createHaciendaRow(name);
+    setAllHaciendas((list) => [...list, row]);
+    pendingRows.current = [...pendingRows.current, row];
+    const { userId: user, activeHaciendaId: current } = latest.current;
+    if (user && !current) {
+      writeActiveHaciendaId(user, row.id);
+      setActiveHaciendaId(row.id);
+      latest.current = { ...latest.current, activeHaciendaId: row.id };
+    }
+    return row;
+  }, []);
 
   const deleteHaciendaCascade = useCallback(
     async (id: string) => {
