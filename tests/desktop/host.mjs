@@ -1,0 +1,153 @@
+// Starts the real `corralix` test build under Xvfb with fresh folders and drives it through the
+// test-only control server that test builds carry.
+import { spawn } from "node:child_process";
+import {
+  mkdtempSync,
+  mkdirSync,
+  readFileSync,
+  existsSync,
+  rmSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+
+export function binaryPath() {
+  const build = process.env.CORRALIX_BUILD_DIR;
+  if (!build) throw new Error("CORRALIX_BUILD_DIR is not set");
+  return join(build, "src", "corralix");
+}
+
+/** An X server of its own on a display number it picks itself (no race with other runs). */
+export async function startXvfb() {
+  const xvfb = spawn(
+    "Xvfb",
+    ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+    {
+      stdio: ["ignore", "ignore", "ignore", "pipe"],
+    },
+  );
+  const display = await new Promise((resolve, reject) => {
+    let text = "";
+    xvfb.stdio[3].on("data", (d) => {
+      text += d;
+      if (text.includes("\n")) resolve(":" + text.trim());
+    });
+    xvfb.on("exit", (code) => reject(new Error("Xvfb ended with " + code)));
+  });
+  return {
+    display,
+    stop: () => {
+      try {
+        xvfb.kill("SIGTERM");
+      } catch {
+        // already gone
+      }
+    },
+  };
+}
+
+export async function launch(extraEnv = {}) {
+  const root = mkdtempSync(join(tmpdir(), "corralix-desktop-"));
+  const home = join(root, "home");
+  const downloads = join(home, "Downloads");
+  mkdirSync(downloads, { recursive: true });
+  const portFile = join(root, "control-port");
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, ".local", "share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_DOWNLOAD_DIR: downloads,
+    CORRALIX_TEST_CONTROL_FILE: portFile,
+    CORRALIX_TEST_OPENER_LOG: join(root, "opened.txt"),
+    // WebKitGTK and GTK keep caches for the process's life that LeakSanitizer reports as leaks;
+    // leak checks stay on for the unit tests.
+    ASAN_OPTIONS: "detect_leaks=0",
+    ...extraEnv,
+  };
+  const xvfb = await startXvfb();
+  env.DISPLAY = xvfb.display;
+  const started = Date.now();
+  const child = spawn(binaryPath(), [], {
+    env,
+    detached: true,
+    stdio: ["ignore", "pipe", "pipe"],
+  });
+  let output = "";
+  child.stdout.on("data", (d) => (output += d));
+  child.stderr.on("data", (d) => (output += d));
+  const exited = new Promise((resolve) =>
+    child.on("exit", (code) => resolve(code)),
+  );
+
+  let port = null;
+  for (let i = 0; i < 300 && port === null; i++) {
+    if (existsSync(portFile)) {
+      const text = readFileSync(portFile, "utf8").trim();
+      if (text) port = Number(text);
+    }
+    if (port === null) await sleep(100);
+  }
+  if (port === null) {
+    process.kill(-child.pid, "SIGKILL");
+    xvfb.stop();
+    throw new Error("the window did not start:\n" + output);
+  }
+  const base = `http://127.0.0.1:${port}`;
+  const request = async (method, path, body) => {
+    const response = await fetch(base + path, { method, body });
+    return response.json();
+  };
+  const host = {
+    root,
+    downloads,
+    started,
+    exited,
+    output: () => output,
+    window: () => request("GET", "/window"),
+    /** Runs the body of an async function in the page and returns its value. */
+    async eval(body) {
+      const r = await request("POST", "/eval", body);
+      if (!r.ok) throw new Error("page script failed: " + r.error);
+      return r.value;
+    },
+    snapshot: (path) => request("POST", "/snapshot", path),
+    answerDialog: (path) => request("POST", "/dialog", path ?? ""),
+    emit: (event, payload) =>
+      request(
+        "POST",
+        "/emit?event=" + encodeURIComponent(event),
+        JSON.stringify(payload),
+      ),
+    requestClose: () => request("POST", "/close"),
+    /** Waits until the page's module script has run (the page mounted into #root). */
+    async pageReady() {
+      for (let i = 0; i < 200; i++) {
+        const ready = await host.eval(
+          'return document.getElementById("root") !== null && document.getElementById("root").childElementCount > 0',
+        );
+        if (ready) return;
+        await sleep(50);
+      }
+      throw new Error("the page never mounted");
+    },
+    async stop() {
+      try {
+        process.kill(-child.pid, "SIGTERM");
+      } catch {
+        // already gone
+      }
+      await Promise.race([exited, sleep(5000)]);
+      try {
+        process.kill(-child.pid, "SIGKILL");
+      } catch {
+        // already gone
+      }
+      xvfb.stop();
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+  return host;
+}

@@ -1,0 +1,97 @@
+// The shell's services in the real window: a file saved through the save dialog, an event from
+// the host, and the close-request hook.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { readFileSync, existsSync, mkdirSync } from "node:fs";
+import { join } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
+import { launch } from "./host.mjs";
+
+let host;
+before(async () => {
+  host = await launch();
+  await host.pageReady();
+});
+after(async () => {
+  await host?.stop();
+});
+
+test("the page saves a file through the save dialog and the bytes land", async () => {
+  const folder = join(host.root, "elsewhere");
+  mkdirSync(folder);
+  const chosen = join(folder, "reporte.pdf");
+  await host.answerDialog(chosen);
+  const result = await host.eval(`
+    const shell = window.__CORRALIX_IPC__.shell;
+    const path = await shell.dialog.save({
+      defaultPath: 'reporte.pdf',
+      filters: [{ name: 'Archivo', extensions: ['pdf'] }],
+    });
+    await shell.fs.writeFile(path, new Uint8Array([37, 80, 68, 70, 0, 255]));
+    let other = null;
+    try {
+      await shell.fs.writeFile(${JSON.stringify(join(folder, "otro.pdf"))}, new Uint8Array([1]));
+    } catch (e) { other = e; }
+    return { path, other };
+  `);
+  assert.equal(result.path, chosen);
+  assert.deepEqual([...readFileSync(chosen)], [37, 80, 68, 70, 0, 255]);
+  assert.equal(result.other, "forbidden path: " + join(folder, "otro.pdf"));
+  assert.equal(existsSync(join(folder, "otro.pdf")), false);
+
+  await host.answerDialog(null);
+  const cancelled = await host.eval(
+    `return await window.__CORRALIX_IPC__.shell.dialog.save({})`,
+  );
+  assert.equal(cancelled, null);
+});
+
+test("an event sent by the host reaches a listener in the page", async () => {
+  await host.eval(`
+    window.__events = [];
+    window.__unlisten = await window.__CORRALIX_IPC__.shell.event.listen(
+      'app-update-download', (e) => window.__events.push(e.payload));
+  `);
+  await host.emit("app-update-download", {
+    event: "Progress",
+    data: { chunkLength: 512 },
+  });
+  await host.emit("some-other-event", 1);
+  let events = [];
+  for (let i = 0; i < 50 && events.length === 0; i++) {
+    await sleep(50);
+    events = await host.eval("return window.__events");
+  }
+  assert.deepEqual(events, [{ event: "Progress", data: { chunkLength: 512 } }]);
+  await host.eval("await window.__unlisten()");
+  await host.emit("app-update-download", { again: true });
+  await sleep(200);
+  assert.equal((await host.eval("return window.__events")).length, 1);
+});
+
+test("a close request reaches the page hook, which can cancel it", async () => {
+  await host.eval(`
+    window.__closeRequests = 0;
+    window.__keepOpen = true;
+    await window.__CORRALIX_IPC__.shell.window.onCloseRequested((event) => {
+      window.__closeRequests += 1;
+      if (window.__keepOpen) event.preventDefault();
+    });
+  `);
+  await host.requestClose();
+  let seen = 0;
+  for (let i = 0; i < 50 && seen === 0; i++) {
+    await sleep(50);
+    seen = await host.eval("return window.__closeRequests");
+  }
+  assert.equal(seen, 1);
+  assert.equal((await host.window()).ok, true, "the window stays open");
+
+  await host.eval("window.__keepOpen = false");
+  await host.requestClose();
+  const code = await Promise.race([
+    host.exited,
+    sleep(10000).then(() => "still running"),
+  ]);
+  assert.equal(code, 0, "closing the last window ends the process");
+});

@@ -1,0 +1,108 @@
+// The real desktop window: the embedded page under both policies, IPC, the local origin only.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { launch } from "./host.mjs";
+
+let host;
+before(async () => {
+  host = await launch();
+  await host.pageReady();
+});
+after(async () => {
+  await host?.stop();
+});
+
+test("the window is titled Corralix at 800 x 600 and shows the local page", async () => {
+  const w = await host.window();
+  assert.equal(w.title, "Corralix");
+  assert.equal(w.width, 800);
+  assert.equal(w.height, 600);
+  assert.equal(w.uri, "corralix://localhost/index.html");
+});
+
+test("the module script runs under the header policy and the page policy", async () => {
+  const found = await host.eval(`
+    const meta = document.querySelector('meta[http-equiv="Content-Security-Policy"]');
+    const response = await fetch('/index.html');
+    return {
+      meta: meta ? meta.content : null,
+      header: response.headers.get('Content-Security-Policy'),
+      scripts: [...document.querySelectorAll('script[type="module"]')].map((s) => s.src),
+      mounted: document.getElementById('root').childElementCount,
+    };
+  `);
+  assert.match(found.meta, /script-src 'self';/);
+  const scriptSrc = found.header.match(/script-src ([^;]*);/)[1].split(" ");
+  assert.equal(scriptSrc[0], "'self'");
+  assert.equal(scriptSrc.filter((s) => s === "'self'").length, 1);
+  assert.ok(scriptSrc.length >= 2, "one hash per script follows");
+  assert.ok(found.scripts.length >= 1);
+  assert.ok(found.mounted > 0, "the module script mounted the page");
+
+  // An inline script is refused by both policies.
+  const inline = await host.eval(`
+    window.__inlineRan = false;
+    const s = document.createElement('script');
+    s.textContent = 'window.__inlineRan = true';
+    document.body.appendChild(s);
+    await new Promise((r) => setTimeout(r, 50));
+    return window.__inlineRan;
+  `);
+  assert.equal(inline, false);
+});
+
+test("commands round-trip over IPC and an unknown name is not found", async () => {
+  const answers = await host.eval(`
+    const ipc = window.__CORRALIX_IPC__;
+    const version = await ipc.invoke('plugin:app|version', {});
+    let unknown = null;
+    try { await ipc.invoke('no_such_command', {}); } catch (e) { unknown = e; }
+    let refused = null;
+    try { await ipc.invoke('plugin:window|close', {}); } catch (e) { refused = e; }
+    const many = await Promise.all(Array.from({ length: 20 }, () => ipc.invoke('plugin:app|name', {})));
+    return { version, unknown, refused, many, same: window.__CORRALIX_INTERNALS__ === ipc };
+  `);
+  assert.equal(answers.version, "2.7.7");
+  assert.equal(answers.unknown, "Command no_such_command not found");
+  assert.equal(
+    answers.refused,
+    "Command plugin:window|close not allowed by ACL",
+  );
+  assert.deepEqual(answers.many, Array(20).fill("Corralix"));
+  assert.equal(answers.same, true);
+});
+
+test("the window never leaves the local origin; outside links go to the system handler", async () => {
+  await host.eval(`
+    const a = document.createElement('a');
+    a.href = 'https://example.test/ayuda';
+    a.target = '_blank';
+    a.textContent = 'ayuda';
+    document.body.appendChild(a);
+    a.click();
+    window.location.href = 'https://example.test/elsewhere';
+    await new Promise((r) => setTimeout(r, 300));
+  `);
+  const w = await host.window();
+  assert.equal(w.uri, "corralix://localhost/index.html");
+  const opened = execFileSync("cat", [join(host.root, "opened.txt")], {
+    encoding: "utf8",
+  });
+  assert.match(opened, /^https:\/\/example\.test\/ayuda$/m);
+});
+
+test("a snapshot of the window is not blank", async () => {
+  const artifacts = join(process.cwd(), "test-artifacts");
+  execFileSync("mkdir", ["-p", artifacts]);
+  const path = join(artifacts, "desktop-window.png");
+  const r = await host.snapshot(path);
+  assert.equal(r.ok, true);
+  assert.ok(existsSync(path));
+  const colours = Number(
+    execFileSync("identify", ["-format", "%k", path], { encoding: "utf8" }),
+  );
+  assert.ok(colours > 2, `the snapshot has ${colours} colours`);
+});
