@@ -227,7 +227,12 @@ void App::on_ipc(const std::string& window, bool local_page, const std::string& 
         });
       });
   json payload = m.contains("payload") ? m["payload"] : json::object();
-  dispatch(window, local_page, m["cmd"].get<std::string>(), std::move(payload), reply);
+  try {
+    dispatch(window, local_page, m["cmd"].get<std::string>(), std::move(payload), reply);
+  } catch (const std::exception& e) {
+    // A fault in one command must not take the window down; the page gets the reason.
+    reply->reject(json(std::string("command failed: ") + e.what()).dump());
+  }
 }
 
 void App::dispatch(const std::string& window, bool local_page, const std::string& name,

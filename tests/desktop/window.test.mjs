@@ -54,6 +54,26 @@ test("the module script runs under the header policy and the page policy", async
   assert.equal(inline, false);
 });
 
+test("the first commands fall back to the message channel once, with one warning", async () => {
+  const found = await host.eval(`
+    const warnings = [];
+    const warn = console.warn;
+    console.warn = (...args) => warnings.push(args.join(' '));
+    try {
+      const ipc = window.__CORRALIX_IPC__;
+      // Both sent while the first HTTP attempt is pending; then one after the refusal.
+      const first = await Promise.all([ipc.invoke('plugin:app|name', {}), ipc.invoke('plugin:app|version', {})]);
+      const later = await ipc.invoke('plugin:app|name', {});
+      return { first, later, warnings };
+    } finally {
+      console.warn = warn;
+    }
+  `);
+  assert.deepEqual(found.first, ["Corralix", "2.7.7"]);
+  assert.equal(found.later, "Corralix");
+  assert.equal(found.warnings.length, 1, found.warnings.join("\n"));
+});
+
 test("commands round-trip over IPC and an unknown name is not found", async () => {
   const answers = await host.eval(`
     const ipc = window.__CORRALIX_IPC__;
