@@ -1,5 +1,5 @@
 // The desktop shell injects its IPC interface under one of these two names.
-const SHELL_GLOBALS = ['__CORRALIX_INTERNALS__', '__CORRALIX__'] as const;
+const SHELL_GLOBALS = ['__CORRALIX_IPC__', '__CORRALIX_INTERNALS__'] as const;
 
 /** True when the page runs inside the desktop shell rather than a browser. */
 export function isDesktopShell(): boolean {
