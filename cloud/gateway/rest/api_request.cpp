@@ -127,7 +127,8 @@ void add_filter(ApiRequest& api, const std::string& key, const std::string& valu
 
 ApiRequest read_api_request(const HttpRequest& request) {
   ApiRequest api;
-  std::string_view path = request.path;
+  const std::string decoded_path = percent_decode(request.path, false);
+  std::string_view path = decoded_path;
   while (!path.empty() && path.front() == '/') path.remove_prefix(1);
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
   const bool is_call = path.substr(0, 4) == "rpc/";

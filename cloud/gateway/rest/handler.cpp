@@ -98,6 +98,14 @@ HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, 
   }
 
   const Query query = statement_for(plan);
+  // libpq takes values as C strings: a NUL would silently cut a value short, so refuse it.
+  for (const auto& p : query.params) {
+    if (p && p->find('\0') != std::string::npos) {
+      return to_response(errors::from_postgres("22021",
+                                               "invalid byte sequence for encoding \"UTF8\": 0x00",
+                                               std::nullopt, std::nullopt, anonymous));
+    }
+  }
   Transaction tx(conn);
   const std::string begin = begin_sql(conn, caller, api.read_only);
   if (begin.empty()) return to_response(errors::database_unavailable());

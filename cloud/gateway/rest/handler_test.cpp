@@ -312,6 +312,9 @@ TEST_F(RestHandler, CraftedNamesAndValuesStayInert) {
     const json rows = get(std::string("/rt_herd?select=id&name=eq.") + value);
     EXPECT_TRUE(rows.is_array() && rows.empty()) << value;
   }
+  const auto nul = send("GET", "/rt_herd?name=eq.Luna%00x");
+  EXPECT_EQ(nul.status, 400);
+  EXPECT_EQ(json::parse(nul.body)["code"], "22021");
   EXPECT_EQ(get("/rt_herd?select=id&id=eq.1").size(), 1u);
 }
 

@@ -151,7 +151,8 @@ std::vector<std::string_view> split_top(std::string_view s, const char* what,
       }
       continue;
     }
-    if (c == '"') {
+    // A quote opens a quoted value only where a value starts; elsewhere it is a plain character.
+    if (c == '"' && (i == 0 || s[i - 1] == ',' || s[i - 1] == '(' || s[i - 1] == '.')) {
       quoted = true;
     } else if (c == '(') {
       ++depth;
@@ -266,11 +267,13 @@ int hex_value(char c) {
   return -1;
 }
 
-std::string url_decode(std::string_view s) {
+}  // namespace
+
+std::string percent_decode(std::string_view s, bool plus_is_space) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
+    if (plus_is_space && s[i] == '+') {
       out += ' ';
     } else if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
                hex_value(s[i + 2]) >= 0) {
@@ -283,6 +286,8 @@ std::string url_decode(std::string_view s) {
   return out;
 }
 
+namespace {
+std::string url_decode(std::string_view s) { return percent_decode(s, true); }
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> parse_query_string(std::string_view raw) {

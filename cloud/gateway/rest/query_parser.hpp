@@ -11,6 +11,9 @@
 
 namespace corralix::cloud::rest {
 
+/// Decodes %XX bytes (and '+' as a space when asked); malformed escapes stay as they are.
+std::string percent_decode(std::string_view text, bool plus_is_space);
+
 /// Splits a raw query string into decoded key/value pairs ('+' is a space, %XX bytes).
 std::vector<std::pair<std::string, std::string>> parse_query_string(std::string_view raw);
 

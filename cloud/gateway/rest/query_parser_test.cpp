@@ -63,6 +63,9 @@ TEST(Condition, OperatorsNegationAndValuesKeptLiterally) {
   EXPECT_EQ(in.list[2], "q\"x");
   EXPECT_EQ(in.list[3], "");
   EXPECT_TRUE(parse_condition("id", "in.()").list.empty());
+  // A quote inside a bare value is a plain character.
+  EXPECT_EQ(parse_condition("n", "in.(x\"; --,y)").list,
+            (std::vector<std::string>{"x\"; --", "y"}));
   for (const char* bad : {"eq", "xx.1", "is.maybe", "in.1,2", "in.(1", "not.eq"}) {
     EXPECT_THROW(parse_condition("c", bad), ApiException) << bad;
   }
