@@ -98,4 +98,12 @@ describe.skipIf(!cloud)('accounts against the local cloud', () => {
     await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
     await signedIn();
   });
+
+  it('signing out with the cloud unreachable still ends the session here, across a reload', async () => {
+    await page.route('**/auth/v1/**', (route) => route.abort('connectionrefused'));
+    await signOut();
+    await page.unroute('**/auth/v1/**');
+    await page.reload();
+    await page.getByText('Bienvenido de nuevo').waitFor();
+  });
 });

@@ -84,6 +84,30 @@ describe('AuthProvider', () => {
     expect(probe()).toBe('u4@finca.test|false');
   });
 
+  it('signing out while the cloud is unreachable still ends the session on this device', async () => {
+    auth.current.getSession.mockResolvedValue({ data: { session: session('u6') }, error: null } as never);
+    const failure = Object.assign(new Error('Failed to fetch'), { name: 'AuthRetryableFetchError' });
+    auth.current.signOut.mockResolvedValue({ error: failure } as never);
+    const removeSession = vi.fn(async () => auth.current.emit('SIGNED_OUT', null));
+    Object.assign(auth.current, { _removeSession: removeSession });
+    let signOut!: () => Promise<void>;
+    function Grab() {
+      signOut = useAuth().signOut;
+      return null;
+    }
+    render(
+      <AuthProvider>
+        <Probe />
+        <Grab />
+      </AuthProvider>,
+    );
+    await act(async () => {});
+    expect(probe()).toBe('u6@finca.test|false');
+    await act(() => signOut());
+    expect(removeSession).toHaveBeenCalledOnce();
+    expect(probe()).toBe('nadie|false');
+  });
+
   it('follows the listener: recovery event sets the flag, sign-out clears the user', async () => {
     await mount();
     act(() => auth.current.emit('PASSWORD_RECOVERY', session('u5')));

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react
 import type { Session } from '@supabase/supabase-js';
 import { isCloudConfigured, supabase } from '../../core/supabase';
 import { AuthContext, type AuthState } from './authContext';
+import { isUnreachableError } from './connectionError';
 
 const INIT_GUARD_MS = 8_000;
 
@@ -28,6 +29,18 @@ async function signInWithPendingTokens(
     console.error('setSession exception:', err);
     return false;
   }
+}
+
+/**
+ * The client keeps its session when the service cannot be reached at sign-out, so on a shared
+ * computer without connection "Cerrar sesión" would do nothing. The session then ends on this
+ * device at least; the service forgets it when its refresh token expires.
+ */
+async function endSessionHere(error: unknown) {
+  console.error('Sign-out error:', error);
+  if (!isUnreachableError(error)) return;
+  const client = supabase.auth as unknown as { _removeSession?: () => Promise<void> };
+  await client._removeSession?.();
 }
 
 export function AuthProvider({ children }: { children: ReactNode }) {
@@ -85,7 +98,8 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   }, []);
 
   const signOut = useCallback(async () => {
-    await supabase.auth.signOut();
+    const { error } = await supabase.auth.signOut();
+    if (error) await endSessionHere(error);
   }, []);
   const clearPasswordRecovery = useCallback(() => setIsPasswordRecovery(false), []);
 
