@@ -131,6 +131,16 @@ void App::restart() {
   exit(0);
 }
 
+bool App::picked_in_open_dialog(std::string_view path) const {
+  std::lock_guard lock(picks_mutex_);
+  return open_picks_.find(path) != open_picks_.end();
+}
+
+void App::add_open_dialog_pick(const std::string& path) {
+  std::lock_guard lock(picks_mutex_);
+  open_picks_.insert(path);
+}
+
 unsigned App::listen(const std::string& window, const std::string& event, unsigned handler) {
   unsigned id = next_id_++;
   listeners_[window].push_back({event, id, handler});

@@ -95,6 +95,9 @@ class App final : public AppHandle, public BackendHost {
   void exit(int code) override;
   void restart() override;
   const ManagedState& state() const override { return state_; }
+  bool picked_in_open_dialog(std::string_view path) const override;
+  /// Records a path the open dialog returned.
+  void add_open_dialog_pick(const std::string& path);
 
   /// Registers a plug-in with the running application: the error "failed to initialize plugin
   /// `{name}`: {reason}" when its initialisation fails.
@@ -155,6 +158,8 @@ class App final : public AppHandle, public BackendHost {
   std::map<std::string, unsigned> pending_close_;  // window → close request id
   unsigned next_id_ = 1;
   std::atomic<bool> restart_requested_{false};
+  mutable std::mutex picks_mutex_;
+  std::set<std::string, std::less<>> open_picks_;
   std::shared_ptr<std::atomic<bool>> alive_;
 };
 

@@ -200,6 +200,12 @@ TEST_F(ShellTest, APathPickedInTheSaveDialogIsWritableOnceChosen) {
   EXPECT_EQ(slurp(chosen), "hoja");
   EXPECT_EQ(page->call("plugin:fs|write_file", {{"path", other}, {"data", b64("a")}}),
             err("forbidden path: " + other));
+  EXPECT_FALSE(app->picked_in_open_dialog(chosen));  // saved, not opened
+  const std::string plan = (root / "outside/plano.dxf").string();
+  backend->dialog_answer = plan;
+  EXPECT_EQ(page->call("plugin:dialog|open", json::object()), ok(plan));
+  EXPECT_TRUE(app->picked_in_open_dialog(plan));
+  EXPECT_FALSE(app->picked_in_open_dialog(other));
   backend->dialog_answer.reset();
   EXPECT_EQ(page->call("plugin:dialog|open", json::object()), ok(nullptr));
 }

@@ -90,6 +90,8 @@ class AppHandle {
   /// Starts the program anew and ends this process.
   virtual void restart() = 0;
   virtual const ManagedState& state() const = 0;
+  /// True when the native open dialog returned exactly this path earlier in this run.
+  virtual bool picked_in_open_dialog(std::string_view /*path*/) const { return false; }
 };
 
 /// The application's single command handler: true when it took the request (it then answers

@@ -49,6 +49,7 @@ class Dialog final : public Plugin {
     if (!answered) path = call.app.backend().file_dialog(call.window, options);
     if (!path) return call.resolve(nullptr), true;
     call.app.fs_scope().allow_path(*path);
+    if (!options.save) call.app.add_open_dialog_pick(*path);
     call.resolve(*path);
     return true;
   }
