@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include <nlohmann/json.hpp>
-
 #include "app_updates/task_runtime.hpp"
 #include "app_updates/update_commands.hpp"
 
@@ -11,9 +9,7 @@ namespace corralix::app_updates {
 
 namespace {
 
-std::string json_text(const std::string& text) {
-  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+std::string json_text(const std::string& text) { return to_json_text(text); }
 
 // The state the start-up registered; a handle without one (a test's) gets one for the process.
 std::shared_ptr<AppUpdateState> state_of(shell::AppHandle& app) {

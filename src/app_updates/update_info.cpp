@@ -1,20 +1,53 @@
 #include "app_updates/update_info.hpp"
 
-#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "commands/json/writer.hpp"
 
 namespace corralix::app_updates {
 
 namespace {
 
-using nlohmann::ordered_json;
+using json::JsonWriter;
 
-template <class T>
-ordered_json or_null(const std::optional<T>& value) {
-  return value ? ordered_json(*value) : ordered_json(nullptr);
-}
+// Writes one member; `first` says whether it opens the object.
+struct Members {
+  JsonWriter& w;
+  bool first = true;
+  void text(std::string_view key, std::string_view value) {
+    w.key(key, std::exchange(first, false));
+    w.string(value);
+  }
+  void maybe_text(std::string_view key, const std::optional<std::string>& value) {
+    w.key(key, std::exchange(first, false));
+    if (value) {
+      w.string(*value);
+    } else {
+      w.null();
+    }
+  }
+  void flag(std::string_view key, bool value) {
+    w.key(key, std::exchange(first, false));
+    w.boolean(value);
+  }
+  void count(std::string_view key, const std::optional<std::uint64_t>& value) {
+    w.key(key, std::exchange(first, false));
+    if (value) {
+      w.uinteger(*value);
+    } else {
+      w.null();
+    }
+  }
+};
 
-std::string compact(const ordered_json& value) {
-  return value.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+template <class Fill>
+std::string object(Fill fill) {
+  JsonWriter w(json::Layout::Compact);
+  w.begin_object();
+  Members members{w};
+  fill(members);
+  w.end_object();
+  return w.take();
 }
 
 }  // namespace
@@ -39,36 +72,42 @@ AppUpdateInfo info_from_offer(std::string status, const UpdateOffer& offer,
 }
 
 std::string to_json(const RuntimeInfo& info) {
-  ordered_json j;
-  j["version"] = info.version;
-  j["platform"] = info.platform;
-  j["updater_supported"] = info.updater_supported;
-  j["updater_configured"] = info.updater_configured;
-  return compact(j);
+  return object([&](Members& m) {
+    m.text("version", info.version);
+    m.text("platform", info.platform);
+    m.flag("updater_supported", info.updater_supported);
+    m.flag("updater_configured", info.updater_configured);
+  });
 }
 
 std::string to_json(const AppUpdateInfo& info) {
-  ordered_json j;
-  j["status"] = info.status;
-  j["current_version"] = info.current_version;
-  j["version"] = or_null(info.version);
-  j["channel"] = or_null(info.channel);
-  j["notes"] = or_null(info.notes);
-  j["published_at"] = or_null(info.published_at);
-  j["critical"] = info.critical;
-  j["download_url"] = or_null(info.download_url);
-  j["metadata_url"] = or_null(info.metadata_url);
-  j["error"] = or_null(info.error);
-  return compact(j);
+  return object([&](Members& m) {
+    m.text("status", info.status);
+    m.text("current_version", info.current_version);
+    m.maybe_text("version", info.version);
+    m.maybe_text("channel", info.channel);
+    m.maybe_text("notes", info.notes);
+    m.maybe_text("published_at", info.published_at);
+    m.flag("critical", info.critical);
+    m.maybe_text("download_url", info.download_url);
+    m.maybe_text("metadata_url", info.metadata_url);
+    m.maybe_text("error", info.error);
+  });
 }
 
 std::string to_json(const UpdateProgressEvent& event) {
-  ordered_json j;
-  j["event"] = event.event;
-  j["chunk_length"] = or_null(event.chunk_length);
-  j["content_length"] = or_null(event.content_length);
-  j["downloaded_bytes"] = or_null(event.downloaded_bytes);
-  return compact(j);
+  return object([&](Members& m) {
+    m.text("event", event.event);
+    m.count("chunk_length", event.chunk_length);
+    m.count("content_length", event.content_length);
+    m.count("downloaded_bytes", event.downloaded_bytes);
+  });
+}
+
+std::string to_json_text(std::string_view text) {
+  std::string out;
+  json::append_quoted(out, text);
+  return out;
 }
 
 }  // namespace corralix::app_updates

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app_updates/update_offer.hpp"
 
@@ -46,5 +47,7 @@ AppUpdateInfo info_from_offer(std::string status, const UpdateOffer& offer,
 std::string to_json(const RuntimeInfo& info);
 std::string to_json(const AppUpdateInfo& info);
 std::string to_json(const UpdateProgressEvent& event);
+/// A text as a JSON string: the form of a command's error reply.
+std::string to_json_text(std::string_view text);
 
 }  // namespace corralix::app_updates
