@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "commands/data_files/host_paths.hpp"
 #include "commands/json/number_text.hpp"
@@ -183,10 +187,26 @@ TEST_F(Dispatch, RepliesKeepTheirForms) {
 }
 
 TEST_F(Dispatch, UpdateCommandsAreHandedTheirReply) {
+  // They answer later, from the update runtime: the application and the answer must outlive the
+  // call, so this waits for each. No endpoints: the check goes nowhere.
+  ::setenv("CORRALIX_TEST_UPDATER_ENDPOINTS", "", 1);
+  FakeApp app(paths_);
+  std::vector<std::string> answers;
   for (const char* name : {"check_for_app_update", "download_app_update", "install_app_update"}) {
-    Answer a = call(name, "not json at all");
-    EXPECT_TRUE(a.handled) << name;
+    auto promise = std::make_shared<std::promise<std::string>>();
+    auto answered = promise->get_future();
+    auto reply = std::make_shared<shell::Reply>([promise](bool ok, std::string json) {
+      promise->set_value((ok ? "ok " : "error ") + json);
+    });
+    shell::CommandRequest request{
+        name, shell::InvokeBody{shell::InvokeBody::Kind::Json, "not json at all"}, reply};
+    EXPECT_TRUE(invoke_handler(app, request)) << name;
+    ASSERT_EQ(answered.wait_for(std::chrono::seconds(30)), std::future_status::ready) << name;
+    answers.push_back(answered.get());
   }
+  ::unsetenv("CORRALIX_TEST_UPDATER_ENDPOINTS");
+  EXPECT_EQ(answers[1], R"(error "No hay actualizacion pendiente para descargar")");
+  EXPECT_EQ(answers[2], R"(error "No hay actualizacion lista para instalar")");
 }
 
 }  // namespace
