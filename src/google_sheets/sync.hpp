@@ -9,7 +9,8 @@
 
 namespace corralix::google_sheets {
 
-/// Replies "Sincronización completada exitosamente" or the export's error text.
+/// Replies "Sincronización completada exitosamente" or the export's error text. Blocks until
+/// every request has been answered or has timed out.
 Result<std::string> sync_all_to_sheets(const records::GoogleSheetsSyncConfig& config,
                                        const data_files::HostPaths& paths);
 
