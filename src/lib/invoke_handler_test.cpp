@@ -181,6 +181,10 @@ TEST_F(Dispatch, RepliesKeepTheirForms) {
   EXPECT_EQ(history.substr(12), R"(":{"bcv":1.0,"p2p":2.0,"cop":3.0,"euro_bcv":4.0}})");
   EXPECT_EQ(ok("get_runtime_info", "\x01"), call("get_runtime_info").json);
 
+  fs::create_directories(dir_ / "plan.txt");
+  std::ofstream(dir_ / "plan.txt" / "a.txt") << "x";
+  EXPECT_EQ(err("read_dxf_file", "{\"path\":\"" + (dir_ / "plan.txt" / "a.txt").string() + "\"}"),
+            "\"Only .dxf files are allowed\"");
   std::ofstream(dir_ / "data" / "nomina_prestamos.json") << "{\"loans\":[";
   EXPECT_EQ(err("load_loans"),
             "\"Failed to parse loans JSON: EOF while parsing a list at line 1 column 10\"");

@@ -132,6 +132,7 @@ TEST_F(DataFiles, UpsertReplacesTheFirstEqualIdAndDeleteRemovesAll) {
   EXPECT_EQ(get("ventas_leche.json"), "{\n  \"ventas\": []\n}");
 }
 
+#ifdef CORRALIX_TEST_SEAMS
 TEST_F(DataFiles, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   records::Personnel before{"e1", "Ana", "V1", "Ordeño", "01/01/2024", std::nullopt, 1, 1,
                             1,    1,     1,    1};
@@ -144,6 +145,7 @@ TEST_F(DataFiles, AWriteThatFailsHalfWayLeavesTheOldFileWhole) {
   EXPECT_EQ(get("personal.json"), old);
   EXPECT_EQ(entries(), 1u);  // no temporary file left behind
 }
+#endif
 
 TEST_F(DataFiles, TheDataFolderIsTheFirstCandidateOnlyWhenSomethingIsThere) {
   EXPECT_EQ(data_dir(paths_), dir());

@@ -121,15 +121,13 @@ int write_all(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-Result<std::string> read_text_file(const fs::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return Result<std::string>::failure(os_error_text(errno));
+Result<std::string> read_text_from_fd(int fd) {
   std::string out;
   struct stat st;
-  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
   char buf[1 << 16];
   for (;;) {
-    ssize_t n = ::read(fd.get(), buf, sizeof buf);
+    ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       return Result<std::string>::failure(os_error_text(errno));
@@ -141,6 +139,12 @@ Result<std::string> read_text_file(const fs::path& path) {
     return Result<std::string>::failure("stream did not contain valid UTF-8");
   }
   return out;
+}
+
+Result<std::string> read_text_file(const fs::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return Result<std::string>::failure(os_error_text(errno));
+  return read_text_from_fd(fd.get());
 }
 
 Status write_file_atomic(const fs::path& path, const std::string& text) {

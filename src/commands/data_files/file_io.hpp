@@ -20,6 +20,9 @@ bool path_exists(const std::filesystem::path& path);
 /// system's text alone.
 Result<std::string> read_text_file(const std::filesystem::path& path);
 
+/// The rest of an open file as text, with the same rules.
+Result<std::string> read_text_from_fd(int fd);
+
 /// Replaces the file's content with `text`: written to a temporary file in the same folder,
 /// flushed and renamed over the old one, so a failure never leaves a half-written file. The
 /// error is the system's text alone.

@@ -1,6 +1,7 @@
-// corralix-invoke [--data-dir DIR] COMMAND ['JSON-ARGS']
+// corralix-invoke [--data-dir DIR] [--picked PATH]... COMMAND ['JSON-ARGS']
 // Runs one command through the command handler exactly as the page would and prints the reply:
 // "ok <json>" (exit 0) or "err <json>" (exit 1). Without JSON-ARGS the arguments body is {}.
+// --picked stands in for the open dialog: the path counts as picked in this run.
 
 #include <condition_variable>
 #include <cstdio>
@@ -14,13 +15,16 @@
 #include "commands/json/number_text.hpp"
 #include "lib/invoke_handler.hpp"
 #include "shell/command.hpp"
+#include "shell/dialog_picks.hpp"
 
 namespace {
 
 class ToolApp : public corralix::shell::AppHandle {
  public:
-  explicit ToolApp(corralix::data_files::HostPaths paths) {
+  ToolApp(corralix::data_files::HostPaths paths,
+          std::shared_ptr<corralix::shell::DialogPicks> picks) {
     state_.manage(std::make_shared<corralix::data_files::HostPaths>(std::move(paths)));
+    state_.manage(std::move(picks));
   }
   void emit(std::string_view event, std::string payload) override {
     std::lock_guard lock(out_);
@@ -36,7 +40,7 @@ class ToolApp : public corralix::shell::AppHandle {
 };
 
 int usage() {
-  std::cerr << "usage: corralix-invoke [--data-dir DIR] COMMAND ['JSON-ARGS']\n";
+  std::cerr << "usage: corralix-invoke [--data-dir DIR] [--picked PATH]... COMMAND ['JSON-ARGS']\n";
   return 2;
 }
 
@@ -44,10 +48,18 @@ int usage() {
 
 int main(int argc, char** argv) {
   corralix::data_files::HostPaths paths = corralix::data_files::built_in_host_paths();
+  auto picks = std::make_shared<corralix::shell::DialogPicks>();
   int i = 1;
-  if (i < argc && std::string(argv[i]) == "--data-dir") {
+  while (i < argc && std::string(argv[i]).rfind("--", 0) == 0) {
+    std::string option = argv[i];
     if (i + 1 >= argc) return usage();
-    paths.data_dir_override = std::filesystem::path(argv[i + 1]);
+    if (option == "--data-dir") {
+      paths.data_dir_override = std::filesystem::path(argv[i + 1]);
+    } else if (option == "--picked") {
+      picks->remember_picked_path(argv[i + 1]);
+    } else {
+      return usage();
+    }
     i += 2;
   }
   if (i >= argc || argc - i > 2) return usage();
@@ -68,7 +80,7 @@ int main(int argc, char** argv) {
   });
   corralix::shell::CommandRequest request{
       name, corralix::shell::InvokeBody{corralix::shell::InvokeBody::Kind::Json, args}, reply};
-  ToolApp app(paths);
+  ToolApp app(paths, picks);
   if (!corralix::invoke_handler(app, request)) {
     // What the shell answers for a name outside the table.
     std::string text;
