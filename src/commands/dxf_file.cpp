@@ -29,7 +29,8 @@ bool has_dxf_extension(const std::string& canonical) {
 
 }  // namespace
 
-Result<std::string> read_dxf_file(const std::string& path, const shell::DialogPicks* picks) {
+Result<std::string> read_dxf_file(const std::string& path,
+                                  const std::function<bool(std::string_view)>& was_picked) {
   using R = Result<std::string>;
   constexpr const char* kNotRegular = "DXF path is not a regular file";
   char resolved[PATH_MAX];
@@ -41,7 +42,7 @@ Result<std::string> read_dxf_file(const std::string& path, const shell::DialogPi
   if (::lstat(canonical.c_str(), &st) != 0) return R::failure(data_files::os_error_text(errno));
   if (!S_ISREG(st.st_mode)) return R::failure(kNotRegular);
   if (!has_dxf_extension(canonical)) return R::failure("Only .dxf files are allowed");
-  if (picks == nullptr || !(picks->was_picked(path) || picks->was_picked(canonical))) {
+  if (!was_picked || !(was_picked(path) || was_picked(canonical))) {
     return R::failure("DXF path was not picked in the open dialog in this session");
   }
   // Opened without blocking and checked again, so a file swapped for a FIFO or a device after

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace corralix::commands {
 namespace {
@@ -27,12 +28,15 @@ class DxfFile : public ::testing::Test {
     return (dir_ / name).string();
   }
   Result<std::string> read(const std::string& path) {
-    picks_.remember_picked_path(path);
-    return read_dxf_file(path, &picks_);
+    picks_.insert(path);
+    return read_dxf_file(path, picked());
+  }
+  std::function<bool(std::string_view)> picked() {
+    return [this](std::string_view p) { return picks_.count(std::string(p)) > 0; };
   }
 
   fs::path dir_;
-  shell::DialogPicks picks_;
+  std::set<std::string> picks_;
 };
 
 TEST_F(DxfFile, AcceptsDxfInAnyCaseAndRepliesTheTextUnchanged) {
@@ -66,7 +70,7 @@ TEST_F(DxfFile, RefusesWhatIsNotAPickedRegularDxfFile) {
   for (const auto& c : cases) EXPECT_EQ(read(c.path).error(), c.error) << c.path;
 
   std::string never_picked = file("other.dxf", "0\nEOF\n");
-  EXPECT_EQ(read_dxf_file(never_picked, &picks_).error(),
+  EXPECT_EQ(read_dxf_file(never_picked, picked()).error(),
             "DXF path was not picked in the open dialog in this session");
   EXPECT_FALSE(read_dxf_file(never_picked, nullptr));
 }

@@ -168,8 +168,8 @@ void run_save_potreros(Call& c) {
 }
 void run_read_dxf_file(Call& c) {
   WITH_ARG(std::string, text_arg, "path", path);
-  auto picks = c.app.state().get<shell::DialogPicks>();
-  c.reply(commands::read_dxf_file(*path, picks.get()));
+  c.reply(commands::read_dxf_file(
+      *path, [&](std::string_view p) { return c.app.picked_in_open_dialog(p); }));
 }
 void run_load_feed_config_cmd(Call& c) { c.reply(data_files::load_feed_config(c.paths)); }
 void run_save_feed_config(Call& c) {

@@ -9,22 +9,24 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "commands/data_files/host_paths.hpp"
 #include "commands/json/number_text.hpp"
 #include "lib/invoke_handler.hpp"
 #include "shell/command.hpp"
-#include "shell/dialog_picks.hpp"
 
 namespace {
 
 class ToolApp : public corralix::shell::AppHandle {
  public:
-  ToolApp(corralix::data_files::HostPaths paths,
-          std::shared_ptr<corralix::shell::DialogPicks> picks) {
+  ToolApp(corralix::data_files::HostPaths paths, std::set<std::string, std::less<>> picks)
+      : picks_(std::move(picks)) {
     state_.manage(std::make_shared<corralix::data_files::HostPaths>(std::move(paths)));
-    state_.manage(std::move(picks));
+  }
+  bool picked_in_open_dialog(std::string_view path) const override {
+    return picks_.find(path) != picks_.end();
   }
   void emit(std::string_view event, std::string payload) override {
     std::lock_guard lock(out_);
@@ -36,6 +38,7 @@ class ToolApp : public corralix::shell::AppHandle {
 
  private:
   corralix::shell::ManagedState state_;
+  std::set<std::string, std::less<>> picks_;
   std::mutex out_;
 };
 
@@ -48,7 +51,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   corralix::data_files::HostPaths paths = corralix::data_files::built_in_host_paths();
-  auto picks = std::make_shared<corralix::shell::DialogPicks>();
+  std::set<std::string, std::less<>> picks;
   int i = 1;
   while (i < argc && std::string(argv[i]).rfind("--", 0) == 0) {
     std::string option = argv[i];
@@ -56,7 +59,7 @@ int main(int argc, char** argv) {
     if (option == "--data-dir") {
       paths.data_dir_override = std::filesystem::path(argv[i + 1]);
     } else if (option == "--picked") {
-      picks->remember_picked_path(argv[i + 1]);
+      picks.insert(argv[i + 1]);
     } else {
       return usage();
     }
@@ -80,7 +83,7 @@ int main(int argc, char** argv) {
   });
   corralix::shell::CommandRequest request{
       name, corralix::shell::InvokeBody{corralix::shell::InvokeBody::Kind::Json, args}, reply};
-  ToolApp app(paths, picks);
+  ToolApp app(paths, std::move(picks));
   if (!corralix::invoke_handler(app, request)) {
     // What the shell answers for a name outside the table.
     std::string text;
