@@ -9,6 +9,7 @@ describe('filter conditions for typed text', () => {
     ['x,y)', 'code.ilike."%x,y)%"'],
     ['say "hi"', 'code.ilike."%say \\"hi\\"%"'],
     ['back\\slash', 'code.ilike."%back\\\\\\\\slash%"'],
+    ['a*b', 'code.ilike."%a_b%"'],
   ])('quotes and escapes %j', (needle, expected) => {
     expect(containsCondition('code', needle)).toBe(expected);
   });

@@ -1,7 +1,13 @@
 import { supabase } from '../supabase';
 import { queryClient } from '../queryClient';
 import { getServiceContext, withHacienda } from '../serviceContext';
-import { containsCondition, equalsIgnoringCaseCondition } from '../filterText';
+import {
+  containsCondition,
+  containsLiterally,
+  equalsIgnoringCaseCondition,
+  equalsLiterally,
+  patternIsWider,
+} from '../filterText';
 import {
   animalCacheKey,
   anyCachedAnimals,
@@ -75,6 +81,13 @@ function searchDisjunction(needle: string): string {
   return SEARCH_COLUMNS.map((column) => containsCondition(column, needle)).join(',');
 }
 
+/** Drops rows that a widened pattern let through (a typed "*"). */
+function literalHits<T extends Animal>(rows: T[], needle: string): T[] {
+  if (!patternIsWider(needle)) return rows;
+  const record = (row: T) => row as unknown as Record<string, unknown>;
+  return rows.filter((row) => SEARCH_COLUMNS.some((c) => containsLiterally(record(row)[c], needle)));
+}
+
 export async function searchAnimals(text: string, limit = 20): Promise<Animal[]> {
   const trimmed = text.trim();
   if (!trimmed) return [];
@@ -93,7 +106,7 @@ export async function searchAnimals(text: string, limit = 20): Promise<Animal[]>
     .order('code', { ascending: true })
     .limit(limit);
   if (error) return [];
-  return (data ?? []) as unknown as Animal[];
+  return literalHits((data ?? []) as unknown as Animal[], needle);
 }
 
 export async function searchAnimalsAllFarms(text: string, limit = 20): Promise<AnimalWithHacienda[]> {
@@ -110,7 +123,7 @@ export async function searchAnimalsAllFarms(text: string, limit = 20): Promise<A
     .order('code', { ascending: true })
     .limit(limit);
   if (error) return [];
-  return (data ?? []) as unknown as AnimalWithHacienda[];
+  return literalHits((data ?? []) as unknown as AnimalWithHacienda[], needle);
 }
 
 function baseAnimalQuery(userId: string) {
@@ -165,7 +178,15 @@ export async function findAnimalByIdentifiers(ids: AnimalIdentifiers): Promise<A
   if (code) conditions.push(equalsIgnoringCaseCondition('code', code));
   if (chip) conditions.push(equalsIgnoringCaseCondition('chip_code', chip));
   if (practical) conditions.push(equalsIgnoringCaseCondition('practical_code', practical));
-  return firstAnimal(withHacienda(baseAnimalQuery(userId), haciendaId).or(conditions.join(',')));
+  const query = withHacienda(baseAnimalQuery(userId), haciendaId).or(conditions.join(','));
+  if (![code, chip, practical].some(patternIsWider)) return firstAnimal(query);
+  const { data, error } = await query.limit(50);
+  if (error || !data) return null;
+  const matches = (a: Animal) =>
+    (code !== '' && equalsLiterally(a.code, code)) ||
+    (chip !== '' && equalsLiterally(a.chip_code, chip)) ||
+    (practical !== '' && equalsLiterally(a.practical_code, practical));
+  return (data as unknown as Animal[]).find(matches) ?? null;
 }
 
 export async function updateAnimal(id: string, patch: AnimalPatch): Promise<void> {

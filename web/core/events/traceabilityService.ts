@@ -1,6 +1,6 @@
 import { supabase } from '../supabase';
 import { getServiceContext, haciendaScope, withHacienda } from '../serviceContext';
-import { escapeLikePattern } from '../filterText';
+import { equalsLiterally, escapeLikePattern, patternIsWider } from '../filterText';
 import { normalizeOccurredAt } from './occurredAt';
 
 export { ANIMAL_EVENT_LABELS, animalEventLabel } from './animalEventLabels';
@@ -156,23 +156,27 @@ export async function resolveAnimalIdByIdentifier(
     const needle = (identifier ?? '').trim().toLowerCase();
     if (!needle) return null;
     const pattern = escapeLikePattern(needle);
+    // A widened pattern (typed "*") needs room to drop the rows that only the pattern matched.
+    const room = patternIsWider(needle) ? 50 : 1;
     const byCode = await supabase
       .from('animals')
-      .select('id')
+      .select('id, code')
       .eq('user_id', userId)
       .ilike('code', pattern)
-      .limit(1);
+      .limit(room);
     if (byCode.error) return null;
-    if (byCode.data && byCode.data.length > 0) return (byCode.data[0] as { id: string }).id;
+    const animal = (byCode.data ?? []).find((row) => equalsLiterally(row.code, needle));
+    if (animal) return animal.id as string;
 
     const byIdentifier = await supabase
       .from('animal_identifiers')
-      .select('animal_id, animals!inner(user_id)')
+      .select('animal_id, identifier, animals!inner(user_id)')
       .eq('animals.user_id', userId)
       .ilike('identifier', pattern)
-      .limit(1);
-    if (byIdentifier.error || !byIdentifier.data || byIdentifier.data.length === 0) return null;
-    return (byIdentifier.data[0] as { animal_id: string }).animal_id;
+      .limit(room);
+    if (byIdentifier.error) return null;
+    const found = (byIdentifier.data ?? []).find((row) => equalsLiterally(row.identifier, needle));
+    return found ? (found.animal_id as string) : null;
   } catch {
     return null;
   }
