@@ -82,9 +82,16 @@ describe.skipIf(!cloud)('accounts against the local cloud', () => {
     expect(page.url()).not.toContain('access_token');
     await expect(page.getByText(email).isVisible()).resolves.toBe(true);
 
-    await fill('Nueva contraseña', newPassword);
-    await fill('Confirmar contraseña', newPassword);
-    await page.getByRole('button', { name: 'Guardar contraseña' }).click();
+    const tryPassword = async (password: string) => {
+      await fill('Nueva contraseña', password);
+      await fill('Confirmar contraseña', password);
+      await page.getByRole('button', { name: 'Guardar contraseña' }).click();
+    };
+    await tryPassword(firstPassword);
+    await page.getByText('La nueva contraseña debe ser distinta de la anterior.').waitFor();
+    await tryPassword('🐄<b>x</b>'.repeat(1000));
+    await page.getByText('La contraseña es demasiado larga: usa como máximo 72 caracteres.').waitFor();
+    await tryPassword(newPassword);
     await page.getByText('¡Listo!').waitFor();
     await page.getByRole('button', { name: 'Continuar a la app' }).click();
     await signedIn();
