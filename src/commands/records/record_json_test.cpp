@@ -7,6 +7,7 @@
 #include "commands/records/births.hpp"
 #include "commands/records/health.hpp"
 #include "commands/records/inventory.hpp"
+#include "commands/records/named_forms.hpp"
 #include "commands/records/payroll.hpp"
 #include "commands/records/personnel.hpp"
 #include "commands/records/sales.hpp"
@@ -328,6 +329,40 @@ TEST(RecordWrite, ReadWriteRoundTrips) {
   ASSERT_TRUE(again) << again.error();
   EXPECT_EQ(*again, *loans);
   EXPECT_EQ(loans->loans.at(0).pagos.at(0).payroll_id, std::nullopt);
+}
+
+}  // namespace
+}  // namespace corralix::records
+
+namespace corralix::records {
+namespace {
+
+TEST(RecordText, InAFileTheFirstFaultyKeyOfTheTextDecides) {
+  EXPECT_EQ(text_error<FeedConfig>(R"({"keywords":1,"accounts":2})"),
+            "invalid type: integer `1`, expected a sequence at line 1 column 13");
+  EXPECT_EQ(text_error<FeedConfig>(R"({"accounts":2,"keywords":1})"),
+            "invalid type: integer `2`, expected a sequence at line 1 column 13");
+}
+
+TEST(KeyMatchers, MatchWholeKeysOnly) {
+  struct Case {
+    std::size_t got;
+    std::size_t want;
+  } cases[] = {
+      {match_loan_key("pagos", 5), 6},
+      {match_loan_key("pago", 4), 7},
+      {match_sale_key("tasa_cop", 8), 9},
+      {match_sale_key("Tasa_cop", 8), 10},
+      {match_birth_key("photo_path", 10), 9},
+      {match_personnel_key("pago_bs_pct", 11), 11},
+      {match_treatment_key("validacion", 10), 8},
+      {match_payroll_payment_key("estado", 6), 17},
+      {match_inventory_movement_key("weight", 6), 7},
+      {match_sheets_sync_config_key("spreadsheetId", 13), 1},
+      {match_sheets_sync_config_key("spreadsheetID", 13), 9},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+  EXPECT_EQ(deserialize_payroll_db("{}").error(), "missing field `payments` at line 1 column 2");
 }
 
 }  // namespace
