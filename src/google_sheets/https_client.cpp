@@ -29,7 +29,9 @@ HttpsResponse send_https(const HttpsRequest& request, const ServiceSettings& set
   }
   CURL* h = curl.get();
   curl_slist* header_list = nullptr;
-  for (const auto& header : request.headers) {
+  std::vector<std::string> all_headers = request.headers;
+  all_headers.push_back("Expect:");  // no 100-continue round trip before large bodies
+  for (const auto& header : all_headers) {
     curl_slist* grown = curl_slist_append(header_list, header.c_str());
     if (grown == nullptr) break;
     header_list = grown;

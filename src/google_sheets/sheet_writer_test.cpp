@@ -86,6 +86,9 @@ TEST(SheetWriter, FailuresNameTheTabAndTheServicesReason) {
        "Failed to create sheet Hoja: HTTP 400: Invalid requests[0].addSheet: A sheet with the "
        "name \"Hoja\" already exists. Please enter another name.",
        2},
+      // A reply that repeats the bearer token never passes it on.
+      {401, "token token-1 expired\r\nX: y", true,
+       "Failed to write to sheet Hoja: HTTP 401: token [redacted] expired  X: y", 1},
       // The tab is added, but the second write is refused as well.
       {400, "Unable to parse range: 'Hoja'!A1", false,
        "Failed to write to sheet Hoja: HTTP 400: Unable to parse range: 'Hoja'!A1", 3},
@@ -112,6 +115,15 @@ TEST(SheetWriter, HostileIdsAndTitlesStayInsideTheirPathSegments) {
             "%27N%C3%B3%27mi%2Fna%20%3F%23%25%27%21A1?valueInputOption=RAW");
   EXPECT_EQ(requests[1].target, "/v4/spreadsheets/..%2Fa%2Fb%3Fc%3Dd%23e%27f:batchUpdate");
   EXPECT_EQ(setup.fakes.sheets.tabs(), std::set<std::string>{title});
+}
+
+TEST(SheetWriter, AnUnreachableServiceIsAClearFailure) {
+  WriterSetup setup;
+  auto settings = setup.fakes.settings();
+  settings.sheets_api_base = "https://127.0.0.1:1";
+  SheetsClient nowhere(*setup.created.provider, settings);
+  EXPECT_EQ(write_sheet_values(nowhere, testing::test_spreadsheet_id, "Hoja", {{"a"}}),
+            "Failed to write to sheet Hoja: Couldn't connect to server");
 }
 
 TEST(SheetWriter, ASlowServiceEndsInATimeOut) {
