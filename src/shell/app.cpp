@@ -230,10 +230,11 @@ void App::on_ipc(const std::string& window, bool local_page, const std::string& 
   }
 
   std::weak_ptr<std::atomic<bool>> alive = alive_;
-  auto reply =
-      std::make_shared<Reply>([this, alive, window, callback, error](bool ok, std::string value) {
-        backend_.post([this, alive, window, id = ok ? callback : error, value = std::move(value)] {
-          if (auto a = alive.lock(); a && *a) backend_.eval(window, run_callback(id, value));
+  auto reply = std::make_shared<Reply>(
+      [backend = &backend_, alive, window, callback, error](bool ok, std::string value) {
+        // The engine outlives the application, so a late answer from a worker thread is safe.
+        backend->post([backend, alive, window, id = ok ? callback : error, v = std::move(value)] {
+          if (auto a = alive.lock(); a && *a) backend->eval(window, run_callback(id, v));
         });
       });
   json payload = m.contains("payload") ? m["payload"] : json::object();
