@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app_updates/update_state.hpp"
 #include "config/app_context.hpp"
 #include "lib/invoke_handler.hpp"
 #include "lib/setup.hpp"
@@ -49,8 +50,8 @@ void* build_context(void* data) {
 
 int run() {
   shell::Builder builder;
-  // TODO(updates): register the managed AppUpdateState here once its type lands.
-  builder.plugin(shell::plugins::fs())
+  builder.manage(std::make_shared<app_updates::AppUpdateState>())
+      .plugin(shell::plugins::fs())
       .plugin(shell::plugins::opener())
       .plugin(shell::plugins::http())
       .plugin(shell::plugins::dialog())

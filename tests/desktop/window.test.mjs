@@ -95,6 +95,13 @@ test("commands round-trip over IPC and an unknown name is not found", async () =
   assert.equal(answers.same, true);
 });
 
+test("the application's own commands reach its handler", async () => {
+  const info = await host.eval(
+    "return await window.__CORRALIX_IPC__.invoke('get_runtime_info', {})",
+  );
+  assert.equal(info.version, "2.7.7");
+});
+
 test("the window never leaves the local origin; outside links go to the system handler", async () => {
   await host.eval(`
     const a = document.createElement('a');
