@@ -86,14 +86,16 @@ TEST_F(UpdateCheck, AServerThatIsDownFailsAndEmptiesThePendingUpdate) {
 }
 
 TEST_F(UpdateCheck, SettingsWithoutEndpointsOrKeyAreDisabled) {
-  set_endpoints("  ,  ");
-  auto info = check_ok();
-  EXPECT_EQ(info["status"], "disabled");
-  EXPECT_EQ(info["metadata_url"], ",");
+  for (auto blank : {"  ,  ", "\u3000,\u00A0\t"}) {  // Unicode white space trims too
+    set_endpoints(blank);
+    auto info = check_ok();
+    EXPECT_EQ(info["status"], "disabled");
+    EXPECT_EQ(info["metadata_url"], ",");
+  }
 
   set_endpoints(server.url("/latest.json"));
   ::setenv("CORRALIX_TEST_UPDATER_PUBKEY", "   ", 1);
-  info = check_ok();
+  auto info = check_ok();
   EXPECT_EQ(info["status"], "disabled");
   EXPECT_EQ(info["metadata_url"], server.url("/latest.json"));
 

@@ -83,9 +83,7 @@ UpdateReply check_for_app_update(const UpdateConfig& config, AppUpdateState& sta
       })) {
     return std::string(kStateLockFailed);
   }
-  auto info = info_from_offer("available", offer, metadata_url(config));
-  info.current_version = config.version;
-  return info;
+  return info_from_offer("available", offer, metadata_url(config));
 }
 
 UpdateReply download_pending_update(const UpdateConfig& config, AppUpdateState& state,
