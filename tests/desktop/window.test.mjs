@@ -2,7 +2,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch } from "./host.mjs";
 
@@ -119,6 +119,44 @@ test("the window never leaves the local origin; outside links go to the system h
     encoding: "utf8",
   });
   assert.match(opened, /^https:\/\/example\.test\/ayuda$/m);
+});
+
+test("only outside links that ask for a new window or carry Ctrl or Shift leave the page", async () => {
+  await host.eval(`
+    // Registered after the shell's own listener, so it sees what the shell left and keeps
+    // every remaining click inside the page.
+    const stop = (e) => e.preventDefault();
+    window.addEventListener('click', stop);
+    const click = (href, target, keys) => {
+      const a = document.createElement('a');
+      a.href = href;
+      if (target) a.target = target;
+      a.textContent = 'x';
+      document.body.appendChild(a);
+      a.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, button: 0, ...keys }));
+      a.remove();
+    };
+    click('https://example.test/ctrl', null, { ctrlKey: true });
+    click('https://example.test/shift', null, { shiftKey: true });
+    click('mailto:ventas@example.test', '_blank', {});
+    click('https://example.test/alt', '_blank', { altKey: true });
+    click('https://example.test/meta', '_blank', { metaKey: true });
+    click('https://example.test/plain', null, {});
+    click('javascript:void(0)', '_blank', {});
+    await new Promise((r) => setTimeout(r, 300));
+    window.removeEventListener('click', stop);
+  `);
+  const opened = readFileSync(join(host.root, "opened.txt"), "utf8")
+    .trim()
+    .split("\n");
+  assert.deepEqual(
+    opened.filter((url) => !url.endsWith("/ayuda")),
+    [
+      "https://example.test/ctrl",
+      "https://example.test/shift",
+      "mailto:ventas@example.test",
+    ],
+  );
 });
 
 test("a snapshot of the window is not blank", async () => {
