@@ -128,6 +128,11 @@ TEST_F(RestHandler, ReadsWithEmbedsFiltersAndOrder) {
   const json inner = get("/rt_farms?select=name,rt_herd!inner(name)&rt_herd.name=eq.Sol");
   EXPECT_EQ(inner, json::parse(R"([{"name":"La Esperanza","rt_herd":[{"name":"Sol"}]}])"));
   EXPECT_EQ(get("/rt_farms?select=name,rt_herd!inner(name)&rt_herd.name=eq.Nadie").size(), 0u);
+  // `embed=is.null` keeps the parents without a related row.
+  EXPECT_EQ(get("/rt_herd?select=id,calves:rt_herd!mother_id(id)&calves=not.is.null"),
+            json::parse(R"([{"id":1,"calves":[{"id":2},{"id":3}]}])"));
+  EXPECT_EQ(get("/rt_herd?select=id,m:mother_id()&m=is.null&order=id"),
+            json::parse(R"([{"id":1}])"));
 }
 
 TEST_F(RestHandler, OperatorsAndLogicTrees) {
@@ -212,8 +217,12 @@ TEST_F(RestHandler, InsertUpsertUpdateDeleteInsideOwnRows) {
   r = send("PATCH", "/rt_herd?id=eq.200", R"({"weight":99})", {{"prefer", "count=exact"}});
   EXPECT_EQ(r.status, 204);
   EXPECT_EQ(r.headers["content-range"], "*/1");
+  // With a limit, only that many rows (in the given order) are touched.
+  r = send("DELETE", "/rt_herd?name=in.(A,B,Nube,Nuevo)&order=name.desc&limit=1&select=name", "",
+           repr);
+  EXPECT_EQ(json::parse(r.body), json::parse(R"([{"name":"Nuevo"}])"));
   r = send("DELETE", "/rt_herd?name=in.(A,B,Nube,Nuevo)&select=name&order=name", "", repr);
-  EXPECT_EQ(json::parse(r.body).size(), 4u);
+  EXPECT_EQ(json::parse(r.body).size(), 3u);
 
   r = send("POST", "/rt_farms", R"({"name":"La Esperanza"})");
   EXPECT_EQ(r.status, 409);
