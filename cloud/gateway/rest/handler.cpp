@@ -1,6 +1,7 @@
 #include "rest/handler.hpp"
 
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "rest/api_error.hpp"
@@ -51,14 +52,28 @@ class Transaction {
   bool open_ = false;
 };
 
+std::string literal(PGconn* conn, const std::string& text) {
+  char* escaped = PQescapeLiteral(conn, text.data(), text.size());
+  if (!escaped) return "";
+  std::string out = escaped;
+  PQfreemem(escaped);
+  return out;
+}
+
+/// Opens the transaction as the caller. The subject is also set on its own, so that row rules
+/// can read it without parsing the whole claims document for every row.
 std::string begin_sql(PGconn* conn, const Caller& caller, bool read_only) {
-  char* claims = PQescapeLiteral(conn, caller.claims_json.data(), caller.claims_json.size());
-  if (!claims) return "";
-  std::string sql = std::string(read_only ? "BEGIN READ ONLY" : "BEGIN") + "; SET LOCAL ROLE " +
-                    quote_ident(caller.role) + "; SELECT set_config('request.jwt.claims', " +
-                    claims + ", true)";
-  PQfreemem(claims);
-  return sql;
+  const auto claims = nlohmann::json::parse(caller.claims_json, nullptr, false);
+  std::string sub;
+  if (claims.is_object() && claims.contains("sub") && claims["sub"].is_string()) {
+    sub = claims["sub"].get<std::string>();
+  }
+  const std::string claims_literal = literal(conn, caller.claims_json);
+  const std::string sub_literal = literal(conn, sub);
+  if (claims_literal.empty() || sub_literal.empty()) return "";
+  return std::string(read_only ? "BEGIN READ ONLY" : "BEGIN") + "; SET LOCAL ROLE " +
+         quote_ident(caller.role) + "; SELECT set_config('request.jwt.claims', " + claims_literal +
+         ", true), set_config('request.jwt.claim.sub', " + sub_literal + ", true)";
 }
 
 HttpResponse json_response(int status, std::string body, bool single) {
