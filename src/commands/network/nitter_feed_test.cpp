@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -126,9 +127,11 @@ TEST_F(FeedFetch, AFirstInstanceThatYieldsNothingFallsBackToTheNext) {
 TEST_F(FeedFetch, SlowPagesCostTheirTimeOutAndNothingMore) {
   server_.set("slow.test/uno", {200, item("llega demasiado tarde"), 1500});
   configure({"slow.test"}, {"uno"});
+  auto start = std::chrono::steady_clock::now();
   auto items = fetch_nitter_feed(paths_);
   ASSERT_TRUE(items) << items.error();
   EXPECT_TRUE(items->empty());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1200));
   configure({}, {"uno"});
   EXPECT_TRUE(fetch_nitter_feed(paths_)->empty());
 }

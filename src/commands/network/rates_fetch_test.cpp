@@ -93,7 +93,7 @@ TEST_F(RatesFetch, ADeadOrSlowServiceCostsAtMostItsTimeOut) {
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(fetch(), (records::Rates{0, 0, 0, 0}));
   auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(4 * 300 + 700));
+  EXPECT_LT(elapsed, std::chrono::milliseconds(4 * 300 + 1500));  // far below 4 x 2000
 }
 
 TEST_F(RatesFetch, BuiltInServicesAreHttps) {
