@@ -159,6 +159,41 @@ test("only outside links that ask for a new window or carry Ctrl or Shift leave 
   );
 });
 
+test("frames the page writes itself load; frames from outside do not", async () => {
+  const found = await host.eval(`
+    const frame = (setup) => {
+      const f = document.createElement('iframe');
+      setup(f);
+      document.body.appendChild(f);
+      return f;
+    };
+    const written = frame(() => {});
+    await new Promise((r) => setTimeout(r, 100));
+    written.contentWindow.document.open();
+    written.contentWindow.document.write('<p id="x">escrito</p>');
+    written.contentWindow.document.close();
+    const srcdoc = frame((f) => (f.srcdoc = '<p id="y">srcdoc</p>'));
+    const outside = frame((f) => (f.src = 'https://example.test/'));
+    await new Promise((r) => setTimeout(r, 400));
+    const text = (f, id) => {
+      try {
+        const el = f.contentDocument && f.contentDocument.getElementById(id);
+        return el ? el.textContent : null;
+      } catch {
+        return 'cross-origin';
+      }
+    };
+    const result = [text(written, 'x'), text(srcdoc, 'y'), outside.contentDocument ? 'local' : 'other'];
+    [written, srcdoc, outside].forEach((f) => f.remove());
+    return result;
+  `);
+  assert.equal(found[0], "escrito");
+  assert.equal(found[1], "srcdoc");
+  assert.equal(found[2], "local", "the outside frame never left the blank page");
+  const w = await host.window();
+  assert.equal(w.uri, "corralix://localhost/index.html");
+});
+
 test("a snapshot of the window is not blank", async () => {
   const artifacts = join(process.cwd(), "test-artifacts");
   execFileSync("mkdir", ["-p", artifacts]);

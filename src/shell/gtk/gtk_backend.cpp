@@ -317,7 +317,11 @@ class GtkBackend final : public Backend {
     const char* uri = webkit_uri_request_get_uri(request);
     // The window never leaves the local origin, and opens no second window; a link the user
     // followed to the outside goes to the system's handler instead.
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_local_uri(uri)) return FALSE;
+    // Frames the page fills itself (report rendering writes into a blank frame) stay allowed.
+    const bool in_page =
+        uri && (std::strcmp(uri, "about:blank") == 0 || std::strcmp(uri, "about:srcdoc") == 0);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && (is_local_uri(uri) || in_page))
+      return FALSE;
     if (uri && (webkit_navigation_action_is_user_gesture(action) ||
                 webkit_navigation_action_get_navigation_type(action) ==
                     WEBKIT_NAVIGATION_TYPE_LINK_CLICKED))
