@@ -1,0 +1,81 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+
+const calls = vi.hoisted(() => ({ order: [] as string[], move: vi.fn() }));
+vi.mock('./useLotes', () => ({
+  useLotes: () => ({
+    lotes: [
+      { id: 'L1', nombre: 'Ordeño', color: '#3b82f6' },
+      { id: 'L2', nombre: 'Secas', color: '#22c55e' },
+    ],
+  }),
+}));
+vi.mock('../animals/useAnimals', () => ({
+  useAnimals: () => ({
+    loading: false,
+    animals: [
+      { id: 'a1', code: 'AR-1', status: 'activo', animal_type: 'vacuno', current_lote_id: null },
+      { id: 'a2', code: 'AR-2', status: 'activo', animal_type: 'bufalo', current_lote_id: 'L1' },
+      { id: 'a3', code: 'AR-3', status: 'vendido', animal_type: 'vacuno', current_lote_id: null },
+    ],
+  }),
+}));
+vi.mock('./loteService', () => ({ moveAnimalsToLote: calls.move }));
+vi.mock('../animals/animalService', () => ({
+  invalidateAnimals: () => calls.order.push('invalidate'),
+}));
+
+import { BulkLoteAssignModal } from './BulkLoteAssignModal';
+
+function open() {
+  const onClose = vi.fn(() => calls.order.push('close'));
+  const onComplete = vi.fn(() => calls.order.push('complete'));
+  render(<BulkLoteAssignModal isOpen onClose={onClose} onComplete={onComplete} />);
+  return { onClose, onComplete };
+}
+
+beforeEach(() => {
+  calls.order = [];
+  calls.move.mockReset();
+});
+
+describe('BulkLoteAssignModal', () => {
+  it('lists only active animals and keeps a selection across filter changes', () => {
+    open();
+    expect(screen.getAllByTestId('bulk-row')).toHaveLength(2);
+    expect(screen.queryByText('AR-3')).toBeNull();
+    fireEvent.change(screen.getByLabelText('Filtrar por lote'), { target: { value: 'sin_lote' } });
+    fireEvent.click(screen.getByText('Seleccionar todos (1)'));
+    expect(screen.getByText('1 seleccionado')).toBeTruthy();
+    fireEvent.change(screen.getByLabelText('Filtrar por lote'), { target: { value: 'all' } });
+    expect(screen.getByText('Seleccionar todos (2)')).toBeTruthy();
+    expect(screen.getByText('1 seleccionado')).toBeTruthy();
+    fireEvent.click(screen.getAllByTestId('bulk-row')[1]);
+    expect(screen.getByText('2 seleccionados')).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Mover 2 animales' })).toBeTruthy();
+  });
+
+  it('moves to the chosen lot, then drops the animal lists, completes and closes', async () => {
+    calls.move.mockResolvedValue({ moved: 1 });
+    const { onClose } = open();
+    fireEvent.click(screen.getAllByTestId('bulk-row')[0]);
+    const move = screen.getByRole('button', { name: 'Mover 1 animal' }) as HTMLButtonElement;
+    expect(move.disabled).toBe(true);
+    fireEvent.change(screen.getByLabelText('Lote destino'), { target: { value: 'L2' } });
+    expect(move.disabled).toBe(false);
+    await act(async () => fireEvent.click(move));
+    expect(calls.move).toHaveBeenCalledWith(['a1'], 'L2');
+    expect(calls.order).toEqual(['invalidate', 'complete', 'close']);
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('stays open with its selection when the move fails', async () => {
+    calls.move.mockRejectedValue(new Error('sin red'));
+    const { onClose } = open();
+    fireEvent.click(screen.getAllByTestId('bulk-row')[0]);
+    fireEvent.change(screen.getByLabelText('Lote destino'), { target: { value: 'L1' } });
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Mover 1 animal' })));
+    expect(onClose).not.toHaveBeenCalled();
+    expect(screen.getByText('1 seleccionado')).toBeTruthy();
+  });
+});
