@@ -81,6 +81,7 @@ describe.skipIf(!cloudBinary())('farms, the farm-scoped screens and the global s
     await search('000777');
     const row = page.getByTestId('search-result');
     await row.getByText('Chip: 982000000000777').waitFor();
+    await page.screenshot({ path: `${artifactsDir()}farm-search-chip.png` });
     expect(await row.count()).toBe(1);
     await page.keyboard.press('Enter');
     await page.getByTestId('ficha').getByText('PA-1 · 982000000000777').waitFor();

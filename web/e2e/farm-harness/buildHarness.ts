@@ -11,6 +11,7 @@ import { verifyLink, waitForMail } from '../harness/outbox';
 import { serveStatic, type StaticServer } from '../harness/staticServer';
 
 const harnessRoot = fileURLToPath(new URL('.', import.meta.url));
+const webDir = fileURLToPath(new URL('../..', import.meta.url));
 
 export interface FarmHarness {
   origin: string;
@@ -39,6 +40,8 @@ export async function startFarmHarness(): Promise<FarmHarness | null> {
     logLevel: 'error',
     mode: 'production',
     plugins: [react()],
+    // The page's own style sheet and theme colours, so screenshots look like the application.
+    css: { postcss: webDir },
     define: { __CORRALIX_DEPLOYMENT__: JSON.stringify(settings) },
     build: { outDir, emptyOutDir: true },
   });

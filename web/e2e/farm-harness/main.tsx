@@ -5,6 +5,9 @@ import { createRoot } from 'react-dom/client';
 import { supabase } from '../../core/supabase';
 import { clearAnimalCache, loadAnimals, searchAnimals } from '../../core/animals/animalService';
 import { HarnessApp } from './HarnessApp';
+import '../../index.css';
+
+document.body.className = 'theme-military';
 
 declare global {
   interface Window {
