@@ -182,8 +182,10 @@ int free_port() {
 std::unique_ptr<PgCluster> PgCluster::start(const ClusterOptions& options) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium failed to start");
   const RunAs who = server_user();
-  const fs::path bin = find_bin_dir(options.bin_dir);
-  const fs::path dir = fs::absolute(options.dir);
+  std::unique_ptr<PgCluster> cluster(new PgCluster());
+  cluster->bin_ = find_bin_dir(options.bin_dir);
+  cluster->dir_ = fs::absolute(options.dir);
+  const fs::path& dir = cluster->dir_;
   fs::create_directories(dir);
   if (who.switch_user) {
     // The postgres user must be able to pass through the folder, not to list it.
@@ -194,52 +196,64 @@ std::unique_ptr<PgCluster> PgCluster::start(const ClusterOptions& options) {
   const fs::path log = dir / "postgres.log";
   { std::ofstream touch(log, std::ios::app); }
   give_to(log, who);
-  if (!fs::exists(data / "PG_VERSION")) init_cluster(bin, dir, data, who, log);
+  if (!fs::exists(data / "PG_VERSION")) init_cluster(cluster->bin_, dir, data, who, log);
 
   // Unix socket paths are limited to about 100 bytes; deep folders use one under /tmp.
   fs::path run = dir / "run";
-  std::unique_ptr<PgCluster> cluster(new PgCluster());
   if (run.string().size() > 80) {
     char tmpl[] = "/tmp/corralix-pg-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a socket folder under /tmp");
     run = tmpl;
+    cluster->own_socket_dir_ = true;
   }
   fs::create_directories(run);
   fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
   give_to(run, who);
   cluster->socket_dir_ = run;
+  cluster->port_ = options.port;
+  cluster->chosen_port_ = options.port != 0;
+  cluster->launch();
+  return cluster;
+}
 
+void PgCluster::launch() {
+  const RunAs who = server_user();
+  const fs::path data = dir_ / "data";
+  const fs::path log = dir_ / "postgres.log";
   for (int attempt = 0; attempt < 3; ++attempt) {
-    cluster->port_ = options.port ? options.port : free_port();
-    std::vector<std::string> argv = {(bin / "postgres").string(),
-                                     "-D",
-                                     data.string(),
-                                     "-k",
-                                     run.string(),
-                                     "-p",
-                                     std::to_string(cluster->port_),
-                                     "-c",
-                                     "listen_addresses=127.0.0.1",
-                                     "-c",
-                                     "max_connections=200"};
-    cluster->pid_ = spawn(argv, who, log);
+    if (!chosen_port_) port_ = free_port();
+    std::vector<std::string> argv = {
+        (bin_ / "postgres").string(), "-D", data.string(),         "-k",
+        socket_dir_.string(),         "-p", std::to_string(port_), "-c",
+        "listen_addresses=127.0.0.1", "-c", "max_connections=200"};
+    pid_ = spawn(argv, who, log);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
       int status = 0;
-      if (waitpid(cluster->pid_, &status, WNOHANG) == cluster->pid_) {
-        cluster->pid_ = -1;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
         break;
       }
-      if (accepts(cluster->conninfo())) return cluster;
+      if (accepts(conninfo())) return;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (cluster->pid_ > 0) {
-      cluster->stop();
+    if (pid_ > 0) {
+      stop();
       throw std::runtime_error("PostgreSQL did not start within 60 s:\n" + read_tail(log));
     }
-    if (options.port) break;  // a chosen port is not swapped for another
+    if (chosen_port_) break;  // a chosen port is not swapped for another
   }
   throw std::runtime_error("PostgreSQL failed to start:\n" + read_tail(log));
+}
+
+bool PgCluster::restart_if_exited() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  pid_ = -1;
+  chosen_port_ = true;  // clients know this port; keep it
+  launch();
+  return true;
 }
 
 std::string PgCluster::conninfo(const std::string& dbname) const {
@@ -263,6 +277,12 @@ void PgCluster::stop() {
   pid_ = -1;
 }
 
-PgCluster::~PgCluster() { stop(); }
+PgCluster::~PgCluster() {
+  stop();
+  if (own_socket_dir_) {
+    std::error_code ec;
+    fs::remove_all(socket_dir_, ec);
+  }
+}
 
 }  // namespace corralix::cloud::db

@@ -32,9 +32,17 @@ class PgCluster {
   pid_t pid() const { return pid_; }
   // Fast shutdown; waits for the server to exit. Safe to call twice.
   void stop();
+  // Starts the server again if it exited on its own (crash, killed). Returns true when it had
+  // to. Call from one thread only.
+  bool restart_if_exited();
 
  private:
   PgCluster() = default;
+  void launch();
+  std::filesystem::path dir_;
+  std::filesystem::path bin_;
+  bool chosen_port_ = false;
+  bool own_socket_dir_ = false;
   std::filesystem::path socket_dir_;
   int port_ = 0;
   pid_t pid_ = -1;

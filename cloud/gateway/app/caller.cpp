@@ -1,0 +1,80 @@
+#include "app/caller.hpp"
+
+#include <ctime>
+
+#include "auth/jwt.hpp"
+
+namespace corralix::cloud {
+
+namespace {
+
+bool known_role(const std::string& role) {
+  return role == "anon" || role == "authenticated" || role == "service_role";
+}
+
+}  // namespace
+
+Identity identify(const http::Request& request, const std::string& secret, bool require_api_key) {
+  Identity id;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  const std::string api_key = request.header("apikey");
+  nlohmann::json key_claims;
+  if (!api_key.empty()) {
+    try {
+      key_claims = auth::verify_jwt(api_key, secret, now);
+    } catch (const auth::JwtError&) {
+      id.problem = IdentityProblem::bad_api_key;
+      id.message = "Invalid API key";
+      return id;
+    }
+  } else if (require_api_key) {
+    id.problem = IdentityProblem::no_api_key;
+    id.message = "No API key found in request";
+    return id;
+  }
+
+  std::string authorization = request.header("authorization");
+  nlohmann::json claims = key_claims;
+  if (!authorization.empty()) {
+    const std::string prefix = "bearer ";
+    std::string scheme = authorization.substr(0, prefix.size());
+    for (auto& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != prefix) {
+      id.problem = IdentityProblem::bad_token;
+      id.message = "invalid JWT: the Authorization header must be a Bearer token";
+      return id;
+    }
+    id.caller.token = authorization.substr(prefix.size());
+    try {
+      claims = auth::verify_jwt(id.caller.token, secret, now);
+      id.caller.from_bearer = true;
+    } catch (const auth::JwtError& e) {
+      id.problem = e.kind() == auth::JwtError::Kind::expired ? IdentityProblem::expired_token
+                                                             : IdentityProblem::bad_token;
+      id.message = e.what();
+      return id;
+    }
+  }
+  if (claims.is_null()) return id;  // anonymous, with no key (only where none is required)
+  const std::string role = claims.value("role", "");
+  if (!known_role(role)) {
+    id.problem = IdentityProblem::bad_token;
+    id.message = "invalid JWT: unknown role";
+    return id;
+  }
+  id.caller.role = role;
+  id.caller.claims = claims;
+  if (claims.contains("sub") && claims["sub"].is_string()) {
+    id.caller.user_id = claims["sub"];
+  }
+  if (claims.contains("session_id") && claims["session_id"].is_string()) {
+    id.caller.session_id = claims["session_id"];
+  }
+  if (role == "authenticated" && id.caller.user_id.empty()) {
+    id.problem = IdentityProblem::bad_token;
+    id.message = "invalid JWT: missing sub claim";
+  }
+  return id;
+}
+
+}  // namespace corralix::cloud

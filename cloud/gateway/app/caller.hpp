@@ -1,0 +1,32 @@
+#pragma once
+// Who is asking: the verified claims of the request's bearer token (or of its API key when it
+// has none). The database decides what those claims may see.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "http/message.hpp"
+
+namespace corralix::cloud {
+
+struct Caller {
+  std::string role = "anon";  // "anon" | "authenticated" | "service_role"
+  nlohmann::json claims = nlohmann::json::object();
+  std::string user_id;     // `sub`, empty for anon and service keys
+  std::string session_id;  // `session_id`, empty when the token has none
+  std::string token;       // the bearer token as presented (never logged)
+  bool from_bearer = false;
+};
+
+enum class IdentityProblem { none, no_api_key, bad_api_key, bad_token, expired_token };
+
+struct Identity {
+  IdentityProblem problem = IdentityProblem::none;
+  std::string message;  // why, for the answer; never the token
+  Caller caller;
+};
+
+// Checks the `apikey` header (required when `require_api_key`) and the Authorization bearer.
+Identity identify(const http::Request& request, const std::string& secret, bool require_api_key);
+
+}  // namespace corralix::cloud

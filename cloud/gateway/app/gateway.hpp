@@ -1,0 +1,41 @@
+#pragma once
+// Everything a request may need, built once at start and handed to the routes.
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/rate_limiter.hpp"
+#include "app/rest_bridge.hpp"
+#include "db/pool.hpp"
+#include "functions/registry.hpp"
+#include "mail/mailer.hpp"
+#include "settings/settings.hpp"
+
+namespace corralix::cloud {
+
+struct Gateway {
+  Settings settings;
+  std::string secret;       // signs access tokens and signed URLs; never logged
+  std::string anon_key;     // the public client key
+  std::string service_key;  // role service_role; for the gateway's own callers
+  std::string public_url;   // base of links in mails, e.g. http://127.0.0.1:54321
+  std::unique_ptr<db::Pool> pool;
+  std::unique_ptr<mail::Mailer> mailer;
+  std::filesystem::path storage_dir;
+  RateLimiter limiter;
+  functions::Registry functions;
+  RestBridge rest;
+  // Set when a request found the database unreachable; the next good request re-reads the
+  // schema cache, since the database may have changed while it was away.
+  std::atomic<bool> database_was_down{false};
+};
+
+// The one entry point for every request: CORS, identity, routing, logging.
+http::Response handle_request(Gateway& gateway, http::Request& request);
+
+// The answer the HTTP server gives for requests it refused before routing.
+http::Response refusal_response(const Gateway& gateway, const http::Request& request, int status,
+                                const std::string& message);
+
+}  // namespace corralix::cloud

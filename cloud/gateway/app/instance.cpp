@@ -1,0 +1,156 @@
+#include "app/instance.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "app/log.hpp"
+#include "auth/installation_secret.hpp"
+#include "auth/jwt.hpp"
+#include "db/migrations.hpp"
+
+namespace corralix::cloud {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void apply_all(PGconn* conn, const Settings& settings) {
+  auto applied = db::apply_migrations(conn, db::builtin_migrations());
+  for (const auto& dir : settings.extra_migrations) {
+    auto more = db::apply_migrations(conn, db::read_migrations(dir));
+    applied.insert(applied.end(), more.begin(), more.end());
+  }
+  for (const auto& name : applied) log_event("info", "migration applied", {{"name", name}});
+}
+
+}  // namespace
+
+std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry extra) {
+  if (settings.data_dir.empty()) throw std::runtime_error("a data folder is required (--data-dir)");
+  std::unique_ptr<Instance> self(new Instance());
+  Gateway& g = self->gateway_;
+  const fs::path data = fs::absolute(settings.data_dir);
+  fs::create_directories(data);
+  if (settings.database_url.empty() && geteuid() == 0) {
+    // The database server runs as `postgres` and must pass through this folder to its own.
+    fs::permissions(data, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::replace);
+  }
+  g.settings = settings;
+
+  g.secret = auth::load_or_create_secret(data / "jwt-secret");
+  g.service_key = auth::make_service_key(g.secret);
+  if (settings.anon_key.empty()) {
+    g.anon_key = auth::make_anon_key(g.secret);
+  } else {
+    try {
+      const auto claims = auth::verify_jwt(settings.anon_key, g.secret, 0);
+      if (claims.value("role", "") != "anon")
+        throw auth::JwtError(auth::JwtError::Kind::malformed, "");
+    } catch (const auth::JwtError&) {
+      throw std::runtime_error("anon_key in the settings is not a public key of this installation");
+    }
+    g.anon_key = settings.anon_key;
+  }
+
+  if (settings.database_url.empty()) {
+    self->cluster_ = db::PgCluster::start({data / "postgres"});
+    auto admin = db::connect(self->cluster_->conninfo());
+    auto exists = db::exec(admin.get(), "SELECT 1 FROM pg_database WHERE datname = 'corralix'");
+    if (db::rows(exists.get()) == 0) db::exec(admin.get(), "CREATE DATABASE corralix");
+    self->conninfo_ = self->cluster_->conninfo("corralix");
+  } else {
+    self->conninfo_ = settings.database_url;
+  }
+  {
+    auto conn = db::connect(self->conninfo_);
+    apply_all(conn.get(), settings);
+    g.rest.reload(conn.get());
+  }
+
+  g.pool =
+      std::make_unique<db::Pool>(self->conninfo_, static_cast<std::size_t>(settings.pool_size));
+  g.mailer = std::make_unique<mail::Mailer>(data / "outbox", settings.smtp,
+                                            [](const std::string& m) { log_event("warn", m); });
+  g.storage_dir = data / "storage";
+  fs::create_directories(g.storage_dir);
+  g.functions = functions::builtin_functions();
+  for (auto& [name, fn] : extra) g.functions[name] = fn;
+
+  http::Limits limits;
+  self->server_ = std::make_unique<http::Server>(
+      [&g](http::Request& r) { return handle_request(g, r); },
+      [&g](const http::Request& r, int status, const std::string& message) {
+        return refusal_response(g, r, status, message);
+      },
+      limits);
+  self->port_ = self->server_->listen(settings.listen_host, settings.listen_port);
+  g.public_url = effective_public_url(settings, self->port_);
+  self->watcher_ = std::thread(&Instance::watch, self.get());
+  log_event("info", "corralix-cloud listening",
+            {{"url", g.public_url}, {"own_database", self->cluster_ != nullptr}});
+  return self;
+}
+
+void Instance::run() { server_->run(); }
+
+void Instance::stop() {
+  if (stopping_.exchange(true)) return;
+  if (server_) server_->stop();
+}
+
+Instance::~Instance() {
+  stop();
+  if (watcher_.joinable()) watcher_.join();
+  server_.reset();
+  gateway_.pool.reset();
+  if (cluster_) cluster_->stop();
+}
+
+// Listens for schema changes; keeps the own cluster alive.
+void Instance::watch() {
+  db::Connection listener;
+  while (!stopping_) {
+    if (!listener || PQstatus(listener.get()) != CONNECTION_OK) {
+      listener.reset();
+      try {
+        if (cluster_ && cluster_->restart_if_exited()) {
+          log_event("warn", "the database server had stopped; started it again");
+        }
+        listener = db::connect(conninfo_);
+        db::exec(listener.get(), "LISTEN pgrst");
+        // Whatever changed while we were not listening is read now.
+        gateway_.rest.reload(listener.get());
+      } catch (const std::exception&) {
+        listener.reset();
+        for (int i = 0; i < 10 && !stopping_; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        continue;
+      }
+    }
+    pollfd pfd{PQsocket(listener.get()), POLLIN, 0};
+    if (poll(&pfd, 1, 200) <= 0) continue;
+    if (!PQconsumeInput(listener.get())) {
+      listener.reset();
+      continue;
+    }
+    bool reload = false;
+    while (PGnotify* n = PQnotifies(listener.get())) {
+      reload = reload || std::string(n->extra) == "reload schema" || std::string(n->extra).empty();
+      PQfreemem(n);
+    }
+    if (reload) {
+      try {
+        gateway_.rest.reload(listener.get());
+        log_event("info", "schema cache reloaded");
+      } catch (const std::exception& e) {
+        log_event("warn", "schema cache reload failed", {{"error", e.what()}});
+      }
+    }
+  }
+}
+
+}  // namespace corralix::cloud

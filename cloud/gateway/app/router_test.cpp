@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "db/pg_cluster.hpp"
+#include "functions/helpers.hpp"
+#include "testing/gateway_fixture.hpp"
+
+namespace corralix::cloud {
+namespace {
+
+using nlohmann::json;
+using testing::RunningGateway;
+
+TEST(Router, EdgeFunctionsGetTheVerifiedCaller) {
+  functions::Registry extra;
+  extra["whoami"] = {
+      [](const functions::FunctionRequest& r, Gateway&) {
+        return functions::FunctionResponse{200, {{"user", r.caller.user_id}, {"echo", r.body}}};
+      },
+      true};
+  extra["limited"] = {[](const functions::FunctionRequest&, Gateway& g) {
+                        if (!functions::within_rate(g, "limited", 2, std::chrono::seconds(60))) {
+                          return functions::error(429, "Demasiados intentos");
+                        }
+                        return functions::FunctionResponse{};
+                      },
+                      false};
+  RunningGateway gw({}, extra);
+  const json session = gw.sign_up("ana@example.test");
+  auto r = gw.call("POST", "/functions/v1/whoami", {{"x", 1}}, session["access_token"]);
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(json::parse(r.body)["user"], session["user"]["id"]);
+  EXPECT_EQ(json::parse(r.body)["echo"]["x"], 1);
+  EXPECT_EQ(gw.call("POST", "/functions/v1/whoami", {{"x", 1}}).status, 401);
+  EXPECT_EQ(gw.call("POST", "/functions/v1/nope", json::object()).status, 404);
+  EXPECT_EQ(gw.call("POST", "/functions/v1/limited").status, 200);
+  EXPECT_EQ(gw.call("POST", "/functions/v1/limited").status, 200);
+  EXPECT_EQ(gw.call("POST", "/functions/v1/limited").status, 429);
+}
+
+TEST(Router, AnswersPreflightForThePageOriginsOnly) {
+  RunningGateway gw;
+  auto ok =
+      testing::request(gw.port(), "OPTIONS", "/rest/v1/user_settings",
+                       "Origin: corralix://localhost\r\nAccess-Control-Request-Method: GET\r\n"
+                       "Access-Control-Request-Headers: apikey, authorization, prefer");
+  EXPECT_EQ(ok.status, 204);
+  EXPECT_EQ(ok.headers["access-control-allow-origin"], "corralix://localhost");
+  EXPECT_EQ(ok.headers["access-control-allow-headers"], "apikey, authorization, prefer");
+  auto other = testing::request(gw.port(), "OPTIONS", "/rest/v1/user_settings",
+                                "Origin: https://evil.test\r\nAccess-Control-Request-Method: GET");
+  EXPECT_EQ(other.headers.count("access-control-allow-origin"), 0u);
+  auto big =
+      testing::raw_exchange(gw.port(),
+                            "POST /rest/v1/user_settings HTTP/1.1\r\n"
+                            "Origin: corralix://localhost\r\nContent-Length: 200000000\r\n\r\n");
+  EXPECT_EQ(big.status, 413);
+  EXPECT_EQ(big.headers["access-control-allow-origin"], "corralix://localhost");
+}
+
+TEST(Router, DatabaseOutageAnswers503AndRecovers) {
+  char tmpl[] = "/tmp/corralix-down-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  const int port = db::free_port();
+  auto cluster = db::PgCluster::start({dir, port});
+  {
+    RunningGateway gw({}, {}, cluster->conninfo());
+    ASSERT_EQ(testing::request(gw.port(), "GET", "/health").status, 200);
+    cluster->stop();
+    auto down = gw.call("POST", "/auth/v1/token?grant_type=password",
+                        {{"email", "a@example.test"}, {"password", "secret123"}});
+    EXPECT_EQ(down.status, 503);
+    EXPECT_NE(down.body.find("not reachable"), std::string::npos);
+    EXPECT_EQ(testing::request(gw.port(), "GET", "/health").status, 503);
+    cluster = db::PgCluster::start({dir, port});
+    EXPECT_EQ(testing::request(gw.port(), "GET", "/health").status, 200);
+    EXPECT_EQ(
+        gw.call("POST", "/auth/v1/signup", {{"email", "a@example.test"}, {"password", "secret123"}})
+            .status,
+        200);
+  }
+  cluster.reset();
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace corralix::cloud

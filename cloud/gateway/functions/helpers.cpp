@@ -1,0 +1,44 @@
+#include "functions/helpers.hpp"
+
+#include "app/caller_transaction.hpp"
+#include "db/connection.hpp"
+
+namespace corralix::cloud::functions {
+
+FunctionResponse error(int status, const std::string& message) {
+  return {status, {{"error", message}}};
+}
+
+bool within_rate(Gateway& gateway, const std::string& key, int limit, std::chrono::seconds window) {
+  return gateway.limiter.allow("fn:" + key, limit, window);
+}
+
+namespace {
+
+void in_transaction(Gateway& gateway, const Caller& caller,
+                    const std::function<void(PGconn*)>& work) {
+  auto lease = gateway.pool->acquire();
+  begin_as(lease.get(), caller);
+  try {
+    work(lease.get());
+    db::exec(lease.get(), "COMMIT");
+  } catch (...) {
+    PQclear(PQexec(lease.get(), "ROLLBACK"));
+    throw;
+  }
+}
+
+}  // namespace
+
+void as_caller(Gateway& gateway, const Caller& caller, const std::function<void(PGconn*)>& work) {
+  in_transaction(gateway, caller, work);
+}
+
+void as_service(Gateway& gateway, const std::function<void(PGconn*)>& work) {
+  Caller service;
+  service.role = "service_role";
+  service.claims = {{"role", "service_role"}};
+  in_transaction(gateway, service, work);
+}
+
+}  // namespace corralix::cloud::functions

@@ -1,0 +1,35 @@
+#pragma once
+// The plain records an HTTP exchange travels in, between the server and the routes.
+#include <map>
+#include <string>
+
+namespace corralix::cloud::http {
+
+struct Request {
+  std::string method;                          // upper case as sent: GET, HEAD, POST, …
+  std::string path;                            // still percent-encoded, without the query
+  std::string query;                           // raw, without '?'
+  std::map<std::string, std::string> headers;  // lower-case names; repeats joined with ", "
+  std::string body;
+  std::string remote_address;
+
+  // The header's value, or empty.
+  std::string header(const std::string& lower_name) const {
+    auto it = headers.find(lower_name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+struct Response {
+  int status = 200;
+  std::map<std::string, std::string> headers;  // names as they should be sent
+  std::string body;
+};
+
+// A JSON answer with the given status.
+Response json_response(int status, std::string body);
+
+// The standard reason phrase of a status code.
+const char* reason_phrase(int status);
+
+}  // namespace corralix::cloud::http

@@ -1,0 +1,57 @@
+#pragma once
+// A small HTTP/1.1 server: one thread per connection, keep-alive, Content-Length and chunked
+// bodies. It enforces the gateway's size limits itself (request line and headers up to 1 MiB,
+// bodies up to 128 MiB) and answers anything larger with a clear error instead of cutting it.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "http/message.hpp"
+
+namespace corralix::cloud::http {
+
+struct Limits {
+  std::size_t max_request_line = 1u << 20;
+  std::size_t max_headers = 64u << 10;
+  std::size_t max_body = 128u << 20;
+  int idle_timeout_seconds = 30;
+  std::size_t max_connections = 512;
+};
+
+using Handler = std::function<Response(Request&)>;
+// Builds the answer for a request the server refused before routing (400, 413, 414, 431, 503):
+// the request holds what could be read of it (its headers may be empty).
+using Refusal = std::function<Response(const Request&, int status, const std::string& message)>;
+
+class Server {
+ public:
+  Server(Handler handler, Refusal refusal, Limits limits = {});
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds host:port (port 0: any free port) and returns the port. Throws std::runtime_error.
+  int listen(const std::string& host, int port);
+  // Accepts connections until stop(); returns after every connection has ended.
+  void run();
+  // Stops accepting and closes open connections. Safe from any thread or a signal watcher.
+  void stop();
+
+ private:
+  void serve(int fd, std::string remote);
+
+  Handler handler_;
+  Refusal refusal_;
+  Limits limits_;
+  int listen_fd_ = -1;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::set<int> open_;
+};
+
+}  // namespace corralix::cloud::http

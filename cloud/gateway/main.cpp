@@ -1,0 +1,127 @@
+// corralix-cloud: the local stand-in for the hosted database service.
+//
+//   corralix-cloud --data-dir DIR [--listen HOST:PORT] [flags]
+//   corralix-cloud --throwaway [--port N] [flags]
+//
+// --throwaway starts a fresh instance in a new temporary folder (on a free port unless --port
+// is given), prints one JSON line {"url", "anon_key", "data_dir", "outbox", "db"} on stdout,
+// and removes the folder when stopped with SIGTERM or SIGINT.
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "app/instance.hpp"
+#include "app/log.hpp"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: corralix-cloud --data-dir DIR [options]
+       corralix-cloud --throwaway [options]
+
+options (they override DIR/settings.json):
+  --listen HOST:PORT         address to serve on (default 127.0.0.1:54321)
+  --port N                   port only (0: a free one)
+  --database-url URL         use this PostgreSQL server instead of an own cluster in DIR
+                             (no password here: use settings.json or ~/.pgpass)
+  --public-url URL           base of links in mails
+  --site-url URL             where mail links lead by default
+  --redirect-url URL         a further allowed link target (repeatable)
+  --allowed-origin ORIGIN    a further allowed page origin (repeatable; http://host:* for any port)
+  --anon-key KEY             the public client key (default: made from the installation secret)
+  --smtp-url URL             also deliver mail through this SMTP server
+  --smtp-from ADDRESS        sender of mails
+  --model-service-url URL    the model service of the veterinary assistant
+  --max-rows N               most rows one request may return (0: no cap)
+  --email-confirmation on|off  require confirming the address before signing in (default off)
+  --extra-migrations DIR     apply this folder's NNNN_name.sql files after the built-in ones
+  --throwaway                fresh instance in a temporary folder; prints its address and key
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace corralix::cloud;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const auto& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    }
+  }
+  // Signals are taken by one thread, so the others never run inside a handler.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  Settings settings;
+  bool throwaway = false;
+  std::filesystem::path temp_dir;
+  try {
+    // The data folder is needed first, to read its settings file under the flags.
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+      if (args[i] == "--data-dir") settings.data_dir = args[i + 1];
+    }
+    for (const auto& a : args) throwaway = throwaway || a == "--throwaway";
+    if (throwaway) {
+      char tmpl[] = "/tmp/corralix-cloud-XXXXXX";
+      if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a temporary folder");
+      temp_dir = tmpl;
+      settings.data_dir = temp_dir;
+      settings.listen_port = 0;
+    } else if (!settings.data_dir.empty()) {
+      load_settings_file(settings, settings.data_dir / "settings.json");
+    }
+    for (const auto& unknown : apply_flags(settings, args)) {
+      if (unknown != "--throwaway")
+        throw SettingsError("unknown option " + unknown + "\n" + kUsage);
+    }
+    if (throwaway) settings.data_dir = temp_dir;
+    if (settings.data_dir.empty())
+      throw SettingsError(std::string("--data-dir is required\n") + kUsage);
+  } catch (const std::exception& e) {
+    std::cerr << "corralix-cloud: " << e.what() << "\n";
+    return 2;
+  }
+
+  int rc = 0;
+  try {
+    auto instance = Instance::start(settings);
+    if (throwaway) {
+      const nlohmann::json line = {{"url", instance->gateway().public_url},
+                                   {"anon_key", instance->gateway().anon_key},
+                                   {"data_dir", temp_dir.string()},
+                                   {"outbox", (temp_dir / "outbox").string()},
+                                   {"db", instance->conninfo()},
+                                   {"pid", static_cast<long>(getpid())}};
+      std::cout << line.dump() << std::endl;
+    }
+    std::thread waiter([&] {
+      int sig = 0;
+      sigwait(&stop_signals, &sig);
+      log_event("info", "stopping", {{"signal", sig}});
+      instance->stop();
+    });
+    instance->run();
+    // run() also returns if the listening socket fails; make the waiter finish either way.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    instance.reset();
+  } catch (const std::exception& e) {
+    log_event("error", "corralix-cloud could not start", {{"error", e.what()}});
+    std::cerr << "corralix-cloud: " << e.what() << "\n";
+    rc = 1;
+  }
+  if (!temp_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(temp_dir, ec);
+  }
+  return rc;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The gateway's settings: `settings.json` in the data folder, then command-line flags on top.
+// Secrets (the SMTP password, the model service key, a database password) are accepted only
+// from the file, never from the command line.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace corralix::cloud {
+
+struct SmtpSettings {
+  std::string url;  // smtp://host:port or smtps://host:port; empty: outbox only
+  std::string user;
+  std::string password;
+  std::string from = "Corralix <no-reply@corralix.local>";
+};
+
+struct Settings {
+  std::filesystem::path data_dir;
+  std::string listen_host = "127.0.0.1";
+  int listen_port = 54321;   // 0: a free port
+  std::string database_url;  // empty: the gateway's own cluster in data_dir/postgres
+  std::string public_url;    // base of links in mails; empty: http://listen_host:listen_port
+  std::string site_url;      // where mail links lead when no allowed redirect was asked for
+  std::vector<std::string> redirect_urls;  // further allowed link targets (prefixes)
+  std::vector<std::string> allowed_origins = {"corralix://localhost", "http://localhost:*",
+                                              "http://127.0.0.1:*"};
+  std::string anon_key;  // the public client key; empty: made from the installation secret
+  SmtpSettings smtp;
+  std::string model_service_url;
+  std::string model_service_key;
+  long long max_rows = 0;  // 0: no cap
+  bool email_confirmation = false;
+  int access_token_seconds = 3600;
+  int pool_size = 16;
+  std::vector<std::filesystem::path> extra_migrations;  // applied after the built-in ones
+};
+
+struct SettingsError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads data_dir/settings.json when it exists (a missing file means defaults).
+void load_settings_file(Settings& settings, const std::filesystem::path& file);
+
+// Applies flags (argv without the program name). Returns the arguments it did not know as
+// settings (e.g. --throwaway), for the caller. Throws SettingsError on a bad value.
+std::vector<std::string> apply_flags(Settings& settings, const std::vector<std::string>& args);
+
+// Whether an Origin header value is allowed ("http://localhost:*" matches any port).
+bool origin_allowed(const Settings& settings, const std::string& origin);
+
+std::string effective_public_url(const Settings& settings, int bound_port);
+
+}  // namespace corralix::cloud
