@@ -1,0 +1,70 @@
+// The `documents` bucket through the unmodified client: uploads owned by their uploader, signed
+// addresses with an expiry, downloads through them.
+import type { SupabaseClient } from "@supabase/supabase-js";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { signedIn, startCloud, type Cloud } from "./throwaway";
+
+let cloud: Cloud;
+let ana: SupabaseClient;
+let ben: SupabaseClient;
+
+beforeAll(async () => {
+  cloud = await startCloud();
+  ana = (await signedIn(cloud, "ana-docs@example.test")).db;
+  ben = (await signedIn(cloud, "ben-docs@example.test")).db;
+});
+afterAll(() => cloud.stop());
+
+const pdf = (text: string) => new Blob([text], { type: "application/pdf" });
+
+it("uploads, refuses a second upload without upsert, replaces with upsert", async () => {
+  const bucket = ana.storage.from("documents");
+  const first = await bucket.upload("facturas/enero.pdf", pdf("uno"));
+  expect(first.error).toBeNull();
+  expect(first.data?.fullPath).toBe("documents/facturas/enero.pdf");
+  const twice = await bucket.upload("facturas/enero.pdf", pdf("dos"));
+  expect(twice.error).not.toBeNull();
+  expect(
+    (await bucket.upload("facturas/enero.pdf", pdf("dos"), { upsert: true }))
+      .error,
+  ).toBeNull();
+
+  const signed = await bucket.createSignedUrl("facturas/enero.pdf", 60);
+  expect(signed.error).toBeNull();
+  const res = await fetch(signed.data!.signedUrl);
+  expect(res.status).toBe(200);
+  expect(res.headers.get("content-type")).toBe("application/pdf");
+  expect(await res.text()).toBe("dos");
+});
+
+it("keeps objects to their owner", async () => {
+  await ana.storage
+    .from("documents")
+    .upload("privado/contrato.pdf", pdf("secreto"));
+  const theirs = ben.storage.from("documents");
+  expect(
+    (await theirs.createSignedUrl("privado/contrato.pdf", 60)).error,
+  ).not.toBeNull();
+  expect(
+    (await theirs.upload("privado/contrato.pdf", pdf("otro"), { upsert: true }))
+      .error,
+  ).not.toBeNull();
+  const removed = await theirs.remove(["privado/contrato.pdf"]);
+  expect(removed.data ?? []).toHaveLength(0);
+  const signed = await ana.storage
+    .from("documents")
+    .createSignedUrl("privado/contrato.pdf", 60);
+  expect(await (await fetch(signed.data!.signedUrl)).text()).toBe("secreto");
+});
+
+it("expires signed addresses and forgets removed objects", async () => {
+  const bucket = ana.storage.from("documents");
+  await bucket.upload("temporal.pdf", pdf("breve"));
+  const short = await bucket.createSignedUrl("temporal.pdf", 1);
+  await new Promise((r) => setTimeout(r, 2100));
+  expect((await fetch(short.data!.signedUrl)).status).toBe(400);
+  const long = await bucket.createSignedUrl("temporal.pdf", 600);
+  const removed = await bucket.remove(["temporal.pdf"]);
+  expect(removed.data).toHaveLength(1);
+  expect((await fetch(long.data!.signedUrl)).status).toBe(404);
+});
