@@ -201,8 +201,7 @@ ApiRequest read_api_request(const HttpRequest& request) {
     }
     api.body = request.body;
     if (is_call && trim(api.body).empty()) api.body = "{}";
-    api.payload = nlohmann::json::parse(api.body, nullptr, false);
-    if (api.payload.is_discarded()) throw ApiException{errors::invalid_body("")};
+    api.payload = read_payload_shape(api.body);
   }
   return api;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "rest/http_types.hpp"
+#include "rest/payload_shape.hpp"
 #include "rest/query_tree.hpp"
 
 namespace corralix::cloud::rest {
@@ -37,8 +38,8 @@ struct ApiRequest {
   bool single = false;  // Accept: application/vnd.pgrst.object+json
   std::optional<long long> range_from;
   std::optional<long long> range_to;
-  std::string body;        // raw JSON text of the payload
-  nlohmann::json payload;  // the payload parsed (null when none)
+  std::string body;                                              // raw JSON text of the payload
+  PayloadShape payload;                                          // its kind and keys
   std::vector<std::pair<std::string, std::string>> call_params;  // GET/HEAD call: by name
 };
 

@@ -187,20 +187,10 @@ struct Planner {
     if (api.columns) {
       names = *api.columns;
     } else {
-      const nlohmann::json& first =
-          api.payload.is_array()
-              ? (api.payload.empty() ? nlohmann::json::object() : api.payload.front())
-              : api.payload;
-      for (const auto& [key, value] : first.items()) names.push_back(key);
-      if (api.payload.is_array()) {
-        const std::set<std::string> expected(names.begin(), names.end());
-        for (const auto& row : api.payload) {
-          std::set<std::string> keys;
-          for (const auto& [key, value] : row.items()) keys.insert(key);
-          if (keys != expected)
-            throw ApiException{errors::invalid_body("All object keys must match")};
-        }
+      if (!api.payload.keys_match) {
+        throw ApiException{errors::invalid_body("All object keys must match")};
       }
+      names = api.payload.keys;
     }
     for (const auto& name : names) {
       if (!table.column(name)) throw ApiException{errors::no_payload_column(name, table.name)};
@@ -216,12 +206,11 @@ struct Planner {
     m.table = table;
     plan.body = api.body;
     if (api.action == ApiRequest::Action::Insert) {
-      const bool rows_ok =
-          api.payload.is_object() ||
-          (api.payload.is_array() && std::all_of(api.payload.begin(), api.payload.end(),
-                                                 [](const auto& row) { return row.is_object(); }));
+      using Kind = PayloadShape::Kind;
+      const bool rows_ok = api.payload.kind == Kind::Object ||
+                           (api.payload.kind == Kind::Array && api.payload.rows_are_objects);
       if (!rows_ok) throw ApiException{errors::invalid_body("")};
-      if (api.payload.is_object()) plan.body = "[" + api.body + "]";
+      if (api.payload.kind == Kind::Object) plan.body = "[" + api.body + "]";
       m.columns = payload_columns(api, *table);
       m.resolution = api.prefer.resolution;
       m.missing_default = api.prefer.missing_default;
@@ -232,7 +221,9 @@ struct Planner {
         }
       }
     } else if (api.action == ApiRequest::Action::Update) {
-      if (!api.payload.is_object()) throw ApiException{errors::invalid_body("")};
+      if (api.payload.kind != PayloadShape::Kind::Object) {
+        throw ApiException{errors::invalid_body("")};
+      }
       m.columns = payload_columns(api, *table);
     }
     ReadPlan scope = read(table->name, &table->columns, {}, false);
@@ -264,8 +255,10 @@ struct Planner {
     const bool is_post = !api.read_only;
     std::vector<std::string> keys;
     if (is_post) {
-      if (!api.payload.is_object()) throw ApiException{errors::invalid_body("")};
-      for (const auto& [key, value] : api.payload.items()) keys.push_back(key);
+      if (api.payload.kind != PayloadShape::Kind::Object) {
+        throw ApiException{errors::invalid_body("")};
+      }
+      keys = api.payload.keys;
     } else {
       for (const auto& [key, value] : api.call_params) keys.push_back(key);
     }
