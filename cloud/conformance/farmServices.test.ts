@@ -208,6 +208,27 @@ describe.skipIf(!cloudBinary())('herd services against the local cloud', () => {
     });
   });
 
+  it('shows the 500 newest of 600 events, and none of an animal that is gone', async () => {
+    const [cow] = await addAnimals(farmA, [{ code: 'TL-600' }]);
+    const rows = Array.from({ length: 600 }, (_, i) => ({
+      user_id: ana.userId,
+      hacienda_id: farmA,
+      animal_id: cow,
+      event_type: i === 0 ? 'tipo_nuevo' : 'weighing',
+      occurred_at: new Date(Date.UTC(2020, 0, 1 + i)).toISOString().slice(0, 10),
+      source_module: 'ficha',
+      payload: { weight: i },
+    }));
+    const { error } = await ana.client.from('animal_events').insert(rows);
+    expect(error).toBeNull();
+    const timeline = await getAnimalTimeline(cow);
+    expect(timeline).toHaveLength(500);
+    expect(timeline[0].payload).toEqual({ weight: 599 });
+    expect(timeline[499].payload).toEqual({ weight: 100 });
+    await ana.client.from('animals').delete().eq('id', cow);
+    expect(await getAnimalTimeline(cow)).toEqual([]);
+  });
+
   it('deletes a lot and clears it from its animals; moves animals in bulk with one event each', async () => {
     const lot = await createLote({
       nombre: '  Vacas Secas ',
