@@ -2,7 +2,7 @@
 // the host, and the close-request hook.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { readFileSync, existsSync, mkdirSync } from "node:fs";
+import { readFileSync, existsSync, mkdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { launch } from "./host.mjs";
@@ -94,4 +94,26 @@ test("a close request reaches the page hook, which can cancel it", async () => {
     sleep(10000).then(() => "still running"),
   ]);
   assert.equal(code, 0, "closing the last window ends the process");
+});
+
+test("the page can start the program anew", async () => {
+  const relaunched = await launch();
+  try {
+    await relaunched.pageReady();
+    const portFile = join(relaunched.root, "control-port");
+    rmSync(portFile);
+    await relaunched.eval(
+      "window.__CORRALIX_IPC__.shell.process.relaunch(); return null",
+    );
+    let port = null;
+    for (let i = 0; i < 200 && !port; i++) {
+      await sleep(100);
+      if (existsSync(portFile)) port = readFileSync(portFile, "utf8").trim();
+    }
+    assert.ok(port, "the new process started its window");
+    const w = await (await fetch(`http://127.0.0.1:${port}/window`)).json();
+    assert.equal(w.title, "Corralix");
+  } finally {
+    await relaunched.stop();
+  }
 });

@@ -189,7 +189,11 @@ test("frames the page writes itself load; frames from outside do not", async () 
   `);
   assert.equal(found[0], "escrito");
   assert.equal(found[1], "srcdoc");
-  assert.equal(found[2], "local", "the outside frame never left the blank page");
+  assert.equal(
+    found[2],
+    "local",
+    "the outside frame never left the blank page",
+  );
   const w = await host.window();
   assert.equal(w.uri, "corralix://localhost/index.html");
 });
