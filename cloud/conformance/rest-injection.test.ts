@@ -1,9 +1,10 @@
 // Names and values built to break out of the query: refused, or kept as plain values.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { signedInClient, startRestCloud, type RestCloud } from "./rest-cloud";
+import { startRestCloud } from "./rest-cloud";
+import { signedIn, type Cloud } from "./throwaway";
 
-let cloud: RestCloud;
+let cloud: Cloud;
 let db: SupabaseClient;
 let farmId = "";
 
@@ -18,7 +19,7 @@ const HOSTILE = [
 
 beforeAll(async () => {
   cloud = await startRestCloud();
-  db = (await signedInClient(cloud, "injection@example.test")).client;
+  db = (await signedIn(cloud, "injection@example.test")).db;
   const farm = await db
     .from("conf_farms")
     .insert({ name: "Finca" })

@@ -2,12 +2,8 @@
 // verb, filter, embedding or function.
 import type { SupabaseClient } from "@supabase/supabase-js";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import {
-  anonClient,
-  signedInClient,
-  startRestCloud,
-  type RestCloud,
-} from "./rest-cloud";
+import { startRestCloud } from "./rest-cloud";
+import { client, signedIn, type Cloud } from "./throwaway";
 
 interface Account {
   client: SupabaseClient;
@@ -16,25 +12,30 @@ interface Account {
   animalId: number;
 }
 
-let cloud: RestCloud;
+let cloud: Cloud;
 let alice: Account;
 let bob: Account;
 
 async function account(email: string, code: string): Promise<Account> {
-  const { client, userId } = await signedInClient(cloud, email);
-  const farm = await client
+  const { db, userId } = await signedIn(cloud, email);
+  const farm = await db
     .from("conf_farms")
     .insert({ name: `Finca ${code}` })
     .select("id")
     .single();
   expect(farm.error).toBeNull();
-  const animal = await client
+  const animal = await db
     .from("conf_animals")
     .insert({ farm_id: farm.data!.id, code, name: code, weight: 400 })
     .select("id")
     .single();
   expect(animal.error).toBeNull();
-  return { client, userId, farmId: farm.data!.id, animalId: animal.data!.id };
+  return {
+    client: db,
+    userId,
+    farmId: farm.data!.id,
+    animalId: animal.data!.id,
+  };
 }
 
 beforeAll(async () => {
@@ -110,14 +111,12 @@ describe("another account's rows", () => {
       .eq("user_id", alice.userId);
     expect(remove.count).toBe(0);
     await b.rpc("conf_rename", { p_id: alice.animalId, p_name: "robada" });
-    const upsert = await b
-      .from("conf_animals")
-      .upsert({
-        id: alice.animalId,
-        farm_id: bob.farmId,
-        code: "X",
-        name: "robada",
-      });
+    const upsert = await b.from("conf_animals").upsert({
+      id: alice.animalId,
+      farm_id: bob.farmId,
+      code: "X",
+      name: "robada",
+    });
     expect(upsert.error?.code).toBe("42501");
     expect(await aliceRow()).toEqual({ code: "A-1", name: "A-1", weight: 400 });
   });
@@ -138,7 +137,7 @@ describe("another account's rows", () => {
   });
 
   it("stay hidden from callers who are not signed in", async () => {
-    const anon = anonClient(cloud);
+    const anon = client(cloud);
     expect((await anon.from("conf_animals").select("code")).data).toEqual([]);
     expect(
       (

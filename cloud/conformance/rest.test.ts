@@ -2,16 +2,17 @@
 // service's error codes, against a throwaway gateway holding test-only tables.
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { signedInClient, startRestCloud, type RestCloud } from "./rest-cloud";
+import { startRestCloud } from "./rest-cloud";
+import { signedIn, type Cloud } from "./throwaway";
 
-let cloud: RestCloud;
+let cloud: Cloud;
 let db: SupabaseClient;
 let farmId = "";
 let otherFarmId = "";
 
 beforeAll(async () => {
   cloud = await startRestCloud();
-  db = (await signedInClient(cloud, "rest-queries@example.test")).client;
+  db = (await signedIn(cloud, "rest-queries@example.test")).db;
   const { data: farms, error } = await db
     .from("conf_farms")
     .insert([{ name: "La Esperanza" }, { name: "El Bosque" }])
