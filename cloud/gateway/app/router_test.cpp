@@ -65,6 +65,14 @@ TEST(Router, DatabaseOutageAnswers503AndRecovers) {
   {
     RunningGateway gw({}, {}, cluster->conninfo());
     ASSERT_EQ(testing::request(gw.port(), "GET", "/health").status, 200);
+    // A restart between two requests: the pooled connection is stale, the request still works.
+    cluster->stop();
+    cluster = db::PgCluster::start({dir, port});
+    EXPECT_EQ(
+        gw.call("POST", "/auth/v1/signup", {{"email", "a@example.test"}, {"password", "secret123"}})
+            .status,
+        200);
+
     cluster->stop();
     auto down = gw.call("POST", "/auth/v1/token?grant_type=password",
                         {{"email", "a@example.test"}, {"password", "secret123"}});
@@ -73,10 +81,10 @@ TEST(Router, DatabaseOutageAnswers503AndRecovers) {
     EXPECT_EQ(testing::request(gw.port(), "GET", "/health").status, 503);
     cluster = db::PgCluster::start({dir, port});
     EXPECT_EQ(testing::request(gw.port(), "GET", "/health").status, 200);
-    EXPECT_EQ(
-        gw.call("POST", "/auth/v1/signup", {{"email", "a@example.test"}, {"password", "secret123"}})
-            .status,
-        200);
+    EXPECT_EQ(gw.call("POST", "/auth/v1/token?grant_type=password",
+                      {{"email", "a@example.test"}, {"password", "secret123"}})
+                  .status,
+              200);
   }
   cluster.reset();
   std::filesystem::remove_all(dir);

@@ -176,6 +176,11 @@ http::Response signup(Gateway& g, const http::Request& req) {
     db::exec(conn, "COMMIT");
     log_event("info", "user signed up", {{"user_id", user_id}});
     return ok_json(answer);
+  } catch (const db::DbError& e) {
+    PQclear(PQexec(conn, "ROLLBACK"));
+    // Two sign-ups for one address at the same moment: the second one loses.
+    if (e.sqlstate() == "23505") throw Failure{errs::user_already_exists()};
+    throw;
   } catch (...) {
     PQclear(PQexec(conn, "ROLLBACK"));
     throw;

@@ -1,5 +1,7 @@
 #include "db/pool.hpp"
 
+#include <poll.h>
+
 namespace corralix::cloud::db {
 
 Lease::~Lease() {
@@ -19,7 +21,13 @@ Lease Pool::acquire(std::chrono::milliseconds wait) {
     while (!idle_.empty()) {
       Connection conn = std::move(idle_.back());
       idle_.pop_back();
-      if (PQstatus(conn.get()) == CONNECTION_OK) return Lease(this, std::move(conn));
+      // An idle connection has nothing to read. If its socket has something (the server's
+      // farewell, or its close), the server went away: drop it rather than fail a request.
+      pollfd pfd{PQsocket(conn.get()), POLLIN, 0};
+      const bool stale = poll(&pfd, 1, 0) != 0;
+      if (!stale && PQstatus(conn.get()) == CONNECTION_OK) {
+        return Lease(this, std::move(conn));
+      }
     }
   }
   try {
