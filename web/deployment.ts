@@ -13,6 +13,8 @@ export interface DeploymentSettings {
   /** The web-font service's style-sheet and font-file origins. */
   fontStyleOrigin: string;
   fontFileOrigin: string;
+  /** The release manifest (the host's UPDATER_ENDPOINTS), read by mobile builds of the shell. */
+  releaseManifestUrl: string;
 }
 
 export function readDeploymentSettings(env: Record<string, string | undefined>): DeploymentSettings {
@@ -24,5 +26,6 @@ export function readDeploymentSettings(env: Record<string, string | undefined>):
     pesoRateOrigin: env.CORRALIX_PESO_RATE_ORIGIN ?? 'https://api.exchangerate-api.com',
     fontStyleOrigin: env.CORRALIX_FONT_STYLE_ORIGIN ?? 'https://fonts.googleapis.com',
     fontFileOrigin: env.CORRALIX_FONT_FILE_ORIGIN ?? 'https://fonts.gstatic.com',
+    releaseManifestUrl: (env.UPDATER_ENDPOINTS ?? 'https://corralix.orvend.com/releases/latest.json').trim(),
   };
 }

@@ -3,11 +3,13 @@ import { loadRatesFromStorage, mergeRates, saveRatesToStorage, type PageRates } 
 
 const FULL_LIFETIME_MS = 300_000;
 const SHORT_LIFETIME_MS = 30_000;
+// A service that never answers must not hold the screens' rates back; the host waits as long.
+const REQUEST_TIMEOUT_MS = 15_000;
 
 let memory: { rates: PageRates; madeAt: number; lifetime: number } | null = null;
 
 async function getJson(url: string, failure: string): Promise<Record<string, unknown>> {
-  const response = await fetch(url);
+  const response = await fetch(url, { signal: AbortSignal.timeout(REQUEST_TIMEOUT_MS) });
   if (!response.ok) throw new Error(failure.replace('{status}', String(response.status)));
   return (await response.json()) as Record<string, unknown>;
 }
