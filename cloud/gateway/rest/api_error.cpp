@@ -93,14 +93,18 @@ ApiError ambiguous_relationship(const std::string& parent, const std::string& ch
                   ". Find the desired relationship in the 'details' key.");
 }
 
-ApiError no_function(const std::string& name, const std::vector<std::string>& args) {
+ApiError no_function(const std::string& name, const std::vector<std::string>& args,
+                     const std::optional<std::string>& suggestion) {
   const std::string list = join(args, ", ");
+  std::optional<std::string> hint;
+  if (suggestion) hint = "Perhaps you meant to call the function public." + *suggestion;
   return make(404, "PGRST202",
               "Could not find the function public." + name + "(" + list + ") in the schema cache",
               "Searched for the function public." + name +
                   (args.empty() ? " without parameters" : " with parameters " + list) +
                   " or with a single unnamed json/jsonb parameter, but no matches were found in "
-                  "the schema cache.");
+                  "the schema cache.",
+              hint);
 }
 
 ApiError ambiguous_function(const std::vector<std::string>& signatures) {

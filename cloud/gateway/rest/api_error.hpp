@@ -39,7 +39,8 @@ ApiError range_not_satisfiable(long long offset, long long total);
 ApiError no_relationship(const std::string& parent, const std::string& child);
 ApiError ambiguous_relationship(const std::string& parent, const std::string& child,
                                 const std::vector<std::string>& candidates);
-ApiError no_function(const std::string& name, const std::vector<std::string>& args);
+ApiError no_function(const std::string& name, const std::vector<std::string>& args,
+                     const std::optional<std::string>& suggestion);
 ApiError ambiguous_function(const std::vector<std::string>& signatures);
 ApiError no_payload_column(const std::string& column, const std::string& table);
 ApiError no_table(const std::string& name, const std::optional<std::string>& suggestion);

@@ -262,8 +262,8 @@ TEST_F(RestHandler, FunctionsByNamedArgumentsAndOverloads) {
   EXPECT_EQ(r.body, "\"int\"");
   r = send("POST", "/rpc/rt_pick", R"({"b":"x"})");
   EXPECT_EQ(r.body, "\"text\"");
-  EXPECT_EQ(get("/rpc/rt_heavier?p_min=300&select=name&order=name"),
-            json::parse(R"([{"name":"Luna"}])"));
+  EXPECT_EQ(get("/rpc/rt_heavier?p_min=300&select=name,farm:rt_farms(name)&order=name"),
+            json::parse(R"([{"name":"Luna","farm":{"name":"La Esperanza"}}])"));
   // A GET call runs read-only: a function that writes is refused.
   r = send("GET", "/rpc/rt_rename?p_id=1&p_name=x");
   EXPECT_EQ(r.status, 405) << r.body;
@@ -277,6 +277,7 @@ TEST_F(RestHandler, ErrorsCarryTheServiceCodes) {
     int status;
     const char* code;
     const char* message;
+    const char* hint = nullptr;
   };
   const Case cases[] = {
       {"GET", "/nope", "", 404, "PGRST205",
@@ -284,6 +285,10 @@ TEST_F(RestHandler, ErrorsCarryTheServiceCodes) {
       {"POST", "/rpc/nope", R"({"b":1,"a":2})", 404, "PGRST202",
        "Could not find the function public.nope(a, b) in the schema cache"},
       {"POST", "/rpc/rt_pick", R"({"c":1})", 404, "PGRST202", nullptr},
+      {"GET", "/rt_hred", "", 404, "PGRST205", nullptr,
+       "Perhaps you meant the table 'public.rt_herd'"},
+      {"POST", "/rpc/rt_totl", "{}", 404, "PGRST202", nullptr,
+       "Perhaps you meant to call the function public.rt_total"},
       {"GET", "/rt_herd?select=secret", "", 400, "42703", "column rt_herd.secret does not exist"},
       {"GET", "/rt_herd?select=id,rt_nothing(*)", "", 400, "PGRST200", nullptr},
       {"GET", "/rt_herd?select=id,rt_herd(*)", "", 300, "PGRST201", nullptr},
@@ -301,6 +306,9 @@ TEST_F(RestHandler, ErrorsCarryTheServiceCodes) {
     EXPECT_EQ(error["code"], c.code) << c.target;
     if (c.message) {
       EXPECT_EQ(error["message"], c.message);
+    }
+    if (c.hint) {
+      EXPECT_EQ(error["hint"], c.hint);
     }
     EXPECT_TRUE(error.contains("details") && error.contains("hint"));
   }

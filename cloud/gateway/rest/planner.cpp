@@ -4,6 +4,7 @@
 #include "rest/api_error.hpp"
 #include "rest/plan.hpp"
 #include "rest/query_parser.hpp"
+#include "rest/similar_name.hpp"
 
 namespace corralix::cloud::rest {
 namespace {
@@ -14,6 +15,12 @@ const std::set<std::string> kCasts = {
     "bigint", "smallint", "numeric", "float4",    "float8",      "real", "boolean",
     "bool",   "date",     "time",    "timestamp", "timestamptz", "json", "jsonb",
     "uuid",   "interval", "money",   "bytea",     "citext"};
+
+std::optional<std::string> similar_table(const SchemaCache& cache, const std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& [table_name, table] : cache.tables) names.push_back(table_name);
+  return similar_name(name, names);
+}
 
 std::string output_key(const SelectItem& item) {
   return item.alias.empty() ? item.name : item.alias;
@@ -201,7 +208,7 @@ struct Planner {
   Plan mutation(const ApiRequest& api, const RestSettings& settings) const {
     Plan plan;
     const Table* table = cache.table(api.target);
-    if (!table) throw ApiException{errors::no_table(api.target, std::nullopt)};
+    if (!table) throw ApiException{errors::no_table(api.target, similar_table(cache, api.target))};
     MutatePlan& m = plan.mutate;
     m.table = table;
     plan.body = api.body;
@@ -335,13 +342,19 @@ struct Planner {
       c.single_json_arg = true;
       c.args_json = api.body;
     } else {
-      throw ApiException{errors::no_function(api.target, keys)};
+      std::vector<std::string> names;
+      for (const auto& [name, fn] : cache.functions) names.push_back(name);
+      throw ApiException{errors::no_function(api.target, keys, similar_name(api.target, names))};
     }
 
     const Function& fn = *c.function;
     if (fn.returns_set || fn.returns == Function::Returns::Composite) {
       const bool composite = fn.returns == Function::Returns::Composite;
-      plan.read = read(fn.name, composite ? &fn.return_columns : nullptr, api.select, false);
+      // Rows of a table's type embed that table's relations, as reads of the table do.
+      const Table* rows_of = composite ? cache.table(fn.return_type) : nullptr;
+      plan.read = rows_of
+                      ? read(rows_of->name, &rows_of->columns, api.select, true)
+                      : read(fn.name, composite ? &fn.return_columns : nullptr, api.select, false);
       ApiRequest filters = api;
       if (!is_post) {
         filters.filters.clear();
@@ -381,7 +394,8 @@ Plan make_plan(const ApiRequest& api, const SchemaCache& cache, const RestSettin
   switch (api.action) {
     case ApiRequest::Action::Read: {
       const Table* table = cache.table(api.target);
-      if (!table) throw ApiException{errors::no_table(api.target, std::nullopt)};
+      if (!table)
+        throw ApiException{errors::no_table(api.target, similar_table(cache, api.target))};
       plan.read = planner.read(table->name, &table->columns, api.select, true);
       planner.apply(plan.read, api, true);
       planner.root_paging(plan.read, api, settings);
