@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes the /rest/v1 query-string grammar with libFuzzer for a bounded time.
-# Usage: rest-fuzz.sh BUILD_DIR   (REST_FUZZ_SECONDS overrides the 60 s budget)
+# Usage: 35-rest-fuzz.sh BUILD_DIR   (REST_FUZZ_SECONDS overrides the 60 s budget)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build="${1:-$root/build/test}/rest-fuzz"
