@@ -1,6 +1,10 @@
 // Prints the desktop window's start-up and IPC figures beside a bare web view measured in the
-// same run (ratio). Needs a test build (its control seam):
-//   CORRALIX_BUILD_DIR=build/test node bench/startup.mjs
+// same run (ratio). Needs a build with the test seams (its control server); for figures close to
+// a release, build one without sanitizers:
+//   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORRALIX_TEST_SEAMS=ON \
+//         -DCORRALIX_BENCHMARKS=ON -DCORRALIX_TESTS=OFF
+//   cmake --build build/bench --target corralix bare_webview
+//   CORRALIX_BUILD_DIR=build/bench node bench/startup.mjs
 import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { launch, startXvfb } from "../tests/desktop/host.mjs";
