@@ -1,0 +1,308 @@
+import { useContext, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { AlertCircle, CheckCircle2, X } from 'lucide-react';
+import { useAuth } from '../../access/auth/useAuth';
+import { useHacienda } from '../../core/hacienda/useHacienda';
+import { exportReportPdfOrImage } from '../export/exportReportPdfOrImage';
+import type {
+  Orientation,
+  ReportColumn,
+  ReportFormat,
+  ReportMetaField,
+  ReportRow,
+  ReportStat,
+} from '../reportTypes';
+import { PAGE_WIDTH } from '../template/templatePresets';
+import { WhiteReportTemplate } from '../template/WhiteReportTemplate';
+import {
+  EXPORT_FORMATS,
+  failureText,
+  mergeMetaFields,
+  offeredFormats,
+  openingFormat,
+  previewScale,
+  reportAuthor,
+  reportTitleOf,
+} from './exportFormats';
+import { UnlockedProfileNameContext } from './unlockedProfile';
+
+export interface ExportReportModalProps<Row = ReportRow> {
+  title: string;
+  subtitle?: string;
+  filenameBase: string;
+  stats?: ReportStat[];
+  columns: ReportColumn<Row>[];
+  rows: Row[];
+  extraSections?: ReactNode;
+  customContent?: ReactNode;
+  footerLabel?: string;
+  onExportExcel?: () => Promise<unknown>;
+  onExportCsv?: () => Promise<unknown>;
+  onClose: () => void;
+  orientation?: Orientation;
+  formats?: ReportFormat[];
+  initialFormat?: ReportFormat;
+  filterSection?: ReactNode;
+  aggregationControls?: ReactNode;
+  checkboxOptions?: { label: string; checked: boolean; onChange: (checked: boolean) => void }[];
+  metaFields?: ReportMetaField[];
+  templatePreset?: string;
+  groupByKey?: string | null;
+  includeTotals?: boolean;
+}
+
+type Message = { kind: 'ok' | 'error'; text: string } | null;
+
+/** The one dialog through which every screen previews and exports its report. */
+export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
+  const { title, subtitle, filenameBase, columns, rows, onExportExcel, onExportCsv, onClose } = props;
+  const { user } = useAuth();
+  const { activeHacienda, getLogoUrl, getDisplayName } = useHacienda();
+  const profileName = useContext(UnlockedProfileNameContext);
+  const offered = offeredFormats(props.formats, Boolean(onExportExcel));
+  const [format, setFormat] = useState<ReportFormat>(() => openingFormat(offered, props.initialFormat));
+  const [orientation, setOrientation] = useState<Orientation>(props.orientation ?? 'landscape');
+  const [busy, setBusy] = useState(false);
+  const [progress, setProgress] = useState<string | null>(null);
+  const [message, setMessage] = useState<Message>(null);
+  const [availableWidth, setAvailableWidth] = useState(0);
+  const [pageHeight, setPageHeight] = useState(0);
+  const bodyRef = useRef<HTMLDivElement>(null);
+  const pageRef = useRef<HTMLDivElement>(null);
+  const messageTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  const visual = format === 'pdf' || format === 'jpg';
+  const pageWidth = PAGE_WIDTH[orientation];
+  const scale = availableWidth > 0 ? previewScale(availableWidth, pageWidth) : 1;
+
+  const metaFields = mergeMetaFields(
+    props.metaFields ?? [],
+    reportAuthor({ profileName, user }),
+    activeHacienda?.rif_id ?? null,
+  );
+
+  useLayoutEffect(() => {
+    const body = bodyRef.current;
+    if (!body) return;
+    const measure = () => setAvailableWidth(body.clientWidth);
+    measure();
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(body);
+    return () => observer.disconnect();
+  }, []);
+
+  useLayoutEffect(() => {
+    const page = pageRef.current;
+    if (!page) return;
+    const measure = () => setPageHeight(page.offsetHeight);
+    measure();
+    if (typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(page);
+    return () => observer.disconnect();
+  }, [format, orientation, rows, columns, props.stats]);
+
+  useEffect(() => () => clearTimeout(messageTimer.current), []);
+
+  const show = (next: Message, ms: number) => {
+    clearTimeout(messageTimer.current);
+    setMessage(next);
+    messageTimer.current = setTimeout(() => setMessage(null), ms);
+  };
+
+  const download = async () => {
+    setBusy(true);
+    setMessage(null);
+    try {
+      if (format === 'xlsx' && onExportExcel) await onExportExcel();
+      else if (format === 'csv' && onExportCsv) await onExportCsv();
+      else
+        await exportReportPdfOrImage(
+          pageRef.current,
+          filenameBase,
+          format === 'jpg' ? 'jpg' : 'pdf',
+          orientation,
+          setProgress,
+        );
+      show({ kind: 'ok', text: 'Archivo guardado exitosamente' }, 4000);
+    } catch (error) {
+      const text = failureText(error);
+      if (!/cancel/i.test(text)) show({ kind: 'error', text: `Error: ${text}` }, 5000);
+    } finally {
+      setBusy(false);
+      setProgress(null);
+    }
+  };
+
+  const note =
+    format === 'pdf'
+      ? `Carta ${orientation === 'landscape' ? 'horizontal' : 'vertical'}`
+      : format === 'xlsx'
+        ? 'Compatible con Excel, Google Sheets'
+        : format === 'csv'
+          ? 'CSV RFC 4180 · UTF-8 con BOM'
+          : `JPG ${orientation === 'landscape' ? 'horizontal' : 'vertical'}`;
+  const caption =
+    'Vista previa del informe · Carta ' +
+    (orientation === 'portrait' ? 'vertical (8.5 × 11")' : 'horizontal (11 × 8.5")') +
+    (scale < 1 ? ` · ${Math.round(scale * 100)}%` : '');
+  const toggle = 'px-3 py-1 text-xs rounded-md border border-edge';
+
+  return (
+    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4">
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={title}
+        className="flex max-h-full w-full max-w-6xl flex-col overflow-hidden rounded-2xl border border-edge bg-surface-card text-content shadow-2xl"
+      >
+        <div className="flex items-start justify-between border-b border-edge px-4 py-3">
+          <div>
+            <h2 className="text-sm font-semibold">{title}</h2>
+            {subtitle && <p className="text-xs text-content-muted">{subtitle}</p>}
+          </div>
+          <button
+            type="button"
+            aria-label="Cerrar"
+            onClick={onClose}
+            className="text-content-muted hover:text-content"
+          >
+            <X size={18} />
+          </button>
+        </div>
+        <div className="flex flex-wrap items-center gap-3 border-b border-edge px-4 py-2">
+          <div className="flex gap-1" role="group" aria-label="Formato">
+            {EXPORT_FORMATS.filter((f) => offered.includes(f.id)).map((f) => (
+              <button
+                key={f.id}
+                type="button"
+                aria-pressed={format === f.id}
+                className={`${toggle} ${format === f.id ? f.selectedClass : 'text-content'}`}
+                onClick={() => setFormat(f.id)}
+              >
+                {f.label}
+              </button>
+            ))}
+          </div>
+          {visual && (
+            <div className="flex items-center gap-1 text-xs">
+              <span className="text-content-muted">Hoja</span>
+              {(['portrait', 'landscape'] as const).map((o) => (
+                <button
+                  key={o}
+                  type="button"
+                  aria-pressed={orientation === o}
+                  className={`${toggle} ${orientation === o ? 'bg-accent text-white border-accent' : 'text-content'}`}
+                  onClick={() => setOrientation(o)}
+                >
+                  {o === 'portrait' ? 'Vertical' : 'Horizontal'}
+                </button>
+              ))}
+            </div>
+          )}
+          {format === 'xlsx' && (
+            <span className="text-xs text-content-muted">
+              El Excel incluye hoja de resumen + tabla completa
+            </span>
+          )}
+          {format === 'csv' && (
+            <span className="text-xs text-content-muted">CSV separado por comas (UTF-8 con BOM)</span>
+          )}
+          {visual && props.checkboxOptions && (
+            <div className="ml-auto flex gap-3">
+              {props.checkboxOptions.map((option) => (
+                <label key={option.label} className="flex items-center gap-1 text-xs">
+                  <input
+                    type="checkbox"
+                    checked={option.checked}
+                    onChange={(e) => option.onChange(e.target.checked)}
+                  />
+                  {option.label}
+                </label>
+              ))}
+            </div>
+          )}
+        </div>
+        <div ref={bodyRef} className="flex-1 overflow-auto px-4 py-3">
+          {props.filterSection && <div className="mb-3 flex flex-wrap gap-2">{props.filterSection}</div>}
+          {props.aggregationControls && <div className="mb-3">{props.aggregationControls}</div>}
+          {visual ? (
+            <div>
+              <p className="mb-2 text-xs text-content-muted">{caption}</p>
+              <div
+                className="mx-auto overflow-hidden bg-white shadow"
+                style={{ width: pageWidth * scale, height: pageHeight * scale }}
+              >
+                <div
+                  data-report-scale
+                  style={{ width: pageWidth, transform: `scale(${scale})`, transformOrigin: 'top left' }}
+                >
+                  <WhiteReportTemplate
+                    ref={pageRef}
+                    logoUrl={getLogoUrl()}
+                    farmName={getDisplayName()}
+                    reportTitle={reportTitleOf(title)}
+                    reportSubtitle={subtitle}
+                    stats={props.stats}
+                    columns={columns}
+                    rows={rows}
+                    extraSections={props.extraSections}
+                    customContent={props.customContent}
+                    footerLabel={props.footerLabel}
+                    metaFields={metaFields}
+                    orientation={orientation}
+                    templatePreset={props.templatePreset}
+                    groupByKey={props.groupByKey ?? null}
+                    includeTotals={props.includeTotals ?? false}
+                  />
+                </div>
+              </div>
+            </div>
+          ) : (
+            <div className="rounded-xl border border-edge p-6 text-center">
+              <h3 className="text-sm font-semibold">
+                {format === 'xlsx' ? 'Exportar a Excel' : 'Exportar a CSV'}
+              </h3>
+              <p className="mt-1 text-xs text-content-muted">
+                {format === 'xlsx'
+                  ? 'Se generará un archivo .xlsx con hoja de resumen y datos completos.'
+                  : 'Archivo .csv plano con las columnas seleccionadas. Compatible con Excel, Sheets y cualquier importador de datos.'}
+              </p>
+              <p className="mt-2 text-xs">{`${rows.length} filas · ${columns.length} columnas`}</p>
+            </div>
+          )}
+        </div>
+        <div className="flex items-center justify-between gap-3 border-t border-edge px-4 py-3">
+          <div className="text-xs" role="status">
+            {message ? (
+              <span
+                className={`flex items-center gap-1 ${message.kind === 'ok' ? 'text-semantic-success' : 'text-semantic-danger'}`}
+              >
+                {message.kind === 'ok' ? <CheckCircle2 size={14} /> : <AlertCircle size={14} />}
+                {message.text}
+              </span>
+            ) : (
+              <span className="text-content-muted">{busy && progress ? progress : note}</span>
+            )}
+          </div>
+          <div className="flex gap-2">
+            <button
+              type="button"
+              className="rounded-lg border border-edge px-3 py-1.5 text-xs"
+              onClick={onClose}
+            >
+              Cancelar
+            </button>
+            <button
+              type="button"
+              disabled={busy}
+              className="rounded-lg bg-accent px-3 py-1.5 text-xs font-medium text-white disabled:opacity-60"
+              onClick={() => void download()}
+            >
+              {busy ? 'Generando...' : `Descargar ${format === 'xlsx' ? 'Excel' : format.toUpperCase()}`}
+            </button>
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}
