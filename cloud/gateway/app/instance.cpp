@@ -1,6 +1,7 @@
 #include "app/instance.hpp"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -32,6 +33,18 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
   std::unique_ptr<Instance> self(new Instance());
   Gateway& g = self->gateway_;
   const fs::path data = fs::absolute(settings.data_dir);
+  if (settings.database_url.empty() && geteuid() == 0) {
+    // Every folder above must let other users pass, or PostgreSQL cannot reach its files.
+    for (fs::path p = data.parent_path(); !p.empty(); p = p.parent_path()) {
+      struct stat st {};
+      if (::stat(p.c_str(), &st) == 0 && (st.st_mode & S_IXOTH) == 0) {
+        throw std::runtime_error(
+            "the database server runs as the postgres user, which cannot enter " + p.string() +
+            "; choose a data folder elsewhere, such as /var/lib/corralix-cloud");
+      }
+      if (p == p.parent_path()) break;
+    }
+  }
   fs::create_directories(data);
   if (settings.database_url.empty() && geteuid() == 0) {
     // The database server runs as `postgres` and must pass through this folder to its own.

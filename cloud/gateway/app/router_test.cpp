@@ -24,6 +24,12 @@ TEST(Router, EdgeFunctionsGetTheVerifiedCaller) {
                         return functions::FunctionResponse{};
                       },
                       false};
+  extra["device"] = {
+      [](const functions::FunctionRequest& r, Gateway& g) {
+        return functions::FunctionResponse{
+            200, functions::start_session_for(g, r.caller.user_id, {{"device_id", "tablet-1"}})};
+      },
+      true};
   RunningGateway gw({}, extra);
   const json session = gw.sign_up("ana@example.test");
   auto r = gw.call("POST", "/functions/v1/whoami", {{"x", 1}}, session["access_token"]);
@@ -31,6 +37,13 @@ TEST(Router, EdgeFunctionsGetTheVerifiedCaller) {
   EXPECT_EQ(json::parse(r.body)["user"], session["user"]["id"]);
   EXPECT_EQ(json::parse(r.body)["echo"]["x"], 1);
   EXPECT_EQ(gw.call("POST", "/functions/v1/whoami", {{"x", 1}}).status, 401);
+  // A session minted for a paired device reads, but may not change the account.
+  auto device = gw.call("POST", "/functions/v1/device", nullptr, session["access_token"]);
+  ASSERT_EQ(device.status, 200);
+  const std::string device_token = json::parse(device.body)["access_token"];
+  EXPECT_EQ(gw.call("GET", "/auth/v1/user", nullptr, device_token).status, 200);
+  EXPECT_EQ(gw.call("PUT", "/auth/v1/user", {{"password", "otra-clave"}}, device_token).status,
+            403);
   EXPECT_EQ(gw.call("POST", "/functions/v1/nope", json::object()).status, 404);
   EXPECT_EQ(gw.call("POST", "/functions/v1/limited").status, 200);
   EXPECT_EQ(gw.call("POST", "/functions/v1/limited").status, 200);

@@ -1,6 +1,7 @@
 #include "functions/helpers.hpp"
 
 #include "app/caller_transaction.hpp"
+#include "auth/sessions.hpp"
 #include "db/connection.hpp"
 
 namespace corralix::cloud::functions {
@@ -39,6 +40,23 @@ void as_service(Gateway& gateway, const std::function<void(PGconn*)>& work) {
   service.role = "service_role";
   service.claims = {{"role", "service_role"}};
   in_transaction(gateway, service, work);
+}
+
+nlohmann::json start_session_for(Gateway& gateway, const std::string& user_id,
+                                 const nlohmann::json& extra_claims) {
+  auto lease = gateway.pool->acquire();
+  db::exec(lease.get(), "BEGIN");
+  try {
+    auto session = auth::start_session(
+        lease.get(), user_id,
+        {gateway.secret, gateway.public_url + "/auth/v1", gateway.settings.access_token_seconds},
+        extra_claims);
+    db::exec(lease.get(), "COMMIT");
+    return session;
+  } catch (...) {
+    PQclear(PQexec(lease.get(), "ROLLBACK"));
+    throw;
+  }
 }
 
 }  // namespace corralix::cloud::functions

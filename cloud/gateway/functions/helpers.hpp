@@ -24,4 +24,11 @@ void as_caller(Gateway& gateway, const Caller& caller, const std::function<void(
 // for checks the function has already limited to the caller's own data.
 void as_service(Gateway& gateway, const std::function<void(PGconn*)>& work);
 
+// Starts a session for `user_id` and returns the answer supabase-js expects (access token,
+// refresh token, expiry, user). `extra_claims` such as {"device_id": …} ride in every access
+// token of the session; deleting the auth.sessions row ends it at once. Runs on its own
+// connection with the gateway's rights (the accounts tables are not the API roles').
+nlohmann::json start_session_for(Gateway& gateway, const std::string& user_id,
+                                 const nlohmann::json& extra_claims = nlohmann::json::object());
+
 }  // namespace corralix::cloud::functions
