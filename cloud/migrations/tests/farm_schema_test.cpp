@@ -298,5 +298,64 @@ TEST_F(FarmSchema, ReportPresetsAreSharedByTheFarmOwnerAndDeletedByTheirAuthor) 
   EXPECT_EQ(as(kAna, "SELECT count(*) FROM report_presets"), "0");
 }
 
+TEST_F(FarmSchema, FarmTrashHidesRestoresAndPurgesAFarmWithItsRows) {
+  const auto home = farm(kAna, "Casa");
+  const auto away = farm(kAna, "Lejos");
+  lote(kAna, away, "Ordeño");
+  const auto cow = animal(kAna, away, "L-1");
+  const auto gone = animal(kAna, away, "L-2");
+  as(kAna,
+     "INSERT INTO animal_events (user_id, hacienda_id, animal_id, event_type, source_module) "
+     "VALUES (auth.uid(), $1, $2, 'note', 'ficha')",
+     {away, cow});
+  as(kAna, "UPDATE animals SET deleted_at = now() - interval '1 day' WHERE id = $1", {gone});
+
+  EXPECT_EQ(as(kAna, "SELECT public.hacienda_delete_preview($1)::text", {away}),
+            R"({"lotes": 1, "animals": 1, "animal_events": 1})");
+  for (const char* fn : {"hacienda_delete_preview", "delete_hacienda_cascade",
+                         "restore_hacienda_cascade_v2", "purge_hacienda_cascade"}) {
+    EXPECT_EQ(sqlstate_of(kBeto, std::string("SELECT public.") + fn + "($1)", {away}), "42501")
+        << fn;
+  }
+
+  // Deleting the default farm moves it and its rows out of sight and promotes the other farm.
+  as(kAna, "UPDATE haciendas SET is_default = (id = $1)", {away});
+  as(kAna, "SELECT public.delete_hacienda_cascade($1)", {away});
+  EXPECT_EQ(as(kAna, "SELECT string_agg(nombre || ':' || is_default, ',') FROM haciendas"),
+            "Casa:true");
+  EXPECT_EQ(as(kAna, "SELECT count(*) FROM animals WHERE hacienda_id = $1", {away}), "0");
+  EXPECT_EQ(as(kAna, "SELECT count(*) FROM lotes"), "0");
+  EXPECT_EQ(as(kAna,
+               "SELECT nombre || '|' || row_count || '|' || days_remaining FROM "
+               "public.list_hacienda_trash()"),
+            "Lejos|3|30");
+  // The last live farm stays.
+  EXPECT_EQ(sqlstate_of(kAna, "SELECT public.delete_hacienda_cascade($1)", {home}), "23514");
+  // A live farm is not purged.
+  EXPECT_EQ(sqlstate_of(kAna, "SELECT public.purge_hacienda_cascade($1)", {home}), "23514");
+
+  EXPECT_EQ(as(kAna, "SELECT public.restore_hacienda_cascade_v2($1)->>'success'", {away}), "true");
+  EXPECT_EQ(
+      as(kAna, "SELECT string_agg(code, ',' ORDER BY code) FROM animals WHERE deleted_at IS NULL"),
+      "L-1");
+  EXPECT_EQ(as(kAna, "SELECT count(*) FROM lotes"), "1");
+
+  as(kAna, "SELECT public.delete_hacienda_cascade($1)", {away});
+  as(kAna, "SELECT public.purge_hacienda_cascade($1)", {away});
+  auto left = db::exec(conn.get(), "SELECT count(*) FROM animals WHERE hacienda_id = $1", {away});
+  EXPECT_EQ(db::text(left.get(), 0, 0), "0");
+  EXPECT_EQ(as(kAna, "SELECT count(*) FROM public.list_hacienda_trash()"), "0");
+
+  // A farm whose 30 days ran out is gone at the next look at the trash.
+  const auto old = farm(kAna, "Vieja");
+  animal(kAna, old, "V-1");
+  as(kAna, "SELECT public.delete_hacienda_cascade($1)", {old});
+  db::exec(conn.get(), "UPDATE haciendas SET deleted_at = now() - interval '31 days' WHERE id = $1",
+           {old});
+  EXPECT_EQ(as(kAna, "SELECT count(*) FROM public.list_hacienda_trash()"), "0");
+  left = db::exec(conn.get(), "SELECT count(*) FROM haciendas WHERE id = $1", {old});
+  EXPECT_EQ(db::text(left.get(), 0, 0), "0");
+}
+
 }  // namespace
 }  // namespace corralix::cloud
