@@ -357,5 +357,20 @@ TEST_F(FarmSchema, FarmTrashHidesRestoresAndPurgesAFarmWithItsRows) {
   EXPECT_EQ(db::text(left.get(), 0, 0), "0");
 }
 
+TEST_F(FarmSchema, ACalfAndItsMotherGoInOneInsertInAnyOrder) {
+  const auto finca = farm(kAna, "Finca");
+  const std::string mother = "00000000-0000-4000-8000-0000000000f1";
+  as(kAna,
+     "INSERT INTO animals (id, user_id, hacienda_id, code, mother_animal_id) VALUES "
+     "(gen_random_uuid(), auth.uid(), $1, 'CRIA-1', $2), ($2, auth.uid(), $1, 'MADRE-1', NULL)",
+     {finca, mother});
+  EXPECT_EQ(as(kAna, "SELECT mother_animal_id FROM animals WHERE code = 'CRIA-1'"), mother);
+  EXPECT_EQ(sqlstate_of(kAna,
+                        "INSERT INTO animals (user_id, hacienda_id, code, mother_animal_id) "
+                        "VALUES (auth.uid(), $1, 'CRIA-2', gen_random_uuid())",
+                        {finca}),
+            "23503");
+}
+
 }  // namespace
 }  // namespace corralix::cloud
