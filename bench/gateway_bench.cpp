@@ -38,8 +38,8 @@ CREATE TABLE public.bench_animals (
 CREATE INDEX ON public.bench_animals (farm_id);
 ALTER TABLE public.bench_farms ENABLE ROW LEVEL SECURITY;
 ALTER TABLE public.bench_animals ENABLE ROW LEVEL SECURITY;
-CREATE POLICY own ON public.bench_farms FOR ALL TO authenticated USING (user_id = auth.uid());
-CREATE POLICY own ON public.bench_animals FOR ALL TO authenticated USING (user_id = auth.uid());
+CREATE POLICY own ON public.bench_farms FOR ALL TO authenticated USING (user_id = (SELECT auth.uid()));
+CREATE POLICY own ON public.bench_animals FOR ALL TO authenticated USING (user_id = (SELECT auth.uid()));
 )sql";
 
 constexpr const char* kRowsSql = R"sql(

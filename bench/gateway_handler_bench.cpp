@@ -36,8 +36,8 @@ CREATE TABLE public.bench_animals (
 CREATE INDEX ON public.bench_animals (farm_id);
 ALTER TABLE public.bench_farms ENABLE ROW LEVEL SECURITY;
 ALTER TABLE public.bench_animals ENABLE ROW LEVEL SECURITY;
-CREATE POLICY own ON public.bench_farms FOR ALL TO authenticated USING (user_id = auth.uid());
-CREATE POLICY own ON public.bench_animals FOR ALL TO authenticated USING (user_id = auth.uid());
+CREATE POLICY own ON public.bench_farms FOR ALL TO authenticated USING (user_id = (SELECT auth.uid()));
+CREATE POLICY own ON public.bench_animals FOR ALL TO authenticated USING (user_id = (SELECT auth.uid()));
 INSERT INTO public.bench_farms
   SELECT g, '00000000-0000-0000-0000-0000000000b1', 'Finca ' || g FROM generate_series(1, 50) g;
 INSERT INTO public.bench_animals
