@@ -122,6 +122,18 @@ export async function launch(extraEnv = {}) {
         JSON.stringify(payload),
       ),
     requestClose: () => request("POST", "/close"),
+    /** The addresses handed to the system handler; waits until there are at least `count`. */
+    async opened(count) {
+      const file = join(root, "opened.txt");
+      for (let i = 0; i < 100; i++) {
+        const lines = existsSync(file)
+          ? readFileSync(file, "utf8").split("\n").filter(Boolean)
+          : [];
+        if (lines.length >= count) return lines;
+        await sleep(50);
+      }
+      throw new Error(`fewer than ${count} addresses were opened`);
+    },
     /** Waits until the page's module script has run (the page mounted into #root). */
     async pageReady() {
       for (let i = 0; i < 200; i++) {

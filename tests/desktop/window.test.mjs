@@ -2,7 +2,7 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { launch } from "./host.mjs";
 
@@ -115,9 +115,7 @@ test("the window never leaves the local origin; outside links go to the system h
   `);
   const w = await host.window();
   assert.equal(w.uri, "corralix://localhost/index.html");
-  const opened = execFileSync("cat", [join(host.root, "opened.txt")], {
-    encoding: "utf8",
-  });
+  const opened = (await host.opened(1)).join("\n");
   assert.match(opened, /^https:\/\/example\.test\/ayuda$/m);
 });
 
@@ -146,9 +144,9 @@ test("only outside links that ask for a new window or carry Ctrl or Shift leave 
     await new Promise((r) => setTimeout(r, 300));
     window.removeEventListener('click', stop);
   `);
-  const opened = readFileSync(join(host.root, "opened.txt"), "utf8")
-    .trim()
-    .split("\n");
+  const opened = await host.opened(4);
+  await new Promise((r) => setTimeout(r, 300)); // nothing more may follow
+  assert.equal((await host.opened(4)).length, 4);
   assert.deepEqual(
     opened.filter((url) => !url.endsWith("/ayuda")),
     [
@@ -174,7 +172,9 @@ test("frames the page writes itself load; frames from outside do not", async () 
     written.contentWindow.document.close();
     const srcdoc = frame((f) => (f.srcdoc = '<p id="y">srcdoc</p>'));
     const outside = frame((f) => (f.src = 'https://example.test/'));
-    await new Promise((r) => setTimeout(r, 400));
+    for (let i = 0; i < 100 && !(srcdoc.contentDocument && srcdoc.contentDocument.getElementById('y')); i++)
+      await new Promise((r) => setTimeout(r, 50));
+    await new Promise((r) => setTimeout(r, 200));
     const text = (f, id) => {
       try {
         const el = f.contentDocument && f.contentDocument.getElementById(id);
