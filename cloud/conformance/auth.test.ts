@@ -150,6 +150,25 @@ describe("accounts without e-mail confirmation", () => {
     expect(JSON.stringify(await res.json())).not.toContain("Finca");
   });
 
+  it("takes hostile-looking addresses and passwords as plain values", async () => {
+    const email = "o'brien+x@example.test";
+    const password = "'); DROP TABLE auth.users; --ñ";
+    expect(
+      (await client(cloud).auth.signUp({ email, password })).error,
+    ).toBeNull();
+    const back = await client(cloud).auth.signInWithPassword({
+      email,
+      password,
+    });
+    expect(back.error).toBeNull();
+    expect(back.data.user?.email).toBe(email);
+    const refused = await client(cloud).auth.signUp({
+      email: "a@b.test'; --",
+      password: "clave-segura-1",
+    });
+    expect(refused.error?.code).toBe("validation_failed");
+  });
+
   it("answers forged and malformed tokens with 401 and no data", async () => {
     await signedIn(cloud, "datos@example.test");
     const forged =

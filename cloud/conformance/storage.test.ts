@@ -37,6 +37,15 @@ it("uploads, refuses a second upload without upsert, replaces with upsert", asyn
   expect(await res.text()).toBe("dos");
 });
 
+it("stores names that look like SQL as plain names", async () => {
+  const name = "x'); DROP TABLE storage.objects; --/ñandú.pdf";
+  const bucket = ana.storage.from("documents");
+  expect((await bucket.upload(name, pdf("raro"))).error).toBeNull();
+  const signed = await bucket.createSignedUrl(name, 60);
+  expect(await (await fetch(signed.data!.signedUrl)).text()).toBe("raro");
+  expect((await bucket.upload("../fuera.pdf", pdf("no"))).error).not.toBeNull();
+});
+
 it("keeps objects to their owner", async () => {
   await ana.storage
     .from("documents")
