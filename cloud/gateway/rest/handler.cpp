@@ -22,8 +22,13 @@ std::optional<std::string> field(const PGresult* r, int code) {
 
 ApiError database_error(PGconn* conn, const PGresult* r, bool anonymous) {
   const auto state = field(r, PG_DIAG_SQLSTATE);
-  if (!state || PQstatus(conn) != CONNECTION_OK || state->rfind("08", 0) == 0) {
+  if (PQstatus(conn) != CONNECTION_OK || (state && state->rfind("08", 0) == 0)) {
     return errors::database_unavailable();
+  }
+  if (!state) {
+    // Refused by libpq itself, before the server saw it.
+    return ApiError{500, "PGRST000", "The request could not be sent to the database",
+                    std::string(PQerrorMessage(conn)), std::nullopt};
   }
   return errors::from_postgres(*state, field(r, PG_DIAG_MESSAGE_PRIMARY).value_or(""),
                                field(r, PG_DIAG_MESSAGE_DETAIL), field(r, PG_DIAG_MESSAGE_HINT),
@@ -113,6 +118,11 @@ HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, 
   }
 
   const Query query = statement_for(plan);
+  // A statement takes at most 65,535 values.
+  if (query.params.size() > 65535) {
+    return to_response(errors::parse("filters", "too many values",
+                                     "A request may carry at most 65535 filter values"));
+  }
   // libpq takes values as C strings: a NUL would silently cut a value short, so refuse it.
   for (const auto& p : query.params) {
     if (p && p->find('\0') != std::string::npos) {

@@ -329,6 +329,9 @@ TEST_F(RestHandler, CraftedNamesAndValuesStayInert) {
     const json rows = get(std::string("/rt_herd?select=id&name=eq.") + value);
     EXPECT_TRUE(rows.is_array() && rows.empty()) << value;
   }
+  std::string many = "/rt_herd?select=id";
+  for (int i = 0; i < 70000; ++i) many += "&id=neq.1";
+  EXPECT_EQ(send("GET", many).status, 400);
   const auto nul = send("GET", "/rt_herd?name=eq.Luna%00x");
   EXPECT_EQ(nul.status, 400);
   EXPECT_EQ(json::parse(nul.body)["code"], "22021");
