@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,8 @@ struct ApiRequest {
   bool single = false;  // Accept: application/vnd.pgrst.object+json
   std::optional<long long> range_from;
   std::optional<long long> range_to;
-  std::string body;                                              // raw JSON text of the payload
-  PayloadShape payload;                                          // its kind and keys
+  std::string_view body;  // the payload as sent (a view of the request's body)
+  PayloadShape payload;   // its kind and keys
   std::vector<std::pair<std::string, std::string>> call_params;  // GET/HEAD call: by name
 };
 

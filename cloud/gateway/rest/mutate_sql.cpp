@@ -40,10 +40,11 @@ std::string insert_sql(const Plan& plan, Query& q, bool returning) {
   std::string sql = "INSERT INTO " + table + " AS t0";
   if (columns.empty()) {
     // Rows without keys: every column takes its default.
-    sql += " SELECT FROM jsonb_array_elements(" + q.bind(plan.body) + "::jsonb)";
+    sql += " SELECT FROM jsonb_array_elements(" + q.bind(std::string(plan.payload())) + "::jsonb)";
   } else {
     sql += " (" + columns + ") SELECT " + values + " FROM jsonb_array_elements(" +
-           q.bind(plan.body) + "::jsonb) WITH ORDINALITY AS _j(j, n) CROSS JOIN LATERAL " +
+           q.bind(std::string(plan.payload())) +
+           "::jsonb) WITH ORDINALITY AS _j(j, n) CROSS JOIN LATERAL " +
            "jsonb_populate_record(NULL::" + table + ", _j.j) AS _r ORDER BY _j.n";
   }
   if (m.resolution != Preferences::Resolution::None) {
@@ -72,7 +73,7 @@ std::string update_sql(const Plan& plan, Query& q, bool returning) {
     sets += quote_ident(name) + " = _r." + quote_ident(name);
   }
   return "UPDATE " + table + " AS t0 SET " + sets + " FROM jsonb_populate_record(NULL::" + table +
-         ", " + q.bind(plan.body) + "::jsonb) AS _r" + target_rows(m, q) +
+         ", " + q.bind(std::string(plan.payload())) + "::jsonb) AS _r" + target_rows(m, q) +
          (returning ? " RETURNING t0.*" : "");
 }
 

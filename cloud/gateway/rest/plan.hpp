@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -65,7 +66,10 @@ struct Plan {
   ReadPlan read;  // rows to answer with (reads, representations, set-returning calls)
   MutatePlan mutate;
   CallPlan call;
-  std::string body;  // payload JSON text for mutations
+  std::string_view body;  // payload JSON text for mutations (a view of the request's body)
+  std::string wrapped;    // a single object payload made a one-row array
+
+  std::string_view payload() const { return wrapped.empty() ? body : std::string_view(wrapped); }
   bool head = false;
   bool single = false;
   bool count = false;

@@ -217,7 +217,10 @@ struct Planner {
       const bool rows_ok = api.payload.kind == Kind::Object ||
                            (api.payload.kind == Kind::Array && api.payload.rows_are_objects);
       if (!rows_ok) throw ApiException{errors::invalid_body("")};
-      if (api.payload.kind == Kind::Object) plan.body = "[" + api.body + "]";
+      if (api.payload.kind == Kind::Object) {
+        plan.wrapped.reserve(api.body.size() + 2);
+        plan.wrapped.append("[").append(api.body).append("]");
+      }
       m.columns = payload_columns(api, *table);
       m.resolution = api.prefer.resolution;
       m.missing_default = api.prefer.missing_default;
@@ -336,11 +339,11 @@ struct Planner {
           }
         }
       }
-      c.args_json = is_post ? api.body : args.dump();
+      c.args_json = is_post ? std::string(api.body) : args.dump();
     } else if (json_fallback) {
       c.function = json_fallback;
       c.single_json_arg = true;
-      c.args_json = api.body;
+      c.args_json = std::string(api.body);
     } else {
       std::vector<std::string> names;
       for (const auto& [name, fn] : cache.functions) names.push_back(name);
