@@ -85,13 +85,14 @@ function LevelPopover({ level, onClose }: { level: UserLevel; onClose: () => voi
 /** The level badge of the sidebar's user card; hidden until the level is known. */
 export function LevelBadge({ expanded }: { expanded: boolean }) {
   const { user } = useAuth();
-  const { activeHaciendaId, getDisplayName } = useHacienda();
+  const { activeHaciendaId, getDisplayName, isLoading } = useHacienda();
   const [level, setLevel] = useState<UserLevel | null>(null);
   const [open, setOpen] = useState(false);
   const userId = user?.id ?? null;
 
   useEffect(() => {
-    if (!userId) return;
+    // Counting before the farms are known would cache a level for no farm for five minutes.
+    if (!userId || isLoading) return;
     let current = true;
     computeUserLevel(userId, activeHaciendaId, getDisplayName()).then(
       (result) => {
@@ -104,7 +105,7 @@ export function LevelBadge({ expanded }: { expanded: boolean }) {
     return () => {
       current = false;
     };
-  }, [userId, activeHaciendaId, getDisplayName]);
+  }, [userId, activeHaciendaId, getDisplayName, isLoading]);
 
   if (!level) return null;
   const style = levelStyle(level.level);

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-type Answer = { count?: number | null; error?: { code?: string; message: string } };
+type Answer = { count?: number | null; error?: { code?: string; message: string }; status?: number };
 const answers: Record<string, Answer> = {};
 const queried: string[] = [];
 
@@ -25,7 +25,7 @@ vi.mock('../../core/supabase', () => {
 import { computeUserLevel } from './computeUserLevel';
 
 const USER = 'u-1';
-const missing = { error: { code: 'PGRST205', message: 'no table' } };
+const missing = { error: { code: '', message: '' }, status: 404 };
 
 beforeEach(() => {
   sessionStorage.clear();

@@ -20,13 +20,15 @@ interface CountError {
   message?: string;
 }
 
-// A module whose tables are not installed has no rows to count.
-const isMissingTable = (error: CountError) => error.code === 'PGRST205' || error.code === '42P01';
+// A module whose tables are not installed has no rows to count. A head-only answer has no
+// body to carry the code, so its 404 status says it.
+const isMissingTable = (error: CountError, status: number) =>
+  status === 404 || error.code === 'PGRST205' || error.code === '42P01';
 
 async function countRows(table: CountedTable, userId: string, haciendaId: string | null): Promise<number> {
   const base = supabase.from(table).select('id', { count: 'exact', head: true }).eq('user_id', userId);
-  const { count, error } = await withHacienda<typeof base>(base, haciendaId);
-  if (error && !isMissingTable(error)) throw new Error(error.message ?? `count of ${table} failed`);
+  const { count, error, status } = await withHacienda<typeof base>(base, haciendaId);
+  if (error && !isMissingTable(error, status)) throw new Error(error.message ?? `count of ${table} failed`);
   return count ?? 0;
 }
 
