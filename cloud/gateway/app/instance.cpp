@@ -125,15 +125,20 @@ Instance::~Instance() {
 // Listens for schema changes; keeps the own cluster alive.
 void Instance::watch() {
   db::Connection listener;
+  bool listener_was_lost = false;
   while (!stopping_) {
     if (!listener || PQstatus(listener.get()) != CONNECTION_OK) {
+      listener_was_lost = listener_was_lost || listener != nullptr;
       listener.reset();
       try {
         if (cluster_ && cluster_->restart_if_exited()) {
           log_event("warn", "the database server had stopped; started it again");
         }
+        // The server may have restarted: sessions of its old life must not serve requests.
+        if (listener_was_lost) gateway_.pool->reset();
         listener = db::connect(conninfo_);
         db::exec(listener.get(), "LISTEN pgrst");
+        listener_was_lost = false;
         // Whatever changed while we were not listening is read now.
         gateway_.rest.reload(listener.get());
       } catch (const std::exception&) {

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <fstream>
+#include <thread>
 
 #include "db/pg_cluster.hpp"
 #include "functions/helpers.hpp"
@@ -101,6 +105,34 @@ TEST(Router, DatabaseOutageAnswers503AndRecovers) {
   }
   cluster.reset();
   std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace corralix::cloud
+
+namespace corralix::cloud {
+namespace {
+
+TEST(Router, OwnDatabaseServerIsStartedAgainWhenItDies) {
+  testing::RunningGateway gw([](Settings& s) { s.database_url.clear(); });
+  ASSERT_EQ(gw.sign_up("ana@example.test")["user"]["email"], "ana@example.test");
+  std::ifstream pid_file(gw.data_dir() / "postgres" / "data" / "postmaster.pid");
+  pid_t pid = 0;
+  pid_file >> pid;
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGKILL);
+  // Until it is back, requests get 503 (never another failure); then they work again.
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (std::chrono::steady_clock::now() < deadline) {
+    status = gw.call("POST", "/auth/v1/token?grant_type=password",
+                     {{"email", "ana@example.test"}, {"password", "secret123"}})
+                 .status;
+    if (status == 200) break;
+    ASSERT_EQ(status, 503);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_EQ(status, 200);
 }
 
 }  // namespace

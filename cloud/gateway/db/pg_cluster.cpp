@@ -247,9 +247,9 @@ void PgCluster::launch() {
 }
 
 bool PgCluster::restart_if_exited() {
-  if (pid_ <= 0) return false;
+  if (stopped_) return false;
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) != pid_) return false;
   pid_ = -1;
   chosen_port_ = true;  // clients know this port; keep it
   launch();
@@ -262,6 +262,7 @@ std::string PgCluster::conninfo(const std::string& dbname) const {
 }
 
 void PgCluster::stop() {
+  stopped_ = true;
   if (pid_ <= 0) return;
   kill(pid_, SIGINT);  // fast shutdown: roll back open transactions, close cleanly
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

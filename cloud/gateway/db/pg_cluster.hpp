@@ -32,8 +32,9 @@ class PgCluster {
   pid_t pid() const { return pid_; }
   // Fast shutdown; waits for the server to exit. Safe to call twice.
   void stop();
-  // Starts the server again if it exited on its own (crash, killed). Returns true when it had
-  // to. Call from one thread only.
+  // Starts the server again if it exited on its own (crash, killed), also after a failed
+  // attempt. Returns true when it did; throws when the server does not come up. Call from one
+  // thread only.
   bool restart_if_exited();
 
  private:
@@ -43,6 +44,7 @@ class PgCluster {
   std::filesystem::path bin_;
   bool chosen_port_ = false;
   bool own_socket_dir_ = false;
+  bool stopped_ = false;  // by stop(), not by a crash
   std::filesystem::path socket_dir_;
   int port_ = 0;
   pid_t pid_ = -1;

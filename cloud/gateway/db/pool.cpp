@@ -5,7 +5,7 @@
 namespace corralix::cloud::db {
 
 Lease::~Lease() {
-  if (pool_ && conn_) pool_->give_back(std::move(conn_));
+  if (pool_ && conn_) pool_->give_back(std::move(conn_), generation_);
 }
 
 Pool::Pool(std::string conninfo, std::size_t size)
@@ -26,12 +26,17 @@ Lease Pool::acquire(std::chrono::milliseconds wait) {
       pollfd pfd{PQsocket(conn.get()), POLLIN, 0};
       const bool stale = poll(&pfd, 1, 0) != 0;
       if (!stale && PQstatus(conn.get()) == CONNECTION_OK) {
-        return Lease(this, std::move(conn));
+        return Lease(this, std::move(conn), generation_);
       }
     }
   }
+  unsigned generation;
+  {
+    std::lock_guard lock(mutex_);
+    generation = generation_;
+  }
   try {
-    return Lease(this, connect(conninfo_));
+    return Lease(this, connect(conninfo_), generation);
   } catch (...) {
     std::lock_guard lock(mutex_);
     --in_use_;
@@ -40,13 +45,19 @@ Lease Pool::acquire(std::chrono::milliseconds wait) {
   }
 }
 
-void Pool::give_back(Connection conn) {
+void Pool::give_back(Connection conn, unsigned generation) {
   const bool reusable =
       PQstatus(conn.get()) == CONNECTION_OK && PQtransactionStatus(conn.get()) == PQTRANS_IDLE;
   std::lock_guard lock(mutex_);
-  if (reusable) idle_.push_back(std::move(conn));
+  if (reusable && generation == generation_) idle_.push_back(std::move(conn));
   --in_use_;
   freed_.notify_one();
+}
+
+void Pool::reset() {
+  std::lock_guard lock(mutex_);
+  ++generation_;
+  idle_.clear();
 }
 
 }  // namespace corralix::cloud::db

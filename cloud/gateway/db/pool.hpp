@@ -16,7 +16,8 @@ class Pool;
 // One borrowed connection; goes back to the pool when destroyed.
 class Lease {
  public:
-  Lease(Pool* pool, Connection conn) : pool_(pool), conn_(std::move(conn)) {}
+  Lease(Pool* pool, Connection conn, unsigned generation)
+      : pool_(pool), conn_(std::move(conn)), generation_(generation) {}
   Lease(Lease&&) noexcept = default;
   Lease& operator=(Lease&&) = delete;
   ~Lease();
@@ -25,6 +26,7 @@ class Lease {
  private:
   Pool* pool_;
   Connection conn_;
+  unsigned generation_;
 };
 
 class Pool {
@@ -39,13 +41,18 @@ class Pool {
 
   const std::string& conninfo() const { return conninfo_; }
 
+  // Forgets every connection opened so far (idle ones now, leased ones when they come back):
+  // for when the server was restarted and old sessions may still look alive.
+  void reset();
+
  private:
   friend class Lease;
-  void give_back(Connection conn);
+  void give_back(Connection conn, unsigned generation);
 
   std::string conninfo_;
   std::size_t size_;
   std::size_t in_use_ = 0;
+  unsigned generation_ = 0;
   std::vector<Connection> idle_;
   std::mutex mutex_;
   std::condition_variable freed_;
