@@ -3,6 +3,7 @@ import { useRouterState } from '@tanstack/react-router';
 import { useAuth } from '../../access/auth';
 import { Logo, Wordmark } from '../brand/Logo';
 import { viewOfPath } from '../navigation/moduleIds';
+import { UpdateNotifier } from '../updates';
 
 /** The signed-in frame: header with the account, and the main area of the path's module. */
 export function MainLayout() {
@@ -26,6 +27,7 @@ export function MainLayout() {
         </div>
       </header>
       <main className="mx-auto w-full max-w-[80rem] flex-1 p-4 md:p-8" data-view={view} />
+      <UpdateNotifier />
     </div>
   );
 }
