@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 #include "commands/data_files/file_io.hpp"
@@ -34,7 +35,15 @@ fs::path executable_folder() {
 
 }  // namespace
 
-HostPaths built_in_host_paths() { return HostPaths{fs::path(CORRALIX_PROJECT_DIR), std::nullopt}; }
+HostPaths built_in_host_paths() {
+  HostPaths paths{fs::path(CORRALIX_PROJECT_DIR), std::nullopt};
+#ifdef CORRALIX_TEST_SEAMS
+  // Window tests keep each run's data files in a folder of their own.
+  if (const char* dir = std::getenv("CORRALIX_TEST_DATA_DIR"); dir && *dir)
+    paths.data_dir_override = fs::path(dir);
+#endif
+  return paths;
+}
 
 fs::path data_dir(const HostPaths& paths) {
   if (paths.data_dir_override) return *paths.data_dir_override;

@@ -1,5 +1,6 @@
 #include "commands/network/rates_fetch.hpp"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "commands/json/text_reader.hpp"
@@ -90,6 +91,12 @@ RateServices rate_services() {
   {
     std::lock_guard lock(g_seam_mutex);
     if (g_seam) return *g_seam;
+  }
+  // Window tests point a whole test build at local fakes: "<dollar base>|<exchange base>".
+  if (const char* fakes = std::getenv("CORRALIX_TEST_RATE_SERVICES")) {
+    std::string text = fakes;
+    if (auto bar = text.find('|'); bar != std::string::npos)
+      return RateServices{text.substr(0, bar), text.substr(bar + 1), 3000, false};
   }
 #endif
   return RateServices{CORRALIX_DOLLAR_RATE_BASE, CORRALIX_EXCHANGE_RATE_BASE, 15000, true};
