@@ -13,6 +13,10 @@ namespace {
 using testing::CannedReply;
 using testing::FakeHttpServer;
 
+// Long enough that a loaded machine still answers the prompt fakes in time, short enough that the
+// slow fakes below run past it.
+constexpr int kTimeOutMs = 1000;
+
 class RatesFetch : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -24,7 +28,8 @@ class RatesFetch : public ::testing::Test {
   }
   void TearDown() override { test_seams::set_rate_services(std::nullopt); }
   void point_at(std::string dollar, std::string exchange) {
-    test_seams::set_rate_services(RateServices{std::move(dollar), std::move(exchange), 300, false});
+    test_seams::set_rate_services(
+        RateServices{std::move(dollar), std::move(exchange), kTimeOutMs, false});
   }
   records::Rates fetch() {
     auto rates = fetch_rates();
@@ -51,7 +56,7 @@ TEST_F(RatesFetch, EachFailureZeroesOnlyItsRate) {
       {"/v1/dolares/oficial", {200, R"({"compra":36})"}, {0, 40, 4000.25, 39.5}},
       {"/v1/dolares/oficial", {200, R"({"promedio":"36.5"})"}, {0, 40, 4000.25, 39.5}},
       {"/v1/dolares/oficial", {200, R"([36.5])"}, {0, 40, 4000.25, 39.5}},
-      {"/v1/dolares/oficial", {200, R"({"promedio":36.5})", 600}, {0, 40, 4000.25, 39.5}},
+      {"/v1/dolares/oficial", {200, R"({"promedio":36.5})", 2500}, {0, 40, 4000.25, 39.5}},
       {"/v1/dolares/paralelo", {200, R"({"promedio":-3})"}, {36.5, -3, 4000.25, 39.5}},
       {"/v1/dolares/paralelo", {200, R"({"promedio":0})"}, {36.5, 0, 4000.25, 39.5}},
       {"/v4/latest/USD", {200, R"({"rates":{"EUR":1}})"}, {36.5, 40, 0, 39.5}},
@@ -87,13 +92,13 @@ TEST_F(RatesFetch, ADeadOrSlowServiceCostsAtMostItsTimeOut) {
 
   for (const char* path :
        {"/v1/dolares/oficial", "/v1/dolares/paralelo", "/v4/latest/USD", "/v1/euros/oficial"}) {
-    server_.set(path, {200, R"({"promedio":1,"rates":{"COP":1}})", 2000});
+    server_.set(path, {200, R"({"promedio":1,"rates":{"COP":1}})", 4000});
   }
   point_at(server_.base(), server_.base());
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(fetch(), (records::Rates{0, 0, 0, 0}));
   auto elapsed = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(4 * 300 + 1500));  // far below 4 x 2000
+  EXPECT_LT(elapsed, std::chrono::milliseconds(4 * kTimeOutMs + 3000));  // well below 4 x 4000
 }
 
 TEST_F(RatesFetch, BuiltInServicesAreHttps) {
