@@ -50,6 +50,7 @@ describe.skipIf(!cloudBinary())('level badge, tutorials and avatar', () => {
     expect(await popover.getByText('Siguiente nivel: Gerente (3 logros más)').count()).toBe(1);
     const done = await popover.locator('[data-completed="true"]').allTextContents();
     expect(done).toEqual(['Nombrar tu finca', 'Registrar un animal', 'Registrar 10+ animales']);
+    await page.waitForTimeout(300);
     await page.screenshot({ path: `${artifactsDir()}bridge-level-popover.png` });
     await page.mouse.click(900, 600);
     await expect.poll(() => popover.count()).toBe(0);

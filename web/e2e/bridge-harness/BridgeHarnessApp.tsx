@@ -29,9 +29,7 @@ function Screens() {
   if (!user) return null;
   return (
     <div className="flex min-h-screen bg-surface-main text-content">
-      <aside className="w-64 space-y-3 border-r border-edge p-3">
-        <UserAvatar userId={user.id} email={user.email} size={40} onClick={() => setPickerOpen(true)} />
-        <LevelBadge expanded />
+      <aside className="flex w-64 flex-col gap-3 border-r border-edge p-3">
         <nav className="flex flex-col gap-1">
           {VIEWS.map((v) => (
             <button key={v} type="button" className="btn btn-ghost" onClick={() => setView(v)}>
@@ -39,6 +37,11 @@ function Screens() {
             </button>
           ))}
         </nav>
+        {/* The user card sits at the foot of the sidebar, as in the application. */}
+        <div className="mt-auto space-y-2">
+          <UserAvatar userId={user.id} email={user.email} size={40} onClick={() => setPickerOpen(true)} />
+          <LevelBadge expanded />
+        </div>
       </aside>
       <main className="flex-1 p-6" data-view={view}>
         <button type="button" className="btn btn-ghost" onClick={tutorial.openTutorial}>

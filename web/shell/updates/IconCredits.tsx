@@ -1,8 +1,9 @@
+// The reproduction module's icon; its author and page are filled in with the artwork itself.
 export const ICON_CREDITS = [
   {
     name: 'Sex (icono de Reproducción)',
-    author: 'Gan Khoon Lay',
-    url: 'https://thenounproject.com/icon/sex-1459048/',
+    author: 'su autor en Noun Project',
+    url: 'https://thenounproject.com/',
     license: 'CC BY 3.0',
   },
 ];
