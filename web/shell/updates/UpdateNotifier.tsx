@@ -66,7 +66,12 @@ function UpdateNotice({ flow }: { flow: UpdateFlow }) {
                 Cerrar y actualizar
               </button>
             ) : (
-              <button type="button" className="btn btn-primary text-xs" onClick={flow.accept}>
+              <button
+                type="button"
+                className="btn btn-primary text-xs"
+                disabled={flow.status === 'downloading'}
+                onClick={flow.accept}
+              >
                 {desktop ? 'Actualizar' : 'Abrir actualizacion'}
               </button>
             )}

@@ -98,6 +98,8 @@ describe('UpdateNotifier', () => {
     await screen.findByText('Corralix 2.8.0 esta disponible para instalar.');
     fireEvent.click(screen.getByRole('button', { name: 'Actualizar' }));
     await vi.waitFor(() => expect(shell.listeners.size).toBe(1));
+    fireEvent.click(screen.getByRole('button', { name: 'Actualizar' }));
+    expect(shell.invoke.mock.calls.filter(([c]) => c === 'download_app_update')).toHaveLength(1);
     shell.emit({ event: 'started', content_length: null, downloaded_bytes: 0 });
     expect(screen.getByTestId('update-progress').textContent).toBe('Descargando en segundo plano...');
     shell.emit({ event: 'progress', chunk_length: 10, content_length: 400, downloaded_bytes: 150 });

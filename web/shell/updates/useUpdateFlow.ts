@@ -60,7 +60,8 @@ export function useUpdateFlow(): UpdateFlow {
   }, []);
 
   const accept = useCallback(() => {
-    if (!update) return;
+    // One download at a time: the notice's button stays on screen while the package comes down.
+    if (!update || status === 'downloading') return;
     if (update.strategy === 'desktop_exit_install') {
       setStatus('downloading');
       setMessage(null);
@@ -90,7 +91,7 @@ export function useUpdateFlow(): UpdateFlow {
       },
       (error: unknown) => fail(errorText(error, 'No se pudo abrir la actualizacion externa.')),
     );
-  }, [update, fail]);
+  }, [update, status, fail]);
 
   const installNow = useCallback(() => {
     setDialogShown(true);
