@@ -8,42 +8,14 @@ import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { launch } from "./host.mjs";
 import { startReleaseServer } from "./release-server.mjs";
+import { SIGN_IN, pageHelpers } from "./signed-in-page.mjs";
 
 const VERSION = "2.8.0";
 let host;
 let release;
 let dir;
 
-// The update notice belongs to the signed-in shell: a session the client holds in storage
-// (valid for an hour) is enough, no account service is asked.
-const SIGN_IN = `
-  const now = Math.floor(Date.now() / 1000);
-  localStorage.setItem('sb-127-auth-token', JSON.stringify({
-    access_token: 'a.b.c', token_type: 'bearer', expires_in: 3600, expires_at: now + 3600,
-    refresh_token: 'r', user: { id: '5f0c4d0e-1d2a-4c1f-9a55-0d5f4b1e2a10', aud: 'authenticated',
-    role: 'authenticated', email: 'granjero@finca.test', app_metadata: {}, user_metadata: {},
-    created_at: new Date().toISOString() },
-  }));
-`;
-
-const pageText = () => host.eval("return document.body.innerText");
-async function reload() {
-  await host.eval("setTimeout(() => location.reload(), 0); return true");
-  await sleep(300);
-  await host.pageReady();
-}
-async function waitForText(text, ms = 20000) {
-  for (const end = Date.now() + ms; Date.now() < end; await sleep(100))
-    if ((await pageText()).includes(text)) return;
-  throw new Error(`"${text}" never showed:\n${await pageText()}`);
-}
-const click = (label) =>
-  host.eval(`
-    const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === ${JSON.stringify(label)});
-    if (!b) throw new Error('no button ' + ${JSON.stringify(label)});
-    b.click();
-    return true;
-  `);
+let page;
 
 before(async () => {
   dir = mkdtempSync(join(tmpdir(), "corralix-release-"));
@@ -57,8 +29,9 @@ before(async () => {
     CORRALIX_TEST_UPDATER_ALLOW_HTTP: "1",
   });
   await host.pageReady();
+  page = pageHelpers(host);
   await host.eval(SIGN_IN);
-  await reload();
+  await page.reload();
 });
 after(async () => {
   await host?.stop();
@@ -67,11 +40,11 @@ after(async () => {
 });
 
 test('the notice offers the release, and "Mas tarde" keeps it from coming back', async () => {
-  await waitForText(`Corralix ${VERSION} esta disponible para instalar.`);
-  await click("Ver detalles");
-  await waitForText(`Version actual 2.7.7 -> nueva version ${VERSION}`);
-  assert.match(await pageText(), /Mejoras de estabilidad\./);
-  await click("Mas tarde");
+  await page.waitForText(`Corralix ${VERSION} esta disponible para instalar.`);
+  await page.click("Ver detalles");
+  await page.waitForText(`Version actual 2.7.7 -> nueva version ${VERSION}`);
+  assert.match(await page.pageText(), /Mejoras de estabilidad\./);
+  await page.click("Mas tarde");
   assert.equal(
     await host.eval(
       "return localStorage.getItem('app-update-dismissed-version')",
@@ -79,7 +52,7 @@ test('the notice offers the release, and "Mas tarde" keeps it from coming back',
     VERSION,
   );
   const checks = release.requests.filter((r) => r === "/latest.json").length;
-  await reload();
+  await page.reload();
   for (
     let i = 0;
     i < 100 &&
@@ -88,15 +61,15 @@ test('the notice offers the release, and "Mas tarde" keeps it from coming back',
   )
     await sleep(100);
   await sleep(500);
-  assert.doesNotMatch(await pageText(), /Nueva actualizacion/);
+  assert.doesNotMatch(await page.pageText(), /Nueva actualizacion/);
 });
 
 test("the release downloads with progress and installs when the window closes", async () => {
   await host.eval(
     "localStorage.removeItem('app-update-dismissed-version'); return true",
   );
-  await reload();
-  await waitForText(`Corralix ${VERSION} esta disponible para instalar.`);
+  await page.reload();
+  await page.waitForText(`Corralix ${VERSION} esta disponible para instalar.`);
   await host.eval(`
     window.__progress = [];
     new MutationObserver(() => {
@@ -105,8 +78,11 @@ test("the release downloads with progress and installs when the window closes", 
     }).observe(document.body, { subtree: true, childList: true, characterData: true });
     return true;
   `);
-  await click("Actualizar");
-  await waitForText(`Corralix ${VERSION} se aplicara al cerrar la app.`, 60000);
+  await page.click("Actualizar");
+  await page.waitForText(
+    `Corralix ${VERSION} se aplicara al cerrar la app.`,
+    60000,
+  );
   const progress = await host.eval("return window.__progress");
   const percents = progress
     .filter((t) => /^\d+% descargado$/.test(t))
