@@ -149,16 +149,26 @@ void Instance::watch() {
         continue;
       }
     }
-    pollfd pfd{PQsocket(listener.get()), POLLIN, 0};
-    if (poll(&pfd, 1, 200) <= 0) continue;
-    if (!PQconsumeInput(listener.get())) {
-      listener.reset();
-      continue;
-    }
+    // Notifications may already sit in libpq's queue (read along with a reload's results), so
+    // look there before waiting on the socket.
     bool reload = false;
-    while (PGnotify* n = PQnotifies(listener.get())) {
-      reload = reload || std::string(n->extra) == "reload schema" || std::string(n->extra).empty();
-      PQfreemem(n);
+    const auto drain = [&] {
+      while (PGnotify* n = PQnotifies(listener.get())) {
+        const std::string payload = n->extra;
+        reload = reload || payload == "reload schema" || payload.empty();
+        PQfreemem(n);
+      }
+    };
+    drain();
+    if (!reload) {
+      pollfd pfd{PQsocket(listener.get()), POLLIN, 0};
+      if (poll(&pfd, 1, 200) <= 0) continue;
+      if (!PQconsumeInput(listener.get())) {
+        listener_was_lost = true;
+        listener.reset();
+        continue;
+      }
+      drain();
     }
     if (reload) {
       try {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "db/connection.hpp"
 #include "db/pg_cluster.hpp"
 #include "functions/helpers.hpp"
 #include "testing/gateway_fixture.hpp"
@@ -131,6 +132,21 @@ TEST(Router, OwnDatabaseServerIsStartedAgainWhenItDies) {
     if (status == 200) break;
     ASSERT_EQ(status, 503);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  EXPECT_EQ(status, 200);
+}
+
+TEST(Router, NewTablesAreServedWithoutARestart) {
+  testing::RunningGateway gw;
+  EXPECT_EQ(gw.call("GET", "/rest/v1/late_table").status, 404);
+  auto db = gw.connect_db();
+  db::exec_script(db.get(),
+                  "CREATE TABLE public.late_table (id int PRIMARY KEY);"
+                  "ALTER TABLE public.late_table ENABLE ROW LEVEL SECURITY;");
+  int status = 0;
+  for (int i = 0; i < 100 && status != 200; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    status = gw.call("GET", "/rest/v1/late_table").status;
   }
   EXPECT_EQ(status, 200);
 }
