@@ -302,13 +302,11 @@ describe.skipIf(!cloudBinary())("accounts, roles and members", () => {
 
   it("a role that members hold is not deleted, with the reason", async () => {
     await must(
-      owner.client
-        .from("account_members")
-        .insert({
-          account_id: accountId,
-          role_id: roleIds.copia,
-          invited_email: "otro@finca.test",
-        }),
+      owner.client.from("account_members").insert({
+        account_id: accountId,
+        role_id: roleIds.copia,
+        invited_email: "otro@finca.test",
+      }),
     );
     const held = await owner.client
       .from("roles")

@@ -14,7 +14,13 @@ describe.skipIf(!cloud)('accounts against the local cloud', () => {
   let browser: Browser;
   let page: Page;
 
-  const signedIn = () => page.getByTestId('user-email').waitFor();
+  // A new owner's first sign-in opens the setup wizard; skipping it leads to the layout.
+  const signedIn = async () => {
+    const skip = page.getByRole('button', { name: 'Saltar y usar todos los módulos' });
+    await skip.or(page.getByTestId('user-email')).waitFor();
+    if (await skip.isVisible()) await skip.click();
+    await page.getByTestId('user-email').waitFor();
+  };
   const fill = async (label: string, value: string) => page.getByLabel(label, { exact: true }).fill(value);
   const signIn = async (password: string) => {
     await fill('Email', email);

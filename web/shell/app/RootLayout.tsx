@@ -1,19 +1,51 @@
+import type { ReactNode } from 'react';
 import { AuthProvider, useAuth } from '../../access/auth';
+import { DeviceProvider } from '../../access/devices';
+import { ProfileProvider, useActiveProfile } from '../../access/profiles';
+import { HaciendaProvider } from '../../core/hacienda/HaciendaProvider';
+import { HaciendaScopeBoundary } from '../../core/hacienda/HaciendaScopeBoundary';
+import { ModuleConfigProvider } from '../modules/ModuleConfigProvider';
+import { OnboardingProvider } from '../setup/OnboardingProvider';
+import { AppGate } from './AppGate';
 import { KeyedScope } from './KeyedScope';
-import { AppShell } from './AppShell';
 
-function UserKeyedScope({ children }: { children: React.ReactNode }) {
+function UserKeyedScope({ children }: { children: ReactNode }) {
   const { user } = useAuth();
   return <KeyedScope scopeKey={user?.id ?? 'anon'}>{children}</KeyedScope>;
 }
 
-/** The provider tree every path renders, outermost first. */
+/** The farm context narrowed to the unlocked profile's farms. */
+function ProfileHaciendaProvider({ children }: { children: ReactNode }) {
+  const { activeProfile, haciendas } = useActiveProfile();
+  return (
+    <HaciendaProvider
+      profileUnlocked={activeProfile !== null}
+      profileHaciendaIds={haciendas.map((h) => h.id)}
+    >
+      {children}
+    </HaciendaProvider>
+  );
+}
+
+/** The provider tree every path renders, outermost first; each provider may read those above it. */
 export function RootLayout() {
   return (
-    <AuthProvider>
-      <UserKeyedScope>
-        <AppShell />
-      </UserKeyedScope>
-    </AuthProvider>
+    <DeviceProvider>
+      <AuthProvider>
+        <UserKeyedScope>
+          <ProfileProvider>
+            <ProfileHaciendaProvider>
+              <ModuleConfigProvider>
+                <OnboardingProvider>
+                  <HaciendaScopeBoundary>
+                    <AppGate />
+                  </HaciendaScopeBoundary>
+                </OnboardingProvider>
+              </ModuleConfigProvider>
+            </ProfileHaciendaProvider>
+          </ProfileProvider>
+        </UserKeyedScope>
+      </AuthProvider>
+    </DeviceProvider>
   );
 }

@@ -1,0 +1,3 @@
+export { ProfileProvider } from './ProfileProvider';
+export { useActiveProfile, ProfileContext } from './profileContext';
+export type { LocalProfile, ProfileUnlock, ProfileContextValue } from './profileContext';

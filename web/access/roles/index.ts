@@ -1,0 +1,4 @@
+export { RoleEditor } from './RoleEditor';
+export { RolesSection } from './RolesSection';
+export { ROLE_COLORS, NEW_ROLE_COLOR } from './roleColors';
+export { bootstrapMyAccount } from './bootstrapAccount';

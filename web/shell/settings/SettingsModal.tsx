@@ -1,0 +1,136 @@
+import { useEffect, useMemo, useState } from 'react';
+import { motion } from 'framer-motion';
+import { Lock, X } from 'lucide-react';
+import { useActiveProfile } from '../../access/profiles/profileContext';
+import { RolesSection } from '../../access/roles/RolesSection';
+import { LoteManagerPanel } from '../../core/lotes/LoteManagerPanel';
+import { useHacienda } from '../../core/hacienda/useHacienda';
+import { ModuleSettingsPanel } from '../modules/ModuleSettingsPanel';
+import { ConfirmModal, ToastContainer, useConfirm, useToast } from '../notices';
+import { ThemePicker } from '../theme';
+import { PendingPanel } from './PendingPanel';
+import { defaultSection, visibleSections, type SettingsSectionId } from './settingsSections';
+import { TrashSection } from './TrashSection';
+
+/** Every setting of the page in one dialog; the sections open to a local profile are limited. */
+export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: () => void }) {
+  const { activeProfile } = useActiveProfile();
+  const { bumpHaciendaVersion } = useHacienda();
+  const toast = useToast();
+  const confirmation = useConfirm();
+  const visible = useMemo(() => visibleSections(activeProfile !== null), [activeProfile]);
+  const [selected, setSelected] = useState<SettingsSectionId>(() => defaultSection(visible));
+
+  useEffect(() => {
+    if (!visible.some((s) => s.id === selected)) setSelected(defaultSection(visible));
+  }, [visible, selected]);
+
+  if (!isOpen) return null;
+  const allowed = visible.some((s) => s.id === selected);
+
+  const panel = () => {
+    switch (selected) {
+      case 'modules':
+        return <ModuleSettingsPanel onSaved={bumpHaciendaVersion} />;
+      case 'team':
+        return <RolesSection onSuccess={toast.success} onError={toast.error} />;
+      case 'lotes':
+        return <LoteManagerPanel onSuccess={toast.success} onError={toast.error} />;
+      case 'situation':
+        return <PendingPanel title="Situation Room" />;
+      case 'data':
+        return <PendingPanel title="Datos" />;
+      case 'appearance':
+        return (
+          <div className="p-6">
+            <ThemePicker />
+          </div>
+        );
+      case 'profile':
+        return <PendingPanel title="Perfil de Hacienda" />;
+      case 'trash':
+        return <TrashSection />;
+    }
+  };
+  const scrolling = selected === 'team' || selected === 'lotes' || selected === 'trash';
+
+  return (
+    <>
+      <motion.div
+        className="fixed inset-0 z-50 flex items-center justify-center bg-black/70 p-4 backdrop-blur-sm"
+        initial={{ opacity: 0 }}
+        animate={{ opacity: 1 }}
+        onClick={onClose}
+        data-testid="settings-backdrop"
+      >
+        <motion.div
+          role="dialog"
+          aria-modal="true"
+          aria-labelledby="settings-title"
+          className="flex h-[90vh] w-full max-w-[56rem] overflow-hidden rounded-2xl border border-edge bg-surface-main"
+          initial={{ scale: 0.9, opacity: 0 }}
+          animate={{ scale: 1, opacity: 1 }}
+          onClick={(e) => e.stopPropagation()}
+        >
+          <div className="flex w-56 shrink-0 flex-col border-r border-edge bg-surface-sidebar p-4">
+            <h2 id="settings-title" className="text-lg font-bold text-content">
+              Configuración
+            </h2>
+            <p className="mb-4 text-xs text-content-muted">
+              {activeProfile ? `Sesión de perfil: ${activeProfile.display_name}` : 'Ajustes de la aplicación'}
+            </p>
+            <nav className="flex-1 space-y-1 overflow-y-auto" aria-label="Secciones de configuración">
+              {visible.map((s) => {
+                const Icon = s.icon;
+                const on = s.id === selected;
+                return (
+                  <button
+                    key={s.id}
+                    type="button"
+                    aria-current={on ? 'page' : undefined}
+                    onClick={() => setSelected(s.id)}
+                    className={`flex w-full items-start gap-2 rounded-lg border p-2 text-left ${
+                      on ? 'border-accent/40 bg-accent/10 text-accent' : 'border-transparent text-content'
+                    }`}
+                  >
+                    <Icon size={16} className="mt-0.5 shrink-0" aria-hidden="true" />
+                    <span>
+                      <span className="block text-sm font-semibold">{s.label}</span>
+                      <span className="block text-[10px] text-content-muted">{s.description}</span>
+                    </span>
+                  </button>
+                );
+              })}
+            </nav>
+            {activeProfile && (
+              <p className="my-3 flex gap-2 rounded-lg border border-semantic-warning/30 bg-semantic-warning/10 p-2 text-xs text-semantic-warning">
+                <Lock size={14} className="shrink-0" aria-hidden="true" />
+                Solo el dueño de la cuenta puede cambiar el equipo, los datos y los demás ajustes sensibles.
+              </p>
+            )}
+            <button type="button" className="btn btn-ghost mt-2" onClick={onClose}>
+              <X size={16} aria-hidden="true" /> Cerrar
+            </button>
+          </div>
+          <div className={`min-w-0 flex-1 ${scrolling ? 'overflow-y-auto p-6' : 'overflow-hidden'}`}>
+            {allowed ? (
+              panel()
+            ) : (
+              <div className="flex h-full flex-col items-center justify-center p-6 text-center">
+                <span className="mb-3 flex h-12 w-12 items-center justify-center rounded-xl bg-semantic-warning/10">
+                  <Lock size={22} className="text-semantic-warning" aria-hidden="true" />
+                </span>
+                <h3 className="mb-1 font-bold text-content">Sólo para el dueño</h3>
+                <p className="text-sm text-content-dim">
+                  Esta sección la administra el dueño de la cuenta. Si necesitás cambios pedíselos.
+                </p>
+              </div>
+            )}
+          </div>
+        </motion.div>
+      </motion.div>
+      <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />
+      <ConfirmModal {...confirmation.state} />
+    </>
+  );
+}
