@@ -8,6 +8,7 @@
 // and removes the folder when stopped with SIGTERM or SIGINT.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -77,7 +78,14 @@ int main(int argc, char** argv) {
       settings.data_dir = temp_dir;
       settings.listen_port = 0;
     } else if (!settings.data_dir.empty()) {
-      load_settings_file(settings, settings.data_dir / "settings.json");
+      const auto file = settings.data_dir / "settings.json";
+      load_settings_file(settings, file);
+      struct stat st {};
+      if (::stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
+        log_event("warn",
+                  "settings.json can be read by other users and may hold passwords; "
+                  "make it private (chmod 600)");
+      }
     }
     for (const auto& unknown : apply_flags(settings, args)) {
       if (unknown != "--throwaway")
