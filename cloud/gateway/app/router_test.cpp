@@ -151,5 +151,24 @@ TEST(Router, NewTablesAreServedWithoutARestart) {
   EXPECT_EQ(status, 200);
 }
 
+TEST(Router, TheRowCapSettingReachesTableQueries) {
+  testing::RunningGateway gw([](Settings& s) { s.max_rows = 2; });
+  auto db = gw.connect_db();
+  db::exec_script(db.get(),
+                  "CREATE TABLE public.capped (id int PRIMARY KEY);"
+                  "INSERT INTO public.capped SELECT generate_series(1, 5);"
+                  "NOTIFY pgrst, 'reload schema';");
+  std::string body;
+  for (int i = 0; i < 100; ++i) {
+    auto r = gw.call("GET", "/rest/v1/capped?select=id&order=id");
+    if (r.status == 200) {
+      body = r.body;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(json::parse(body), json::parse(R"([{"id":1},{"id":2}])"));
+}
+
 }  // namespace
 }  // namespace corralix::cloud
