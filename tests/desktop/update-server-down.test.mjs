@@ -39,7 +39,7 @@ test("the page shows its layout and no update notice", async () => {
     window.addEventListener('unhandledrejection', (e) => window.__rejections.push(String(e.reason)));
     return true;
   `);
-  await pageHelpers(host).waitForText("Cerrar sesión");
+  await pageHelpers(host).waitForText("Situation Room");
   const check = await host.eval(
     "return await window.__CORRALIX_IPC__.invoke('check_for_app_update', {})",
   );

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { Activity, LayoutGrid, type LucideIcon } from 'lucide-react';
 import { useNavigate } from '@tanstack/react-router';
+import { CreateFarmDialog } from './CreateFarmDialog';
 import { colorOf, MOBILE_PRIMARY_MODULES } from './moduleColors';
 import { ModuleDrawer } from './ModuleDrawer';
 import { pathOfView, SITUATION } from './moduleIds';
@@ -57,6 +58,7 @@ export function MobileNav({
 }: MobileNavProps) {
   const navigate = useNavigate();
   const [drawer, setDrawer] = useState(false);
+  const [creating, setCreating] = useState(false);
   const go = (id: string) => void navigate({ to: pathOfView(id) });
   const primary = MOBILE_PRIMARY_MODULES.map((id) => items.find((i) => i.id === id)).filter(
     (i): i is NavItem => Boolean(i),
@@ -103,10 +105,12 @@ export function MobileNav({
         currentView={currentView}
         isModuleEnabled={isModuleEnabled}
         onOpen={go}
+        onCreateFarm={() => setCreating(true)}
         onSettingsClick={onSettingsClick}
         onSignOut={onSignOut}
         userEmail={userEmail}
       />
+      <CreateFarmDialog isOpen={creating} onClose={() => setCreating(false)} />
     </>
   );
 }

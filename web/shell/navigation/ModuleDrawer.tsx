@@ -1,5 +1,6 @@
 import { LogOut, Settings } from 'lucide-react';
 import { Sheet } from '../dialogs';
+import { DrawerFarmBlock } from './DrawerFarmBlock';
 import { MODULE_CATALOG, MODULE_CATEGORIES } from '../modules/moduleCatalog';
 import { colorOf } from './moduleColors';
 import type { NavItem } from './navItems';
@@ -11,6 +12,7 @@ interface ModuleDrawerProps {
   currentView: string;
   isModuleEnabled: (id: string) => boolean;
   onOpen: (id: string) => void;
+  onCreateFarm: () => void;
   onSettingsClick: () => void;
   onSignOut: () => void;
   userEmail: string | null | undefined;
@@ -22,6 +24,7 @@ export function ModuleDrawer(props: ModuleDrawerProps) {
   return (
     <Sheet isOpen={isOpen} onClose={onClose} labelledBy="module-drawer-title">
       <div className="max-h-[75vh] overflow-y-auto p-4">
+        <DrawerFarmBlock onDone={onClose} onCreate={props.onCreateFarm} />
         <h2 id="module-drawer-title" className="mb-3 text-sm font-bold uppercase text-content-muted">
           Todos los módulos
         </h2>
