@@ -12,7 +12,25 @@ const origin = inject('pageOrigin');
 
 type Account = Awaited<ReturnType<typeof confirmedAccount>>;
 
+// Module introductions open by themselves on a first visit; these flows are about the shell.
+const TUTORIAL_MODULES = [
+  'sales',
+  'health',
+  'inventory',
+  'genealogy',
+  'reproduction',
+  'weaning',
+  'milk_weighing',
+];
+TUTORIAL_MODULES.push('supplies', 'documents', 'activities', 'ceba', 'personnel', 'potreros', 'tracer');
+
 async function signIn(page: Page, account: Account) {
+  await page.addInitScript(
+    ([userId, modules]) => {
+      for (const m of modules as string[]) localStorage.setItem(`tutorial-seen:${userId}:${m}`, 'true');
+    },
+    [account.userId, TUTORIAL_MODULES] as const,
+  );
   await page.goto(origin);
   await page.getByLabel('Email', { exact: true }).fill(account.email);
   await page.getByLabel('Contraseña', { exact: true }).fill(account.password);

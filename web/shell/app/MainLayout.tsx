@@ -1,4 +1,4 @@
-import { Suspense, useMemo, useState } from 'react';
+import { Suspense, useEffect, useMemo, useState } from 'react';
 import { useNavigate, useRouterState } from '@tanstack/react-router';
 import { useAuth } from '../../access/auth';
 import type { PermissionsState } from '../../access/permissions/usePermissions';
@@ -15,6 +15,9 @@ import { ModuleLoadingFallback } from '../routes/ModuleLoadingFallback';
 import { MODULE_SCREENS, SituationRoom } from '../routes/moduleScreens';
 import { SettingsModal } from '../settings/SettingsModal';
 import { UpdateNotifier } from '../updates';
+import { MODULE_HELP, ModuleTutorialOverlay, useModuleTutorial } from '../tutorials';
+import { requestNotificationPermission } from '../avatar';
+import { useOnboarding } from '../setup/onboardingContext';
 
 /** The signed-in frame: navigation, header, the path's module screen and the overlays. */
 export function MainLayout({ permissions }: { permissions: PermissionsState }) {
@@ -26,6 +29,14 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [searchOpen, setSearchOpen] = useState(false);
   const { canModule } = permissions;
+  const { isFirstRun } = useOnboarding();
+  const tutorial = useModuleTutorial(user?.id, currentView);
+  const hasHelp = currentView !== SITUATION && Boolean(MODULE_HELP[currentView]);
+
+  // Asked once per browser session, never during the first run.
+  useEffect(() => {
+    if (user && !isFirstRun) void requestNotificationPermission();
+  }, [user, isFirstRun]);
 
   const items = useMemo(
     () => NAV_ITEMS.filter((i) => isModuleEnabled(i.id) && canModule(i.id, 'read')),
@@ -66,6 +77,7 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
           currentView={currentView}
           onSituationRoomClick={() => go(SITUATION)}
           onSearchClick={() => setSearchOpen(true)}
+          onHelpClick={hasHelp ? tutorial.openTutorial : undefined}
         />
         <main className="mx-auto w-full max-w-[80rem] p-4 pb-64 md:p-8" data-view={currentView}>
           {loadError && (
@@ -81,6 +93,7 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
       </div>
       <SettingsModal isOpen={settingsOpen} onClose={() => setSettingsOpen(false)} />
       <GlobalAnimalSearch isOpen={searchOpen} onClose={() => setSearchOpen(false)} />
+      <ModuleTutorialOverlay moduleId={currentView} state={tutorial} />
       <UpdateNotifier />
     </div>
   );

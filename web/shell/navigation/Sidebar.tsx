@@ -108,7 +108,7 @@ export function Sidebar({ items, currentView, onSettingsClick, userEmail, userId
           )}
         </button>
       </div>
-      <UserCard expanded={expanded} userEmail={userEmail} onSignOut={onSignOut} />
+      <UserCard expanded={expanded} userEmail={userEmail} userId={userId} onSignOut={onSignOut} />
       <CreateFarmDialog isOpen={creating} onClose={() => setCreating(false)} />
     </aside>
   );

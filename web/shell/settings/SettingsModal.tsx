@@ -8,6 +8,7 @@ import { useHacienda } from '../../core/hacienda/useHacienda';
 import { ModuleSettingsPanel } from '../modules/ModuleSettingsPanel';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '../notices';
 import { ThemePicker } from '../theme';
+import { IconCredits, UpdatePanel } from '../updates';
 import { PendingPanel } from './PendingPanel';
 import { defaultSection, visibleSections, type SettingsSectionId } from './settingsSections';
 import { TrashSection } from './TrashSection';
@@ -42,8 +43,10 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
         return <PendingPanel title="Datos" />;
       case 'appearance':
         return (
-          <div className="p-6">
+          <div className="space-y-6 p-6">
             <ThemePicker />
+            <UpdatePanel onClose={onClose} />
+            <IconCredits />
           </div>
         );
       case 'profile':
