@@ -33,7 +33,8 @@ options (they override DIR/settings.json):
   --site-url URL             where mail links lead by default
   --redirect-url URL         a further allowed link target (repeatable)
   --allowed-origin ORIGIN    a further allowed page origin (repeatable; http://host:* for any port)
-  --anon-key KEY             the public client key (default: made from the installation secret)
+  --anon-key KEY             the public client key (default: the page's own default,
+                             corralix-local-public-key; "" makes one from the secret)
   --smtp-url URL             also deliver mail through this SMTP server
   --smtp-from ADDRESS        sender of mails
   --model-service-url URL    the model service of the veterinary assistant

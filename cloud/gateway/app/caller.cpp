@@ -14,12 +14,16 @@ bool known_role(const std::string& role) {
 
 }  // namespace
 
-Identity identify(const http::Request& request, const std::string& secret, bool require_api_key) {
+Identity identify(const http::Request& request, const std::string& secret,
+                  const std::string& anon_key, bool require_api_key) {
   Identity id;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   const std::string api_key = request.header("apikey");
   nlohmann::json key_claims;
-  if (!api_key.empty()) {
+  const nlohmann::json anon_claims = {{"role", "anon"}};
+  if (!api_key.empty() && api_key == anon_key) {
+    key_claims = anon_claims;
+  } else if (!api_key.empty()) {
     try {
       key_claims = auth::verify_jwt(api_key, secret, now);
     } catch (const auth::JwtError&) {
@@ -46,8 +50,12 @@ Identity identify(const http::Request& request, const std::string& secret, bool 
     }
     id.caller.token = authorization.substr(prefix.size());
     try {
-      claims = auth::verify_jwt(id.caller.token, secret, now);
-      id.caller.from_bearer = true;
+      if (id.caller.token == anon_key) {
+        claims = anon_claims;
+      } else {
+        claims = auth::verify_jwt(id.caller.token, secret, now);
+        id.caller.from_bearer = true;
+      }
     } catch (const auth::JwtError& e) {
       id.problem = e.kind() == auth::JwtError::Kind::expired ? IdentityProblem::expired_token
                                                              : IdentityProblem::bad_token;

@@ -27,6 +27,9 @@ struct Identity {
 };
 
 // Checks the `apikey` header (required when `require_api_key`) and the Authorization bearer.
-Identity identify(const http::Request& request, const std::string& secret, bool require_api_key);
+// The public client key `anon_key` stands for the role anon in either place, whether or not it
+// is a token; everything else must be a token signed with `secret`.
+Identity identify(const http::Request& request, const std::string& secret,
+                  const std::string& anon_key, bool require_api_key);
 
 }  // namespace corralix::cloud

@@ -124,7 +124,7 @@ http::Response route(Gateway& g, http::Request& req, std::string& service) {
     const std::string sub = path.substr(8);
     // Links in mails are opened by a browser, which sends no key.
     const bool keyless = sub == "/verify" && req.method == "GET";
-    Identity id = identify(req, g.secret, !keyless);
+    Identity id = identify(req, g.secret, g.anon_key, !keyless);
     if (id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key) {
       return key_problem(id);
     }
@@ -132,7 +132,7 @@ http::Response route(Gateway& g, http::Request& req, std::string& service) {
   }
   if (starts(path, "/rest/v1/") || path == "/rest/v1") {
     service = "rest";
-    Identity id = identify(req, g.secret, true);
+    Identity id = identify(req, g.secret, g.anon_key, true);
     if (id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key) {
       return key_problem(id);
     }
@@ -143,7 +143,7 @@ http::Response route(Gateway& g, http::Request& req, std::string& service) {
     const std::string sub = path.substr(11);
     // A signed address is its own permission: it works in a plain link.
     const bool keyless = starts(sub, "/object/sign/") && req.method == "GET";
-    Identity id = identify(req, g.secret, !keyless);
+    Identity id = identify(req, g.secret, g.anon_key, !keyless);
     if (id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key) {
       return key_problem(id);
     }
@@ -151,7 +151,7 @@ http::Response route(Gateway& g, http::Request& req, std::string& service) {
   }
   if (starts(path, "/functions/v1/")) {
     service = "functions";
-    Identity id = identify(req, g.secret, true);
+    Identity id = identify(req, g.secret, g.anon_key, true);
     if (id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key) {
       return key_problem(id);
     }

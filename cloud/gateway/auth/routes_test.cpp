@@ -167,6 +167,7 @@ TEST(AuthRoutes, BadKeysAndTokensGetNoData) {
   } cases[] = {
       {"no key", "", "/rest/v1/user_settings", 401},
       {"forged key", "apikey: " + forged, "/rest/v1/user_settings", 401},
+      {"wrong plain key", "apikey: corralix-local-public-kez", "/rest/v1/user_settings", 401},
       {"expired token", "apikey: " + gw.gateway().anon_key + "\r\nAuthorization: Bearer " + expired,
        "/rest/v1/user_settings", 401},
       {"garbage token", "apikey: " + gw.gateway().anon_key + "\r\nAuthorization: Bearer x.y.z",

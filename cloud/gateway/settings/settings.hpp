@@ -26,7 +26,9 @@ struct Settings {
   std::vector<std::string> redirect_urls;  // further allowed link targets (prefixes)
   std::vector<std::string> allowed_origins = {"corralix://localhost", "http://localhost:*",
                                               "http://127.0.0.1:*"};
-  std::string anon_key;  // the public client key; empty: made from the installation secret
+  // The public client key the page is built with (its local default); empty: a token made
+  // from the installation secret.
+  std::string anon_key = "corralix-local-public-key";
   SmtpSettings smtp;
   std::string model_service_url;
   std::string model_service_key;
