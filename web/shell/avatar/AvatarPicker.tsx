@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { createPortal } from 'react-dom';
 import { AnimatePresence, motion } from 'framer-motion';
 import { Check, User, X } from 'lucide-react';
 import {
@@ -162,5 +163,6 @@ export function AvatarPicker({ isOpen, ...rest }: Props) {
   // The tab is kept while the picker stays mounted and starts on "Hombre" with each new mount.
   const [gender, setGender] = useState<AvatarGender>('male');
   if (!isOpen) return null;
-  return <PickerPanel {...rest} gender={gender} setGender={setGender} />;
+  // On the body, so no stacking context of the sidebar that mounts it can put it under the header.
+  return createPortal(<PickerPanel {...rest} gender={gender} setGender={setGender} />, document.body);
 }
