@@ -80,6 +80,10 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
                                             [](const std::string& m) { log_event("warn", m); });
   g.storage_dir = data / "storage";
   fs::create_directories(g.storage_dir);
+  // Farm documents and mails with sign-in links are for the gateway's user only.
+  for (const auto& private_dir : {g.storage_dir, data / "outbox"}) {
+    fs::permissions(private_dir, fs::perms::owner_all, fs::perm_options::replace);
+  }
   g.functions = functions::builtin_functions();
   for (auto& [name, fn] : extra) g.functions[name] = fn;
 
