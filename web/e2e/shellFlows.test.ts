@@ -152,6 +152,8 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     await expect(editor.getByLabel('Nombre del rol *').inputValue()).resolves.toBe('Consultor (copia)');
     await editor.getByRole('button', { name: 'Potreros: Editar' }).click();
     await editor.getByRole('button', { name: 'Crear rol' }).click();
+    // The editor closes once the server has the change.
+    await editor.waitFor({ state: 'detached' });
     await page.getByText('Rol actualizado').first().waitFor();
     const [copy] = await must(owner.client.from('roles').select('id').eq('name', 'Consultor (copia)'));
     const links = await must(
@@ -182,6 +184,8 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     await editor.getByText('Rol del sistema — permisos editables').waitFor();
     await editor.getByRole('button', { name: 'Personal: Ver' }).click();
     await editor.getByRole('button', { name: 'Guardar permisos' }).click();
+    // The editor closes once the server has the change.
+    await editor.waitFor({ state: 'detached' });
     await page.getByText('Rol actualizado').first().waitFor();
     const [capataz] = await must(owner.client.from('roles').select('id').eq('name', 'Capataz'));
     const granted = await must(

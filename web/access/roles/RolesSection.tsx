@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { Shield, Users } from 'lucide-react';
 import { listRoles } from '../permissions/accessService';
 import type { Role } from '../permissions/permissionTypes';
@@ -18,15 +18,18 @@ export function RolesSection({ onSuccess, onError }: RolesSectionProps) {
   const [editorOpen, setEditorOpen] = useState(false);
   const [busy, setBusy] = useState(false);
   const accountId = membership?.account_id ?? null;
+  // The dialog's notice functions change with every notice; the roles load only when the account does.
+  const report = useRef(onError);
+  report.current = onError;
 
   const load = useCallback(async () => {
     if (!accountId) return;
     try {
       setRoles(await listRoles(accountId));
     } catch (error) {
-      onError(`Error cargando equipo: ${(error as { message?: string })?.message ?? String(error)}`);
+      report.current(`Error cargando equipo: ${(error as { message?: string })?.message ?? String(error)}`);
     }
-  }, [accountId, onError]);
+  }, [accountId]);
 
   useEffect(() => {
     void load();

@@ -1,7 +1,9 @@
 import { useRef } from 'react';
 import { Reorder, useDragControls } from 'framer-motion';
 import { GripVertical } from 'lucide-react';
+import { isFlatTheme, useTheme } from '../theme';
 import { colorOf } from './moduleColors';
+import { sidebarItemLook } from './sidebarItemLook';
 import type { NavItem } from './navItems';
 
 interface SidebarItemProps {
@@ -27,8 +29,9 @@ export function SidebarItem({
 }: SidebarItemProps) {
   const controls = useDragControls();
   const row = useRef<HTMLLIElement>(null);
-  const c = colorOf(item.color);
-  const white = c === '#ffffff';
+  const { theme } = useTheme();
+  const look = sidebarItemLook(theme, colorOf(item.color), active, expanded);
+  const flat = isFlatTheme(theme);
   const Icon = item.Icon;
   return (
     <Reorder.Item
@@ -48,33 +51,22 @@ export function SidebarItem({
         onClick={() => {
           if (!clicksBlocked()) onOpen(item.id);
         }}
-        className={`relative flex w-full items-center gap-3 rounded-xl border p-1 text-left transition ${
-          active ? '' : 'border-transparent hover:bg-white/5'
-        }`}
-        style={active ? { background: `${c}14`, borderColor: `${c}33` } : undefined}
+        className={`relative flex w-full items-center gap-3 border p-1 text-left transition ${
+          flat ? 'rounded' : 'rounded-xl'
+        } ${active ? '' : 'border-transparent hover:bg-white/5'}`}
+        style={look.row}
       >
         {active && (
-          <span
-            className="absolute bottom-2 left-0 top-2 w-[3px] rounded-r"
-            style={{ background: c }}
-            aria-hidden="true"
-          />
+          <span className="absolute bottom-2 left-0 top-2 w-[3px]" style={look.bar} aria-hidden="true" />
         )}
         <span
-          className="flex h-11 w-11 shrink-0 items-center justify-center rounded-lg"
-          style={active ? { background: c, boxShadow: `0 0 12px ${c}55` } : undefined}
+          className={`flex h-11 w-11 shrink-0 items-center justify-center ${flat ? 'rounded' : 'rounded-lg'}`}
+          style={look.tile}
         >
-          <Icon
-            size={30}
-            style={{ color: active ? (white ? '#1a1a1a' : '#fff') : `${c}cc` }}
-            aria-hidden="true"
-          />
+          <Icon size={30} style={{ color: look.icon }} aria-hidden="true" />
         </span>
         <span className={expanded ? 'min-w-0 flex-1' : 'sr-only'}>
-          <span
-            className="block truncate font-bold"
-            style={{ color: active && !white ? c : 'var(--text-main)' }}
-          >
+          <span className="block truncate font-bold" style={{ color: look.label }}>
             {item.label}
           </span>
           <span className="block truncate text-[10px] text-content-muted">{item.sub}</span>
