@@ -1,11 +1,15 @@
 import { saveFile } from '../../shell/bridge';
+import { noteReportExported } from '../../shell/level/computeUserLevel';
 import { EXPORT_MIME, exportFileName, type ExportExtension } from './fileNames';
 
 /** Hands the file to the platform's saving under its dated name; a cancel arrives as a failure. */
-export function saveExport(
+export async function saveExport(
   base: string,
   ext: ExportExtension,
   data: Uint8Array | Blob | string,
 ): Promise<string> {
-  return saveFile(exportFileName(base, ext), data, EXPORT_MIME[ext]);
+  const status = await saveFile(exportFileName(base, ext), data, EXPORT_MIME[ext]);
+  // A saved report counts toward the user's level.
+  void noteReportExported();
+  return status;
 }

@@ -14,6 +14,7 @@ vi.mock('../../core/supabase', () => {
   };
   return {
     supabase: {
+      auth: { getSession: async () => ({ data: { session: { user: { id: 'u-1' } } } }) },
       from: (table: string) => {
         queried.push(table);
         return { select: () => builder(table) };
@@ -22,7 +23,7 @@ vi.mock('../../core/supabase', () => {
   };
 });
 
-import { computeUserLevel } from './computeUserLevel';
+import { computeUserLevel, noteReportExported } from './computeUserLevel';
 
 const USER = 'u-1';
 const missing = { error: { code: '', message: '' }, status: 404 };
@@ -100,5 +101,11 @@ describe('computeUserLevel', () => {
     expect(queried).toHaveLength(11);
     vi.setSystemTime(1_000_000 + 300_000);
     expect((await computeUserLevel(USER, 'farm-1', 'X')).completedActions).toBe(3);
+  });
+
+  it('a saved report completes the export achievement of the signed-in user', async () => {
+    await noteReportExported();
+    const result = await computeUserLevel(USER, 'farm-1', 'Mi Hacienda');
+    expect(result.actions.find((a) => a.id === 'export')?.completed).toBe(true);
   });
 });

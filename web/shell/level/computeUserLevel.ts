@@ -69,6 +69,16 @@ export function markReportExported(userId: string): void {
   }
 }
 
+/** Marks the export achievement of whoever is signed in; never fails the export it follows. */
+export async function noteReportExported(): Promise<void> {
+  try {
+    const { data } = await supabase.auth.getSession();
+    if (data.session) markReportExported(data.session.user.id);
+  } catch {
+    // The achievement waits for the next export.
+  }
+}
+
 /** The user's level on the active farm, at most once per user every five minutes. */
 export async function computeUserLevel(
   userId: string,
