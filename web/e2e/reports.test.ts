@@ -1,0 +1,176 @@
+// The report export dialog in headless Chromium: the files it saves, read back with the tools a
+// user's machine would open them with.
+import { execFileSync } from 'node:child_process';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import * as XLSX from 'xlsx';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { localToday } from '../shell/bridge/dates';
+import { artifactsDir } from './harness/artifacts';
+import { launchBrowser, type Browser } from './harness/browser';
+import { startReportsHarness, type ReportsHarness } from './reports-harness/buildHarness';
+import { expectedLumaTable, jpegFacts, pdfImagePages, pdfInfo } from './reports-harness/fileChecks';
+
+let harness: ReportsHarness;
+let browser: Browser;
+let dir: string;
+
+beforeAll(async () => {
+  harness = await startReportsHarness();
+  browser = await launchBrowser({ width: 1400, height: 900 });
+  dir = await mkdtemp(join(tmpdir(), 'corralix-reports-'));
+});
+afterAll(async () => {
+  await browser?.close();
+  await harness?.close();
+  await rm(dir, { recursive: true, force: true });
+});
+
+async function open(query: string): Promise<Page> {
+  const page = await browser.context.newPage();
+  // Each flow starts without the choices an earlier one left in storage.
+  await page.goto(`${harness.origin}/?${query}`);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload();
+  await page.getByRole('dialog', { name: /INFORME DE INVENTARIO/ }).waitFor();
+  return page;
+}
+
+/** Clicks the download button and keeps the file the page hands to the browser. */
+async function download(page: Page, format: string, button: string): Promise<{ path: string; name: string }> {
+  if (format !== 'PDF') await page.getByRole('button', { name: format, exact: true }).click();
+  const [file] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: button }).click(),
+  ]);
+  const path = join(dir, file.suggestedFilename());
+  await file.saveAs(path);
+  await page.getByText('Archivo guardado exitosamente').waitFor();
+  return { path, name: file.suggestedFilename() };
+}
+
+const pageHeight = (page: Page) =>
+  page.locator('[data-report-page]').evaluate((el) => (el as HTMLElement).offsetHeight);
+
+describe('report export in Chromium', () => {
+  it('saves a one-page letter PDF with one image, cell markup drawn as text', async () => {
+    const page = await open('rows=12&orientation=portrait');
+    expect(
+      await page.locator('[data-report-page]').getByText('<b>Lucero</b>', { exact: false }).count(),
+    ).toBe(1);
+    const { path, name } = await download(page, 'PDF', 'Descargar PDF');
+    expect(name).toBe(`inventario_${localToday()}.pdf`);
+    const info = pdfInfo(path);
+    expect(info.Pages).toBe('1');
+    expect(info['Page size']).toMatch(/^612(\.\d+)? x 792(\.\d+)? pts \(letter\)/);
+    expect(pdfImagePages(path)).toEqual([1]);
+    execFileSync('pdftoppm', ['-r', '60', '-png', path, `${artifactsDir()}report-one-page`]);
+    expect(await page.evaluate(() => (window as unknown as { __xss?: number }).__xss)).toBeUndefined();
+    await page.close();
+  });
+
+  it('cuts a long grouped report into the right number of pages, showing progress meanwhile', async () => {
+    const page = await open('rows=240&group=lote&orientation=portrait');
+    const height = await pageHeight(page);
+    // Strips are as high as a letter page is at the page's own width: 1056 px for 816 px.
+    const expected = Math.ceil((height * 2) / ((279.4 / 215.9) * 1632) - 1e-9);
+    expect(expected).toBeGreaterThan(2);
+    // Every text the status line shows while the export runs.
+    await page.evaluate(() => {
+      const seen: string[] = [];
+      (window as unknown as { statusTexts: string[] }).statusTexts = seen;
+      const status = document.querySelector('[role="status"]')!;
+      new MutationObserver(() => seen.push(status.textContent ?? '')).observe(status, {
+        subtree: true,
+        childList: true,
+        characterData: true,
+      });
+    });
+    const [file] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: 'Descargar PDF' }).click(),
+    ]);
+    const seen = await page.evaluate(() => (window as unknown as { statusTexts: string[] }).statusTexts);
+    expect(seen).toContain(`Generando página ${expected} de ${expected}…`);
+    const path = join(dir, 'long.pdf');
+    await file.saveAs(path);
+    expect(pdfInfo(path).Pages).toBe(String(expected));
+    expect(pdfImagePages(path)).toEqual(Array.from({ length: expected }, (_, i) => i + 1));
+    execFileSync('pdftoppm', [
+      '-r',
+      '40',
+      '-png',
+      '-f',
+      '1',
+      '-l',
+      '2',
+      path,
+      `${artifactsDir()}report-long`,
+    ]);
+    await page.close();
+  });
+
+  it('saves a landscape JPG at twice the page size with quality 0.92', async () => {
+    const page = await open('rows=12&orientation=landscape');
+    const height = await pageHeight(page);
+    const { path, name } = await download(page, 'JPG', 'Descargar JPG');
+    expect(name).toBe(`inventario_${localToday()}.jpg`);
+    const jpg = jpegFacts(path);
+    expect(jpg.width).toBe(2112);
+    expect(Math.abs(jpg.height - height * 2)).toBeLessThanOrEqual(2);
+    expect([...jpg.lumaTable].sort((a, b) => a - b)).toEqual(expectedLumaTable(92));
+    await page.close();
+  });
+
+  it('saves a workbook with its summary, header row and numeric cells, text kept as text', async () => {
+    const page = await open('rows=12');
+    const { path, name } = await download(page, 'Excel', 'Descargar Excel');
+    expect(name).toBe(`inventario_${localToday()}.xlsx`);
+    const book = XLSX.read(await readFile(path));
+    expect(book.SheetNames).toEqual(['Resumen', 'Inventario']);
+    expect(book.Sheets.Resumen.A1.v).toBe('INFORME DE INVENTARIO');
+    const sheet = book.Sheets.Inventario;
+    const header = XLSX.utils.sheet_to_json<string[]>(sheet, { header: 1 })[0];
+    // The note column is hidden by default.
+    expect(header).toEqual(['#', 'Código', 'Nombre', 'Lote', 'Nacimiento', 'Peso (kg)']);
+    expect(sheet.F2).toMatchObject({ t: 'n', v: 300 });
+    expect(sheet.C2).toMatchObject({ t: 's', v: '<b>Lucero</b> <img src=x onerror="window.__xss=1">' });
+    expect(sheet.A14.v).toBe('TOTAL');
+    await page.close();
+  });
+
+  it('saves a grouped CSV with its markers, totals and formula-safe text cells', async () => {
+    const page = await open('rows=8&group=lote');
+    // Switch the note column on: it holds a formula, quotes, a line break and 10,000 characters.
+    await page.getByRole('button', { name: /^Columnas/ }).click();
+    await page.getByRole('checkbox', { name: 'Nota' }).check();
+    const { path, name } = await download(page, 'CSV', 'Descargar CSV');
+    expect(name).toBe(`inventario_${localToday()}.csv`);
+    const bytes = await readFile(path);
+    expect([...bytes.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
+    const text = bytes.toString('utf8').slice(1);
+    expect(text.endsWith('\r\n')).toBe(false);
+    expect(text.split('\r\n')[0]).toBe('#,Código,Nombre,Lote,Nacimiento,Peso (kg),Nota');
+    expect(text).toContain("\r\n'--- lote: Norte (2) ---,,,,,,\r\n");
+    expect(text).toContain(`,"'=HYPERLINK(""http://127.0.0.1:9"",""x"")"`);
+    expect(text).toContain('"dice ""hola"", y\nsigue"');
+    expect(text).toContain('x'.repeat(10_000));
+    expect(text).toMatch(/\r\nTOTAL GENERAL,8,,,,[\d.]+,$/);
+    await page.close();
+  });
+
+  it('exports an empty selection as the table head and a zero total', async () => {
+    const page = await open('rows=5');
+    await page.getByRole('button', { name: 'Selección manual' }).click();
+    await page.getByRole('button', { name: 'Limpiar' }).click();
+    // Only the total line is left, counting nothing.
+    expect(await page.locator('[data-report-page] tbody tr').allTextContents()).toEqual(['TOTAL0']);
+    const { path } = await download(page, 'PDF', 'Descargar PDF');
+    expect(pdfInfo(path).Pages).toBe('1');
+    const csv = await download(page, 'CSV', 'Descargar CSV');
+    expect((await readFile(csv.path, 'utf8')).split('\r\n')[1]).toMatch(/^TOTAL,0,/);
+    await page.close();
+  });
+});
