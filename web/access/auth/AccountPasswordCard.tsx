@@ -2,10 +2,9 @@ import { useState } from 'react';
 import { KeyRound, Loader2 } from 'lucide-react';
 import { useAuth } from './useAuth';
 import { useNewPasswordForm } from './useNewPasswordForm';
-import { PASSWORDS_DIFFER, describePasswordChangeError } from './passwordUpdateErrors';
+import { describePasswordChangeError } from './passwordUpdateErrors';
 import { ErrorBox, NoticeBox } from './FormMessages';
-import { PasswordInput } from './PasswordInput';
-import { PasswordStrengthMeter } from './PasswordStrengthMeter';
+import { NewPasswordFields } from './NewPasswordFields';
 
 interface AccountPasswordCardProps {
   onSuccess: (text: string) => void;
@@ -42,36 +41,7 @@ export function AccountPasswordCard({ onSuccess, onError }: AccountPasswordCardP
       <ErrorBox text={form.error} />
       <NoticeBox text={saved} />
       <div className="space-y-3">
-        <div>
-          <label htmlFor="account-password" className="mb-1.5 block text-sm font-medium text-content-dim">
-            Nueva contraseña
-          </label>
-          <PasswordInput
-            id="account-password"
-            autoComplete="new-password"
-            placeholder="Mínimo 8 caracteres"
-            value={form.password}
-            onChange={(e) => form.setPassword(e.target.value)}
-            visible={form.visible}
-            onToggleVisible={form.toggleVisible}
-          />
-          <PasswordStrengthMeter password={form.password} />
-        </div>
-        <div>
-          <label htmlFor="account-confirm" className="mb-1.5 block text-sm font-medium text-content-dim">
-            Confirmar contraseña
-          </label>
-          <PasswordInput
-            id="account-confirm"
-            autoComplete="new-password"
-            placeholder="Repite la contraseña"
-            value={form.confirmation}
-            onChange={(e) => form.setConfirmation(e.target.value)}
-            visible={form.visible}
-            invalid={form.mismatch}
-          />
-          {form.mismatch && <p className="mt-1 text-xs text-semantic-danger">{PASSWORDS_DIFFER}</p>}
-        </div>
+        <NewPasswordFields form={form} idPrefix="account" />
         <button
           type="button"
           disabled={!form.canSave}

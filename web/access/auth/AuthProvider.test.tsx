@@ -1,18 +1,8 @@
 import { act, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { fakeAuth, session } from './testCloud';
+import { auth, fakeAuth, session } from './testCloud';
 
-const auth = vi.hoisted(() => ({
-  current: null as unknown as ReturnType<typeof import('./testCloud').fakeAuth>,
-}));
-vi.mock('../../core/supabase', () => ({
-  isCloudConfigured: true,
-  supabase: {
-    get auth() {
-      return auth.current;
-    },
-  },
-}));
+vi.mock('../../core/supabase', async () => (await import('./testCloud')).cloudModule);
 
 const { AuthProvider } = await import('./AuthProvider');
 const { useAuth } = await import('./useAuth');

@@ -1,18 +1,8 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { fakeAuth } from './testCloud';
+import { auth, fakeAuth } from './testCloud';
 
-const auth = vi.hoisted(() => ({
-  current: null as unknown as ReturnType<typeof import('./testCloud').fakeAuth>,
-}));
-vi.mock('../../core/supabase', () => ({
-  isCloudConfigured: true,
-  supabase: {
-    get auth() {
-      return auth.current;
-    },
-  },
-}));
+vi.mock('../../core/supabase', async () => (await import('./testCloud')).cloudModule);
 vi.mock('../../core/deployment', () => ({ deployment: { webEditionUrl: 'https://app.finca.test' } }));
 
 const { LoginScreen } = await import('./LoginScreen');

@@ -1,18 +1,8 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { beforeEach, expect, it, vi } from 'vitest';
-import { fakeAuth } from './testCloud';
+import { auth, fakeAuth } from './testCloud';
 
-const auth = vi.hoisted(() => ({
-  current: null as unknown as ReturnType<typeof import('./testCloud').fakeAuth>,
-}));
-vi.mock('../../core/supabase', () => ({
-  isCloudConfigured: true,
-  supabase: {
-    get auth() {
-      return auth.current;
-    },
-  },
-}));
+vi.mock('../../core/supabase', async () => (await import('./testCloud')).cloudModule);
 
 const { PasswordRecoveryScreen } = await import('./PasswordRecoveryScreen');
 const { AuthContext, SIGNED_OUT_DEFAULT } = await import('./authContext');

@@ -3,10 +3,9 @@ import { CheckCircle2, Loader2 } from 'lucide-react';
 import { Logo } from '../../shell/brand/Logo';
 import { useAuth } from './useAuth';
 import { useNewPasswordForm } from './useNewPasswordForm';
-import { PASSWORDS_DIFFER, describeRecoveryError } from './passwordUpdateErrors';
+import { describeRecoveryError } from './passwordUpdateErrors';
 import { ErrorBox } from './FormMessages';
-import { PasswordInput } from './PasswordInput';
-import { PasswordStrengthMeter } from './PasswordStrengthMeter';
+import { NewPasswordFields } from './NewPasswordFields';
 
 /** Setting a new password after arriving through a recovery link. */
 export function PasswordRecoveryScreen() {
@@ -52,45 +51,11 @@ export function PasswordRecoveryScreen() {
             </p>
             <ErrorBox text={form.error} />
             <form onSubmit={onSubmit} className="space-y-4">
-              <div>
-                <label
-                  htmlFor="recovery-password"
-                  className="mb-1.5 block text-sm font-medium text-content-dim"
-                >
-                  Nueva contraseña
-                </label>
-                <PasswordInput
-                  id="recovery-password"
-                  required
-                  minLength={8}
-                  autoFocus
-                  autoComplete="new-password"
-                  placeholder="Mínimo 8 caracteres"
-                  value={form.password}
-                  onChange={(e) => form.setPassword(e.target.value)}
-                  visible={form.visible}
-                  onToggleVisible={form.toggleVisible}
-                />
-                <PasswordStrengthMeter password={form.password} />
-              </div>
-              <div>
-                <label
-                  htmlFor="recovery-confirm"
-                  className="mb-1.5 block text-sm font-medium text-content-dim"
-                >
-                  Confirmar contraseña
-                </label>
-                <PasswordInput
-                  id="recovery-confirm"
-                  autoComplete="new-password"
-                  placeholder="Repite la contraseña"
-                  value={form.confirmation}
-                  onChange={(e) => form.setConfirmation(e.target.value)}
-                  visible={form.visible}
-                  invalid={form.mismatch}
-                />
-                {form.mismatch && <p className="mt-1 text-xs text-semantic-danger">{PASSWORDS_DIFFER}</p>}
-              </div>
+              <NewPasswordFields
+                form={form}
+                idPrefix="recovery"
+                passwordProps={{ required: true, minLength: 8, autoFocus: true }}
+              />
               <button
                 type="submit"
                 disabled={!form.canSave}

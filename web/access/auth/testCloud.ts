@@ -27,3 +27,16 @@ export const session = (id: string, email = `${id}@finca.test`) => ({
   refresh_token: `rt-${id}`,
   user: { id, email },
 });
+
+/** The fake the mocked cloud client hands out; each test puts a fresh one in `current`. */
+export const auth = { current: null as unknown as ReturnType<typeof fakeAuth> };
+
+/** Stands in for `core/supabase`: `vi.mock('../../core/supabase', async () => (await import('./testCloud')).cloudModule)`. */
+export const cloudModule = {
+  isCloudConfigured: true,
+  supabase: {
+    get auth() {
+      return auth.current;
+    },
+  },
+};
