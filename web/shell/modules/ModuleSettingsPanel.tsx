@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { Blocks, CheckCircle2, Circle, RotateCcw, Save, Zap } from 'lucide-react';
-import { moduleIcon } from '../navigation/moduleIcons';
 import { AdvancedFeaturesPanel } from './AdvancedFeaturesPanel';
-import { ALL_MODULE_IDS, MODULE_CATALOG, MODULE_CATEGORIES } from './moduleCatalog';
+import { ModuleGroups } from './ModuleGroups';
+import { ALL_MODULE_IDS, MODULE_CATALOG } from './moduleCatalog';
 import { useModuleConfig } from './moduleConfigContext';
 
 /** Edits the user's module selection; the working list is dropped when the panel closes. */
@@ -92,48 +92,39 @@ export function ModuleSettingsPanel({ onSaved }: { onSaved?: () => void }) {
                 {known} de {MODULE_CATALOG.length} módulos
               </span>
             </div>
-            {MODULE_CATEGORIES.map((cat) => (
-              <section key={cat.key} className="mb-6">
-                <h3 className="mb-2 text-xs font-bold uppercase tracking-wide text-content-muted">
-                  {cat.label}
-                </h3>
-                <div className="grid gap-2 md:grid-cols-2">
-                  {MODULE_CATALOG.filter((m) => m.category === cat.key).map((m) => {
-                    const on = working.includes(m.id);
-                    const Icon = moduleIcon(m.id);
-                    return (
-                      <button
-                        key={m.id}
-                        type="button"
-                        aria-pressed={on}
-                        onClick={() => toggle(m.id)}
-                        className={`flex items-center gap-3 rounded-lg border p-3 text-left ${
-                          on ? 'border-accent/40 bg-accent/10' : 'border-edge opacity-70'
-                        }`}
-                      >
-                        <span className="flex h-9 w-9 items-center justify-center rounded-lg bg-surface-card">
-                          <Icon size={18} aria-hidden="true" />
-                        </span>
-                        <span className="min-w-0 flex-1">
-                          <span className="flex items-center gap-2 font-semibold text-content">
-                            {m.label}
-                            <span className="rounded px-1.5 text-[10px] text-content-dim">
-                              {on ? 'Activo' : 'Oculto'}
-                            </span>
-                          </span>
-                          <span className="block truncate text-xs text-content-dim">{m.description}</span>
-                        </span>
-                        {on ? (
-                          <CheckCircle2 size={18} className="text-accent" aria-hidden="true" />
-                        ) : (
-                          <Circle size={18} className="text-content-muted" aria-hidden="true" />
-                        )}
-                      </button>
-                    );
-                  })}
-                </div>
-              </section>
-            ))}
+            <ModuleGroups
+              selected={working}
+              onToggle={toggle}
+              heading="h3"
+              sectionClassName="mb-6"
+              gridClassName="grid gap-2 md:grid-cols-2"
+              itemClassName={(on) =>
+                `flex items-center gap-3 rounded-lg border p-3 text-left ${
+                  on ? 'border-accent/40 bg-accent/10' : 'border-edge opacity-70'
+                }`
+              }
+              renderItem={(m, on, Icon) => (
+                <>
+                  <span className="flex h-9 w-9 items-center justify-center rounded-lg bg-surface-card">
+                    <Icon size={18} aria-hidden="true" />
+                  </span>
+                  <span className="min-w-0 flex-1">
+                    <span className="flex items-center gap-2 font-semibold text-content">
+                      {m.label}
+                      <span className="rounded px-1.5 text-[10px] text-content-dim">
+                        {on ? 'Activo' : 'Oculto'}
+                      </span>
+                    </span>
+                    <span className="block truncate text-xs text-content-dim">{m.description}</span>
+                  </span>
+                  {on ? (
+                    <CheckCircle2 size={18} className="text-accent" aria-hidden="true" />
+                  ) : (
+                    <Circle size={18} className="text-content-muted" aria-hidden="true" />
+                  )}
+                </>
+              )}
+            />
           </div>
           <div className="flex justify-end gap-2 border-t border-edge p-4">
             {dirty && (

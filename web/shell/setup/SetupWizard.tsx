@@ -3,8 +3,8 @@ import { AnimatePresence, motion } from 'framer-motion';
 import { Check, ChevronRight, Settings, Sparkles } from 'lucide-react';
 import { useHacienda } from '../../core/hacienda/useHacienda';
 import { Logo } from '../brand/Logo';
-import { ALL_MODULE_IDS, MODULE_CATALOG, MODULE_CATEGORIES } from '../modules/moduleCatalog';
-import { moduleIcon } from '../navigation/moduleIcons';
+import { ModuleGroups } from '../modules/ModuleGroups';
+import { ALL_MODULE_IDS } from '../modules/moduleCatalog';
 import { useTheme } from '../theme';
 import type { ThemeName } from '../theme';
 import { useOnboarding } from './onboardingContext';
@@ -208,36 +208,25 @@ export function SetupWizard({ onComplete }: { onComplete: () => void }) {
                   exit={{ height: 0, opacity: 0 }}
                   className="overflow-hidden"
                 >
-                  {MODULE_CATEGORIES.map((cat) => (
-                    <section key={cat.key} className="mt-6">
-                      <h2 className="mb-2 text-xs font-bold uppercase tracking-wide text-content-muted">
-                        {cat.label}
-                      </h2>
-                      <div className="grid gap-2 md:grid-cols-2 lg:grid-cols-3">
-                        {MODULE_CATALOG.filter((m) => m.category === cat.key).map((m) => {
-                          const on = custom.includes(m.id);
-                          const Icon = moduleIcon(m.id);
-                          return (
-                            <button
-                              key={m.id}
-                              type="button"
-                              aria-pressed={on}
-                              onClick={() => toggleCustom(m.id)}
-                              className={`flex items-center gap-2 rounded-lg border p-3 text-left ${
-                                on
-                                  ? 'border-semantic-success/40 bg-semantic-success/10'
-                                  : 'border-edge opacity-50'
-                              }`}
-                            >
-                              <Icon size={18} aria-hidden="true" />
-                              <span className="flex-1">{m.label}</span>
-                              <input type="checkbox" readOnly checked={on} tabIndex={-1} aria-hidden="true" />
-                            </button>
-                          );
-                        })}
-                      </div>
-                    </section>
-                  ))}
+                  <ModuleGroups
+                    selected={custom}
+                    onToggle={toggleCustom}
+                    heading="h2"
+                    sectionClassName="mt-6"
+                    gridClassName="grid gap-2 md:grid-cols-2 lg:grid-cols-3"
+                    itemClassName={(on) =>
+                      `flex items-center gap-2 rounded-lg border p-3 text-left ${
+                        on ? 'border-semantic-success/40 bg-semantic-success/10' : 'border-edge opacity-50'
+                      }`
+                    }
+                    renderItem={(m, on, Icon) => (
+                      <>
+                        <Icon size={18} aria-hidden="true" />
+                        <span className="flex-1">{m.label}</span>
+                        <input type="checkbox" readOnly checked={on} tabIndex={-1} aria-hidden="true" />
+                      </>
+                    )}
+                  />
                   <button
                     type="button"
                     className="btn btn-success mt-6 w-full"
