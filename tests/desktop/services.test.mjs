@@ -1,20 +1,15 @@
 // The shell's services in the real window: a file saved through the save dialog, an event from
 // the host, and the close-request hook.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, existsSync, mkdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { launch } from "./host.mjs";
+import { readyWindowForFile } from "./readyWindow.mjs";
 
 let host;
-before(async () => {
-  host = await launch();
-  await host.pageReady();
-});
-after(async () => {
-  await host?.stop();
-});
+readyWindowForFile((h) => (host = h));
 
 test("the page saves a file through the save dialog and the bytes land", async () => {
   const folder = join(host.root, "elsewhere");

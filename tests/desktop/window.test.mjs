@@ -1,19 +1,13 @@
 // The real desktop window: the embedded page under both policies, IPC, the local origin only.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { launch } from "./host.mjs";
+import { readyWindowForFile } from "./readyWindow.mjs";
 
 let host;
-before(async () => {
-  host = await launch();
-  await host.pageReady();
-});
-after(async () => {
-  await host?.stop();
-});
+readyWindowForFile((h) => (host = h));
 
 test("the window is titled Corralix at 800 x 600 and shows the local page", async () => {
   const w = await host.window();
