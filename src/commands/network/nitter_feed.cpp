@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "commands/data_files/settings_files.hpp"
+#include "commands/json/utf8.hpp"
 #include "commands/network/http_get.hpp"
 
 namespace corralix::network {
@@ -21,24 +22,6 @@ constexpr const char* kUserAgent =
 std::mutex g_seam_mutex;
 std::optional<test_seams::FeedTransport> g_transport;
 #endif
-
-void push_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 /// UTF-8 with every invalid sequence (its maximal valid prefix) replaced by U+FFFD.
 std::string decode_lossy(std::string_view bytes) {
@@ -267,7 +250,7 @@ std::string decode_character_references(std::string_view text) {
       ++i;
       continue;
     }
-    push_utf8(out, *cp);
+    json::push_utf8(out, *cp);
     i = semi + 1;
   }
   return out;
