@@ -4,10 +4,10 @@
 // with 16 concurrent clients.
 #include <httplib.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,32 +16,17 @@
 #include "rest/api_request.hpp"
 #include "rest/plan.hpp"
 #include "rest/sql_query.hpp"
+#include "rest_list_timing.hpp"
 #include "testing/gateway_fixture.hpp"
 
 namespace {
 
 using namespace corralix::cloud;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr int kRows = 5000;
 constexpr int kRounds = 25;
 constexpr int kClients = 16;
-constexpr const char* kList = "select=id,name,weight,born,tags,farm:bench_farms(id,name)&order=id";
-
-constexpr const char* kTables = R"sql(
-CREATE TABLE public.bench_farms (
-  id bigint PRIMARY KEY, user_id uuid NOT NULL, name text NOT NULL);
-CREATE TABLE public.bench_animals (
-  id bigint PRIMARY KEY, user_id uuid NOT NULL,
-  farm_id bigint NOT NULL REFERENCES public.bench_farms (id),
-  name text NOT NULL, weight numeric, born date, tags text[]);
-CREATE INDEX ON public.bench_animals (farm_id);
-ALTER TABLE public.bench_farms ENABLE ROW LEVEL SECURITY;
-ALTER TABLE public.bench_animals ENABLE ROW LEVEL SECURITY;
-CREATE POLICY own ON public.bench_farms FOR ALL TO authenticated USING (user_id = (SELECT auth.uid()));
-CREATE POLICY own ON public.bench_animals FOR ALL TO authenticated USING (user_id = (SELECT auth.uid()));
-)sql";
-
 constexpr const char* kRowsSql = R"sql(
 INSERT INTO public.bench_farms SELECT g, $1::uuid, 'Finca ' || g FROM generate_series(1, 50) g;
 )sql";
@@ -52,19 +37,10 @@ INSERT INTO public.bench_animals
   FROM generate_series(1, 5000) g
 )sql";
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 int main() {
-  testing::TempDatabase database(kTables);
+  testing::TempDatabase database(bench::kBenchTables);
   testing::RunningGateway gateway([](Settings& s) { s.pool_size = kClients; }, {},
                                   database.conninfo());
   const auto session = gateway.sign_up("bench@example.test");
@@ -82,11 +58,9 @@ int main() {
 
   // The statement the gateway runs for the list, to run directly.
   const auto cache = rest::load_schema_cache(conn.get());
-  const rest::HttpRequest list{"GET", "/bench_animals", kList, {}, ""};
+  const rest::HttpRequest list{"GET", "/bench_animals", bench::kListQuery, {}, ""};
   const rest::Query query =
       rest::read_statement(rest::make_plan(rest::read_api_request(list), cache, {}));
-  std::vector<const char*> values;
-  for (const auto& p : query.params) values.push_back(p ? p->c_str() : nullptr);
   // The same settings the gateway makes: the access token's payload and its subject.
   const std::string payload =
       token.substr(token.find('.') + 1, token.rfind('.') - token.find('.') - 1);
@@ -101,35 +75,22 @@ int main() {
       std::string(literal) + ", true), set_config('request.jwt.claim.sub', '" + user + "', true)";
   PQfreemem(literal);
 
-  std::vector<double> http_ms, direct_ms;
-  size_t http_bytes = 0, direct_bytes = 0;
-  for (int round = -3; round < kRounds; ++round) {
-    auto start = Clock::now();
-    // A plain socket reader: cpp-httplib's client reads large bodies in small slow steps.
-    const auto answer = testing::request(
-        gateway.port(), "GET", "/rest/v1/bench_animals?" + std::string(kList), raw_headers);
-    const double h = ms_since(start);
-    if (answer.status != 200) {
-      std::fprintf(stderr, "the gateway answered %d\n", answer.status);
-      return 1;
-    }
-    http_bytes = answer.body.size();
-
-    start = Clock::now();
-    db::exec_script(conn.get(), begin);
-    db::Result rows(PQexecParams(conn.get(), query.sql.c_str(), static_cast<int>(values.size()),
-                                 nullptr, values.data(), nullptr, nullptr, 0));
-    direct_bytes = PQgetlength(rows.get(), 0, 2);
-    db::exec_script(conn.get(), "COMMIT");
-    const double d = ms_since(start);
-    if (round >= 0) {
-      http_ms.push_back(h);
-      direct_ms.push_back(d);
-    }
-  }
-  const double h = median(http_ms), d = median(direct_ms);
+  const auto timings =
+      bench::time_list(conn.get(), query, begin, kRounds, [&]() -> std::optional<size_t> {
+        // A plain socket reader: cpp-httplib's client reads large bodies in small slow steps.
+        const auto answer = testing::request(
+            gateway.port(), "GET", "/rest/v1/bench_animals?" + std::string(bench::kListQuery),
+            raw_headers);
+        if (answer.status != 200) {
+          std::fprintf(stderr, "the gateway answered %d\n", answer.status);
+          return std::nullopt;
+        }
+        return answer.body.size();
+      });
+  if (!timings) return 1;
+  const double h = bench::median(timings->gateway_ms), d = bench::median(timings->direct_ms);
   std::printf("list of %d rows with an embedded relation (%zu bytes over HTTP, %zu direct)\n",
-              kRows, http_bytes, direct_bytes);
+              kRows, timings->gateway_bytes, timings->direct_bytes);
   std::printf(
       "  gateway (HTTP)  median %8.2f ms\n  libpq           median %8.2f ms\n"
       "  ratio           %8.2f (aim <= 1.5)\n",

@@ -1,10 +1,10 @@
 // /rest/v1 cost: a 5,000-row list with an embedded relation answered by the gateway's handler,
 // beside the same SQL run straight through libpq under the same role and claims (the ratio is
 // what the gateway adds); then one-row reads per second with 16 concurrent clients.
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,30 +14,20 @@
 #include "rest/handler.hpp"
 #include "rest/plan.hpp"
 #include "rest/sql_query.hpp"
+#include "rest_list_timing.hpp"
 #include "testing/temp_database.hpp"
 
 namespace {
 
 using namespace corralix::cloud;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 constexpr const char* kUser = "00000000-0000-0000-0000-0000000000b1";
 constexpr int kRows = 5000;
 constexpr int kRounds = 25;
 constexpr int kClients = 16;
 
-constexpr const char* kFixture = R"sql(
-CREATE TABLE public.bench_farms (
-  id bigint PRIMARY KEY, user_id uuid NOT NULL, name text NOT NULL);
-CREATE TABLE public.bench_animals (
-  id bigint PRIMARY KEY, user_id uuid NOT NULL,
-  farm_id bigint NOT NULL REFERENCES public.bench_farms (id),
-  name text NOT NULL, weight numeric, born date, tags text[]);
-CREATE INDEX ON public.bench_animals (farm_id);
-ALTER TABLE public.bench_farms ENABLE ROW LEVEL SECURITY;
-ALTER TABLE public.bench_animals ENABLE ROW LEVEL SECURITY;
-CREATE POLICY own ON public.bench_farms FOR ALL TO authenticated USING (user_id = (SELECT auth.uid()));
-CREATE POLICY own ON public.bench_animals FOR ALL TO authenticated USING (user_id = (SELECT auth.uid()));
+constexpr const char* kRowsSql = R"sql(
 INSERT INTO public.bench_farms
   SELECT g, '00000000-0000-0000-0000-0000000000b1', 'Finca ' || g FROM generate_series(1, 50) g;
 INSERT INTO public.bench_animals
@@ -47,66 +37,37 @@ INSERT INTO public.bench_animals
 ANALYZE;
 )sql";
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 }  // namespace
 
 int main() {
-  testing::TempDatabase database(kFixture);
+  testing::TempDatabase database(std::string(bench::kBenchTables) + kRowsSql);
   auto conn = database.connect();
   const rest::SchemaCache cache = rest::load_schema_cache(conn.get());
   const rest::Caller caller{"authenticated",
                             std::string(R"({"role":"authenticated","sub":")") + kUser + "\"}"};
-  const rest::HttpRequest list{"GET",
-                               "/bench_animals",
-                               "select=id,name,weight,born,tags,farm:bench_farms(id,name)&order=id",
-                               {},
-                               ""};
+  const rest::HttpRequest list{"GET", "/bench_animals", bench::kListQuery, {}, ""};
 
   // The statement the gateway runs for that request, to run directly.
   const auto plan = rest::make_plan(rest::read_api_request(list), cache, {});
   const rest::Query query = rest::read_statement(plan);
-  std::vector<const char*> values;
-  for (const auto& p : query.params) values.push_back(p ? p->c_str() : nullptr);
   const std::string begin =
       "BEGIN READ ONLY; SET LOCAL ROLE authenticated; "
       "SELECT set_config('request.jwt.claims', '" +
       caller.claims_json + "', true), set_config('request.jwt.claim.sub', '" + kUser + "', true)";
 
-  std::vector<double> gateway_ms, direct_ms;
-  size_t gateway_bytes = 0, direct_bytes = 0;
-  for (int round = -3; round < kRounds; ++round) {
-    auto start = Clock::now();
-    const auto answer = rest::handle(list, caller, conn.get(), cache, {});
-    const double g = ms_since(start);
-    if (answer.status != 200) {
-      std::fprintf(stderr, "gateway answered %d: %s\n", answer.status, answer.body.c_str());
-      return 1;
-    }
-    gateway_bytes = answer.body.size();
-
-    start = Clock::now();
-    db::exec_script(conn.get(), begin);
-    db::Result rows(PQexecParams(conn.get(), query.sql.c_str(), static_cast<int>(values.size()),
-                                 nullptr, values.data(), nullptr, nullptr, 0));
-    direct_bytes = PQgetlength(rows.get(), 0, 2);
-    db::exec_script(conn.get(), "COMMIT");
-    const double d = ms_since(start);
-    if (round >= 0) {
-      gateway_ms.push_back(g);
-      direct_ms.push_back(d);
-    }
-  }
-  const double g = median(gateway_ms), d = median(direct_ms);
+  const auto timings =
+      bench::time_list(conn.get(), query, begin, kRounds, [&]() -> std::optional<size_t> {
+        const auto answer = rest::handle(list, caller, conn.get(), cache, {});
+        if (answer.status != 200) {
+          std::fprintf(stderr, "gateway answered %d: %s\n", answer.status, answer.body.c_str());
+          return std::nullopt;
+        }
+        return answer.body.size();
+      });
+  if (!timings) return 1;
+  const double g = bench::median(timings->gateway_ms), d = bench::median(timings->direct_ms);
   std::printf("list of %d rows with an embedded relation (%zu bytes; direct %zu bytes)\n", kRows,
-              gateway_bytes, direct_bytes);
+              timings->gateway_bytes, timings->direct_bytes);
   std::printf(
       "  gateway  median %8.2f ms\n  libpq    median %8.2f ms\n  ratio    %8.2f "
       "(aim <= 1.5)\n",
