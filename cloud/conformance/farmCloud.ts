@@ -1,58 +1,33 @@
 // A throwaway local cloud for the farm suites, and signed-in clients of it.
-import { spawn } from 'node:child_process';
-import { existsSync } from 'node:fs';
-import { createInterface } from 'node:readline';
-import { resolve } from 'node:path';
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
+import { cloudBinary, launchThrowawayCloud, type ThrowawayCloud } from './cloudProcess';
 
-export interface FarmCloud {
-  url: string;
-  key: string;
-  stop: () => Promise<void>;
-}
-
-// The runner gives each module its own folder, whichever environment it runs in.
-const repoRoot = resolve(__dirname, '../..') + '/';
-
-export function cloudBinary(): string | null {
-  const candidates = [process.env.CORRALIX_CLOUD_BIN, `${repoRoot}build/test/cloud/gateway/corralix-cloud`];
-  return candidates.find((p): p is string => Boolean(p) && existsSync(p!)) ?? null;
-}
+export type FarmCloud = ThrowawayCloud;
+export { cloudBinary };
 
 /** Starts a cloud on a fresh data folder and a free port; null when none was built. */
-export async function startFarmCloud(extraArgs: string[] = []): Promise<FarmCloud | null> {
-  const binary = cloudBinary();
-  if (!binary) return null;
-  const child = spawn(binary, ['--throwaway', '--email-confirmation', 'off', ...extraArgs], {
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  // The cloud's log is kept for a start-up failure, not printed over the runner's output.
-  const log: string[] = [];
-  child.stderr!.on('data', (chunk: Buffer) => log.push(chunk.toString()));
-  const lines = createInterface({ input: child.stdout! });
-  const info = await new Promise<{ url: string; key: string }>((resolve, reject) => {
-    child.once('exit', (code) =>
-      reject(new Error(`the cloud stopped at start-up (exit ${code}):\n${log.join('')}`)),
-    );
-    lines.on('line', (line) => {
-      try {
-        const parsed = JSON.parse(line) as { url?: string; anon_key?: string };
-        if (parsed.url && parsed.anon_key) resolve({ url: parsed.url, key: parsed.anon_key });
-      } catch {
-        // Log lines before the address line.
-      }
-    });
-  });
-  child.removeAllListeners('exit');
-  return {
-    ...info,
-    stop: async () => {
-      if (child.exitCode !== null) return;
-      const exited = new Promise((resolve) => child.once('exit', resolve));
-      child.kill('SIGTERM');
-      await exited;
-    },
-  };
+export function startFarmCloud(extraArgs: string[] = []): Promise<FarmCloud | null> {
+  return launchThrowawayCloud(['--email-confirmation', 'off', ...extraArgs]);
+}
+
+/** A fresh cloud with two signed-in accounts, ana and beto; null when no cloud was built. */
+export async function startWithTwoFarmers(): Promise<{
+  cloud: FarmCloud;
+  ana: FarmUser;
+  beto: FarmUser;
+} | null> {
+  const cloud = await startFarmCloud();
+  if (!cloud) return null;
+  const ana = await newFarmUser(cloud, 'ana');
+  const beto = await newFarmUser(cloud, 'beto');
+  return { cloud, ana, beto };
+}
+
+/** The data of a request, or its error thrown. */
+export async function must<T>(request: PromiseLike<{ data: T; error: unknown }>): Promise<T> {
+  const { data, error } = await request;
+  if (error) throw new Error(JSON.stringify(error));
+  return data;
 }
 
 export interface FarmUser {

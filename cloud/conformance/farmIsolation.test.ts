@@ -1,7 +1,7 @@
 // Two accounts on one cloud: neither sees nor changes the other's farms, lots, animals or
 // feed, by table or by function.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { cloudBinary, newFarmUser, startFarmCloud, type FarmCloud, type FarmUser } from './farmCloud';
+import { cloudBinary, must, startWithTwoFarmers, type FarmCloud, type FarmUser } from './farmCloud';
 
 let cloud: FarmCloud | null = null;
 let ana: FarmUser;
@@ -11,18 +11,10 @@ let hisFarm = '';
 let hisLot = '';
 let hisCow = '';
 
-async function must<T>(request: PromiseLike<{ data: T; error: unknown }>): Promise<T> {
-  const { data, error } = await request;
-  if (error) throw new Error(JSON.stringify(error));
-  return data;
-}
-
 beforeAll(async () => {
-  if (!cloudBinary()) return;
-  cloud = await startFarmCloud();
-  if (!cloud) return;
-  ana = await newFarmUser(cloud, 'ana');
-  beto = await newFarmUser(cloud, 'beto');
+  const started = await startWithTwoFarmers();
+  if (!started) return;
+  ({ cloud, ana, beto } = started);
   her.farm = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'La Esperanza' }));
   her.lot = (
     await must(

@@ -1,7 +1,7 @@
 // The farm trash through the page's client: the shapes the farm context reads, and only the
 // owner reaching them.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { cloudBinary, newFarmUser, startFarmCloud, type FarmCloud, type FarmUser } from './farmCloud';
+import { cloudBinary, must, startWithTwoFarmers, type FarmCloud, type FarmUser } from './farmCloud';
 
 let cloud: FarmCloud | null = null;
 let ana: FarmUser;
@@ -9,18 +9,10 @@ let beto: FarmUser;
 let home = '';
 let away = '';
 
-async function must<T>(request: PromiseLike<{ data: T; error: unknown }>): Promise<T> {
-  const { data, error } = await request;
-  if (error) throw new Error(JSON.stringify(error));
-  return data;
-}
-
 beforeAll(async () => {
-  if (!cloudBinary()) return;
-  cloud = await startFarmCloud();
-  if (!cloud) return;
-  ana = await newFarmUser(cloud, 'ana');
-  beto = await newFarmUser(cloud, 'beto');
+  const started = await startWithTwoFarmers();
+  if (!started) return;
+  ({ cloud, ana, beto } = started);
   home = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'Casa' }));
   away = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'Lejos' }));
   await must(

@@ -4,7 +4,7 @@
 import { render, screen, waitFor } from '@testing-library/react';
 import { createElement } from 'react';
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
-import { cloudBinary, newFarmUser, startFarmCloud, type FarmCloud, type FarmUser } from './farmCloud';
+import { cloudBinary, must, newFarmUser, startFarmCloud, type FarmCloud, type FarmUser } from './farmCloud';
 
 const active = vi.hoisted(() => ({ client: null as unknown }));
 vi.mock('../../web/core/supabase', () => ({
@@ -34,12 +34,6 @@ const config: PresetConfig = {
   mode: 'filtered',
   format: 'xlsx',
 };
-
-async function must<T>(request: PromiseLike<{ data: T; error: unknown }>): Promise<T> {
-  const { data, error } = await request;
-  if (error) throw new Error(JSON.stringify(error));
-  return data;
-}
 
 const as = (user: FarmUser) => {
   active.client = user.client;
