@@ -11,7 +11,7 @@ vi.mock('./desktopBridge', async (importOriginal) => {
   return importOriginal();
 });
 
-import { fetchRates, invokeDesktopCommand, openDesktopFileDialog, saveFile } from './index';
+import { fetchRates, invokeDesktopCommand, openDesktopFileDialog, saveFile, saveRates } from './index';
 
 function installShell(
   overrides: { savePath?: string | null; invoke?: (cmd: string, args: unknown) => unknown } = {},
@@ -123,5 +123,22 @@ describe('on the desktop', () => {
     });
     expect(await fetchRates()).toEqual({ bcv: 0, p2p: 0, cop: 0 });
     expect(error).toHaveBeenCalled();
+  });
+});
+
+describe('saving rates on the desktop', () => {
+  it.each([
+    [
+      { bcv: 36.5, p2p: 40, cop: 4000 },
+      { bcv: 36.5, p2p: 40, cop: 4000, euro_bcv: 0 },
+    ],
+    [
+      { bcv: 36.5, p2p: 40, cop: 4000, euro_bcv: 39.5 },
+      { bcv: 36.5, p2p: 40, cop: 4000, euro_bcv: 39.5 },
+    ],
+  ])('sends all four rates the host requires (%o)', async (rates, sent) => {
+    const { ipc } = installShell();
+    await saveRates(rates);
+    expect(ipc.invoke).toHaveBeenCalledWith('save_rates', { rates: sent });
   });
 });

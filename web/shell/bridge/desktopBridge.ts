@@ -20,7 +20,9 @@ export async function fetchRatesFromDesktop(): Promise<PageRates> {
 
 export async function saveRatesToDesktop(rates: PageRates): Promise<void> {
   try {
-    await invokeCommand('save_rates', { rates });
+    // The host's record needs all four rates; an unknown euro rate goes as 0, the host's own
+    // "not obtained", so the day's other rates are still kept.
+    await invokeCommand('save_rates', { rates: { ...rates, euro_bcv: rates.euro_bcv ?? 0 } });
   } catch (error) {
     console.error('Failed to save rates on the desktop host:', error);
   }
