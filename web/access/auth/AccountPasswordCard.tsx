@@ -1,10 +1,11 @@
 import { useState } from 'react';
-import { KeyRound, Loader2 } from 'lucide-react';
+import { KeyRound } from 'lucide-react';
 import { useAuth } from './useAuth';
 import { useNewPasswordForm } from './useNewPasswordForm';
 import { describePasswordChangeError } from './passwordUpdateErrors';
 import { ErrorBox, NoticeBox } from './FormMessages';
 import { NewPasswordFields } from './NewPasswordFields';
+import { SavingLabel } from './SavingLabel';
 
 interface AccountPasswordCardProps {
   onSuccess: (text: string) => void;
@@ -48,14 +49,9 @@ export function AccountPasswordCard({ onSuccess, onError }: AccountPasswordCardP
           onClick={() => void onSave()}
           className="btn btn-primary w-full"
         >
-          {form.busy ? (
-            <>
-              <Loader2 size={16} className="animate-spin" aria-hidden="true" />
-              Guardando...
-            </>
-          ) : (
-            'Actualizar contraseña'
-          )}
+          <SavingLabel busy={form.busy} iconSize={16}>
+            Actualizar contraseña
+          </SavingLabel>
         </button>
       </div>
     </div>

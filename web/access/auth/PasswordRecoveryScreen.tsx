@@ -1,11 +1,12 @@
 import { useState, type FormEvent } from 'react';
-import { CheckCircle2, Loader2 } from 'lucide-react';
+import { CheckCircle2 } from 'lucide-react';
 import { Logo } from '../../shell/brand/Logo';
 import { useAuth } from './useAuth';
 import { useNewPasswordForm } from './useNewPasswordForm';
 import { describeRecoveryError } from './passwordUpdateErrors';
 import { ErrorBox } from './FormMessages';
 import { NewPasswordFields } from './NewPasswordFields';
+import { SavingLabel } from './SavingLabel';
 
 /** Setting a new password after arriving through a recovery link. */
 export function PasswordRecoveryScreen() {
@@ -61,14 +62,9 @@ export function PasswordRecoveryScreen() {
                 disabled={!form.canSave}
                 className="auth-btn-primary flex w-full items-center justify-center gap-2 py-2.5 font-semibold"
               >
-                {form.busy ? (
-                  <>
-                    <Loader2 size={18} className="animate-spin" aria-hidden="true" />
-                    Guardando...
-                  </>
-                ) : (
-                  'Guardar contraseña'
-                )}
+                <SavingLabel busy={form.busy} iconSize={18}>
+                  Guardar contraseña
+                </SavingLabel>
               </button>
             </form>
             <p className="mt-6 text-center text-sm">
