@@ -1,5 +1,5 @@
 // Accounts, roles and members through supabase-js: what the owner may change, and that a member
-// (or a stranger) is refused by the server whatever the page shows.
+// is refused by the server whatever the page shows (a stranger: access.isolation.test.ts).
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   cloudBinary,
@@ -12,7 +12,6 @@ import {
 let cloud: FarmCloud | null = null;
 let owner: FarmUser;
 let member: FarmUser;
-let stranger: FarmUser;
 let accountId = "";
 const roleIds: Record<string, string> = {};
 
@@ -48,8 +47,8 @@ beforeAll(async () => {
   if (!cloudBinary()) return;
   cloud = await startFarmCloud();
   if (!cloud) return;
-  [owner, member, stranger] = await Promise.all(
-    ["duena", "capataz", "vecino"].map((n) => newFarmUser(cloud!, n)),
+  [owner, member] = await Promise.all(
+    ["duena", "capataz"].map((n) => newFarmUser(cloud!, n)),
   );
 });
 afterAll(() => cloud?.stop());
@@ -248,22 +247,6 @@ describe.skipIf(!cloudBinary())("accounts, roles and members", () => {
       ),
     ).toHaveLength(1);
     expect(await codesOf(member)).not.toContain("settings.manage_users");
-  });
-
-  it("a stranger sees nothing of the account and changes nothing", async () => {
-    expect(
-      await must(
-        stranger.client.from("roles").select("id").eq("account_id", accountId),
-      ),
-    ).toEqual([]);
-    expect(
-      await must(stranger.client.from("account_members").select("id")),
-    ).toEqual([]);
-    const update = await stranger.client.rpc("update_role_permissions", {
-      p_role_id: roleIds.Capataz,
-      p_permission_codes: [],
-    });
-    expect(update.error?.code).toBe("42501");
   });
 
   it("a member whose role grants settings.manage_users manages roles, but never the Owner role or row", async () => {

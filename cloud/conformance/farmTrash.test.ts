@@ -1,18 +1,17 @@
-// The farm trash through the page's client: the shapes the farm context reads, and only the
-// owner reaching them.
+// The farm trash through the page's client: the shapes the farm context reads (another
+// account's refusals: farmCore.isolation.test.ts).
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { cloudBinary, must, startWithTwoFarmers, type FarmCloud, type FarmUser } from './farmCloud';
 
 let cloud: FarmCloud | null = null;
 let ana: FarmUser;
-let beto: FarmUser;
 let home = '';
 let away = '';
 
 beforeAll(async () => {
   const started = await startWithTwoFarmers();
   if (!started) return;
-  ({ cloud, ana, beto } = started);
+  ({ cloud, ana } = started);
   home = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'Casa' }));
   away = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'Lejos' }));
   await must(
@@ -52,28 +51,17 @@ describe.skipIf(!cloudBinary())('the farm trash', () => {
     ]);
   });
 
-  it('refuses another account every trash call on her farm', async () => {
-    for (const fn of [
-      'hacienda_delete_preview',
-      'delete_hacienda_cascade',
-      'restore_hacienda_cascade_v2',
-      'purge_hacienda_cascade',
-    ]) {
-      const { error } = await beto.client.rpc(fn, { p_hacienda_id: away });
-      expect(error?.code, fn).toBe('42501');
-    }
-    expect(await must(beto.client.rpc('list_hacienda_trash'))).toEqual([]);
-    const farms = await must(ana.client.from('haciendas').select('nombre').order('created_at'));
-    expect(farms).toEqual([{ nombre: 'Casa' }, { nombre: 'Lejos' }]);
-  });
-
   it('purges only from the trash, and then for good', async () => {
-    const { error } = await ana.client.rpc('purge_hacienda_cascade', { p_hacienda_id: away });
+    const { error } = await ana.client.rpc('purge_hacienda_cascade', {
+      p_hacienda_id: away,
+    });
     expect(error?.code).toBe('23514');
     await must(ana.client.rpc('delete_hacienda_cascade', { p_hacienda_id: away }));
     await must(ana.client.rpc('purge_hacienda_cascade', { p_hacienda_id: away }));
     expect(await must(ana.client.rpc('list_hacienda_trash'))).toEqual([]);
-    const again = await ana.client.rpc('restore_hacienda_cascade_v2', { p_hacienda_id: away });
+    const again = await ana.client.rpc('restore_hacienda_cascade_v2', {
+      p_hacienda_id: away,
+    });
     expect(again.error?.code).toBe('42501');
   });
 });
