@@ -1,10 +1,11 @@
-import { useState, type FormEvent } from 'react';
+import { useEffect, useState, type FormEvent } from 'react';
 import { Loader2, LogIn, Mail, UserPlus } from 'lucide-react';
 import { isCloudConfigured } from '../../core/supabase';
 import { Logo, Wordmark } from '../../shell/brand/Logo';
 import { describeAuthError } from './describeAuthError';
 import { submitAuthForm, type LoginMode } from './authRequests';
 import { ErrorBox, NoticeBox } from './FormMessages';
+import { clearLinkError, linkErrorText } from './linkError';
 import { PasswordInput } from './PasswordInput';
 import { PasswordStrengthMeter } from './PasswordStrengthMeter';
 import { SignInThemeSwitch } from './SignInThemeSwitch';
@@ -38,8 +39,11 @@ export function LoginScreen() {
   const [password, setPassword] = useState('');
   const [showPassword, setShowPassword] = useState(false);
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  // A confirmation or recovery link that was used already or expired lands here.
+  const [error, setError] = useState<string | null>(() => linkErrorText(window.location.hash));
   const [notice, setNotice] = useState<string | null>(null);
+
+  useEffect(() => clearLinkError(), []);
 
   const changeMode = (next: LoginMode) => {
     if (next === mode) return;

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { Copy, Pencil, Plus, Trash2 } from 'lucide-react';
 import { Modal } from '../../shell/dialogs';
 import {
@@ -37,36 +37,45 @@ export function RoleEditor({ accountId, roles, editingRoleId, onClose, onSaved, 
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
 
-  useEffect(() => {
-    let alive = true;
+  // Each opening of a role counts; only the newest one's answer fills the form, and an answer
+  // that comes after the editor closed is dropped.
+  const opening = useRef(0);
+
+  /** Loads the permissions and, when given, one role, then shows that role in the edit view. */
+  const open = async (roleId: string | null) => {
+    const mine = ++opening.current;
+    setEditing(roleId);
     setLoading(true);
-    void (async () => {
-      try {
-        const perms = await listPermissions();
-        if (!alive) return;
-        setAllPermissions(perms);
-        if (editing) {
-          const role = await getRoleWithPermissions(editing);
-          if (!alive) return;
-          setName(role.name);
-          setDescription(role.description ?? '');
-          setColor(role.color);
-          setIsSystem(role.is_system);
-          setChosen(new Set((role.permissions ?? []).map((p) => p.code)));
-          setView('edit');
-        }
-      } catch {
-        if (alive) onError('Error cargando permisos');
-      } finally {
-        if (alive) setLoading(false);
+    try {
+      const perms = await listPermissions();
+      if (mine !== opening.current) return;
+      setAllPermissions(perms);
+      if (roleId) {
+        const role = await getRoleWithPermissions(roleId);
+        if (mine !== opening.current) return;
+        setName(role.name);
+        setDescription(role.description ?? '');
+        setColor(role.color);
+        setIsSystem(role.is_system);
+        setChosen(new Set((role.permissions ?? []).map((p) => p.code)));
+        setView('edit');
       }
-    })();
+    } catch {
+      if (mine === opening.current) onError('Error cargando permisos');
+    } finally {
+      if (mine === opening.current) setLoading(false);
+    }
+  };
+
+  useEffect(() => {
+    void open(editingRoleId ?? null);
+    const openings = opening;
     return () => {
-      alive = false;
+      openings.current++;
     };
-    // onError is the caller's notice; a new function each render must not reload.
+    // Opens once per mount; later openings come from the edit buttons.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [editing]);
+  }, []);
 
   const groups = useMemo(() => {
     const order: string[] = [];
@@ -180,7 +189,7 @@ export function RoleEditor({ accountId, roles, editingRoleId, onClose, onSaved, 
                       type="button"
                       className="btn btn-ghost px-2 py-1 text-xs"
                       aria-label={`Editar ${role.name}`}
-                      onClick={() => setEditing(role.id)}
+                      onClick={() => void open(role.id)}
                     >
                       <Pencil size={14} aria-hidden="true" />
                     </button>

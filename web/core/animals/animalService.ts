@@ -209,7 +209,8 @@ export async function mergeAnimals(keepId: string, mergeId: string): Promise<voi
   clearAnimalCache();
 }
 
-export function invalidateAnimals(): void {
+/** Drops every animal list; the promise settles when the lists on display have reloaded. */
+export function invalidateAnimals(): Promise<void> {
   clearAnimalCache();
-  void queryClient.invalidateQueries({ queryKey: ['animals'] });
+  return queryClient.invalidateQueries({ queryKey: ['animals'] });
 }

@@ -1,10 +1,10 @@
-import { useMemo, useState } from 'react';
-import { ArrowRight, Check, Loader2, Users } from 'lucide-react';
+import { useEffect, useMemo, useState } from 'react';
+import { AlertCircle, ArrowRight, Check, Loader2, Users } from 'lucide-react';
 import { Modal } from '../../shell/dialogs';
 import { invalidateAnimals } from '../animals/animalService';
 import { useAnimals } from '../animals/useAnimals';
 import { AnimalIdentityCell } from '../components/AnimalIdentityCell';
-import { plural } from './loteLabels';
+import { moveFailureText, plural, staleSelectionNotice } from './loteLabels';
 import { moveAnimalsToLote } from './loteService';
 import { useLotes } from './useLotes';
 
@@ -18,7 +18,7 @@ const TYPE_SHORT: Record<string, string> = { vacuno: 'Vac', bufalo: 'Buf' };
 
 /** Moves many active animals of the farm into one lot at once. */
 export function BulkLoteAssignModal({ isOpen, onClose, onComplete }: BulkLoteAssignModalProps) {
-  const { lotes } = useLotes();
+  const { lotes, refresh: refreshLotes } = useLotes();
   const { animals, loading } = useAnimals({ enabled: isOpen });
   const [selected, setSelected] = useState<Set<string>>(() => new Set());
   const [target, setTarget] = useState('');
@@ -26,6 +26,9 @@ export function BulkLoteAssignModal({ isOpen, onClose, onComplete }: BulkLoteAss
   const [loteFilter, setLoteFilter] = useState('all');
   const [typeFilter, setTypeFilter] = useState('all');
   const [moving, setMoving] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
+  // Set after a refused move, once the animals and lots have been read again.
+  const [recheck, setRecheck] = useState(false);
 
   const active = useMemo(() => animals.filter((a) => a.status === 'activo'), [animals]);
   const shown = useMemo(() => {
@@ -50,16 +53,34 @@ export function BulkLoteAssignModal({ isOpen, onClose, onComplete }: BulkLoteAss
       return next;
     });
 
+  // The database refuses the whole move when one animal or the lot went stale since the lists
+  // were read: drop from the selection what is no longer there, so the next attempt can pass.
+  useEffect(() => {
+    if (!recheck || loading) return;
+    setRecheck(false);
+    const live = new Set(active.map((a) => a.id));
+    const kept = [...selected].filter((id) => live.has(id));
+    if (kept.length < selected.size) {
+      setSelected(new Set(kept));
+      const notice = staleSelectionNotice(selected.size - kept.length);
+      setFailure((text) => (text ? `${text} ${notice}` : notice));
+    }
+    if (target && !lotes.some((l) => l.id === target)) setTarget('');
+  }, [recheck, loading, active, selected, lotes, target]);
+
   const move = async () => {
     if (!target || selected.size === 0) return;
     setMoving(true);
+    setFailure(null);
     try {
       await moveAnimalsToLote([...selected], target);
-      invalidateAnimals();
+      void invalidateAnimals();
       onComplete?.();
       onClose();
-    } catch {
-      // The selection stays for another attempt.
+    } catch (error) {
+      setFailure(moveFailureText(error));
+      await Promise.all([invalidateAnimals(), refreshLotes()]);
+      setRecheck(true);
     } finally {
       setMoving(false);
     }
@@ -204,6 +225,16 @@ export function BulkLoteAssignModal({ isOpen, onClose, onComplete }: BulkLoteAss
             })
           )}
         </div>
+
+        {failure && (
+          <p
+            role="alert"
+            className="flex items-start gap-2 rounded border border-semantic-danger/30 bg-semantic-danger/10 px-2 py-1 text-sm text-semantic-danger"
+          >
+            <AlertCircle size={16} className="mt-0.5 shrink-0" aria-hidden="true" />
+            <span>{failure}</span>
+          </p>
+        )}
 
         <div className="flex justify-end gap-2">
           <button type="button" className="px-3 py-1 text-sm" onClick={onClose}>

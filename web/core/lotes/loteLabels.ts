@@ -36,3 +36,19 @@ export function loteErrorMessage(error: unknown, fallback: string): string {
   if (record?.code === '23505') return 'Ya existe un lote con ese nombre en esta hacienda.';
   return record?.message || fallback;
 }
+
+/** Why a bulk move changed nothing; the database's own reason when it gave one. */
+export function moveFailureText(error: unknown): string {
+  const record = error as { code?: string; message?: string } | null;
+  if (record?.code && record.message) {
+    return `No se movió ningún animal: ${record.message.replace(/\.+$/, '')}.`;
+  }
+  return 'No se movió ningún animal: no se pudo conectar con el servidor. Revisa la conexión e inténtalo de nuevo.';
+}
+
+/** Tells that selected animals left the farm's live herd and were dropped from the selection. */
+export function staleSelectionNotice(count: number): string {
+  return count === 1
+    ? 'Se quitó de la selección 1 animal que ya no está activo en esta hacienda.'
+    : `Se quitaron de la selección ${count} animales que ya no están activos en esta hacienda.`;
+}

@@ -30,9 +30,11 @@ export function useLotes() {
     queryFn: loadLotesForPickers,
     enabled: Boolean(activeHaciendaId),
   });
-  const refresh = useCallback(() => {
-    void queryClient.invalidateQueries({ queryKey: ['lotes', activeHaciendaId] });
-  }, [queryClient, activeHaciendaId]);
+  // Settles when the list has reloaded, for callers that must read the fresh one.
+  const refresh = useCallback(
+    () => queryClient.invalidateQueries({ queryKey: ['lotes', activeHaciendaId] }),
+    [queryClient, activeHaciendaId],
+  );
   const result = query.data ?? NOTHING_YET;
   return { lotes: result.lotes, loteNames: result.loteNames, loading: query.isLoading, refresh };
 }

@@ -3,7 +3,11 @@ import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { ReportContexts, testFarm } from '../testing/reportContexts';
 
 const answers = vi.hoisted(() => [] as unknown[]);
+const access = vi.hoisted(() => ({ isOwner: false }));
 vi.mock('../../core/supabase', () => ({ supabase: { rpc: async () => answers.shift() } }));
+vi.mock('../../access/permissions/usePermissions', () => ({
+  usePermissions: () => ({ isOwner: access.isOwner }),
+}));
 import { ReportPresetBar } from './ReportPresetBar';
 
 const missing = { error: { code: '42883', message: 'function does not exist' } };
@@ -39,7 +43,10 @@ const bar = (onApply = vi.fn()) => (
 
 beforeEach(() => {
   answers.length = 0;
+  access.isOwner = false;
 });
+
+const shareChoice = () => screen.getByRole('radio', { name: /Guardar para la hacienda/ }) as HTMLInputElement;
 
 describe('ReportPresetBar', () => {
   it('is hidden when the database has no preset functions', async () => {
@@ -68,10 +75,29 @@ describe('ReportPresetBar', () => {
     expect(onApply).toHaveBeenCalledWith(config([]));
 
     fireEvent.click(screen.getByRole('button', { name: 'Guardar' }));
-    const shareChoice = screen.getByRole('radio', { name: /Guardar para la hacienda/ });
-    expect((shareChoice as HTMLInputElement).disabled).toBe(true);
+    expect(shareChoice().disabled).toBe(true);
     const save = screen.getAllByRole('button', { name: 'Guardar' }).at(-1) as HTMLButtonElement;
     fireEvent.change(screen.getByPlaceholderText('Nombre del preset'), { target: { value: '   ' } });
     expect(save.disabled).toBe(true);
+  });
+
+  // The owner flag of the account's permissions decides, not who created the farm row.
+  it.each([
+    { isOwner: true, farmOwner: 'someone-else', farm: true, allowed: true },
+    { isOwner: false, farmOwner: 'member-1', farm: true, allowed: false },
+    { isOwner: true, farmOwner: 'member-1', farm: false, allowed: false },
+  ])('offers the shared choice only to an owner with a farm: %o', async (c) => {
+    access.isOwner = c.isOwner;
+    answers.push({ data: [], error: null });
+    render(
+      <ReportContexts
+        user={{ id: 'member-1', email: 'm@x', user_metadata: {} }}
+        farm={c.farm ? testFarm({ user_id: c.farmOwner }) : null}
+      >
+        {bar()}
+      </ReportContexts>,
+    );
+    fireEvent.click(await screen.findByRole('button', { name: 'Guardar' }));
+    expect(shareChoice().disabled).toBe(!c.allowed);
   });
 });

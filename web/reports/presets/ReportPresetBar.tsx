@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { ChevronDown, Trash2 } from 'lucide-react';
 import { useAuth } from '../../access/auth/useAuth';
+import { usePermissions } from '../../access/permissions/usePermissions';
 import { useHacienda } from '../../core/hacienda/useHacienda';
 import type { ColumnConfigEntry, ReportFormat, RowMode } from '../reportTypes';
 import { deleteQuestion, errorText, presetSummary } from './presetLabels';
@@ -19,7 +20,8 @@ interface Props {
 /** Saved report set-ups of this report: the farm's shared ones and the user's own. */
 export function ReportPresetBar({ moduleId, columnConfig, selectedIds, mode, format, onApply }: Props) {
   const { user } = useAuth();
-  const { activeHaciendaId, activeHacienda } = useHacienda();
+  const { activeHaciendaId } = useHacienda();
+  const { isOwner } = usePermissions();
   const [available, setAvailable] = useState(true);
   const [presets, setPresets] = useState<ReportPreset[]>([]);
   const [loading, setLoading] = useState(false);
@@ -27,7 +29,8 @@ export function ReportPresetBar({ moduleId, columnConfig, selectedIds, mode, for
   const [menuOpen, setMenuOpen] = useState(false);
   const [saveOpen, setSaveOpen] = useState(false);
   const farmId = activeHaciendaId ?? null;
-  const canShare = Boolean(farmId && user && activeHacienda?.user_id === user.id);
+  // Only hides the choice: the server refuses a shared save by anyone but the owner.
+  const canShare = Boolean(farmId && user && isOwner);
 
   const load = useCallback(async () => {
     setLoading(true);

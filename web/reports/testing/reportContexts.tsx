@@ -1,6 +1,7 @@
 import type { ReactNode } from 'react';
 import type { User } from '@supabase/supabase-js';
 import { AuthContext, SIGNED_OUT_DEFAULT } from '../../access/auth/authContext';
+import { ProfileContext, type ProfileContextValue } from '../../access/profiles/profileContext';
 import { HaciendaContext, type HaciendaContextValue } from '../../core/hacienda/haciendaContext';
 import type { Hacienda } from '../../core/hacienda/haciendaTypes';
 
@@ -21,7 +22,17 @@ export function testFarm(changes: Partial<Hacienda> = {}): Hacienda {
   };
 }
 
-/** The signed-in user and the active farm that report components read, for unit tests. */
+// No local profile is unlocked: rights come from the account's own permissions.
+const NO_PROFILE: ProfileContextValue = {
+  activeProfile: null,
+  haciendas: [],
+  permissions: new Set(),
+  setActiveProfile: () => {},
+  lockProfile: () => {},
+  hasFilteredHaciendas: false,
+};
+
+/** The signed-in user, the (absent) local profile and the active farm that report components read, for unit tests. */
 export function ReportContexts({
   children,
   user = { id: OWNER_ID, email: 'ana@finca.test', user_metadata: {} },
@@ -39,7 +50,9 @@ export function ReportContexts({
   } as unknown as HaciendaContextValue;
   return (
     <AuthContext.Provider value={{ ...SIGNED_OUT_DEFAULT, loading: false, user: user as User | null }}>
-      <HaciendaContext.Provider value={hacienda}>{children}</HaciendaContext.Provider>
+      <ProfileContext.Provider value={NO_PROFILE}>
+        <HaciendaContext.Provider value={hacienda}>{children}</HaciendaContext.Provider>
+      </ProfileContext.Provider>
     </AuthContext.Provider>
   );
 }
