@@ -5,14 +5,24 @@ import { afterAll, beforeAll, expect, it } from "vitest";
 import { client, signedIn, startCloud, type Cloud } from "./throwaway";
 
 let cloud: Cloud;
-let ana: { db: SupabaseClient; userId: string };
-let ben: { db: SupabaseClient; userId: string };
-const farm = "6f1c1d2e-0000-4000-8000-000000000001";
+type Who = { db: SupabaseClient; userId: string; farm: string };
+let ana: Who;
+let ben: Who;
 
 beforeAll(async () => {
   cloud = await startCloud();
-  ana = await signedIn(cloud, "ana-iso@example.test");
-  ben = await signedIn(cloud, "ben-iso@example.test");
+  const withFarm = async (email: string): Promise<Who> => {
+    const who = await signedIn(cloud, email);
+    const { data, error } = await who.db
+      .from("haciendas")
+      .insert({ nombre: "Finca" })
+      .select("id")
+      .single();
+    expect(error).toBeNull();
+    return { ...who, farm: data!.id as string };
+  };
+  ana = await withFarm("ana-iso@example.test");
+  ben = await withFarm("ben-iso@example.test");
   for (const who of [ana, ben]) {
     const s = await who.db
       .from("user_settings")
@@ -24,7 +34,7 @@ beforeAll(async () => {
     const f = await who.db
       .from("module_feature_flags")
       .insert({
-        hacienda_id: farm,
+        hacienda_id: who.farm,
         feature_code: "reproduction.fiv",
         enabled: true,
       });
@@ -67,7 +77,7 @@ it("cannot change, take over or delete the other's rows", async () => {
     .from("module_feature_flags")
     .insert({
       user_id: ben.userId,
-      hacienda_id: farm,
+      hacienda_id: ben.farm,
       feature_code: "x",
       enabled: true,
     });
@@ -96,10 +106,47 @@ it("writes a second switch for the same farm and code as a unique violation", as
   const dup = await ben.db
     .from("module_feature_flags")
     .insert({
-      hacienda_id: farm,
+      hacienda_id: ben.farm,
       feature_code: "reproduction.fiv",
       enabled: false,
     });
   expect(dup.error?.code).toBe("23505");
   expect(dup.status).toBe(409);
+});
+
+it("refuses a switch for another account's farm or for a farm that does not exist", async () => {
+  const unknownFarm = "6f1c1d2e-0000-4000-8000-000000000001";
+  for (const farm of [ben.farm, unknownFarm]) {
+    const inserted = await ana.db
+      .from("module_feature_flags")
+      .insert({ hacienda_id: farm, feature_code: "milk.extra", enabled: true });
+    expect(inserted.error?.code).toBe("42501");
+    const upserted = await ana.db
+      .from("module_feature_flags")
+      .upsert(
+        {
+          user_id: ana.userId,
+          hacienda_id: farm,
+          feature_code: "reproduction.fiv",
+          enabled: true,
+        },
+        { onConflict: "user_id,hacienda_id,feature_code" },
+      );
+    expect(upserted.error?.code).toBe("42501");
+  }
+  // Moving her own switch onto his farm is refused too.
+  const own = await ana.db
+    .from("module_feature_flags")
+    .insert({ hacienda_id: ana.farm, feature_code: "milk.own", enabled: true });
+  expect(own.error).toBeNull();
+  const moved = await ana.db
+    .from("module_feature_flags")
+    .update({ hacienda_id: ben.farm })
+    .eq("hacienda_id", ana.farm)
+    .select();
+  expect(moved.error?.code).toBe("42501");
+  const mine = await ana.db
+    .from("module_feature_flags")
+    .select("hacienda_id, feature_code");
+  expect(mine.data).toEqual([{ hacienda_id: ana.farm, feature_code: "milk.own" }]);
 });

@@ -117,10 +117,14 @@ TEST(BaseMigration, FeatureFlagsAreUniquePerUserFarmAndCode) {
   testing::TempDatabase database;
   auto conn = database.connect();
   const std::string a = "00000000-0000-0000-0000-00000000000a";
+  const std::string farm = "11111111-1111-1111-1111-111111111111";
   exec(conn.get(), "INSERT INTO auth.users (id, email) VALUES ($1, 'a@x.test')", {a});
+  exec(conn.get(), "INSERT INTO haciendas (id, user_id, nombre) VALUES ($1, $2, 'Finca')",
+       {farm, a});
   const std::string insert =
       "INSERT INTO module_feature_flags (hacienda_id, feature_code, enabled) VALUES "
-      "('11111111-1111-1111-1111-111111111111', 'genetics.breed_composition', true)";
+      "('" +
+      farm + "', 'genetics.breed_composition', true)";
   as_user(conn.get(), a, insert);
   try {
     as_user(conn.get(), a, insert);

@@ -149,7 +149,8 @@ TEST_F(FarmSchema, BulkMoveSetsLotWritesOneEventPerChangeAndRefusesForeignIds) {
   EXPECT_EQ(as(kAna,
                "SELECT count(*) || '|' || min(payload->>'to_lote') || '|' || "
                "bool_and((payload->>'bulk')::boolean)"
-               " || '|' || bool_and(occurred_at = current_date) FROM animal_events "
+               " || '|' || bool_and(occurred_at = to_char(current_date, 'YYYY-MM-DD')) FROM "
+               "animal_events "
                "WHERE event_type = 'lote_change' AND source_module = 'inventory'"),
             "2|Mautas|true|true");
 
