@@ -74,6 +74,19 @@ describe('GlobalAnimalSearch', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 
+  it('does not open on Ctrl+K while another dialog is open', () => {
+    renderSearch();
+    const other = document.createElement('div');
+    other.setAttribute('role', 'dialog');
+    other.setAttribute('aria-modal', 'true');
+    document.body.append(other);
+    fireEvent.keyDown(window, { key: 'k', ctrlKey: true });
+    expect(screen.queryByPlaceholderText(/Buscar por codigo/)).toBeNull();
+    other.remove();
+    fireEvent.keyDown(window, { key: 'k', ctrlKey: true });
+    expect(screen.getByPlaceholderText(/Buscar por codigo/)).toBeTruthy();
+  });
+
   it('finds by chip, says why, and opens the record on Enter without changing farm', async () => {
     const { openFicha } = renderSearch();
     fireEvent.keyDown(window, { key: 'k', ctrlKey: true });

@@ -77,7 +77,8 @@ export function GlobalAnimalSearch({ isOpen = false, onClose }: GlobalAnimalSear
       if ((event.ctrlKey || event.metaKey) && event.key.toLowerCase() === 'k') {
         event.preventDefault();
         if (open) close();
-        else setOwnOpen(true);
+        // Never on top of another dialog (the settings, a confirmation): it would hide it.
+        else if (!document.querySelector('[aria-modal="true"]')) setOwnOpen(true);
       } else if (event.key === 'Escape' && open) {
         close();
       }
