@@ -143,7 +143,7 @@ TEST(FullSync, SettingsAndKeyProblemsEndTheExportBeforeAnyRequest) {
          key.erase("private_key");
          key_with(s, key.dump());
        },
-       "Failed to parse credentials: missing field `private_key`"},
+       "Failed to parse credentials: missing field `private_key` at line 1 column *"},
       {[&](ExportSetup& s, SyncRequest&) {
          auto key = nlohmann::json::parse(s.fakes.key_json());
          key["private_key"] = "-----BEGIN PRIVATE KEY-----\nnot a key\n-----END PRIVATE KEY-----";

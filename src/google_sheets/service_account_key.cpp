@@ -5,11 +5,45 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <nlohmann/json.hpp>
-#include <set>
 #include <system_error>
 
+#include "commands/json/text_reader.hpp"
+#include "commands/records/record_json.hpp"
 #include "google_sheets/unicode_text.hpp"
+
+namespace corralix::google_sheets {
+
+// Every key of the file: the three the export uses are required, the others only checked to be
+// text when present; unknown keys are skipped.
+struct KeyFile {
+  std::optional<std::string> type;
+  std::optional<std::string> project_id;
+  std::optional<std::string> private_key_id;
+  std::string private_key;
+  std::string client_email;
+  std::optional<std::string> client_id;
+  std::optional<std::string> auth_uri;
+  std::string token_uri;
+  std::optional<std::string> auth_provider_x509_cert_url;
+  std::optional<std::string> client_x509_cert_url;
+};
+
+}  // namespace corralix::google_sheets
+
+namespace corralix::records {
+template <>
+struct RecordTraits<google_sheets::KeyFile> {
+  using K = google_sheets::KeyFile;
+  static constexpr std::string_view name = "ServiceAccountKey";
+  static constexpr auto fields = std::make_tuple(
+      field("type", &K::type), field("project_id", &K::project_id),
+      field("private_key_id", &K::private_key_id), field("private_key", &K::private_key),
+      field("client_email", &K::client_email), field("client_id", &K::client_id),
+      field("auth_uri", &K::auth_uri), field("token_uri", &K::token_uri),
+      field("auth_provider_x509_cert_url", &K::auth_provider_x509_cert_url),
+      field("client_x509_cert_url", &K::client_x509_cert_url));
+};
+}  // namespace corralix::records
 
 namespace corralix::google_sheets {
 
@@ -27,17 +61,6 @@ bool something_exists(const fs::path& path) {
 
 std::string system_error_text(int error) {
   return std::error_code(error, std::generic_category()).message();
-}
-
-// The JSON reader's message without its internal prefix and without the echo of the bytes
-// last read, which could be part of the private key.
-std::string describe_parse_error(const nlohmann::json::parse_error& error) {
-  std::string message = error.what();
-  if (const auto close = message.find("] ");
-      message.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-    message.erase(0, close + 2);
-  if (const auto echo = message.find("; last read"); echo != std::string::npos) message.erase(echo);
-  return message;
 }
 
 }  // namespace
@@ -98,63 +121,25 @@ KeyFileText read_key_file(const fs::path& path) {
 
 ParsedKey parse_service_account_key(const std::string& text) {
   ParsedKey result;
-  std::set<std::string> seen;
-  std::string duplicate;
-  nlohmann::json::parser_callback_t note_keys = [&](int depth, nlohmann::json::parse_event_t event,
-                                                    nlohmann::json& parsed) {
-    if (event == nlohmann::json::parse_event_t::key && depth == 1 && duplicate.empty()) {
-      const auto& name = parsed.get_ref<const std::string&>();
-      if (!seen.insert(name).second) duplicate = name;
-    }
-    return true;
-  };
-  nlohmann::json root;
+  json::TextReader reader(text);
   try {
-    root = nlohmann::json::parse(text, note_keys);
-  } catch (const nlohmann::json::parse_error& error) {
-    result.error = describe_parse_error(error);
-    return result;
-  }
-  if (!root.is_object()) {
-    result.error = "expected a JSON object holding a service-account key";
-    return result;
-  }
-  if (!duplicate.empty()) {
-    result.error = "duplicate field `" + duplicate + "`";
-    return result;
-  }
-  static const char* const optional_texts[] = {"type",
-                                               "project_id",
-                                               "private_key_id",
-                                               "client_id",
-                                               "auth_uri",
-                                               "auth_provider_x509_cert_url",
-                                               "client_x509_cert_url"};
-  for (const char* name : optional_texts) {
-    const auto it = root.find(name);
-    if (it != root.end() && !it->is_null() && !it->is_string()) {
-      result.error = std::string("invalid type for field `") + name + "`: expected a string";
-      return result;
+    // A bare JSON string in the file could be the key's own text: name its type without the
+    // usual echo of the value.
+    if (reader.peek_ws() == '"') {
+      reader.eat();
+      reader.read_string();
+      throw json::ReadFailure{"invalid type: string, expected struct " +
+                                  std::string(records::RecordTraits<KeyFile>::name),
+                              reader.index()};
     }
+    KeyFile file;
+    records::read_text(reader, file);
+    reader.finish();
+    result.key = ServiceAccountKey{std::move(file.private_key), std::move(file.client_email),
+                                   std::move(file.token_uri), std::move(file.private_key_id)};
+  } catch (const json::ReadFailure& failure) {
+    result.error = json::describe_at(text, failure);
   }
-  ServiceAccountKey key;
-  for (auto [name, target] : {std::pair<const char*, std::string*>{"private_key", &key.private_key},
-                              {"client_email", &key.client_email},
-                              {"token_uri", &key.token_uri}}) {
-    const auto it = root.find(name);
-    if (it == root.end()) {
-      result.error = std::string("missing field `") + name + "`";
-      return result;
-    }
-    if (!it->is_string()) {
-      result.error = std::string("invalid type for field `") + name + "`: expected a string";
-      return result;
-    }
-    *target = it->get<std::string>();
-  }
-  if (const auto it = root.find("private_key_id"); it != root.end() && it->is_string())
-    key.private_key_id = it->get<std::string>();
-  result.key = std::move(key);
   return result;
 }
 

@@ -91,49 +91,60 @@ TEST(KeyFileParse, ReadsTheThreeRequiredValues) {
   EXPECT_TRUE(parsed.key->private_key.starts_with("-----BEGIN PRIVATE KEY-----"));
 }
 
-TEST(KeyFileParse, NamesTheFaultWithoutQuotingTheKey) {
-  struct Case {
-    std::string text;
-    std::string expected;  // whole message, or its start when it ends with "*"
+TEST(KeyFileParse, NamesTheFaultWithItsLineAndColumnWithoutQuotingTheKey) {
+  // One key a line, as the file is issued: the faults below fall on known lines.
+  auto lines = [](nlohmann::json key) {
+    std::string text = "{\n";
+    bool first = true;
+    for (const auto& [name, value] : key.items()) {
+      text += (first ? "  " : ",\n  ") + nlohmann::json(name).dump() + ": " + value.dump();
+      first = false;
+    }
+    return text + "\n}";
   };
-  auto without = [](const char* name) {
+  auto without = [&](const char* name) {
     auto key = full_key();
     key.erase(name);
-    return key.dump();
+    return lines(key);
   };
-  auto with = [](const char* name, nlohmann::json value) {
+  auto with = [&](const char* name, nlohmann::json value) {
     auto key = full_key();
     key[name] = std::move(value);
-    return key.dump();
+    return lines(key);
   };
-  std::string duplicated = full_key().dump();
-  duplicated.insert(1, "\"client_email\":\"x@y.example\",");
+  std::string duplicated = lines(full_key());
+  duplicated.insert(2, "  \"client_email\": \"x@y.example\",\n");
   // A raw line break inside the key's text is a syntax error right after key material.
-  std::string broken = full_key().dump();
+  std::string broken = lines(full_key());
   broken.replace(broken.find("\\nSECRET"), 2, "\n");
+  // The keys come sorted, one a line after "{": private_key is on line 5, project_id on line 7,
+  // the closing "}" on line 10 (line 9 when a key is left out).
 
+  struct Case {
+    std::string text;
+    std::string expected;
+  };
   const std::vector<Case> cases = {
-      {without("private_key"), "missing field `private_key`"},
-      {without("client_email"), "missing field `client_email`"},
-      {without("token_uri"), "missing field `token_uri`"},
-      {with("private_key", 5), "invalid type for field `private_key`: expected a string"},
-      {with("project_id", true), "invalid type for field `project_id`: expected a string"},
-      {duplicated, "duplicate field `client_email`"},
-      {"[1, 2]", "expected a JSON object holding a service-account key"},
-      {"", "parse error at line 1, column 1: *"},
-      {full_key().dump() + " x", "parse error at line 1, column *"},
+      {without("private_key"), "missing field `private_key` at line 9 column 1"},
+      {without("client_email"), "missing field `client_email` at line 9 column 1"},
+      {without("token_uri"), "missing field `token_uri` at line 9 column 1"},
+      {with("private_key", 5), "invalid type: integer `5`, expected a string at line 5 column 18"},
+      {with("project_id", true),
+       "invalid type: boolean `true`, expected a string at line 7 column 20"},
+      {duplicated, "duplicate field `client_email` at line 4 column 16"},
+      {"[1, 2]", "invalid type: integer `1`, expected a string at line 1 column 2"},
+      {"\"-----BEGIN PRIVATE KEY-----\\nSECRET\"",
+       "invalid type: string, expected struct ServiceAccountKey at line 1 column 37"},
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {lines(full_key()) + " x", "trailing characters at line 10 column 3"},
       {broken,
-       "parse error at line 2, column 0: syntax error while parsing value - invalid "
-       "string: control character U+000A (LF) must be escaped to \\u000A or \\n"},
+       "control character (\\u0000-\\u001F) found while parsing a string at line 6 "
+       "column 0"},
   };
   for (const auto& c : cases) {
     const auto parsed = parse_service_account_key(c.text);
     EXPECT_FALSE(parsed.key);
-    if (c.expected.ends_with('*'))
-      EXPECT_TRUE(parsed.error.starts_with(c.expected.substr(0, c.expected.size() - 1)))
-          << parsed.error;
-    else
-      EXPECT_EQ(parsed.error, c.expected);
+    EXPECT_EQ(parsed.error, c.expected) << c.text;
     EXPECT_EQ(parsed.error.find("SECRET"), std::string::npos) << parsed.error;
     EXPECT_EQ(parsed.error.find("BEGIN"), std::string::npos) << parsed.error;
   }

@@ -6,6 +6,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "shell/message_depth.hpp"
 #include "shell/page_script.hpp"
 #include "shell/plugins/plugins.hpp"
 
@@ -25,6 +26,17 @@ std::string random_key() {
   std::string key;
   for (int i = 0; i < 32; ++i) key += kHex[rd() % 16];
   return key;
+}
+
+// The JSON reader's reason without its internal prefix and without the echo of the bytes last
+// read.
+std::string reader_reason(const json::parse_error& error) {
+  std::string text = error.what();
+  if (const auto close = text.find("] ");
+      text.starts_with("[json.exception") && close != std::string::npos)
+    text.erase(0, close + 2);
+  if (const auto echo = text.find("; last read"); echo != std::string::npos) text.erase(echo);
+  return text;
 }
 
 std::string run_callback(unsigned id, const std::string& json_value) {
@@ -207,20 +219,39 @@ bool App::on_close_requested(const std::string& window) {
   return false;
 }
 
-void App::on_ipc(const std::string& window, bool local_page, const std::string& message) {
-  json m = json::parse(message, nullptr, false);
+std::optional<std::string> App::on_ipc(const std::string& window, bool local_page,
+                                       const std::string& message, ChannelAnswer answer) {
+  // A message that cannot be taken still gets an answer where the channel allows one, so the
+  // page's promise settles.
+  auto refuse = [&](std::string why) -> std::optional<std::string> {
+    why = "invalid IPC message: " + why;
+    if (answer) answer(false, json(why).dump());
+    return why;
+  };
+  // Before anything walks the value recursively: parse trees are copied and re-serialised below.
+  if (nests_deeper_than(message, kMaxMessageNesting))
+    return refuse("nested deeper than " + std::to_string(kMaxMessageNesting) + " levels");
+  json m;
+  try {
+    m = json::parse(message);
+  } catch (const json::parse_error& e) {
+    return refuse(reader_reason(e));
+  }
   if (!m.is_object() || !m.contains("cmd") || !m["cmd"].is_string() || !m.contains("callback") ||
       !m["callback"].is_number_unsigned() || !m.contains("error") ||
       !m["error"].is_number_unsigned())
-    return;
+    return refuse("expected an object with cmd, callback and error");
   // A message without this run's key did not come from the script we put in the page.
-  if (!m.contains("key") || m["key"] != invoke_key_) return;
+  if (!m.contains("key") || m["key"] != invoke_key_) return refuse("unknown sender");
   const unsigned callback = m["callback"].get<unsigned>();
   const unsigned error = m["error"].get<unsigned>();
 
   // The same command may arrive twice (an HTTP attempt, then the channel): run it once.
   auto& seen = seen_set_[window];
-  if (seen.contains(callback)) return;
+  if (seen.contains(callback)) {
+    if (answer) answer(true, std::string());
+    return std::nullopt;
+  }
   seen.insert(callback);
   auto& order = seen_[window];
   order.push_back(callback);
@@ -230,20 +261,26 @@ void App::on_ipc(const std::string& window, bool local_page, const std::string& 
   }
 
   std::weak_ptr<std::atomic<bool>> alive = alive_;
-  auto reply = std::make_shared<Reply>(
-      [backend = &backend_, alive, window, callback, error](bool ok, std::string value) {
-        // The engine outlives the application, so a late answer from a worker thread is safe.
-        backend->post([backend, alive, window, id = ok ? callback : error, v = std::move(value)] {
-          if (auto a = alive.lock(); a && *a) backend->eval(window, run_callback(id, v));
+  auto reply = std::make_shared<Reply>([backend = &backend_, alive, window, callback, error,
+                                        answer = std::move(answer)](bool ok, std::string value) {
+    // The engine outlives the application, so a late answer from a worker thread is safe.
+    backend->post(
+        [backend, alive, window, ok, answer, id = ok ? callback : error, v = std::move(value)] {
+          if (auto a = alive.lock(); !a || !*a) return;
+          if (answer)
+            answer(ok, v);
+          else
+            backend->eval(window, run_callback(id, v));
         });
-      });
-  json payload = m.contains("payload") ? m["payload"] : json::object();
+  });
+  json payload = m.contains("payload") ? std::move(m["payload"]) : json::object();
   try {
     dispatch(window, local_page, m["cmd"].get<std::string>(), std::move(payload), reply);
   } catch (const std::exception& e) {
     // A fault in one command must not take the window down; the page gets the reason.
     reply->reject(json(std::string("command failed: ") + e.what()).dump());
   }
+  return std::nullopt;
 }
 
 void App::dispatch(const std::string& window, bool local_page, const std::string& name,

@@ -125,7 +125,8 @@ class App final : public AppHandle, public BackendHost {
  private:
   void on_ready() override;
   AssetResponse serve_asset(std::string_view path) override;
-  void on_ipc(const std::string& window, bool local_page, const std::string& message) override;
+  std::optional<std::string> on_ipc(const std::string& window, bool local_page,
+                                    const std::string& message, ChannelAnswer answer) override;
   bool on_close_requested(const std::string& window) override;
   void on_page_load(const std::string& window) override;
   std::string page_script() override;

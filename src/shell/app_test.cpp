@@ -95,17 +95,56 @@ TEST_F(ShellTest, OwnCommandRoundTripsAndUnknownNamesAreNotFound) {
 }
 
 TEST_F(ShellTest, ACommandArrivingTwiceRunsOnce) {
-  unsigned id = page->send("echo", {{"n", 1}});
-  page->send("echo", {{"n", 1}}, id);  // the channel re-send after an HTTP attempt
+  unsigned id = page->send("echo", {{"n", 1}}, 0, /*over_http=*/true);
+  ASSERT_EQ(backend->scripts.size(), 1u);  // the HTTP attempt's answer runs in the page
+  page->send("echo", {{"n", 1}}, id);      // the channel re-send after that attempt
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(backend->scripts.size(), 1u);
+  EXPECT_EQ(page->answer(id), "") << "the channel tells the page to ignore its answer";
+}
+
+TEST_F(ShellTest, AnswersComeBackOnTheChannelWithoutAScript) {
+  EXPECT_EQ(page->call("echo", {{"n", 2}}), ok({{"n", 2}}));
+  EXPECT_EQ(page->call("nope"), err("Command nope not found"));
+  EXPECT_TRUE(backend->scripts.empty());
+}
+
+TEST_F(ShellTest, UnreadableOrTooDeepMessagesGetAnErrorAnswerAndTheWindowGoesOn) {
+  auto nested = [](std::size_t depth) {
+    return "{\"cmd\":\"echo\",\"callback\":1,\"error\":2,\"payload\":" + std::string(depth, '[') +
+           std::string(depth, ']') + "}";
+  };
+  struct Case {
+    std::string text, error;
+  };
+  const std::vector<Case> cases = {
+      {"not json",
+       "invalid IPC message: parse error at line 1, column 2: syntax error while "
+       "parsing value - invalid literal"},
+      // A lone surrogate, as JSON.stringify writes it.
+      {R"({"cmd":"echo","callback":1,"error":2,"payload":"\ud800"})",
+       "invalid IPC message: parse error at line 1, column 55: syntax error while parsing value "
+       "- invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF"},
+      {nested(100000), "invalid IPC message: nested deeper than 128 levels"},
+      {nested(128), "invalid IPC message: nested deeper than 128 levels"},
+      {R"({"cmd":"echo"})", "invalid IPC message: expected an object with cmd, callback and error"},
+      {R"({"cmd":"echo","callback":1,"error":2,"key":"0000"})",
+       "invalid IPC message: unknown sender"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(page->send_text(c.text), err(c.error)) << c.text.substr(0, 80);
+  // Brackets inside strings do not count toward the nesting.
+  EXPECT_EQ(page->call("echo", {{"s", std::string(1000, '[')}}),
+            ok({{"s", std::string(1000, '[')}}));
+  EXPECT_EQ(page->call("echo", json::parse(std::string(126, '[') + std::string(126, ']'))),
+            ok(json::parse(std::string(126, '[') + std::string(126, ']'))));
+  EXPECT_EQ(handled, 2);
 }
 
 TEST_F(ShellTest, MessagesWithoutThisRunsKeyOrFromElsewhereAreNotServed) {
   json forged{
       {"cmd", "echo"}, {"callback", 7}, {"error", 8}, {"payload", json::object()}, {"key", "0000"}};
-  static_cast<BackendHost&>(*app).on_ipc("main", true, forged.dump());
-  static_cast<BackendHost&>(*app).on_ipc("main", true, "not json");
+  EXPECT_EQ(page->send_text(forged.dump()), err("invalid IPC message: unknown sender"));
   EXPECT_EQ(handled, 0);
   EXPECT_TRUE(backend->scripts.empty());
 

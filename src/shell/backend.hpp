@@ -12,6 +12,11 @@
 
 namespace corralix::shell {
 
+/// Replies to one message of the channel that answers: `ok` and the reply's JSON text. An empty
+/// text tells the page to ignore the answer (the command was already taken by another way).
+/// Called on the main thread.
+using ChannelAnswer = std::function<void(bool ok, const std::string& json)>;
+
 /// What the engine calls back into; every call arrives on the main thread.
 class BackendHost {
  public:
@@ -19,8 +24,11 @@ class BackendHost {
   /// The event loop is running: create the windows, run the setup hook.
   virtual void on_ready() = 0;
   virtual AssetResponse serve_asset(std::string_view path) = 0;
-  /// A command message from a page; `local_page` is true only for our own origin.
-  virtual void on_ipc(const std::string& window, bool local_page, const std::string& message) = 0;
+  /// A command message from a page; `local_page` is true only for our own origin. `answer`, when
+  /// set, carries the reply back on the channel the message came by; otherwise the reply runs as
+  /// a script in the page. Returns why the message was refused, if it was.
+  virtual std::optional<std::string> on_ipc(const std::string& window, bool local_page,
+                                            const std::string& message, ChannelAnswer answer) = 0;
   /// The user asked to close the window: true lets it close now.
   virtual bool on_close_requested(const std::string& window) = 0;
   /// A new page started loading in the window: its listeners are gone.

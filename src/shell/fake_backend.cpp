@@ -11,18 +11,37 @@ FakePage::FakePage(App& app, FakeBackend& backend, std::string window, bool loca
   if (std::regex_search(script, m, std::regex(R"re(const KEY = "([0-9a-f]+)")re"))) key_ = m[1];
 }
 
-unsigned FakePage::send(const std::string& cmd, const nlohmann::json& args, unsigned callback) {
+unsigned FakePage::send(const std::string& cmd, const nlohmann::json& args, unsigned callback,
+                        bool over_http) {
   if (callback == 0) callback = next_ += 2;
   nlohmann::json m{{"cmd", cmd},
                    {"callback", callback},
                    {"error", callback + 1},
                    {"payload", args},
                    {"key", key_}};
-  static_cast<BackendHost&>(app_).on_ipc(window_, local_, m.dump());
+  ChannelAnswer answer;
+  if (!over_http)
+    answer = [this, callback](bool ok, const std::string& json) {
+      answers_[callback] = json.empty()
+                               ? nlohmann::json("")
+                               : nlohmann::json{{"ok", ok}, {"value", nlohmann::json::parse(json)}};
+    };
+  static_cast<BackendHost&>(app_).on_ipc(window_, local_, m.dump(), std::move(answer));
   return callback;
 }
 
+nlohmann::json FakePage::send_text(const std::string& text) {
+  nlohmann::json got = nullptr;
+  static_cast<BackendHost&>(app_).on_ipc(
+      window_, local_, text, [&got](bool ok, const std::string& json) {
+        got = json.empty() ? nlohmann::json("")
+                           : nlohmann::json{{"ok", ok}, {"value", nlohmann::json::parse(json)}};
+      });
+  return got;
+}
+
 nlohmann::json FakePage::answer(unsigned callback) const {
+  if (auto it = answers_.find(callback); it != answers_.end()) return it->second;
   const std::regex re(R"(__run\((\d+),([\s\S]*)\);$)");
   for (auto it = backend_.scripts.rbegin(); it != backend_.scripts.rend(); ++it) {
     std::smatch m;

@@ -1,6 +1,7 @@
 #pragma once
 // An engine for tests: no window, posts run at once, scripts recorded, folders in a temp dir.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,12 +50,17 @@ class FakeBackend final : public Backend {
   Folders folders_;
 };
 
-/// A test page: sends commands as the page's IPC script does and reads the answers.
+/// A test page: sends commands as the page's IPC script does (over the answering channel, or as
+/// the HTTP attempt whose answer comes back as a script) and reads the answers.
 class FakePage {
  public:
   FakePage(App& app, FakeBackend& backend, std::string window = "main", bool local = true);
   /// Sends a command; returns the callback id used.
-  unsigned send(const std::string& cmd, const nlohmann::json& args, unsigned callback = 0);
+  unsigned send(const std::string& cmd, const nlohmann::json& args, unsigned callback = 0,
+                bool over_http = false);
+  /// Sends a raw text over the channel; returns the channel's answer: {"ok", "value"}, "" when
+  /// it told the page to ignore it, or null when none came.
+  nlohmann::json send_text(const std::string& text);
   /// The answer to the last command: {"ok": bool, "value": json}, or null when none came.
   nlohmann::json answer(unsigned callback) const;
   /// Sends and returns the answer.
@@ -70,6 +76,7 @@ class FakePage {
   bool local_;
   std::string key_;
   unsigned next_ = 100;
+  std::map<unsigned, nlohmann::json> answers_;
 };
 
 }  // namespace corralix::shell::testing

@@ -8,7 +8,9 @@ namespace {
 
 // Commands go first as an HTTP POST to the IPC origin; when that is refused (the page's own
 // policy does not admit it) the same message is sent over the message channel, and so is every
-// later one. The host ignores a callback id it has already taken, so nothing runs twice.
+// later one. The host ignores a callback id it has already taken, so nothing runs twice. The
+// channel answers each message itself: "1" or "0" (success or error) and the value's JSON text,
+// or nothing when the command was taken by the HTTP attempt and answers that way.
 constexpr const char* kIpc = R"JS((function () {
   if (window.__CORRALIX_IPC__) return;
   const KEY = __KEY__;
@@ -34,12 +36,18 @@ constexpr const char* kIpc = R"JS((function () {
     const fn = callbacks.get(id);
     if (fn) fn(value);
   }
-  function overChannel(text) {
-    window.webkit.messageHandlers.corralixIpc.postMessage(text);
+  function overChannel(text, message) {
+    window.webkit.messageHandlers.corralixIpc.postMessage(text).then(
+      (reply) => {
+        if (typeof reply !== 'string' || reply === '') return;
+        run(reply.charCodeAt(0) === 49 ? message.callback : message.error, JSON.parse(reply.slice(1)));
+      },
+      (e) => run(message.error, String((e && e.message) || e)),
+    );
   }
   function send(message) {
     const text = JSON.stringify(message);
-    if (useChannel) return overChannel(text);
+    if (useChannel) return overChannel(text, message);
     fetch('ipc://localhost/' + encodeURIComponent(message.cmd), {
       method: 'POST',
       body: text,
@@ -54,7 +62,7 @@ constexpr const char* kIpc = R"JS((function () {
           console.warn('IPC over HTTP refused, using the message channel instead:', error);
         }
         useChannel = true;
-        overChannel(text);
+        overChannel(text, message);
       });
   }
   function invoke(cmd, args, options) {
@@ -150,7 +158,12 @@ constexpr const char* kLinkClick = R"JS((function () {
     const a = e.target && e.target.closest ? e.target.closest('a') : null;
     if (!a || !a.href) return;
     if (!(a.target === '_blank' || e.ctrlKey || e.shiftKey)) return;
-    const url = new URL(a.href, window.location.href);
+    let url = new URL(a.href, window.location.href);
+    // A link into the page's own origin is named by its http form, which the system browser
+    // understands.
+    if (url.protocol === window.location.protocol && url.host === window.location.host &&
+        !['http:', 'https:'].includes(url.protocol))
+      url = new URL('http://' + url.host + url.pathname + url.search + url.hash);
     if (!['http:', 'https:', 'mailto:', 'tel:'].includes(url.protocol)) return;
     e.preventDefault();
     window.__CORRALIX_IPC__.invoke('plugin:opener|open_url', { url: url.toString() });

@@ -67,9 +67,12 @@ class GtkBackend final : public Backend {
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(parts.content, user_script);
     webkit_user_script_unref(user_script);
-    g_signal_connect(parts.content, "script-message-received::corralixIpc",
+    // A handler with a reply: each answer settles the page's own promise of the message, with
+    // no script to compile per reply.
+    g_signal_connect(parts.content, "script-message-with-reply-received::corralixIpc",
                      G_CALLBACK(&GtkBackend::on_message), this);
-    if (!webkit_user_content_manager_register_script_message_handler(parts.content, "corralixIpc"))
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+            parts.content, "corralixIpc", nullptr))
       throw std::runtime_error("cannot register the IPC message handler");
 
     parts.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
@@ -288,23 +291,52 @@ class GtkBackend final : public Backend {
     WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
     const WindowParts* parts = b->by_view(view);
     if (!parts) return finish(request, 403, "text/plain", "unknown window", cors);
-    b->host_->on_ipc(parts->label, is_local_uri(webkit_web_view_get_uri(view)), body);
+    if (auto refused =
+            b->host_->on_ipc(parts->label, is_local_uri(webkit_web_view_get_uri(view)), body, {}))
+      return finish(request, 400, "text/plain", *refused, cors);
     finish(request, 200, "text/plain", "accepted", cors);
   }
 
-  static void on_message(WebKitUserContentManager* content, WebKitJavascriptResult* result,
-                         gpointer self) {
+  // Holds the page's pending reply until the command answers; one that is never answered is
+  // still released.
+  struct PendingReply {
+    PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
+        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+    WebKitScriptMessageReply* reply;
+    JSCContext* context;
+    ~PendingReply() {
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    }
+  };
+
+  static gboolean on_message(WebKitUserContentManager* content, JSCValue* value,
+                             WebKitScriptMessageReply* reply, gpointer self) {
     auto* b = static_cast<GtkBackend*>(self);
     for (const auto& [label, parts] : b->windows_) {
       if (parts.content != content) continue;
-      JSCValue* value = webkit_javascript_result_get_js_value(result);
-      if (!jsc_value_is_string(value)) return;
+      auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+      // The page's script reads "1" or "0" (success or error) and the JSON text after it.
+      ChannelAnswer answer = [pending](bool ok, const std::string& json) {
+        const std::string text = json.empty() ? std::string() : (ok ? "1" : "0") + json;
+        JSCValue* reply_value = jsc_value_new_string(pending->context, text.c_str());
+        webkit_script_message_reply_return_value(pending->reply, reply_value);
+        g_object_unref(reply_value);
+      };
+      if (!jsc_value_is_string(value)) {
+        answer(false, "\"invalid IPC message: expected a text\"");
+        return TRUE;
+      }
       char* text = jsc_value_to_string(value);
       std::string message = text ? text : "";
       g_free(text);
-      b->host_->on_ipc(label, is_local_uri(webkit_web_view_get_uri(parts.view)), message);
-      return;
+      b->host_->on_ipc(label, is_local_uri(webkit_web_view_get_uri(parts.view)), message,
+                       std::move(answer));
+      return TRUE;
     }
+    return FALSE;
   }
 
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
