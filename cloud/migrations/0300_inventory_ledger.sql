@@ -1,0 +1,174 @@
+-- The herd ledger (movements of head counts per lot and owner), births and recorded deaths.
+-- Stock is never stored: the page folds the ledger.
+
+-- The local profile unlocked on the caller's paired device, as the server recorded it. Sessions
+-- record none yet, so every stamp is empty; what a request sends is never taken.
+create function public.unlocked_profile_id() returns uuid
+language sql stable security definer set search_path = ''
+as $$
+  select null::uuid
+$$;
+
+-- Stamps the profile on insert from the server's record, and keeps the first stamp on update.
+create function public.stamp_created_by_profile() returns trigger
+language plpgsql security definer set search_path = ''
+as $$
+begin
+  if tg_op = 'INSERT' then
+    new.created_by_profile_id := public.unlocked_profile_id();
+  else
+    new.created_by_profile_id := old.created_by_profile_id;
+  end if;
+  return new;
+end
+$$;
+
+-- A row keeps its owner and creation time; every change moves its update time.
+create function public.keep_row_owner() returns trigger
+language plpgsql set search_path = ''
+as $$
+begin
+  new.user_id := old.user_id;
+  new.created_at := old.created_at;
+  new.updated_at := now();
+  return new;
+end
+$$;
+
+create table public.inventory_movements (
+  id uuid primary key default gen_random_uuid(),
+  user_id uuid not null default auth.uid() references auth.users (id) on delete cascade,
+  hacienda_id uuid not null references public.haciendas (id) on delete cascade,
+  date date not null default current_date,
+  quantity numeric not null default 0,
+  lote text,
+  owner text,
+  action text,
+  observation text,
+  weight numeric,
+  sex text,
+  animal_type text,
+  created_by_profile_id uuid,
+  created_at timestamptz not null default now(),
+  updated_at timestamptz not null default now(),
+  deleted_at timestamptz,
+  -- Free texts as typed (a partner's name may be long); only runaway sizes are refused.
+  constraint inventory_movements_text_length_check check (
+    char_length(coalesce(lote, '')) <= 20000
+    and char_length(coalesce(owner, '')) <= 20000
+    and char_length(coalesce(action, '')) <= 200
+    and char_length(coalesce(sex, '')) <= 200
+    and char_length(coalesce(animal_type, '')) <= 20000
+    and char_length(coalesce(observation, '')) <= 100000
+  )
+);
+
+create index inventory_movements_farm_date_idx
+  on public.inventory_movements (user_id, hacienda_id, date desc) where deleted_at is null;
+
+create trigger inventory_movements_stamp before insert or update on public.inventory_movements
+  for each row execute function public.stamp_created_by_profile();
+create trigger inventory_movements_keep_owner before update on public.inventory_movements
+  for each row execute function public.keep_row_owner();
+
+alter table public.inventory_movements enable row level security;
+
+create policy inventory_movements_select on public.inventory_movements for select to authenticated
+  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
+create policy inventory_movements_insert on public.inventory_movements for insert to authenticated
+  with check (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
+create policy inventory_movements_update on public.inventory_movements for update to authenticated
+  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()))
+  with check (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
+create policy inventory_movements_delete on public.inventory_movements for delete to authenticated
+  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
+
+revoke all on public.inventory_movements from anon, authenticated;
+grant select, insert, update, delete on public.inventory_movements to authenticated;
+grant all on public.inventory_movements to service_role;
+
+-- Births: written by the birth functions only; the page reads them.
+create table public.births (
+  id uuid primary key default gen_random_uuid(),
+  user_id uuid not null default auth.uid() references auth.users (id) on delete cascade,
+  hacienda_id uuid not null references public.haciendas (id) on delete cascade,
+  date date not null default current_date,
+  sex text not null default 'hembra',
+  child_code text,
+  child_animal_id uuid references public.animals (id) on delete set null,
+  mother_id text,
+  father_id text,
+  mother_animal_id uuid references public.animals (id) on delete set null,
+  father_animal_id uuid references public.animals (id) on delete set null,
+  animal_type text not null default 'vacuno',
+  weight numeric,
+  condition text not null default 'Sano',
+  observation text,
+  photo_path text,
+  birth_date_confidence text not null default 'verified',
+  created_by_profile_id uuid,
+  created_at timestamptz not null default now(),
+  updated_at timestamptz not null default now(),
+  deleted_at timestamptz,
+  constraint births_confidence_check
+    check (birth_date_confidence in ('verified', 'estimated', 'legacy')),
+  constraint births_weight_check check (weight is null or weight >= 0)
+);
+
+create index births_farm_date_idx on public.births (user_id, hacienda_id, date desc)
+  where deleted_at is null;
+create index births_child_idx on public.births (child_animal_id) where child_animal_id is not null;
+create index births_mother_idx on public.births (mother_animal_id) where mother_animal_id is not null;
+create index births_father_idx on public.births (father_animal_id) where father_animal_id is not null;
+
+create trigger births_stamp before insert or update on public.births
+  for each row execute function public.stamp_created_by_profile();
+create trigger births_keep_owner before update on public.births
+  for each row execute function public.keep_row_owner();
+
+alter table public.births enable row level security;
+create policy births_select on public.births for select to authenticated
+  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
+revoke all on public.births from anon, authenticated;
+grant select on public.births to authenticated;
+grant all on public.births to service_role;
+
+-- Deaths of individual animals, one row per death; written by the exit and death functions.
+create table public.animal_deaths (
+  id uuid primary key default gen_random_uuid(),
+  user_id uuid not null default auth.uid() references auth.users (id) on delete cascade,
+  hacienda_id uuid not null references public.haciendas (id) on delete cascade,
+  animal_id uuid not null references public.animals (id) on delete cascade,
+  date date not null default current_date,
+  cause text,
+  notes text,
+  created_by_profile_id uuid,
+  created_at timestamptz not null default now(),
+  updated_at timestamptz not null default now(),
+  deleted_at timestamptz
+);
+
+create index animal_deaths_farm_date_idx on public.animal_deaths (user_id, hacienda_id, date desc)
+  where deleted_at is null;
+create index animal_deaths_animal_idx on public.animal_deaths (animal_id);
+
+create trigger animal_deaths_stamp before insert or update on public.animal_deaths
+  for each row execute function public.stamp_created_by_profile();
+create trigger animal_deaths_keep_owner before update on public.animal_deaths
+  for each row execute function public.keep_row_owner();
+
+alter table public.animal_deaths enable row level security;
+create policy animal_deaths_select on public.animal_deaths for select to authenticated
+  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
+revoke all on public.animal_deaths from anon, authenticated;
+grant select on public.animal_deaths to authenticated;
+grant all on public.animal_deaths to service_role;
+
+-- When and how an animal left the herd, kept by the exit function.
+alter table public.animals add column exit_date date;
+alter table public.animals add column exit_metadata jsonb;
+
+revoke all on function public.unlocked_profile_id() from public, anon;
+revoke all on function public.stamp_created_by_profile() from public, anon;
+revoke all on function public.keep_row_owner() from public, anon;
+grant execute on function public.unlocked_profile_id() to authenticated, service_role;

@@ -1,0 +1,55 @@
+// The herd inventory: the movement ledger, its stock, and entries, exits and transfers.
+export type {
+  InventoryMovementRecord,
+  BirthRecord,
+  BirthDateConfidence,
+  AnimalOrigin,
+  ExitType,
+} from './services/inventoryTypes';
+export { movementSign } from './services/movementSign';
+export { animalTypeLabel, sexLabel } from './services/animalLabels';
+export { normalizeOwnerKey, canonicalOwnerName, distinctOwnerNames } from './services/ownerNames';
+export { useInventoryOwners, loadInventoryOwnerNames } from './services/inventoryOwners';
+export {
+  computeInventoryStock,
+  resolveStockLote,
+  topLoteCards,
+  type InventoryStock,
+  type OwnerStock,
+} from './services/inventoryStock';
+export {
+  loadInventoryMovements,
+  saveInventoryMovement,
+  saveLotMove,
+  deleteInventoryMovement,
+  loadBirths,
+  toInventoryMovementRecord,
+  toBirthRecord,
+} from './services/inventoryService';
+export * as inventoryEntryService from './services/inventoryEntryService';
+export {
+  writeInventoryEntryForAnimals,
+  writeAggregatedInventoryEntry,
+  type InventoryEntryRequest,
+  type InventoryEntryResult,
+  type AggregatedEntryRequest,
+} from './services/inventoryEntryService';
+export {
+  formatTempCode,
+  estimateBirthDateFromAge,
+  parseEntryWeight,
+  emptyBulkAnimalRow,
+  PROCEDENCIA_OPTIONS,
+  type BulkAnimalRow,
+} from './services/herdEntry';
+export {
+  exitAnimals,
+  writeAggregatedInventoryExit,
+  type AnimalExitResult,
+  type AggregatedExitRequest,
+} from './services/herdExit';
+export {
+  transferAnimals,
+  type TransferRequest,
+  type HaciendaTransferResult,
+} from './services/transferService';

@@ -1,0 +1,166 @@
+import { supabase } from '../../../core/supabase';
+import { localToday } from '../../../shell/bridge/dates';
+import type { AnimalOrigin, BirthDateConfidence } from './inventoryTypes';
+
+/** A typed number: trimmed, with a decimal comma read as a point; NaN when it is no number. */
+export function parseDecimal(text: string | null | undefined): number {
+  const trimmed = (text ?? '').trim();
+  if (!trimmed) return Number.NaN;
+  return Number(trimmed.replace(',', '.'));
+}
+
+/** "TEMP-" and the number, padded to at least four digits. */
+export function formatTempCode(n: number): string {
+  return `TEMP-${String(n).padStart(4, '0')}`;
+}
+
+/** A weight above 0, or null. */
+export function parseEntryWeight(text: string | null | undefined): number | null {
+  const value = parseDecimal(text);
+  return Number.isFinite(value) && value > 0 ? value : null;
+}
+
+/**
+ * The birth date an approximate age in years stands for: that many months (rounded) before
+ * now, as the local calendar date. Nothing for an empty, negative or implausible age.
+ */
+export function estimateBirthDateFromAge(
+  text: string | null | undefined,
+  now: Date = new Date(),
+): string | null {
+  const years = parseDecimal(text);
+  if (!Number.isFinite(years) || years < 0 || years > 30) return null;
+  const months = Math.round(years * 12);
+  const date = new Date(now.getTime());
+  // setMonth keeps the day and time; a day past the month's end runs into the next month.
+  date.setMonth(date.getMonth() - months);
+  return localToday(date);
+}
+
+/** The next temporary ear-tag number of the user's animals on any farm; 1 when unknown. */
+export async function nextTempNumber(): Promise<number> {
+  const { data, error } = await supabase.rpc('next_temp_animal_number');
+  const next = Number(data);
+  if (error || !Number.isFinite(next) || next < 1) return 1;
+  return next;
+}
+
+export interface BulkAnimalRow {
+  code: string;
+  chip_code: string;
+  practical_code: string;
+  animal_type: 'vacuno' | 'bufalo';
+  sex: 'desconocido' | 'macho' | 'hembra';
+  age_years: string;
+  entry_weight: string;
+  notes: string;
+}
+
+export function emptyBulkAnimalRow(): BulkAnimalRow {
+  return {
+    code: '',
+    chip_code: '',
+    practical_code: '',
+    animal_type: 'vacuno',
+    sex: 'desconocido',
+    age_years: '',
+    entry_weight: '',
+    notes: '',
+  };
+}
+
+export type ProcedenciaKey = 'compra' | 'cria_propia' | 'medianeria';
+
+export const PROCEDENCIA_OPTIONS: readonly { key: ProcedenciaKey; label: string; origin: AnimalOrigin }[] = [
+  { key: 'compra', label: 'Compra', origin: 'compra' },
+  { key: 'cria_propia', label: 'Cría propia', origin: 'nacimiento' },
+  { key: 'medianeria', label: 'Medianería', origin: 'medianeria' },
+];
+
+export interface BulkAnimalPayloadRow {
+  code: string;
+  chip_code: string | null;
+  practical_code: string | null;
+  animal_type: string;
+  sex: string;
+  status: 'activo';
+  origin: AnimalOrigin;
+  entry_weight: number | null;
+  current_lote: string | null;
+  current_lote_id: string | null;
+  notes: string | null;
+  birth_date: string | null;
+  birth_date_confidence: BirthDateConfidence;
+}
+
+/** The rows sent to `bulk_create_animals`; every row takes the temporary number of its place. */
+export function buildBulkRows(
+  rows: readonly BulkAnimalRow[],
+  options: { next: number; origin: AnimalOrigin; loteName: string | null; loteId: string | null; now?: Date },
+): BulkAnimalPayloadRow[] {
+  return rows.map((row, i) => {
+    const birthDate = estimateBirthDateFromAge(row.age_years, options.now);
+    return {
+      code:
+        row.code.trim() ||
+        row.practical_code.trim() ||
+        row.chip_code.trim() ||
+        formatTempCode(options.next + i),
+      chip_code: row.chip_code.trim() || null,
+      practical_code: row.practical_code.trim() || null,
+      animal_type: row.animal_type,
+      sex: row.sex,
+      status: 'activo',
+      origin: options.origin,
+      entry_weight: parseEntryWeight(row.entry_weight),
+      current_lote: options.loteName,
+      current_lote_id: options.loteId,
+      notes: row.notes || null,
+      birth_date: birthDate,
+      birth_date_confidence: birthDate ? 'estimated' : 'verified',
+    };
+  });
+}
+
+export interface HerdEntryPlan {
+  procedencia: ProcedenciaKey;
+  rowCount: number;
+  /** The lot text exactly as typed. */
+  loteText: string;
+  ownerText: string;
+  supplierText: string;
+  profileId: string | null;
+}
+
+/** `p_owner` and `p_entry` of a traced entry. */
+export function buildEntryParams(plan: HerdEntryPlan): {
+  p_owner: string;
+  p_entry: {
+    lote: string;
+    observation: string;
+    payload: Record<string, unknown>;
+    profile_id: string | null;
+  };
+} {
+  const option = PROCEDENCIA_OPTIONS.find((o) => o.key === plan.procedencia) ?? PROCEDENCIA_OPTIONS[0];
+  const owner = plan.procedencia === 'medianeria' ? plan.ownerText.trim() : 'Propias';
+  const supplier = plan.supplierText.trim();
+  let observation = `${option.label} — ${plan.rowCount} animal${plan.rowCount === 1 ? '' : 'es'}`;
+  if (plan.procedencia === 'compra' && supplier) observation += ` · proveedor: ${supplier}`;
+  if (plan.procedencia === 'medianeria') observation += ` · dueño: ${owner}`;
+  return {
+    p_owner: owner,
+    p_entry: {
+      lote: plan.loteText || 'General',
+      observation,
+      payload: {
+        lote: plan.loteText,
+        bulk_entry: true,
+        procedencia: plan.procedencia,
+        owner,
+        supplier: supplier || null,
+      },
+      profile_id: plan.profileId,
+    },
+  };
+}

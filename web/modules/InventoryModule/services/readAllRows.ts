@@ -1,0 +1,26 @@
+// Reads every row of a query page by page, so that no server row cap can cut the answer short.
+
+export const PAGE_ROWS = 1000;
+
+interface PageResult<T> {
+  data: T[] | null;
+  error: unknown;
+}
+
+/**
+ * Calls `page(from, to)` until a page comes back empty; the first error is thrown. A server may
+ * cap a page below the size asked for, so each page starts where the rows so far end.
+ */
+export async function readAllRows<T>(
+  page: (from: number, to: number) => PromiseLike<PageResult<T>>,
+  pageRows = PAGE_ROWS,
+): Promise<T[]> {
+  const rows: T[] = [];
+  for (;;) {
+    const { data, error } = await page(rows.length, rows.length + pageRows - 1);
+    if (error) throw error;
+    const batch = data ?? [];
+    if (batch.length === 0) return rows;
+    rows.push(...batch);
+  }
+}
