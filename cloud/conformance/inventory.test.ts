@@ -145,9 +145,8 @@ describe.skipIf(!cloudBinary())('the movement ledger', () => {
   it('loads the newest 50,000 of 50,001 movements', async () => {
     const farm = await newFarm(ana, 'Grande');
     useFarm(ana, farm);
-    expect(await must(ana.client.rpc('conf_seed_movements', { p_hacienda_id: farm, p_count: 50_000 }))).toBe(
-      50_000,
-    );
+    const seeded = await ana.client.rpc('conf_seed_movements', { p_hacienda_id: farm, p_count: 50_000 });
+    expect(seeded).toMatchObject({ data: 50_000, error: null });
     await must(
       ana.client
         .from('inventory_movements')

@@ -24,7 +24,9 @@ let browser: Browser;
 beforeAll(async () => {
   const binary = cloudBinary();
   if (!binary) return;
-  cloud = spawn(binary, ['--throwaway', '--email-confirmation', 'off'], {
+  // The seeding function of the ledger suites fills the ledger in one statement.
+  const fixtures = fileURLToPath(new URL('../../cloud/conformance/inventory-fixtures', import.meta.url));
+  cloud = spawn(binary, ['--throwaway', '--email-confirmation', 'off', '--extra-migrations', fixtures], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
   info = await new Promise((resolve) => {
@@ -127,19 +129,8 @@ it.skipIf(!cloudBinary())(
     if (signIn.error) throw signIn.error;
     const userId = signIn.data.user.id;
     const farm = (await client.rpc('create_hacienda_with_check', { p_nombre: 'Ledger' })).data as string;
-    for (let i = 0; i < MOVEMENTS; i += 5_000) {
-      const rows = Array.from({ length: 5_000 }, (_, j) => ({
-        hacienda_id: farm,
-        date: `2025-${String(((i + j) % 12) + 1).padStart(2, '0')}-${String(((i + j) % 28) + 1).padStart(2, '0')}`,
-        quantity: 1 + ((i + j) % 9),
-        lote: 'Mautas',
-        owner: (i + j) % 2 ? 'Terval' : null,
-        action: (i + j) % 3 ? 'Entrada' : 'Salida',
-        observation: 'Movimiento de prueba',
-      }));
-      const { error } = await client.from('inventory_movements').insert(rows);
-      if (error) throw new Error(error.message);
-    }
+    const seeded = await client.rpc('conf_seed_movements', { p_hacienda_id: farm, p_count: MOVEMENTS });
+    if (seeded.error) throw new Error(seeded.error.message);
 
     const gatewayMs: number[] = [];
     for (let round = 0; round < ROUNDS; round++) {

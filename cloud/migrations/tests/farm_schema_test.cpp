@@ -182,13 +182,18 @@ TEST_F(FarmSchema, MergeMovesEverythingAndFreesTheCode) {
      "INSERT INTO animal_identifiers (user_id, animal_id, identifier) VALUES (auth.uid(), $1, "
      "'X-9')",
      {dup});
+  // A death record, which the page can only read, moves with the rest.
+  as(kAna, "SELECT public.exit_animals(ARRAY[$1]::uuid[], $2, 'muerto', '2026-03-15')",
+     {dup, finca});
 
   EXPECT_EQ(sqlstate_of(kBeto, "SELECT public.merge_animals($1, $2)", {keep, dup}), "42501");
   EXPECT_EQ(sqlstate_of(kAna, "SELECT public.merge_animals($1, $1)", {keep}), "22023");
 
   as(kAna, "SELECT public.merge_animals($1, $2)", {keep, dup});
-  EXPECT_EQ(as(kAna, "SELECT count(*) FROM animal_events WHERE animal_id = $1", {keep}), "1");
+  // The note and the death's event.
+  EXPECT_EQ(as(kAna, "SELECT count(*) FROM animal_events WHERE animal_id = $1", {keep}), "2");
   EXPECT_EQ(as(kAna, "SELECT animal_id FROM animal_identifiers"), keep);
+  EXPECT_EQ(as(kAna, "SELECT animal_id FROM animal_deaths"), keep);
   EXPECT_EQ(as(kAna, "SELECT mother_animal_id FROM animals WHERE id = $1", {calf}), keep);
   EXPECT_EQ(
       as(kAna,
