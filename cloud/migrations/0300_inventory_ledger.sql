@@ -71,19 +71,9 @@ create trigger inventory_movements_stamp before insert or update on public.inven
 create trigger inventory_movements_keep_owner before update on public.inventory_movements
   for each row execute function public.keep_row_owner();
 
-alter table public.inventory_movements enable row level security;
+call public.apply_farm_row_rule('public.inventory_movements');
 
-create policy inventory_movements_select on public.inventory_movements for select to authenticated
-  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
-create policy inventory_movements_insert on public.inventory_movements for insert to authenticated
-  with check (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
-create policy inventory_movements_update on public.inventory_movements for update to authenticated
-  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()))
-  with check (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
-create policy inventory_movements_delete on public.inventory_movements for delete to authenticated
-  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
-
-revoke all on public.inventory_movements from anon, authenticated;
+revoke all on public.inventory_movements from anon;
 grant select, insert, update, delete on public.inventory_movements to authenticated;
 grant all on public.inventory_movements to service_role;
 
@@ -126,9 +116,8 @@ create trigger births_stamp before insert or update on public.births
 create trigger births_keep_owner before update on public.births
   for each row execute function public.keep_row_owner();
 
-alter table public.births enable row level security;
-create policy births_select on public.births for select to authenticated
-  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
+-- The rule decides which rows; the grants leave the page reading only.
+call public.apply_farm_row_rule('public.births');
 revoke all on public.births from anon, authenticated;
 grant select on public.births to authenticated;
 grant all on public.births to service_role;
@@ -157,9 +146,7 @@ create trigger animal_deaths_stamp before insert or update on public.animal_deat
 create trigger animal_deaths_keep_owner before update on public.animal_deaths
   for each row execute function public.keep_row_owner();
 
-alter table public.animal_deaths enable row level security;
-create policy animal_deaths_select on public.animal_deaths for select to authenticated
-  using (user_id = (select auth.uid()) and hacienda_id in (select public.owned_hacienda_ids()));
+call public.apply_farm_row_rule('public.animal_deaths');
 revoke all on public.animal_deaths from anon, authenticated;
 grant select on public.animal_deaths to authenticated;
 grant all on public.animal_deaths to service_role;
@@ -168,7 +155,6 @@ grant all on public.animal_deaths to service_role;
 alter table public.animals add column exit_date date;
 alter table public.animals add column exit_metadata jsonb;
 
-revoke all on function public.unlocked_profile_id() from public, anon;
-revoke all on function public.stamp_created_by_profile() from public, anon;
-revoke all on function public.keep_row_owner() from public, anon;
-grant execute on function public.unlocked_profile_id() to authenticated, service_role;
+-- Helpers of the triggers and functions, not for the page.
+revoke all on function public.unlocked_profile_id(), public.stamp_created_by_profile(),
+  public.keep_row_owner() from public, anon, authenticated;

@@ -475,13 +475,18 @@ create function public.save_inventory_lot_move(
 language plpgsql security invoker set search_path = ''
 as $$
 declare
-  v_uid uuid := public.inventory_caller();
+  v_uid uuid := auth.uid();
   v_id uuid;
   v_out public.inventory_movements;
   v_in public.inventory_movements;
   v_half jsonb;
 begin
-  perform public.inventory_require_farm(p_hacienda_id);
+  if v_uid is null then
+    raise exception 'No hay una sesión iniciada.' using errcode = '42501';
+  end if;
+  if p_hacienda_id is null or p_hacienda_id not in (select public.owned_hacienda_ids()) then
+    raise exception 'No tienes acceso a esa hacienda.' using errcode = '42501';
+  end if;
   if jsonb_typeof(p_outgoing) <> 'object' or jsonb_typeof(p_incoming) <> 'object' then
     raise exception 'Faltan las dos mitades del traslado.' using errcode = '22023';
   end if;
@@ -524,23 +529,19 @@ begin
 end
 $$;
 
+-- Helpers of the functions above, not for the page.
 revoke all on function public.inventory_type_label(text, text), public.inventory_sex_label(text),
   public.inventory_count_text(bigint), public.inventory_caller(),
   public.inventory_require_farm(uuid), public.inventory_parse_date(text, text),
-  public.inventory_distinct_ids(uuid[]), public.inventory_lock_active_animals(uuid[], uuid),
-  public.next_temp_animal_number(),
+  public.inventory_distinct_ids(uuid[]), public.inventory_lock_active_animals(uuid[], uuid)
+  from public, anon, authenticated;
+revoke all on function public.next_temp_animal_number(),
   public.bulk_create_animals(jsonb, uuid, text, boolean, jsonb),
   public.exit_animals(uuid[], uuid, text, text, jsonb, text),
   public.transfer_animals_between_haciendas(uuid[], uuid, uuid, uuid, text, text, text),
   public.save_inventory_lot_move(uuid, jsonb, jsonb)
   from public, anon;
--- The helpers that lock or read across rows stay private to the functions above.
-revoke all on function public.inventory_lock_active_animals(uuid[], uuid) from authenticated;
-grant execute on function public.inventory_type_label(text, text), public.inventory_sex_label(text),
-  public.inventory_count_text(bigint), public.inventory_caller(),
-  public.inventory_require_farm(uuid), public.inventory_parse_date(text, text),
-  public.inventory_distinct_ids(uuid[]),
-  public.next_temp_animal_number(),
+grant execute on function public.next_temp_animal_number(),
   public.bulk_create_animals(jsonb, uuid, text, boolean, jsonb),
   public.exit_animals(uuid[], uuid, text, text, jsonb, text),
   public.transfer_animals_between_haciendas(uuid[], uuid, uuid, uuid, text, text, text),

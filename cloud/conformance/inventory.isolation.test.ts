@@ -1,22 +1,16 @@
-// Two accounts on one cloud: neither reads nor changes the other's ledger, births or deaths, and
-// the entry, exit and transfer functions refuse every id that is not the caller's.
+// Inventory, one account against another: neither reads nor changes the other's ledger, births or
+// deaths, and the entry, exit and transfer functions refuse every id that is not the caller's.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { cloudBinary, must, startWithTwoFarmers, type FarmCloud, type FarmUser } from './farmCloud';
+import { expectNoRowsOf, expectRefusedAndUnchanged, type Attempt } from './isolationCases';
+
+const TABLES = ['animals', 'inventory_movements', 'animal_events', 'animal_deaths', 'lotes'] as const;
 
 let cloud: FarmCloud | null = null;
 let ana: FarmUser;
 let beto: FarmUser;
 const her = { farm: '', farm2: '', lot: '', lot2: '', cow: '', movement: '' };
 const his = { farm: '', farm2: '', lot: '', cow: '' };
-
-async function snapshot(user: FarmUser) {
-  const [animals, movements, events] = await Promise.all([
-    must(user.client.from('animals').select('*').order('id')),
-    must(user.client.from('inventory_movements').select('*').order('id')),
-    must(user.client.from('animal_events').select('*').order('id')),
-  ]);
-  return { animals, movements, events };
-}
 
 beforeAll(async () => {
   const started = await startWithTwoFarmers();
@@ -66,8 +60,7 @@ describe.skipIf(!cloudBinary())('the herd ledger of one account against another'
   it.each(['inventory_movements', 'births', 'animal_deaths'])(
     '%s: he reads none of her rows',
     async (table) => {
-      const rows = await must(beto.client.from(table).select('*'));
-      expect(JSON.stringify(rows)).not.toContain(ana.userId);
+      await expectNoRowsOf(beto.client, table, ana.userId);
     },
   );
 
@@ -229,13 +222,25 @@ describe.skipIf(!cloudBinary())('the herd ledger of one account against another'
     ],
   ] as [string, () => [string, Record<string, unknown>]][])(
     '%s is refused and nothing changes',
-    async (_case, call) => {
+    async (name, call) => {
       const [fn, args] = call();
-      const before = [await snapshot(ana), await snapshot(beto)];
-      const { error } = await beto.client.rpc(fn, args);
-      expect(error?.code).toBe('42501');
-      expect(error?.message).not.toMatch(/does not exist/i);
-      expect([await snapshot(ana), await snapshot(beto)]).toEqual(before);
+      let message = '';
+      const attempt: Attempt = {
+        name,
+        refused: { code: '42501' },
+        run: async (other) => {
+          const reply = await other.rpc(fn, args);
+          message = reply.error?.message ?? '';
+          return reply;
+        },
+      };
+      await expectRefusedAndUnchanged(ana.client, beto.client, TABLES, attempt);
+      expect(message).not.toMatch(/does not exist/i);
+      // His own animal stayed where it was too.
+      const cow = await must(
+        beto.client.from('animals').select('hacienda_id, status').eq('id', his.cow).single(),
+      );
+      expect(cow).toEqual({ hacienda_id: his.farm, status: 'activo' });
     },
   );
 
