@@ -53,3 +53,21 @@ export {
   type TransferRequest,
   type HaciendaTransferResult,
 } from './services/transferService';
+export {
+  ALL_FILTER,
+  movementFilterOptions,
+  filterMovements,
+  filterSummaryLine,
+  entryCompletionToast,
+  exitCompletionToast,
+  saveErrorMessage,
+  lotMoveRecords,
+} from './services/movementsTab';
+export {
+  INVENTORY_REPORT_COLUMNS,
+  INVENTORY_ADVANCED_COLUMN_KEYS,
+  filterReportRows,
+  countReportRows,
+  inventoryXlsxRequest,
+  inventoryCsvRequest,
+} from './services/inventoryReport';

@@ -147,11 +147,20 @@ export interface BalanceCheck {
   message: string | null;
 }
 
-/** Whether a counted exit fits what the owner holds of that kind in that lot. */
+/**
+ * Whether a counted exit fits what the owner holds of that kind in that lot. A balance that could
+ * not be read blocks every counted exit with the reason, rather than claiming a stock of 0.
+ */
 export function checkExitBalance(
-  balance: Map<string, number>,
+  balance: Map<string, number> | Error,
   exit: { owner: string; loteName: string; animalType: string; sex: string; quantity: number },
 ): BalanceCheck {
+  if (balance instanceof Error)
+    return {
+      available: 0,
+      blocked: true,
+      message: `No se pudo leer el saldo del inventario (${balance.message || 'sin detalle'}). Cierra y vuelve a abrir para reintentar.`,
+    };
   const kind = animalTypeLabel(exit.animalType, exit.sex);
   const available = balance.get(`${exit.owner}|${exit.loteName}|${kind}`) ?? 0;
   const wanted = Math.round(exit.quantity);
