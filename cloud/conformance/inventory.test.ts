@@ -435,6 +435,61 @@ describe.skipIf(!cloudBinary())('ledger figures end to end', () => {
   });
 });
 
+describe.skipIf(!cloudBinary())('bad input', () => {
+  it('stores long, accented, emoji and formula-like texts and large counts exactly', async () => {
+    const farm = await newFarm(ana, 'Textos');
+    useFarm(ana, farm);
+    const owner = `  Ñandú 🐃 ${'x'.repeat(10_000)} `;
+    await writeAggregatedInventoryEntry({
+      date: '2026-03-15',
+      owner,
+      animalType: 'vacuno',
+      sex: 'hembra',
+      quantity: 1e9,
+      lote: '=cmd|A1',
+    });
+    const [row] = await loadInventoryMovements();
+    expect(row).toMatchObject({ owner: owner.trim(), lote: '=cmd|A1', quantity: 1e9 });
+  });
+
+  it('refuses an owner too long for an animal record with a message, creating nothing', async () => {
+    const farm = await newFarm(ana, 'Dueño largo');
+    useFarm(ana, farm);
+    const { error } = await ana.client.rpc('bulk_create_animals', {
+      p_rows: [{ code: 'LONG-1' }],
+      p_hacienda_id: farm,
+      p_owner: 'y'.repeat(10_000),
+      p_register_entry: true,
+      p_entry: { lote: 'General', profile_id: '00000000-0000-4000-8000-000000000001' },
+    });
+    expect(error?.message).toBe('El nombre del dueño no puede superar 200 caracteres.');
+    expect(await must(ana.client.from('animals').select('id').eq('hacienda_id', farm))).toEqual([]);
+  });
+
+  it('never takes the profile stamp from the entry it is sent', async () => {
+    const farm = await newFarm(ana, 'Sello');
+    useFarm(ana, farm);
+    await must(
+      ana.client.rpc('bulk_create_animals', {
+        p_rows: [{ code: 'STAMP-1', created_by_profile_id: '00000000-0000-4000-8000-000000000002' }],
+        p_hacienda_id: farm,
+        p_register_entry: true,
+        p_entry: { lote: 'General', profile_id: '00000000-0000-4000-8000-000000000001' },
+      }),
+    );
+    const stamps = await must(
+      ana.client.from('inventory_movements').select('created_by_profile_id').eq('hacienda_id', farm),
+    );
+    const animals = await must(
+      ana.client.from('animals').select('created_by_profile_id').eq('hacienda_id', farm),
+    );
+    expect([...stamps, ...animals]).toEqual([
+      { created_by_profile_id: null },
+      { created_by_profile_id: null },
+    ]);
+  });
+});
+
 describe.skipIf(!cloudBinary())('reads that must see every row', () => {
   let capped: FarmCloud | null = null;
   afterAll(async () => capped?.stop());
