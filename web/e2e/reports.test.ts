@@ -11,7 +11,13 @@ import { localToday } from '../shell/bridge/dates';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { startReportsHarness, type ReportsHarness } from './reports-harness/buildHarness';
-import { expectedLumaTable, jpegFacts, pdfImagePages, pdfInfo } from './reports-harness/fileChecks';
+import {
+  expectedLumaTable,
+  jpegFacts,
+  pdfImageBytes,
+  pdfImagePages,
+  pdfInfo,
+} from './reports-harness/fileChecks';
 
 let harness: ReportsHarness;
 let browser: Browser;
@@ -98,6 +104,10 @@ describe('report export in Chromium', () => {
     await file.saveAs(path);
     expect(pdfInfo(path).Pages).toBe(String(expected));
     expect(pdfImagePages(path)).toEqual(Array.from({ length: expected }, (_, i) => i + 1));
+    // Every full page is as busy with rows as the first: a page drawn without its rows would
+    // compress to a small fraction of it.
+    const [first, ...full] = pdfImageBytes(path).slice(0, -1);
+    for (const bytes of full) expect(bytes).toBeGreaterThan(first / 2);
     execFileSync('pdftoppm', [
       '-r',
       '40',
@@ -109,6 +119,18 @@ describe('report export in Chromium', () => {
       path,
       `${artifactsDir()}report-long`,
     ]);
+    await page.close();
+  });
+
+  it('closes at once when "Cancelar" is clicked during a long export', async () => {
+    const page = await open('rows=600&orientation=portrait');
+    const downloads: string[] = [];
+    page.on('download', (d) => downloads.push(d.suggestedFilename()));
+    await page.getByRole('button', { name: 'Descargar PDF' }).click();
+    await page.getByText(/Generando página 2 de \d+…/).waitFor();
+    await page.getByRole('button', { name: 'Cancelar' }).click();
+    await page.getByText('Cerrado').waitFor();
+    expect(downloads).toEqual([]);
     await page.close();
   });
 

@@ -1,5 +1,7 @@
 // Prints how long headless Chromium takes to export a 2,000-row report as each file format,
-// against the time the export dialog takes to draw the same report's preview.
+// against the time the export dialog takes to draw the same report's preview, with the longest
+// main-thread task and the longest wait for a progress message during each export. Each figure
+// is the median of several rounds; lines read `name: value unit ratio R (aim A)`.
 import { mkdtemp, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -7,12 +9,40 @@ import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { launchBrowser, type Browser } from './harness/browser';
 import { startReportsHarness, type ReportsHarness } from './reports-harness/buildHarness';
+import { pdfInfo } from './reports-harness/fileChecks';
 
 const ROWS = 2_000;
+const ROUNDS = Math.max(1, Number(process.env.CORRALIX_BENCH_ROUNDS ?? 3));
+// A task this long keeps a click on "Cancelar" waiting; progress should show at least this often.
+const LONG_TASK_AIM_MS = 200;
+const PROGRESS_AIM_MS = 1000;
+
+const FORMATS = [
+  { label: 'PDF', button: 'Descargar PDF', aim: '≤ 3' },
+  { label: 'JPG', button: 'Descargar JPG', aim: '≤ 2' },
+  { label: 'Excel', button: 'Descargar Excel', aim: 'none' },
+  { label: 'CSV', button: 'Descargar CSV', aim: 'none' },
+] as const;
+
+interface ExportRun {
+  ms: number;
+  bytes: number;
+  pages?: string;
+  /** Longest main-thread task; the browser reports tasks from 50 ms up, so 50 means none. */
+  longestTaskMs: number;
+  /** Longest time the status line went without a new message, click to saved file. */
+  longestSilenceMs: number;
+}
 
 let harness: ReportsHarness;
 let browser: Browser;
 let dir: string;
+
+const median = (values: number[]) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const mid = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
+};
 
 beforeAll(async () => {
   harness = await startReportsHarness();
@@ -35,37 +65,88 @@ async function openReport(page: Page): Promise<number> {
   return performance.now() - t0;
 }
 
-async function timeExport(page: Page, label: string, button: string): Promise<{ ms: number; bytes: number }> {
+/** Starts recording long tasks and status-line changes in the page. */
+function watchMainThread(page: Page) {
+  return page.evaluate(() => {
+    const w = window as unknown as { benchTasks: number[][]; benchStatus: number[] };
+    w.benchTasks = [];
+    w.benchStatus = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) w.benchTasks.push([e.startTime, e.duration]);
+    }).observe({ type: 'longtask' });
+    const status = document.querySelector('[role="status"]')!;
+    new MutationObserver(() => w.benchStatus.push(performance.now())).observe(status, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+    });
+  });
+}
+
+async function timeExport(page: Page, label: string, button: string): Promise<ExportRun> {
   if (label !== 'PDF') await page.getByRole('button', { name: label, exact: true }).click();
+  const started = await page.evaluate(() => performance.now());
   const t0 = performance.now();
   const [file] = await Promise.all([
-    page.waitForEvent('download', { timeout: 280_000 }),
+    page.waitForEvent('download', { timeout: 290_000 }),
     page.getByRole('button', { name: button }).click(),
   ]);
   const path = join(dir, `${label}-${file.suggestedFilename()}`);
   await file.saveAs(path);
   const ms = performance.now() - t0;
   await page.getByText('Archivo guardado exitosamente').waitFor();
-  return { ms, bytes: (await stat(path)).size };
+  const watched = await page.evaluate((from) => {
+    const w = window as unknown as { benchTasks: number[][]; benchStatus: number[] };
+    const tasks = w.benchTasks.filter(([start]) => start >= from).map(([, d]) => d);
+    const marks = [from, ...w.benchStatus.filter((t) => t >= from)];
+    const gaps = marks.slice(1).map((t, i) => t - marks[i]);
+    return { longestTaskMs: Math.max(50, ...tasks), longestSilenceMs: Math.max(0, ...gaps) };
+  }, started);
+  const bytes = (await stat(path)).size;
+  return { ms, bytes, pages: label === 'PDF' ? pdfInfo(path).Pages : undefined, ...watched };
 }
 
-it('export a 2,000-row report as PDF, JPG, XLSX and CSV', async () => {
-  const page = await browser.context.newPage();
-  const previewMs = await openReport(page);
-  const results: [string, { ms: number; bytes: number }][] = [];
-  for (const [label, button] of [
-    ['PDF', 'Descargar PDF'],
-    ['JPG', 'Descargar JPG'],
-    ['Excel', 'Descargar Excel'],
-    ['CSV', 'Descargar CSV'],
-  ]) {
-    results.push([label, await timeExport(page, label, button)]);
+const line = (name: string, value: number, unit: string, ratio: number, aim: string) =>
+  console.log(`${name}: ${value.toFixed(0)} ${unit} ratio ${ratio.toFixed(2)} (aim ${aim})`);
+
+it(`export a ${ROWS}-row report as PDF, JPG, XLSX and CSV`, async () => {
+  const previews: number[] = [];
+  const runs = new Map<string, ExportRun[]>(FORMATS.map((f) => [f.label, []]));
+  const ratios = new Map<string, number[]>(FORMATS.map((f) => [f.label, []]));
+  for (let round = 0; round < ROUNDS; round++) {
+    const page = await browser.context.newPage();
+    const previewMs = await openReport(page);
+    previews.push(previewMs);
+    await watchMainThread(page);
+    for (const { label, button } of FORMATS) {
+      const run = await timeExport(page, label, button);
+      runs.get(label)!.push(run);
+      ratios.get(label)!.push(run.ms / previewMs);
+    }
+    await page.close();
   }
-  console.log(`reports: ${ROWS} rows, preview drawn in ${previewMs.toFixed(0)} ms (baseline)`);
-  for (const [label, r] of results) {
-    console.log(
-      `reports: ${label.padEnd(5)} ${r.ms.toFixed(0).padStart(6)} ms  ${(r.ms / previewMs).toFixed(2)}× baseline  ${(r.bytes / 1024).toFixed(0)} KiB`,
+  line(`reports preview of ${ROWS} rows`, median(previews), 'ms', 1, 'baseline');
+  for (const { label, aim } of FORMATS) {
+    const r = runs.get(label)!;
+    const name = `reports ${label} export`;
+    line(name, median(r.map((x) => x.ms)), 'ms', median(ratios.get(label)!), aim);
+    const task = median(r.map((x) => x.longestTaskMs));
+    line(
+      `${name} longest main-thread task`,
+      task,
+      'ms',
+      task / LONG_TASK_AIM_MS,
+      `≤ 1 of ${LONG_TASK_AIM_MS} ms`,
     );
+    const silence = median(r.map((x) => x.longestSilenceMs));
+    line(
+      `${name} longest wait for progress`,
+      silence,
+      'ms',
+      silence / PROGRESS_AIM_MS,
+      `≤ 1 of ${PROGRESS_AIM_MS} ms`,
+    );
+    const last = r[r.length - 1];
+    console.log(`# reports ${label} file: ${last.bytes} bytes${last.pages ? `, ${last.pages} pages` : ''}`);
   }
-  await page.close();
 });

@@ -45,7 +45,21 @@ export async function serveHarnessPage(
     CORRALIX_CLOUD_URL: cloud?.url ?? 'http://127.0.0.1:9',
     CORRALIX_CLOUD_PUBLIC_KEY: cloud?.key ?? 'none',
   });
-  await build({
+  // The test runner sets NODE_ENV=test, which Vite and React would honour with their development
+  // builds; the page under test is the production one.
+  const runnerNodeEnv = process.env.NODE_ENV;
+  process.env.NODE_ENV = 'production';
+  try {
+    await buildPage(harnessRoot, outDir, settings);
+  } finally {
+    if (runnerNodeEnv === undefined) delete process.env.NODE_ENV;
+    else process.env.NODE_ENV = runnerNodeEnv;
+  }
+  return { origin: server.origin, cloud, close };
+}
+
+function buildPage(harnessRoot: string, outDir: string, settings: unknown) {
+  return build({
     root: harnessRoot,
     base: './',
     configFile: false,
@@ -57,5 +71,4 @@ export async function serveHarnessPage(
     define: { __CORRALIX_DEPLOYMENT__: JSON.stringify(settings) },
     build: { outDir, emptyOutDir: true },
   });
-  return { origin: server.origin, cloud, close };
 }

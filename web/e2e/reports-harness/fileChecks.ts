@@ -22,6 +22,21 @@ export function pdfImagePages(path: string): number[] {
     .map((l) => Number(l.trim().split(/\s+/)[0]));
 }
 
+/** The stored size in bytes of each image pdfimages lists, in page order. */
+export function pdfImageBytes(path: string): number[] {
+  const units: Record<string, number> = { B: 1, K: 1024, M: 1024 * 1024 };
+  const out = execFileSync('pdfimages', ['-list', path], { encoding: 'utf8' });
+  return out
+    .split('\n')
+    .slice(2)
+    .filter((l) => l.trim())
+    .map((l) => {
+      const size = l.trim().split(/\s+/)[14];
+      const unit = /[BKM]$/.test(size) ? size.slice(-1) : 'B';
+      return parseFloat(size) * units[unit];
+    });
+}
+
 /** Width, height and the luminance quantisation table of a baseline JPEG. */
 export function jpegFacts(path: string): { width: number; height: number; lumaTable: number[] } {
   const b = readFileSync(path);

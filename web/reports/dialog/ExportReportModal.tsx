@@ -1,4 +1,4 @@
-import { useContext, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { AlertCircle, CheckCircle2, X } from 'lucide-react';
 import { useAuth } from '../../access/auth/useAuth';
 import { useHacienda } from '../../core/hacienda/useHacienda';
@@ -73,10 +73,11 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const pageWidth = PAGE_WIDTH[orientation];
   const scale = availableWidth > 0 ? previewScale(availableWidth, pageWidth) : 1;
 
-  const metaFields = mergeMetaFields(
-    props.metaFields ?? [],
-    reportAuthor({ profileName, user }),
-    activeHacienda?.rif_id ?? null,
+  const author = reportAuthor({ profileName, user });
+  const rifId = activeHacienda?.rif_id ?? null;
+  const metaFields = useMemo(
+    () => mergeMetaFields(props.metaFields ?? [], author, rifId),
+    [props.metaFields, author, rifId],
   );
 
   useLayoutEffect(() => {
@@ -101,7 +102,15 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
     return () => observer.disconnect();
   }, [format, orientation, rows, columns, props.stats]);
 
-  useEffect(() => () => clearTimeout(messageTimer.current), []);
+  // Closing the dialog stops an export that is still running.
+  const running = useRef<AbortController>(undefined);
+  useEffect(
+    () => () => {
+      clearTimeout(messageTimer.current);
+      running.current?.abort();
+    },
+    [],
+  );
 
   const show = (next: Message, ms: number) => {
     clearTimeout(messageTimer.current);
@@ -112,6 +121,8 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const download = async () => {
     setBusy(true);
     setMessage(null);
+    const controller = new AbortController();
+    running.current = controller;
     try {
       if (format === 'xlsx' && onExportExcel) await onExportExcel();
       else if (format === 'csv' && onExportCsv) await onExportCsv();
@@ -121,17 +132,67 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
           filenameBase,
           format === 'jpg' ? 'jpg' : 'pdf',
           orientation,
-          setProgress,
+          { onProgress: setProgress, signal: controller.signal },
         );
       show({ kind: 'ok', text: 'Archivo guardado exitosamente' }, 4000);
     } catch (error) {
       const text = failureText(error);
       if (!/cancel/i.test(text)) show({ kind: 'error', text: `Error: ${text}` }, 5000);
     } finally {
-      setBusy(false);
-      setProgress(null);
+      running.current = undefined;
+      if (!controller.signal.aborted) {
+        setBusy(false);
+        setProgress(null);
+      }
     }
   };
+
+  // The page is drawn again only when what it shows changes: a long report takes a while to draw,
+  // and progress and busy marks must not redraw it.
+  const logoUrl = getLogoUrl();
+  const farmName = getDisplayName();
+  const { stats, extraSections, customContent, footerLabel, templatePreset } = props;
+  const groupByKey = props.groupByKey ?? null;
+  const includeTotals = props.includeTotals ?? false;
+  const printablePage = useMemo(
+    () => (
+      <WhiteReportTemplate
+        ref={pageRef}
+        logoUrl={logoUrl}
+        farmName={farmName}
+        reportTitle={reportTitleOf(title)}
+        reportSubtitle={subtitle}
+        stats={stats}
+        columns={columns}
+        rows={rows}
+        extraSections={extraSections}
+        customContent={customContent}
+        footerLabel={footerLabel}
+        metaFields={metaFields}
+        orientation={orientation}
+        templatePreset={templatePreset}
+        groupByKey={groupByKey}
+        includeTotals={includeTotals}
+      />
+    ),
+    [
+      logoUrl,
+      farmName,
+      title,
+      subtitle,
+      stats,
+      columns,
+      rows,
+      extraSections,
+      customContent,
+      footerLabel,
+      metaFields,
+      orientation,
+      templatePreset,
+      groupByKey,
+      includeTotals,
+    ],
+  );
 
   const note =
     format === 'pdf'
@@ -236,24 +297,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
                   data-report-scale
                   style={{ width: pageWidth, transform: `scale(${scale})`, transformOrigin: 'top left' }}
                 >
-                  <WhiteReportTemplate
-                    ref={pageRef}
-                    logoUrl={getLogoUrl()}
-                    farmName={getDisplayName()}
-                    reportTitle={reportTitleOf(title)}
-                    reportSubtitle={subtitle}
-                    stats={props.stats}
-                    columns={columns}
-                    rows={rows}
-                    extraSections={props.extraSections}
-                    customContent={props.customContent}
-                    footerLabel={props.footerLabel}
-                    metaFields={metaFields}
-                    orientation={orientation}
-                    templatePreset={props.templatePreset}
-                    groupByKey={props.groupByKey ?? null}
-                    includeTotals={props.includeTotals ?? false}
-                  />
+                  {printablePage}
                 </div>
               </div>
             </div>
