@@ -1,7 +1,8 @@
 // Baseline for bench/startup.mjs: a bare WebKitGTK window with one message handler and nothing
-// else. Its page reports when its first script ran and the median round trip of an empty message
-// answered by evaluate_javascript (median of batch means: the page's clock is coarse), then the
-// program prints that JSON line and ends.
+// else. Its page reports when its scripts had run (the start of DOMContentLoaded, the point the
+// window's figure is taken at too) and the median round trip of an empty message answered by
+// evaluate_javascript (median of batch means: the page's clock is coarse), then the program
+// prints that JSON line and ends.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -10,7 +11,7 @@
 namespace {
 
 constexpr const char* kPage = R"HTML(<!doctype html><html><body><script>
-const first = Date.now();
+const loaded = new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve));
 const times = [];
 let pending = null;
 window.__pong = () => { const r = pending; pending = null; r(); };
@@ -18,6 +19,9 @@ async function roundTrip() {
   return new Promise((resolve) => { pending = resolve; window.webkit.messageHandlers.bench.postMessage('ping'); });
 }
 (async () => {
+  await loaded;
+  const nav = performance.getEntriesByType('navigation')[0];
+  const first = performance.timeOrigin + nav.domContentLoadedEventStart;
   for (let i = 0; i < 20; i++) await roundTrip();
   for (let batch = 0; batch < 15; batch++) {
     const t = performance.now();

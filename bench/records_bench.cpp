@@ -86,25 +86,28 @@ BENCHMARK(BM_NlohmannParseSalesFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HostWriteSalesFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NlohmannDumpSalesFile)->Unit(benchmark::kMillisecond);
 
-/// Keeps each benchmark's time per iteration so the ratios can be printed at the end.
+/// Keeps each benchmark's time per iteration (the median when it is repeated) so the ratios can
+/// be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const auto& run : runs)
+      if (run.aggregate_name.empty() || run.aggregate_name == "median")
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    ratio("read", "BM_HostReadSalesFile", "BM_NlohmannParseSalesFile");
-    ratio("write", "BM_HostWriteSalesFile", "BM_NlohmannDumpSalesFile");
+    ratio("reader", "BM_HostReadSalesFile", "BM_NlohmannParseSalesFile");
+    ratio("writer", "BM_HostWriteSalesFile", "BM_NlohmannDumpSalesFile");
   }
 
  private:
   void ratio(const char* what, const char* ours, const char* baseline) {
     if (!times_.count(ours) || !times_.count(baseline)) return;
-    std::printf("records %s, %d records, %.1f MB: host %.2f ms, nlohmann %.2f ms, ratio %.2f\n",
-                what, kRecords, file_text().size() / 1e6, times_[ours], times_[baseline],
-                times_[ours] / times_[baseline]);
+    // The baseline is nlohmann-json on the same file.
+    std::printf("records %s, %d records (%.1f MB): %.2f ms ratio %.2f (aim <= 1)\n", what, kRecords,
+                file_text().size() / 1e6, times_[ours], times_[ours] / times_[baseline]);
   }
   std::map<std::string, double> times_;
 };

@@ -1,9 +1,8 @@
 // Prints the desktop window's start-up and IPC figures beside a bare web view measured in the
-// same run (ratio). Needs a build with the test seams (its control server); for figures close to
-// a release, build one without sanitizers:
-//   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORRALIX_TEST_SEAMS=ON \
-//         -DCORRALIX_BENCHMARKS=ON -DCORRALIX_TESTS=OFF
-//   cmake --build build/bench --target corralix bare_webview
+// same run, one round of each after the other; each figure is the median of the rounds and its
+// ratio the median of the rounds' ratios. Both sides are timed from the process's start to the
+// start of DOMContentLoaded (the page's scripts have run). Needs a build with the test seams (its
+// control server); `scripts/bench` builds one without sanitizers and runs this.
 //   CORRALIX_BUILD_DIR=build/bench node bench/startup.mjs
 import { spawn } from "node:child_process";
 import { join } from "node:path";
@@ -42,6 +41,7 @@ async function corralix() {
   const host = await launch();
   try {
     await host.pageReady();
+    // The same point and the same formula as the bare view's page.
     const firstScriptEpoch = await host.eval(`
       const nav = performance.getEntriesByType('navigation')[0];
       return performance.timeOrigin + nav.domContentLoadedEventStart;
@@ -71,17 +71,26 @@ for (let i = 0; i < runs; i++) {
   base.push(await bare());
   ours.push(await corralix());
 }
-const row = (name, pick, unit) => {
-  const a = median(ours.map(pick));
-  const b = median(base.map(pick));
+const row = (name, pick, unit, aim) => {
+  const value = median(ours.map(pick));
+  const ratio = median(ours.map((r, i) => pick(r) / pick(base[i])));
+  const digits = value < 10 ? 3 : 1;
   console.log(
-    `${name.padEnd(36)} corralix ${a.toFixed(3).padStart(9)} ${unit}   bare web view ${b
-      .toFixed(3)
-      .padStart(9)} ${unit}   ratio ${(a / b).toFixed(2)}`,
+    `${name}: ${value.toFixed(digits)} ${unit} ratio ${ratio.toFixed(2)} (aim ${aim})`,
+  );
+  console.error(
+    `  ${name}: bare web view median ${median(base.map(pick)).toFixed(digits)} ${unit} (${runs} rounds)`,
   );
 };
-console.log(
-  `startup benchmark: median of ${runs} runs each (build: ${process.env.CORRALIX_BUILD_DIR})`,
+row(
+  "window start to first page script",
+  (r) => r.firstScriptMs,
+  "ms",
+  "<= 1.1",
 );
-row("process start to first page script", (r) => r.firstScriptMs, "ms");
-row("IPC round trip of a trivial command", (r) => r.roundTripMs, "ms");
+row(
+  "IPC round trip of a trivial command",
+  (r) => r.roundTripMs,
+  "ms",
+  "<= 1.1",
+);

@@ -20,6 +20,15 @@ int64_t truncate_saturating(double amount) {
   return static_cast<int64_t>(amount);
 }
 
+// "prefix" then the text, appended: GCC 12 at -O3 reports a false overlap (-Wrestrict) for
+// `"literal" + std::string`.
+std::string with_prefix(std::string_view prefix, const std::string& text) {
+  std::string out;
+  out.reserve(prefix.size() + text.size());
+  out.append(prefix).append(text);
+  return out;
+}
+
 std::string cut_whole(double amount) { return std::to_string(truncate_saturating(amount)); }
 
 // Exact decimal expansion rounded to the given decimals, ties to even; locale-independent.
@@ -69,23 +78,25 @@ std::string shortest_positional(double value) {
 
 std::string format_count(int32_t value) { return std::to_string(value); }
 
-std::string format_dollar(double amount) { return "$" + cut_whole(amount); }
+std::string format_dollar(double amount) { return with_prefix("$", cut_whole(amount)); }
 
 std::string format_dollar_if_positive(double amount) {
   return amount > 0 ? format_dollar(amount) : "-";
 }
 
 std::string format_bolivar_if_positive(double amount) {
-  return amount > 0 ? "Bs." + cut_whole(amount) : "-";
+  return amount > 0 ? with_prefix("Bs.", cut_whole(amount)) : "-";
 }
 
 std::string format_deduction_if_positive(double amount) {
-  return amount > 0 ? "-$" + cut_whole(amount) : "-";
+  return amount > 0 ? with_prefix("-$", cut_whole(amount)) : "-";
 }
 
-std::string format_rounded(double amount) { return "$" + fixed_decimals(amount, 0); }
+std::string format_rounded(double amount) { return with_prefix("$", fixed_decimals(amount, 0)); }
 
-std::string format_rounded_to_cents(double amount) { return "$" + fixed_decimals(amount, 2); }
+std::string format_rounded_to_cents(double amount) {
+  return with_prefix("$", fixed_decimals(amount, 2));
+}
 
 std::string format_litres(int32_t litres) { return std::to_string(litres) + " L"; }
 

@@ -91,6 +91,9 @@ it.skipIf(!cloudBinary())(
         `  page searchAnimals, cached (Chromium): ${searchMs.toFixed(2)} ms`,
       ].join('\n'),
     );
+    console.log(
+      `farm load, ${HERD} animals in the page: ${load.toFixed(1)} ms ratio ${(load / gateway).toFixed(2)} (aim -)`,
+    );
   },
   300_000,
 );
