@@ -20,8 +20,10 @@ async function roundTrip() {
 }
 (async () => {
   await loaded;
+  // A page loaded from a string has no navigation entry; the older timing names the same point.
   const nav = performance.getEntriesByType('navigation')[0];
-  const first = performance.timeOrigin + nav.domContentLoadedEventStart;
+  const first = nav ? performance.timeOrigin + nav.domContentLoadedEventStart
+                    : performance.timing.domContentLoadedEventStart;
   for (let i = 0; i < 20; i++) await roundTrip();
   for (let batch = 0; batch < 15; batch++) {
     const t = performance.now();
