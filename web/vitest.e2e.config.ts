@@ -9,5 +9,7 @@ export default defineConfig({
     testTimeout: 120_000,
     hookTimeout: 120_000,
     fileParallelism: false,
+    // A poll waits for what the page shows; a loaded machine may take far longer than a second.
+    expect: { poll: { timeout: 30_000 } },
   },
 });

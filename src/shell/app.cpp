@@ -44,6 +44,11 @@ std::string run_callback(unsigned id, const std::string& json_value) {
          json_value + ");";
 }
 
+// The program started anew must hold none of this one's sockets and files: an inherited
+// connection would stay open with nobody to answer it, an inherited listener would take
+// connections that nobody accepts.
+void close_descriptors_on_exec() { close_range(3, ~0U, CLOSE_RANGE_CLOEXEC); }
+
 }  // namespace
 
 std::string command_not_found(std::string_view name) {
@@ -84,6 +89,7 @@ int App::run_loop() {
   int code = backend_.run(*this);
   if (restart_requested_) {
     std::cout.flush();
+    close_descriptors_on_exec();
     char* argv[] = {const_cast<char*>("/proc/self/exe"), nullptr};
     execv("/proc/self/exe", argv);
     std::cerr << "restart failed\n";

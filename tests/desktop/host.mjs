@@ -12,6 +12,29 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
+/**
+ * Polls `check` until it gives a truthy value and returns that value. The deadline only bounds a
+ * failure; every wait ends as soon as what it waits for is there.
+ */
+export async function waitUntil(check, what, ms = 60000) {
+  for (const end = Date.now() + ms; ; await sleep(50)) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`${what}: not within ${ms / 1000} s`);
+  }
+}
+
+/** The control port a test build wrote to `portFile`, once the whole line is there. */
+export const controlPort = (portFile, ms) =>
+  waitUntil(
+    () => {
+      const text = existsSync(portFile) ? readFileSync(portFile, "utf8") : "";
+      return text.endsWith("\n") && Number(text.trim());
+    },
+    "the window's control server started",
+    ms,
+  );
+
 export function binaryPath() {
   const build = process.env.CORRALIX_BUILD_DIR;
   if (!build) throw new Error("CORRALIX_BUILD_DIR is not set");
@@ -82,22 +105,27 @@ export async function launch(extraEnv = {}) {
     child.on("exit", (code) => resolve(code)),
   );
 
-  let port = null;
-  for (let i = 0; i < 300 && port === null; i++) {
-    if (existsSync(portFile)) {
-      const text = readFileSync(portFile, "utf8").trim();
-      if (text) port = Number(text);
-    }
-    if (port === null) await sleep(100);
-  }
-  if (port === null) {
+  let port;
+  try {
+    port = await Promise.race([
+      controlPort(portFile),
+      exited.then((code) => {
+        throw new Error(`the window ended with ${code}`);
+      }),
+    ]);
+  } catch (error) {
     process.kill(-child.pid, "SIGKILL");
     xvfb.stop();
-    throw new Error("the window did not start:\n" + output);
+    throw new Error(`the window did not start (${error.message}):\n` + output);
   }
   const base = `http://127.0.0.1:${port}`;
+  // The control server gives up on the page after 30 s; a request that outlives that is lost.
   const request = async (method, path, body) => {
-    const response = await fetch(base + path, { method, body });
+    const response = await fetch(base + path, {
+      method,
+      body,
+      signal: AbortSignal.timeout(60000),
+    });
     return response.json();
   };
   const host = {
@@ -123,27 +151,34 @@ export async function launch(extraEnv = {}) {
       ),
     requestClose: () => request("POST", "/close"),
     /** The addresses handed to the system handler; waits until there are at least `count`. */
-    async opened(count) {
+    opened(count) {
       const file = join(root, "opened.txt");
-      for (let i = 0; i < 100; i++) {
+      return waitUntil(() => {
         const lines = existsSync(file)
           ? readFileSync(file, "utf8").split("\n").filter(Boolean)
           : [];
-        if (lines.length >= count) return lines;
-        await sleep(50);
-      }
-      throw new Error(`fewer than ${count} addresses were opened`);
+        return lines.length >= count && lines;
+      }, `${count} addresses handed to the system handler`);
     },
     /** Waits until the page's module script has run (the page mounted into #root). */
-    async pageReady() {
-      for (let i = 0; i < 200; i++) {
-        const ready = await host.eval(
-          'return document.getElementById("root") !== null && document.getElementById("root").childElementCount > 0',
-        );
-        if (ready) return;
-        await sleep(50);
-      }
-      throw new Error("the page never mounted");
+    pageReady() {
+      // A page that is being replaced cannot run scripts; that is not ready yet either.
+      return waitUntil(
+        () =>
+          host
+            .eval(
+              'const root = document.getElementById("root"); return !window.__leaving && root !== null && root.childElementCount > 0',
+            )
+            .catch(() => false),
+        "the page mounted",
+      );
+    },
+    /** Reloads the page and waits until the new one has mounted. */
+    async reload() {
+      await host.eval(
+        "window.__leaving = true; setTimeout(() => location.reload(), 0); return true",
+      );
+      await host.pageReady();
     },
     async stop() {
       try {
@@ -151,7 +186,7 @@ export async function launch(extraEnv = {}) {
       } catch {
         // already gone
       }
-      await Promise.race([exited, sleep(5000)]);
+      await Promise.race([exited, sleep(10000)]);
       try {
         process.kill(-child.pid, "SIGKILL");
       } catch {

@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import { readFileSync, existsSync, mkdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { launch } from "./host.mjs";
+import { controlPort, launch, waitUntil } from "./host.mjs";
 import { readyWindowForFile } from "./readyWindow.mjs";
 
 let host;
@@ -52,15 +52,24 @@ test("an event sent by the host reaches a listener in the page", async () => {
     data: { chunkLength: 512 },
   });
   await host.emit("some-other-event", 1);
-  let events = [];
-  for (let i = 0; i < 50 && events.length === 0; i++) {
-    await sleep(50);
-    events = await host.eval("return window.__events");
-  }
-  assert.deepEqual(events, [{ event: "Progress", data: { chunkLength: 512 } }]);
-  await host.eval("await window.__unlisten()");
+  await waitUntil(
+    async () => (await host.eval("return window.__events")).length > 0,
+    "the event reached the page",
+  );
+  assert.deepEqual(await host.eval("return window.__events"), [
+    { event: "Progress", data: { chunkLength: 512 } },
+  ]);
+  // A listener that stays sees the next event; by then the removed one would have had it too.
+  await host.eval(`
+    await window.__unlisten();
+    window.__later = [];
+    await window.__CORRALIX_IPC__.shell.event.listen('app-update-download', (e) => window.__later.push(e.payload));
+  `);
   await host.emit("app-update-download", { again: true });
-  await sleep(200);
+  await waitUntil(
+    async () => (await host.eval("return window.__later")).length,
+    "the next event reached the listener that stays",
+  );
   assert.equal((await host.eval("return window.__events")).length, 1);
 });
 
@@ -74,11 +83,10 @@ test("a close request reaches the page hook, which can cancel it", async () => {
     });
   `);
   await host.requestClose();
-  let seen = 0;
-  for (let i = 0; i < 50 && seen === 0; i++) {
-    await sleep(50);
-    seen = await host.eval("return window.__closeRequests");
-  }
+  const seen = await waitUntil(
+    () => host.eval("return window.__closeRequests"),
+    "the close request reached the page",
+  );
   assert.equal(seen, 1);
   assert.equal((await host.window()).ok, true, "the window stays open");
 
@@ -86,7 +94,7 @@ test("a close request reaches the page hook, which can cancel it", async () => {
   await host.requestClose();
   const code = await Promise.race([
     host.exited,
-    sleep(10000).then(() => "still running"),
+    sleep(30000).then(() => "still running"),
   ]);
   assert.equal(code, 0, "closing the last window ends the process");
 });
@@ -96,18 +104,30 @@ test("the page can start the program anew", async () => {
   try {
     await relaunched.pageReady();
     const portFile = join(relaunched.root, "control-port");
+    const oldPort = Number(readFileSync(portFile, "utf8").trim());
     rmSync(portFile);
-    await relaunched.eval(
-      "window.__CORRALIX_IPC__.shell.process.relaunch(); return null",
-    );
-    let port = null;
-    for (let i = 0; i < 200 && !port; i++) {
-      await sleep(100);
-      if (existsSync(portFile)) port = readFileSync(portFile, "utf8").trim();
-    }
-    assert.ok(port, "the new process started its window");
+    // The process may be replaced before its control server answers; the answer or a closed
+    // connection are both fine, a connection left open is not.
+    const asked = relaunched
+      .eval("window.__CORRALIX_IPC__.shell.process.relaunch(); return null")
+      .then(
+        () => "answered",
+        (error) => (error.name === "TimeoutError" ? "left open" : "ended"),
+      );
+    const port = await controlPort(portFile);
     const w = await (await fetch(`http://127.0.0.1:${port}/window`)).json();
-    assert.equal(w.title, "Corralix");
+    assert.equal(w.title, "Corralix", "the new process started its window");
+    assert.notEqual(await asked, "left open");
+    // The new process holds none of the old one's sockets: the old control port is gone.
+    if (port !== oldPort) {
+      const old = await fetch(`http://127.0.0.1:${oldPort}/window`, {
+        signal: AbortSignal.timeout(10000),
+      }).then(
+        () => "answered",
+        (error) => error.cause?.code ?? error.name,
+      );
+      assert.equal(old, "ECONNREFUSED");
+    }
   } finally {
     await relaunched.stop();
   }

@@ -1,5 +1,5 @@
 // Helpers for window tests of the signed-in page.
-import { setTimeout as sleep } from "node:timers/promises";
+import { waitUntil } from "./host.mjs";
 
 // The signed-in shell needs only a session the client holds in storage (valid for an hour);
 // no account service is asked.
@@ -18,15 +18,17 @@ export function pageHelpers(host) {
   const pageText = () => host.eval("return document.body.innerText");
   return {
     pageText,
-    async reload() {
-      await host.eval("setTimeout(() => location.reload(), 0); return true");
-      await sleep(300);
-      await host.pageReady();
-    },
-    async waitForText(text, ms = 20000) {
-      for (const end = Date.now() + ms; Date.now() < end; await sleep(100))
-        if ((await pageText()).includes(text)) return;
-      throw new Error(`"${text}" never showed:\n${await pageText()}`);
+    reload: () => host.reload(),
+    async waitForText(text, ms = 60000) {
+      try {
+        await waitUntil(
+          async () => (await pageText().catch(() => "")).includes(text),
+          `"${text}" showed`,
+          ms,
+        );
+      } catch (error) {
+        throw new Error(`${error.message}:\n${await pageText()}`);
+      }
     },
     click: (label) =>
       host.eval(`

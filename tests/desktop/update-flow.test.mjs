@@ -6,7 +6,7 @@ import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
-import { launch } from "./host.mjs";
+import { launch, waitUntil } from "./host.mjs";
 import { startReleaseServer } from "./release-server.mjs";
 import { SIGN_IN, pageHelpers } from "./signed-in-page.mjs";
 
@@ -51,16 +51,22 @@ test('the notice offers the release, and "Mas tarde" keeps it from coming back',
     ),
     VERSION,
   );
-  const checks = release.requests.filter((r) => r === "/latest.json").length;
+  const checks = () =>
+    release.requests.filter((r) => r === "/latest.json").length;
+  const before = checks();
   await page.reload();
-  for (
-    let i = 0;
-    i < 100 &&
-    release.requests.filter((r) => r === "/latest.json").length === checks;
-    i++
-  )
-    await sleep(100);
-  await sleep(500);
+  await waitUntil(
+    () => checks() > before,
+    "the reloaded page checked for updates",
+  );
+  // A check of our own, made after the page's, has its answer after the page's: two frames
+  // later the page has drawn whatever its own answer asked for.
+  await host.eval(`
+    await window.__CORRALIX_IPC__.invoke('check_for_app_update', {});
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    return true;
+  `);
+  await page.waitForText("Situation Room");
   assert.doesNotMatch(await page.pageText(), /Nueva actualizacion/);
 });
 
@@ -97,9 +103,8 @@ test("the release downloads with progress and installs when the window closes", 
   await host.requestClose();
   const code = await Promise.race([
     host.exited,
-    sleep(20000).then(() => "still running"),
+    sleep(30000).then(() => "still running"),
   ]);
   assert.equal(code, 0);
-  for (let i = 0; i < 100 && !existsSync(release.marker); i++) await sleep(100);
-  assert.ok(existsSync(release.marker), "the installer ran");
+  await waitUntil(() => existsSync(release.marker), "the installer ran");
 });

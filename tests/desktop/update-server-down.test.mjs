@@ -3,7 +3,6 @@
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createServer } from "node:net";
-import { setTimeout as sleep } from "node:timers/promises";
 import { launch } from "./host.mjs";
 import { SIGN_IN, pageHelpers } from "./signed-in-page.mjs";
 
@@ -44,7 +43,11 @@ test("the page shows its layout and no update notice", async () => {
     "return await window.__CORRALIX_IPC__.invoke('check_for_app_update', {})",
   );
   assert.equal(check.status, "failed");
-  await sleep(1000);
+  // The page's own check began before ours and fails the same way; two frames after ours has
+  // its answer, the page has drawn whatever its answer asked for.
+  await host.eval(
+    "await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))); return true",
+  );
   const text = await pageHelpers(host).pageText();
   assert.doesNotMatch(text, /Nueva actualizacion|al día/);
   assert.deepEqual(await host.eval("return window.__rejections"), []);

@@ -36,16 +36,18 @@ test("the module script runs under the header policy and the page policy", async
   assert.ok(found.scripts.length >= 1);
   assert.ok(found.mounted > 0, "the module script mounted the page");
 
-  // An inline script is refused by both policies.
+  // An inline script is refused by both policies: the page hears of the refusal, and the script
+  // (which would run as it is inserted) never ran.
   const inline = await host.eval(`
     window.__inlineRan = false;
+    const refused = new Promise((r) => document.addEventListener('securitypolicyviolation', (e) => r(e.effectiveDirective), { once: true }));
     const s = document.createElement('script');
     s.textContent = 'window.__inlineRan = true';
     document.body.appendChild(s);
-    await new Promise((r) => setTimeout(r, 50));
-    return window.__inlineRan;
+    return { directive: await refused, ran: window.__inlineRan };
   `);
-  assert.equal(inline, false);
+  assert.match(inline.directive, /^script-src/);
+  assert.equal(inline.ran, false);
 });
 
 test("the first commands fall back to the message channel once, with one warning", async () => {
@@ -105,7 +107,15 @@ test("the window never leaves the local origin; outside links go to the system h
     document.body.appendChild(a);
     a.click();
     window.location.href = 'https://example.test/elsewhere';
-    await new Promise((r) => setTimeout(r, 300));
+    // The window decides on navigations in the order they start: once a frame started after the
+    // one above has loaded, the window has refused to leave.
+    await new Promise((r) => setTimeout(r, 0));
+    const after = document.createElement('iframe');
+    const loaded = new Promise((r) => after.addEventListener('load', r, { once: true }));
+    after.srcdoc = '<p>después</p>';
+    document.body.appendChild(after);
+    await loaded;
+    after.remove();
   `);
   const w = await host.window();
   assert.equal(w.uri, "corralix://localhost/index.html");
@@ -135,14 +145,14 @@ test("only outside links that ask for a new window or carry Ctrl or Shift leave 
     click('https://example.test/meta', '_blank', { metaKey: true });
     click('https://example.test/plain', null, {});
     click('javascript:void(0)', '_blank', {});
-    await new Promise((r) => setTimeout(r, 300));
+    // The addresses reach the system handler in order: this last one closes the list.
+    click('https://example.test/last', '_blank', {});
     window.removeEventListener('click', stop);
   `);
-  const opened = await host.opened(4);
-  await new Promise((r) => setTimeout(r, 300)); // nothing more may follow
-  assert.equal((await host.opened(4)).length, 4);
+  const opened = await host.opened(5);
+  assert.equal(opened.at(-1), "https://example.test/last");
   assert.deepEqual(
-    opened.filter((url) => !url.endsWith("/ayuda")),
+    opened.filter((url) => !url.endsWith("/ayuda") && !url.endsWith("/last")),
     [
       "https://example.test/ctrl",
       "https://example.test/shift",
@@ -153,22 +163,26 @@ test("only outside links that ask for a new window or carry Ctrl or Shift leave 
 
 test("frames the page writes itself load; frames from outside do not", async () => {
   const found = await host.eval(`
+    const loads = new Map();
     const frame = (setup) => {
       const f = document.createElement('iframe');
+      loads.set(f, new Promise((r) => f.addEventListener('load', r, { once: true })));
       setup(f);
       document.body.appendChild(f);
       return f;
     };
     const written = frame(() => {});
-    await new Promise((r) => setTimeout(r, 100));
+    await loads.get(written);
     written.contentWindow.document.open();
     written.contentWindow.document.write('<p id="x">escrito</p>');
     written.contentWindow.document.close();
     const srcdoc = frame((f) => (f.srcdoc = '<p id="y">srcdoc</p>'));
     const outside = frame((f) => (f.src = 'https://example.test/'));
-    for (let i = 0; i < 100 && !(srcdoc.contentDocument && srcdoc.contentDocument.getElementById('y')); i++)
-      await new Promise((r) => setTimeout(r, 50));
-    await new Promise((r) => setTimeout(r, 200));
+    // Frames are decided on in the order they start: once a later one has loaded, the outside
+    // frame has had its answer.
+    const last = frame((f) => (f.srcdoc = '<p>último</p>'));
+    await Promise.all([loads.get(srcdoc), loads.get(last)]);
+    last.remove();
     const text = (f, id) => {
       try {
         const el = f.contentDocument && f.contentDocument.getElementById(id);

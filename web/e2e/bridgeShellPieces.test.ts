@@ -1,6 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { artifactsDir } from './harness/artifacts';
+import { screenshotAtRest } from './harness/screenAtRest';
 import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
@@ -50,8 +51,7 @@ describe.skipIf(!cloudBinary())('level badge, tutorials and avatar', () => {
     expect(await popover.getByText('Siguiente nivel: Gerente (3 logros más)').count()).toBe(1);
     const done = await popover.locator('[data-completed="true"]').allTextContents();
     expect(done).toEqual(['Nombrar tu finca', 'Registrar un animal', 'Registrar 10+ animales']);
-    await page.waitForTimeout(300);
-    await page.screenshot({ path: `${artifactsDir()}bridge-level-popover.png` });
+    await screenshotAtRest(page, `${artifactsDir()}bridge-level-popover.png`);
     await page.mouse.click(900, 600);
     await expect.poll(() => popover.count()).toBe(0);
   });
@@ -70,7 +70,12 @@ describe.skipIf(!cloudBinary())('level badge, tutorials and avatar', () => {
     await page.reload();
     await page.getByTestId('level-badge').waitFor();
     await page.getByRole('button', { name: 'ir a tracer' }).click();
-    await page.waitForTimeout(1500);
+    await page.locator('main[data-view="tracer"]').waitFor();
+    // Once the screen is drawn, a timer started now fires after the tutorial's 800 ms timer would
+    // have; two frames later the page has drawn whatever that timer asked for.
+    await page.evaluate(
+      () => new Promise((r) => setTimeout(() => requestAnimationFrame(() => requestAnimationFrame(r)), 1000)),
+    );
     expect(await tutorialDialog().count()).toBe(0);
     await page.getByRole('button', { name: 'Ayuda' }).click();
     await tutorialDialog().waitFor();

@@ -4,6 +4,7 @@ import type { Page } from 'playwright-core';
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
 
@@ -37,6 +38,16 @@ async function signIn(page: Page, account: Account) {
   await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
 }
 
+/** How wide the sidebar is drawn, in pixels. */
+const sidebarWidth = (page: Page) =>
+  page.getByTestId('sidebar').evaluate((el) => el.getBoundingClientRect().width);
+
+/** Opens the layout at a route, whatever screen an earlier flow left behind. */
+async function openLayout(page: Page, route = '') {
+  await page.goto(`${origin}/${route}`);
+  await page.getByTestId('main-layout').waitFor();
+}
+
 /** The module ids the sidebar lists, top to bottom. */
 const sidebarModules = (page: Page) =>
   page
@@ -50,6 +61,17 @@ async function must(request: PromiseLike<{ data: unknown; error: unknown }>): Pr
   const { data, error } = await request;
   if (error) throw new Error(JSON.stringify(error));
   return data as Row[];
+}
+
+/**
+ * The user's stored settings row. The wizard gives way to the layout at once and stores the row
+ * afterwards, so the row is awaited rather than read right after the layout shows.
+ */
+async function storedSettings(account: Account): Promise<Row> {
+  const read = async () =>
+    (await must(account.client.from('user_settings').select('first_run_complete, enabled_modules')))[0];
+  await expect.poll(read, { message: 'the settings row is stored' }).toBeDefined();
+  return (await read())!;
 }
 
 /** The permission codes of a role's link rows. */
@@ -93,19 +115,21 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     await page.getByRole('button', { name: 'Continuar' }).click();
     await page.getByRole('button', { name: /Ceba \/ Carne/ }).click();
     await page.getByTestId('main-layout').waitFor();
-    const client: SupabaseClient = owner.client;
-    const [row] = await must(client.from('user_settings').select('first_run_complete, enabled_modules'));
+    const row = await storedSettings(owner);
     expect(row.first_run_complete).toBe(true);
     expect(row.enabled_modules).toHaveLength(13);
+    const client: SupabaseClient = owner.client;
     const farms = await must(client.from('haciendas').select('nombre'));
     expect(farms).toEqual([{ nombre: 'Hato Grande' }]);
   });
 
   it('a reload shows the layout with exactly the enabled modules in the navigation', async () => {
+    // A reload before the row is stored would start from the defaults; this flow is about a later one.
+    await storedSettings(owner);
     await page.reload();
     await page.getByTestId('main-layout').waitFor();
     await expect(page.getByTestId('setup-wizard').count()).resolves.toBe(0);
-    expect(await sidebarModules(page)).toEqual(beef);
+    await expect.poll(() => sidebarModules(page)).toEqual(beef);
     await page.locator('[data-testid="pending-module"][data-module="situation"]').waitFor();
     await page.screenshot({ path: join(artifactsDir(), 'shell-desktop.png') });
   });
@@ -124,11 +148,11 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     await expect.poll(() => sidebarModules(page)).toEqual(['tracer', ...beef.filter((m) => m !== 'tracer')]);
     await page.reload();
     await page.getByTestId('main-layout').waitFor();
-    expect((await sidebarModules(page))[0]).toBe('tracer');
+    await expect.poll(async () => (await sidebarModules(page))[0]).toBe('tracer');
     // A click on an item goes to its screen, with the shell's frame and the module's title.
-    // The sidebar widens on hover (and shows the farm switcher); click once it has settled.
+    // The sidebar widens on hover (and shows the farm switcher); click once it is fully open.
     await page.getByTestId('sidebar').hover();
-    await page.waitForTimeout(400);
+    await expect.poll(() => sidebarWidth(page)).toBe(240);
     await page.locator('[data-module="ceba"] button').first().click();
     await expect.poll(() => page.url()).toContain('#/ceba');
     await page.locator('[data-testid="pending-module"][data-module="ceba"]').waitFor();
@@ -136,6 +160,7 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
   });
 
   it('the settings show the owner eight sections; roles are created from a base and edited, Owner is not', async () => {
+    await openLayout(page, '#/ceba');
     await page.getByRole('button', { name: 'Ajustes' }).first().click();
     const sections = page.getByRole('navigation', { name: 'Secciones de configuración' }).getByRole('button');
     await expect(sections.count()).resolves.toBe(8);
@@ -230,34 +255,38 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
   });
 
   it('permissions that fail to load refuse every module and are retried; functions missing give full access', async () => {
-    let calls = 0;
-    await page.route('**/rest/v1/rpc/get_my_permissions', (route) => {
-      calls++;
-      return route.fulfill({
-        status: 500,
-        contentType: 'application/json',
-        body: '{"code":"XX000","message":"boom"}',
+    // The faked answers must not outlive this flow, whatever step fails.
+    try {
+      let calls = 0;
+      await page.route('**/rest/v1/rpc/get_my_permissions', (route) => {
+        calls++;
+        return route.fulfill({
+          status: 500,
+          contentType: 'application/json',
+          body: '{"code":"XX000","message":"boom"}',
+        });
       });
-    });
-    await page.reload();
-    await page.getByTestId('main-layout').waitFor();
-    expect(await sidebarModules(page)).toEqual([]);
-    await page.goto(`${origin}/#/sales`);
-    await page.getByText('No tenés acceso a este módulo').waitFor();
-    await expect.poll(() => calls, { timeout: 20_000 }).toBeGreaterThanOrEqual(4);
-    await page.unroute('**/rest/v1/rpc/get_my_permissions');
+      await page.reload();
+      await page.getByTestId('main-layout').waitFor();
+      expect(await sidebarModules(page)).toEqual([]);
+      await page.goto(`${origin}/#/sales`);
+      await page.getByText('No tenés acceso a este módulo').waitFor();
+      await expect.poll(() => calls, { timeout: 60_000 }).toBeGreaterThanOrEqual(4);
+      await page.unroute('**/rest/v1/rpc/get_my_permissions');
 
-    await page.route('**/rest/v1/rpc/get_my_*', (route) =>
-      route.fulfill({
-        status: 404,
-        contentType: 'application/json',
-        body: '{"code":"PGRST202","message":"Could not find the function public.get_my_permissions without parameters in the schema cache"}',
-      }),
-    );
-    await page.reload();
-    await page.getByTestId('main-layout').waitFor();
-    await expect.poll(() => sidebarModules(page).then((l) => l.length)).toBe(beef.length);
-    await page.unroute('**/rest/v1/rpc/get_my_*');
+      await page.route('**/rest/v1/rpc/get_my_*', (route) =>
+        route.fulfill({
+          status: 404,
+          contentType: 'application/json',
+          body: '{"code":"PGRST202","message":"Could not find the function public.get_my_permissions without parameters in the schema cache"}',
+        }),
+      );
+      await page.reload();
+      await page.getByTestId('main-layout').waitFor();
+      await expect.poll(() => sidebarModules(page).then((l) => l.length)).toBe(beef.length);
+    } finally {
+      await page.unrouteAll();
+    }
   });
 
   it('a 375-pixel-wide window shows the bottom bar and the drawer of all modules', async () => {
@@ -277,7 +306,6 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     await page.screenshot({ path: join(artifactsDir(), 'shell-mobile-375.png') });
     await bar.getByRole('button', { name: 'Ver todos los módulos' }).click();
     await page.getByText('Todos los módulos').waitFor();
-    await page.waitForTimeout(500);
-    await page.screenshot({ path: join(artifactsDir(), 'shell-mobile-375-drawer.png') });
+    await screenshotAtRest(page, join(artifactsDir(), 'shell-mobile-375-drawer.png'));
   });
 });

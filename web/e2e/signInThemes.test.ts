@@ -1,5 +1,6 @@
 import { afterAll, beforeAll, expect, inject, it } from 'vitest';
 import { artifactsDir } from './harness/artifacts';
+import { screenshotAtRest } from './harness/screenAtRest';
 import { launchBrowser, type Browser } from './harness/browser';
 
 let browser: Browser;
@@ -22,8 +23,6 @@ it.each([
   await page.getByText('Bienvenido de nuevo').waitFor();
   expect(await page.evaluate(() => document.body.className)).toBe(`theme-${theme}`);
   expect(await page.evaluate(() => getComputedStyle(document.body).backgroundColor)).toBe(background);
-  // Let the entrance animations finish before the picture.
-  await page.waitForTimeout(1200);
-  await page.screenshot({ path: `${artifactsDir()}sign-in-${theme}.png` });
+  await screenshotAtRest(page, `${artifactsDir()}sign-in-${theme}.png`);
   await page.close();
 });

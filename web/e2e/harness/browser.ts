@@ -27,6 +27,8 @@ export async function launchBrowser(viewport = { width: 1280, height: 800 }): Pr
     headless: true,
     viewport,
   });
+  // Waits end when the page shows what they wait for; this only bounds a failure on a busy machine.
+  context.setDefaultTimeout(60_000);
   return {
     context,
     close: async () => {

@@ -25,7 +25,7 @@ function parseEml(text: string): OutboxMail {
 }
 
 /** Waits for a mail to `to` whose subject contains `subject`, as the cloud left it in its outbox. */
-export async function waitForMail(outbox: string, to: string, subject: string, timeoutMs = 15_000) {
+export async function waitForMail(outbox: string, to: string, subject: string, timeoutMs = 60_000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const names = (await readdir(outbox).catch(() => [] as string[]))
