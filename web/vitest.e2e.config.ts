@@ -6,8 +6,10 @@ export default defineConfig({
     include: ['e2e/**/*.test.ts'],
     environment: 'node',
     globalSetup: ['e2e/harness/globalSetup.ts'],
-    testTimeout: 120_000,
-    hookTimeout: 120_000,
+    // Bounds on a failure only: on a busy machine a harness page's build or a long flow can take
+    // minutes, and every wait inside ends as soon as the page shows what it waits for.
+    testTimeout: 300_000,
+    hookTimeout: 300_000,
     fileParallelism: false,
     // A poll waits for what the page shows; a loaded machine may take far longer than a second.
     expect: { poll: { timeout: 30_000 } },
