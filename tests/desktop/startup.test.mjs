@@ -11,7 +11,8 @@ test("without a display the host prints why and exits with 101", () => {
   const r = spawnSync(binaryPath(), [], {
     env,
     encoding: "utf8",
-    timeout: 30000,
+    // Only a bound on a hang: a sanitizer build loading GTK on a busy machine can take a minute.
+    timeout: 300000,
   });
   assert.equal(r.status, 101);
   assert.match(
