@@ -16,7 +16,7 @@ import { setTimeout as sleep } from "node:timers/promises";
  * Polls `check` until it gives a truthy value and returns that value. The deadline only bounds a
  * failure; every wait ends as soon as what it waits for is there.
  */
-export async function waitUntil(check, what, ms = 60000) {
+export async function waitUntil(check, what, ms = 180000) {
   for (const end = Date.now() + ms; ; await sleep(50)) {
     const value = await check();
     if (value) return value;

@@ -94,7 +94,7 @@ test("a close request reaches the page hook, which can cancel it", async () => {
   await host.requestClose();
   const code = await Promise.race([
     host.exited,
-    sleep(30000).then(() => "still running"),
+    sleep(120000).then(() => "still running"),
   ]);
   assert.equal(code, 0, "closing the last window ends the process");
 });

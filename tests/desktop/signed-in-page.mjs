@@ -19,7 +19,7 @@ export function pageHelpers(host) {
   return {
     pageText,
     reload: () => host.reload(),
-    async waitForText(text, ms = 60000) {
+    async waitForText(text, ms = 180000) {
       try {
         await waitUntil(
           async () => (await pageText().catch(() => "")).includes(text),

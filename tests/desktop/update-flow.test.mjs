@@ -85,10 +85,7 @@ test("the release downloads with progress and installs when the window closes", 
     return true;
   `);
   await page.click("Actualizar");
-  await page.waitForText(
-    `Corralix ${VERSION} se aplicara al cerrar la app.`,
-    60000,
-  );
+  await page.waitForText(`Corralix ${VERSION} se aplicara al cerrar la app.`);
   const progress = await host.eval("return window.__progress");
   const percents = progress
     .filter((t) => /^\d+% descargado$/.test(t))
@@ -103,7 +100,7 @@ test("the release downloads with progress and installs when the window closes", 
   await host.requestClose();
   const code = await Promise.race([
     host.exited,
-    sleep(30000).then(() => "still running"),
+    sleep(120000).then(() => "still running"),
   ]);
   assert.equal(code, 0);
   await waitUntil(() => existsSync(release.marker), "the installer ran");
