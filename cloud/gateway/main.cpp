@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "app/instance.hpp"
-#include "app/log.hpp"
+#include "base/log.hpp"
 
 namespace {
 

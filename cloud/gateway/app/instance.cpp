@@ -6,10 +6,11 @@
 
 #include <fstream>
 
-#include "app/log.hpp"
 #include "auth/installation_secret.hpp"
-#include "auth/jwt.hpp"
+#include "base/jwt.hpp"
+#include "base/log.hpp"
 #include "db/migrations.hpp"
+#include "functions/registry.hpp"
 
 namespace corralix::cloud {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <thread>
 
-#include "app/gateway.hpp"
+#include "app/router.hpp"
 #include "db/pg_cluster.hpp"
 #include "http/server.hpp"
 

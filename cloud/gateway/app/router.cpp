@@ -1,12 +1,16 @@
 #include <chrono>
 
-#include "app/caller_transaction.hpp"
 #include "app/cors.hpp"
-#include "app/gateway.hpp"
-#include "app/log.hpp"
+#include "app/router.hpp"
+#include "auth/auth_error.hpp"
 #include "auth/routes.hpp"
+#include "base/caller_transaction.hpp"
+#include "base/log.hpp"
 #include "db/connection.hpp"
+#include "functions/dispatch.hpp"
+#include "functions/function_error.hpp"
 #include "storage/routes.hpp"
+#include "storage/storage_error.hpp"
 
 namespace corralix::cloud {
 
@@ -17,19 +21,20 @@ namespace {
 bool starts(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
 http::Response database_down(const std::string& service) {
-  const std::string text =
-      "The database is not reachable right now; nothing was changed. Try again in a moment.";
-  json body = {{"message", text}};
-  if (service == "rest") {
-    body = {{"code", "PGRST001"}, {"message", text}, {"details", nullptr}, {"hint", nullptr}};
-  } else if (service == "auth") {
-    body = {{"code", "unexpected_failure"}, {"msg", text}};
-  } else if (service == "storage") {
-    body = {{"statusCode", "503"}, {"error", "DatabaseUnavailable"}, {"message", text}};
+  if (service == "rest") return RestBridge::database_down();
+  if (service == "auth") return auth::to_response(auth::auth_errors::database_unavailable());
+  if (service == "storage") {
+    return storage::to_response(storage::storage_errors::database_unavailable());
   }
-  auto r = http::json_response(503, body.dump());
-  r.headers["Retry-After"] = "1";
-  return r;
+  return functions::function_errors::database_unavailable();
+}
+
+// A session that ended while its token had not expired, in each service's words.
+http::Response session_ended(const std::string& service) {
+  if (service == "rest") return RestBridge::session_ended();
+  if (service == "auth") return auth::to_response(auth::auth_errors::session_not_found());
+  if (service == "storage") return storage::to_response(storage::storage_errors::session_ended());
+  return functions::function_errors::invalid_jwt();
 }
 
 http::Response key_problem(const Identity& id) {
@@ -52,66 +57,9 @@ http::Response health(Gateway& g) {
 
 http::Response rest(Gateway& g, const http::Request& req, const std::string& path,
                     const Identity& id) {
-  if (id.problem == IdentityProblem::expired_token) {
-    return http::json_response(401, json{{"code", "PGRST303"},
-                                         {"message", "JWT expired"},
-                                         {"details", nullptr},
-                                         {"hint", nullptr}}
-                                        .dump());
-  }
-  if (id.problem == IdentityProblem::bad_token) {
-    return http::json_response(
-        401,
-        json{{"code", "PGRST301"}, {"message", id.message}, {"details", nullptr}, {"hint", nullptr}}
-            .dump());
-  }
   auto lease = g.pool->acquire();
   if (g.database_was_down.exchange(false)) g.rest.reload(lease.get());
-  if (!session_alive(lease.get(), id.caller)) {
-    return http::json_response(401, json{{"code", "PGRST301"},
-                                         {"message", "JWT session has ended"},
-                                         {"details", nullptr},
-                                         {"hint", "Sign in again."}}
-                                        .dump());
-  }
-  return g.rest.handle(req, path, id.caller, lease.get(), g.settings.max_rows);
-}
-
-http::Response edge_function(Gateway& g, const http::Request& req, const std::string& name,
-                             const Identity& id) {
-  auto found = g.functions.find(name);
-  if (found == g.functions.end()) {
-    return http::json_response(
-        404, json{{"code", "NOT_FOUND"}, {"message", "Requested function was not found"}}.dump());
-  }
-  if (id.problem != IdentityProblem::none) {
-    return http::json_response(401, json{{"code", 401}, {"message", "Invalid JWT"}}.dump());
-  }
-  if (found->second.require_user) {
-    bool alive = false;
-    if (id.caller.role == "authenticated") {
-      auto lease = g.pool->acquire();
-      alive = session_alive(lease.get(), id.caller);
-    }
-    if (!alive) {
-      return http::json_response(401, json{{"code", 401}, {"message", "Invalid JWT"}}.dump());
-    }
-  }
-  functions::FunctionRequest fr;
-  fr.method = req.method;
-  fr.headers = req.headers;
-  fr.remote_address = req.remote_address;
-  fr.caller = id.caller;
-  if (!req.body.empty()) {
-    try {
-      fr.body = json::parse(req.body);
-    } catch (const json::exception&) {
-      return http::json_response(400,
-                                 json{{"error", "The request body is not valid JSON."}}.dump());
-    }
-  }
-  functions::FunctionResponse out = found->second.run(fr, g);
-  return http::json_response(out.status, out.body.dump());
+  return g.rest.handle(req, path, id, lease.get(), g.settings);
 }
 
 http::Response route(Gateway& g, http::Request& req, std::string& service) {
@@ -155,7 +103,7 @@ http::Response route(Gateway& g, http::Request& req, std::string& service) {
     if (id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key) {
       return key_problem(id);
     }
-    return edge_function(g, req, path.substr(14), id);
+    return functions::run_function(g, g.functions, req, path.substr(14), id);
   }
   return http::json_response(404, R"({"message":"no Route matched with those values"})");
 }
@@ -168,6 +116,8 @@ http::Response handle_request(Gateway& g, http::Request& req) {
   http::Response res;
   try {
     res = route(g, req, service);
+  } catch (const SessionEnded&) {
+    res = session_ended(service);
   } catch (const db::DbError& e) {
     if (e.connection_lost()) {
       g.database_was_down = true;

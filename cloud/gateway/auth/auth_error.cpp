@@ -66,6 +66,10 @@ AuthError email_change_unsupported() {
   return {422, "validation_failed", "Changing the email address is not supported"};
 }
 AuthError not_found() { return {404, "not_found", "Not found"}; }
+AuthError database_unavailable() {
+  return {503, "unexpected_failure",
+          "The database is not reachable right now; nothing was changed. Try again in a moment."};
+}
 }  // namespace auth_errors
 
 http::Response to_response(const AuthError& error) {
@@ -73,6 +77,7 @@ http::Response to_response(const AuthError& error) {
   if (error.code == "weak_password") body["weak_password"] = {{"reasons", {"length"}}};
   auto r = http::json_response(error.status, body.dump());
   r.headers["X-Supabase-Api-Version"] = "2024-01-01";
+  if (error.status == 503) r.headers["Retry-After"] = "1";
   return r;
 }
 

@@ -38,6 +38,7 @@ AuthError request_rate_limit();
 AuthError device_session();
 AuthError email_change_unsupported();
 AuthError not_found();
+AuthError database_unavailable();
 }  // namespace auth_errors
 
 http::Response to_response(const AuthError& error);

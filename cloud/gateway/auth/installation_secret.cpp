@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "auth/jwt.hpp"
+#include "base/jwt.hpp"
 
 namespace corralix::cloud::auth {
 

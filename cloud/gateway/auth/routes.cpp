@@ -2,12 +2,12 @@
 
 #include <regex>
 
-#include "app/caller_transaction.hpp"
-#include "app/gateway.hpp"
-#include "app/log.hpp"
 #include "auth/auth_error.hpp"
 #include "auth/passwords.hpp"
 #include "auth/sessions.hpp"
+#include "base/caller_transaction.hpp"
+#include "base/gateway.hpp"
+#include "base/log.hpp"
 #include "db/connection.hpp"
 #include "http/url.hpp"
 
@@ -228,20 +228,22 @@ http::Response refresh_grant(Gateway& g, const http::Request& req) {
 }
 
 // The signed-in user of the request, or a failure as the accounts service words it.
-Caller require_user(PGconn* conn, const Identity& id) {
+Caller require_user(const Gateway& g, PGconn* conn, const Identity& id) {
   if (id.problem == IdentityProblem::bad_token || id.problem == IdentityProblem::expired_token) {
     throw Failure{errs::bad_jwt(id.message)};
   }
   if (!id.caller.from_bearer || id.caller.role != "authenticated") {
     throw Failure{errs::no_authorization()};
   }
-  if (!session_alive(conn, id.caller)) throw Failure{errs::session_not_found()};
+  if (!db::session_alive(conn, context_of(id.caller, g.settings))) {
+    throw Failure{errs::session_not_found()};
+  }
   return id.caller;
 }
 
 http::Response get_user(Gateway& g, const Identity& id) {
   auto lease = g.pool->acquire();
-  const Caller caller = require_user(lease.get(), id);
+  const Caller caller = require_user(g, lease.get(), id);
   json user = load_user(lease.get(), caller.user_id);
   if (user.is_null()) throw Failure{errs::user_not_found()};
   return ok_json(user);
@@ -251,7 +253,7 @@ http::Response update_user(Gateway& g, const http::Request& req, const Identity&
   const json body = parse_body(req);
   auto lease = g.pool->acquire();
   PGconn* conn = lease.get();
-  const Caller caller = require_user(conn, id);
+  const Caller caller = require_user(g, conn, id);
   if (caller.claims.contains("device_id")) throw Failure{errs::device_session()};
   if (body.contains("email") && !string_field(body, "email").empty()) {
     auto current = load_user(conn, caller.user_id);
@@ -295,7 +297,7 @@ http::Response update_user(Gateway& g, const http::Request& req, const Identity&
 
 http::Response logout(Gateway& g, const http::Request& req, const Identity& id) {
   auto lease = g.pool->acquire();
-  const Caller caller = require_user(lease.get(), id);
+  const Caller caller = require_user(g, lease.get(), id);
   const std::string scope = http::query_params(req.query)["scope"];
   if (scope == "others") {
     db::exec(lease.get(), "DELETE FROM auth.sessions WHERE user_id = $1::uuid AND id <> $2::uuid",

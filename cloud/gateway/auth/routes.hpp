@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/caller.hpp"
+#include "base/caller.hpp"
 #include "http/message.hpp"
 
 namespace corralix::cloud {

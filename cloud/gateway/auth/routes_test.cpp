@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "auth/jwt.hpp"
+#include "base/jwt.hpp"
 #include "db/connection.hpp"
 #include "testing/gateway_fixture.hpp"
 

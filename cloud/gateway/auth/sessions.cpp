@@ -4,7 +4,7 @@
 
 #include <ctime>
 
-#include "auth/jwt.hpp"
+#include "base/jwt.hpp"
 #include "db/connection.hpp"
 
 namespace corralix::cloud::auth {

@@ -1,7 +1,7 @@
 #include "functions/helpers.hpp"
 
-#include "app/caller_transaction.hpp"
 #include "auth/sessions.hpp"
+#include "base/caller_transaction.hpp"
 #include "db/connection.hpp"
 
 namespace corralix::cloud::functions {
@@ -19,14 +19,11 @@ namespace {
 void in_transaction(Gateway& gateway, const Caller& caller,
                     const std::function<void(PGconn*)>& work) {
   auto lease = gateway.pool->acquire();
-  begin_as(lease.get(), caller);
-  try {
-    work(lease.get());
-    db::exec(lease.get(), "COMMIT");
-  } catch (...) {
-    PQclear(PQexec(lease.get(), "ROLLBACK"));
-    throw;
-  }
+  PGconn* conn = lease.get();
+  in_caller_transaction(conn, context_of(caller, gateway.settings), [&] {
+    work(conn);
+    return 0;
+  });
 }
 
 }  // namespace

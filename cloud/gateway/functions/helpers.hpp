@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/gateway.hpp"
+#include "base/gateway.hpp"
 #include "functions/registry.hpp"
 
 namespace corralix::cloud::functions {

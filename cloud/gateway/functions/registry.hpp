@@ -1,41 +1,9 @@
 #pragma once
 // Edge functions: C++ handlers reached at /functions/v1/{name}. Each feature adds its own to
-// builtin_functions(); the router verifies the caller before a function runs.
-#include <functional>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <string>
-
-#include "app/caller.hpp"
-
-namespace corralix::cloud {
-struct Gateway;
-}
+// builtin_functions().
+#include "base/edge_function.hpp"
 
 namespace corralix::cloud::functions {
-
-struct FunctionRequest {
-  std::string method;
-  nlohmann::json body;                         // the parsed JSON body; null when there was none
-  std::map<std::string, std::string> headers;  // lower-case names
-  std::string remote_address;
-  Caller caller;  // verified; for functions with require_user, an authenticated user
-};
-
-struct FunctionResponse {
-  int status = 200;
-  nlohmann::json body = nlohmann::json::object();
-};
-
-using Handler = std::function<FunctionResponse(const FunctionRequest&, Gateway&)>;
-
-struct EdgeFunction {
-  Handler run;
-  // Most functions act for a signed-in user; the few that sign a device in do not.
-  bool require_user = true;
-};
-
-using Registry = std::map<std::string, EdgeFunction>;
 
 // The functions this build ships.
 Registry builtin_functions();

@@ -135,6 +135,30 @@ ApiError not_insertable(const std::string& table) {
   return make(405, "PGRST117", "Cannot change rows of '" + table + "' through this request");
 }
 
+ApiError jwt_expired() { return make(401, "PGRST303", "JWT expired"); }
+
+ApiError jwt_invalid(const std::string& why) { return make(401, "PGRST301", why); }
+
+ApiError session_ended() {
+  return make(401, "PGRST301", "JWT session has ended", std::nullopt, "Sign in again.");
+}
+
+ApiError unknown_role() {
+  return make(401, "PGRST301", "The caller's role is not one this API serves");
+}
+
+ApiError database_unreachable() {
+  return make(503, "PGRST001",
+              "The database is not reachable right now; nothing was changed. Try again in a "
+              "moment.");
+}
+
+ApiError not_sent(const std::string& why) {
+  return make(500, "PGRST000", "The request could not be sent to the database", why);
+}
+
+ApiError internal() { return make(500, "PGRST000", "Internal error while answering the request"); }
+
 ApiError database_unavailable() {
   return make(503, "PGRST001", "The database is not available. Retrying the connection.",
               "The connection to PostgreSQL was lost or could not be made.");

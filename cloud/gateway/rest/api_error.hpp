@@ -46,8 +46,17 @@ ApiError no_payload_column(const std::string& column, const std::string& table);
 ApiError no_table(const std::string& name, const std::optional<std::string>& suggestion);
 ApiError no_column(const std::string& table, const std::string& column);
 ApiError not_insertable(const std::string& table);
+// Identity errors.
+ApiError jwt_expired();
+ApiError jwt_invalid(const std::string& why);
+ApiError session_ended();
+ApiError unknown_role();
 // Database errors.
 ApiError database_unavailable();
+// No connection could be had before the request began: nothing was changed.
+ApiError database_unreachable();
+ApiError not_sent(const std::string& why);
+ApiError internal();
 ApiError from_postgres(const std::string& sqlstate, const std::string& message,
                        std::optional<std::string> details, std::optional<std::string> hint,
                        bool anonymous);

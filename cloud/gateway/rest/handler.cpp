@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "db/caller_session.hpp"
+#include "db/connection.hpp"
 #include "rest/api_error.hpp"
 #include "rest/api_request.hpp"
 #include "rest/plan.hpp"
@@ -27,8 +29,7 @@ ApiError database_error(PGconn* conn, const PGresult* r, bool anonymous) {
   }
   if (!state) {
     // Refused by libpq itself, before the server saw it.
-    return ApiError{500, "PGRST000", "The request could not be sent to the database",
-                    std::string(PQerrorMessage(conn)), std::nullopt};
+    return errors::not_sent(PQerrorMessage(conn));
   }
   return errors::from_postgres(*state, field(r, PG_DIAG_MESSAGE_PRIMARY).value_or(""),
                                field(r, PG_DIAG_MESSAGE_DETAIL), field(r, PG_DIAG_MESSAGE_HINT),
@@ -56,30 +57,6 @@ class Transaction {
   PGconn* conn_;
   bool open_ = false;
 };
-
-std::string literal(PGconn* conn, const std::string& text) {
-  char* escaped = PQescapeLiteral(conn, text.data(), text.size());
-  if (!escaped) return "";
-  std::string out = escaped;
-  PQfreemem(escaped);
-  return out;
-}
-
-/// Opens the transaction as the caller. The subject is also set on its own, so that row rules
-/// can read it without parsing the whole claims document for every row.
-std::string begin_sql(PGconn* conn, const Caller& caller, bool read_only) {
-  const auto claims = nlohmann::json::parse(caller.claims_json, nullptr, false);
-  std::string sub;
-  if (claims.is_object() && claims.contains("sub") && claims["sub"].is_string()) {
-    sub = claims["sub"].get<std::string>();
-  }
-  const std::string claims_literal = literal(conn, caller.claims_json);
-  const std::string sub_literal = literal(conn, sub);
-  if (claims_literal.empty() || sub_literal.empty()) return "";
-  return std::string(read_only ? "BEGIN READ ONLY" : "BEGIN") + "; SET LOCAL ROLE " +
-         quote_ident(caller.role) + "; SELECT set_config('request.jwt.claims', " + claims_literal +
-         ", true), set_config('request.jwt.claim.sub', " + sub_literal + ", true)";
-}
 
 HttpResponse json_response(int status, std::string body, bool single) {
   HttpResponse response;
@@ -132,12 +109,15 @@ HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, 
     }
   }
   Transaction tx(conn);
-  const std::string begin = begin_sql(conn, caller, api.read_only);
-  if (begin.empty()) return to_response(errors::database_unavailable());
-  Result started(PQexec(conn, begin.c_str()), &PQclear);
-  if (PQresultStatus(started.get()) != PGRES_TUPLES_OK) {
-    if (PQtransactionStatus(conn) != PQTRANS_IDLE) tx.begun();
-    return to_response(database_error(conn, started.get(), anonymous));
+  try {
+    if (db::begin_as(conn, caller, api.read_only) == db::Begun::session_ended) {
+      return to_response(errors::session_ended());
+    }
+  } catch (const db::DbError& e) {
+    if (e.connection_lost()) return to_response(errors::database_unavailable());
+    return to_response(errors::from_postgres(
+        e.sqlstate(), e.what(), e.detail().empty() ? std::nullopt : std::optional(e.detail()),
+        e.hint().empty() ? std::nullopt : std::optional(e.hint()), anonymous));
   }
   tx.begun();
 
@@ -198,8 +178,7 @@ HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, 
 HttpResponse handle(const HttpRequest& req, const Caller& caller, PGconn* conn,
                     const SchemaCache& cache, const RestSettings& settings) {
   if (caller.role != "anon" && caller.role != "authenticated" && caller.role != "service_role") {
-    return to_response(ApiError{401, "PGRST301", "The caller's role is not one this API serves",
-                                std::nullopt, std::nullopt});
+    return to_response(errors::unknown_role());
   }
   try {
     const ApiRequest api = read_api_request(req);
@@ -208,8 +187,7 @@ HttpResponse handle(const HttpRequest& req, const Caller& caller, PGconn* conn,
   } catch (const ApiException& e) {
     return to_response(e.error);
   } catch (const std::exception& e) {
-    return to_response(ApiError{500, "PGRST000", "Internal error while answering the request",
-                                std::nullopt, std::nullopt});
+    return to_response(errors::internal());
   }
 }
 

@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "db/caller_session.hpp"
+
 namespace corralix::cloud::rest {
 
 struct HttpRequest {
@@ -22,10 +24,7 @@ struct HttpResponse {
 };
 
 /// Who is asking, as the verified access token says.
-struct Caller {
-  std::string role = "anon";  // "anon" | "authenticated" | "service_role"
-  std::string claims_json = "{}";
-};
+using Caller = db::CallerContext;
 
 struct RestSettings {
   long long max_rows = 0;  // the most rows one answer may hold; 0 = no cap

@@ -1,5 +1,6 @@
 #include "settings/settings.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -68,6 +69,8 @@ void load_settings_file(Settings& s, const std::filesystem::path& file) {
   read(j, "email_confirmation", s.email_confirmation);
   read(j, "access_token_seconds", s.access_token_seconds);
   read(j, "pool_size", s.pool_size);
+  read(j, "statement_timeout_anon_ms", s.statement_timeout_anon_ms);
+  read(j, "statement_timeout_authenticated_ms", s.statement_timeout_authenticated_ms);
   if (j.contains("smtp") && j["smtp"].is_object()) {
     const json& m = j["smtp"];
     read(m, "url", s.smtp.url);
@@ -155,6 +158,12 @@ bool origin_allowed(const Settings& s, const std::string& origin) {
     }
   }
   return false;
+}
+
+int statement_timeout_ms(const Settings& s, const std::string& role) {
+  if (role == "anon") return std::max(0, s.statement_timeout_anon_ms);
+  if (role == "authenticated") return std::max(0, s.statement_timeout_authenticated_ms);
+  return 0;
 }
 
 std::string effective_public_url(const Settings& s, int bound_port) {

@@ -36,6 +36,10 @@ struct Settings {
   bool email_confirmation = false;
   int access_token_seconds = 3600;
   int pool_size = 16;
+  // The longest one statement of a page request may run, per role, in milliseconds (0: no
+  // limit). The service role (the gateway's own work) has none.
+  int statement_timeout_anon_ms = 0;
+  int statement_timeout_authenticated_ms = 0;
   std::vector<std::filesystem::path> extra_migrations;  // applied after the built-in ones
 };
 
@@ -52,6 +56,9 @@ std::vector<std::string> apply_flags(Settings& settings, const std::vector<std::
 
 // Whether an Origin header value is allowed ("http://localhost:*" matches any port).
 bool origin_allowed(const Settings& settings, const std::string& origin);
+
+// The statement time-out of `role` in milliseconds; 0 for none.
+int statement_timeout_ms(const Settings& settings, const std::string& role);
 
 std::string effective_public_url(const Settings& settings, int bound_port);
 

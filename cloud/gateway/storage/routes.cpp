@@ -8,13 +8,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "app/caller_transaction.hpp"
-#include "app/gateway.hpp"
-#include "app/log.hpp"
-#include "auth/jwt.hpp"
+#include "base/caller_transaction.hpp"
+#include "base/gateway.hpp"
+#include "base/jwt.hpp"
+#include "base/log.hpp"
 #include "db/connection.hpp"
 #include "http/url.hpp"
 #include "storage/multipart.hpp"
+#include "storage/storage_error.hpp"
 
 namespace corralix::cloud::storage {
 
@@ -25,27 +26,16 @@ namespace {
 
 constexpr const char* kBucket = "documents";
 
-struct Failure {
-  int status;
-  std::string error;
-  std::string message;
-};
+using Failure = StorageError;
+namespace errs = storage_errors;
 
 http::Response answer(int status, const json& body) {
   return http::json_response(status, body.dump());
 }
 
-http::Response to_response(const Failure& f) {
-  return answer(
-      f.status,
-      {{"statusCode", std::to_string(f.status)}, {"error", f.error}, {"message", f.message}});
-}
-
-Failure not_found() { return {404, "not_found", "Object not found"}; }
-
 Failure from_db(const db::DbError& e) {
-  if (e.sqlstate() == "23505") return {409, "Duplicate", "The resource already exists"};
-  if (e.sqlstate() == "42501") return {403, "Unauthorized", e.what()};
+  if (e.sqlstate() == "23505") return errs::duplicate();
+  if (e.sqlstate() == "42501") return errs::unauthorized(e.what());
   throw e;
 }
 
@@ -78,15 +68,11 @@ void remove_blob(const Gateway& g, const std::string& blob_id) {
   fs::remove(blob_path(g, blob_id), ec);
 }
 
-Caller require_user(PGconn* conn, const Identity& id) {
-  if (id.problem != IdentityProblem::none) {
-    throw Failure{id.problem == IdentityProblem::expired_token ? 400 : 400, "InvalidJWT",
-                  id.message};
-  }
-  if (id.caller.role == "anon") {
-    throw Failure{403, "Unauthorized", "new row violates row-level security policy"};
-  }
-  if (!session_alive(conn, id.caller)) throw Failure{400, "InvalidJWT", "Session has ended"};
+// The signed-in user of the request; whether the session still exists is checked as the
+// transaction begins.
+Caller require_user(const Identity& id) {
+  if (id.problem != IdentityProblem::none) throw errs::invalid_jwt(id.message);
+  if (id.caller.role == "anon") throw errs::anonymous_write();
   return id.caller;
 }
 
@@ -95,24 +81,19 @@ std::string object_name(const std::string& encoded_rest) {
   const std::string rest = http::percent_decode(encoded_rest);
   const std::string prefix = std::string(kBucket) + "/";
   if (rest.rfind(prefix, 0) != 0) {
-    if (rest.substr(0, rest.find('/')) != kBucket)
-      throw Failure{404, "not_found", "Bucket not found"};
+    if (rest.substr(0, rest.find('/')) != kBucket) throw errs::bucket_not_found();
   }
   std::string name = rest.size() > prefix.size() ? rest.substr(prefix.size()) : std::string();
-  if (!valid_object_name(name)) throw Failure{400, "InvalidKey", "Invalid key: " + name};
+  if (!valid_object_name(name)) throw errs::invalid_key(name);
   return name;
 }
 
 template <typename Fn>
-auto in_caller_tx(PGconn* conn, const Caller& caller, Fn&& fn) {
-  begin_as(conn, caller);
+auto in_caller_tx(const Gateway& g, PGconn* conn, const Caller& caller, Fn&& fn) {
   try {
-    auto result = fn();
-    db::exec(conn, "COMMIT");
-    return result;
-  } catch (...) {
-    PQclear(PQexec(conn, "ROLLBACK"));
-    throw;
+    return in_caller_transaction(conn, context_of(caller, g.settings), std::forward<Fn>(fn));
+  } catch (const SessionEnded&) {
+    throw errs::session_ended();
   }
 }
 
@@ -123,7 +104,7 @@ http::Response upload(Gateway& g, const http::Request& req, const std::string& n
   std::string cache_control = req.header("cache-control");
   if (auto boundary = multipart_boundary(content_type)) {
     auto parts = parse_multipart(req.body, *boundary);
-    if (!parts) throw Failure{400, "InvalidRequest", "Malformed multipart body"};
+    if (!parts) throw errs::malformed_multipart();
     bool found = false;
     content_type = "application/octet-stream";
     for (auto& p : *parts) {
@@ -135,26 +116,26 @@ http::Response upload(Gateway& g, const http::Request& req, const std::string& n
         found = true;
       }
     }
-    if (!found) throw Failure{400, "InvalidRequest", "The form holds no file"};
+    if (!found) throw errs::no_file();
   }
   if (content_type.empty()) content_type = "application/octet-stream";
   const bool upsert = update || req.header("x-upsert") == "true";
 
   auto lease = g.pool->acquire();
   PGconn* conn = lease.get();
-  const Caller caller = require_user(conn, id);
+  const Caller caller = require_user(id);
   const std::string blob_id = new_uuid();
   write_blob(blob_path(g, blob_id), data);
   std::string replaced;
   json result;
   try {
-    result = in_caller_tx(conn, caller, [&] {
+    result = in_caller_tx(g, conn, caller, [&] {
       auto old = db::exec(conn,
                           "SELECT blob_id::text FROM storage.objects WHERE bucket_id = $1 AND "
                           "name = $2 FOR UPDATE",
                           {kBucket, name});
       if (db::rows(old.get()) == 1) replaced = db::text(old.get(), 0, 0);
-      if (update && replaced.empty()) throw not_found();
+      if (update && replaced.empty()) throw errs::not_found();
       const std::string sql =
           upsert
               ? "INSERT INTO storage.objects (bucket_id, name, blob_id, size, content_type, "
@@ -186,16 +167,16 @@ http::Response remove_objects(Gateway& g, const http::Request& req, const Identi
   try {
     body = json::parse(req.body);
   } catch (const json::exception&) {
-    throw Failure{400, "InvalidRequest", "The body must be JSON with a list of prefixes"};
+    throw errs::prefixes_body();
   }
   if (!body.is_object() || !body.contains("prefixes") || !body["prefixes"].is_array()) {
-    throw Failure{400, "InvalidRequest", "The body must be JSON with a list of prefixes"};
+    throw errs::prefixes_body();
   }
   auto lease = g.pool->acquire();
   PGconn* conn = lease.get();
-  const Caller caller = require_user(conn, id);
+  const Caller caller = require_user(id);
   std::vector<std::string> blobs;
-  json removed = in_caller_tx(conn, caller, [&] {
+  json removed = in_caller_tx(g, conn, caller, [&] {
     auto r =
         db::exec(conn,
                  "DELETE FROM storage.objects WHERE bucket_id = $1 AND name IN "
@@ -219,17 +200,17 @@ std::string sign_url(const Gateway& g, const std::string& name, long long expire
   const long long now = static_cast<long long>(std::time(nullptr));
   const std::string key = std::string(kBucket) + "/" + name;
   const std::string token =
-      auth::sign_jwt({{"url", key}, {"iat", now}, {"exp", now + expires_in}}, g.secret);
+      sign_jwt({{"url", key}, {"iat", now}, {"exp", now + expires_in}}, g.secret);
   return "/object/sign/" + key + "?token=" + token;
 }
 
 long long expires_in_of(const json& body) {
   if (!body.contains("expiresIn") || !body["expiresIn"].is_number()) {
-    throw Failure{400, "InvalidRequest", "expiresIn must be a number of seconds"};
+    throw errs::expires_in_type();
   }
   const long long v = body["expiresIn"].get<long long>();
   if (v < 1 || v > 10LL * 365 * 24 * 3600) {
-    throw Failure{400, "InvalidRequest", "expiresIn must be between 1 second and 10 years"};
+    throw errs::expires_in_range();
   }
   return v;
 }
@@ -240,26 +221,26 @@ http::Response create_signed(Gateway& g, const http::Request& req, const std::st
   try {
     body = json::parse(req.body.empty() ? "{}" : req.body);
   } catch (const json::exception&) {
-    throw Failure{400, "InvalidRequest", "The body must be JSON"};
+    throw errs::body_not_json();
   }
   const long long expires = expires_in_of(body);
   auto lease = g.pool->acquire();
   PGconn* conn = lease.get();
-  const Caller caller = require_user(conn, id);
+  const Caller caller = require_user(id);
   if (!name.empty()) {
-    const bool exists = in_caller_tx(conn, caller, [&] {
+    const bool exists = in_caller_tx(g, conn, caller, [&] {
       auto r = db::exec(conn, "SELECT 1 FROM storage.objects WHERE bucket_id = $1 AND name = $2",
                         {kBucket, name});
       return db::rows(r.get()) == 1;
     });
-    if (!exists) throw not_found();
+    if (!exists) throw errs::not_found();
     return answer(200, {{"signedURL", sign_url(g, name, expires)}});
   }
   if (!body.contains("paths") || !body["paths"].is_array()) {
-    throw Failure{400, "InvalidRequest", "paths must be a list"};
+    throw errs::paths_not_list();
   }
   json out = json::array();
-  in_caller_tx(conn, caller, [&] {
+  in_caller_tx(g, conn, caller, [&] {
     for (const auto& p : body["paths"]) {
       const std::string path = p.is_string() ? p.get<std::string>() : std::string();
       bool exists = false;
@@ -287,7 +268,7 @@ http::Response file_answer(const Gateway& g, const std::string& blob_id,
                            const std::string& content_type, const std::string& cache_control,
                            const std::string& name, const std::map<std::string, std::string>& q) {
   std::ifstream in(blob_path(g, blob_id), std::ios::binary);
-  if (!in) throw not_found();
+  if (!in) throw errs::not_found();
   std::ostringstream bytes;
   bytes << in.rdbuf();
   http::Response r;
@@ -311,20 +292,19 @@ http::Response download_signed(Gateway& g, const http::Request& req, const std::
   auto q = http::query_params(req.query);
   json claims;
   try {
-    claims = auth::verify_jwt(q["token"], g.secret, static_cast<std::int64_t>(std::time(nullptr)));
-  } catch (const auth::JwtError& e) {
-    throw Failure{400, "InvalidJWT",
-                  e.kind() == auth::JwtError::Kind::expired ? "jwt expired" : e.what()};
+    claims = verify_jwt(q["token"], g.secret, static_cast<std::int64_t>(std::time(nullptr)));
+  } catch (const JwtError& e) {
+    throw errs::invalid_jwt(e.kind() == JwtError::Kind::expired ? "jwt expired" : e.what());
   }
   if (claims.value("url", "") != std::string(kBucket) + "/" + name) {
-    throw Failure{400, "InvalidSignature", "The signature does not match this object"};
+    throw errs::signature_mismatch();
   }
   auto lease = g.pool->acquire();
   auto r = db::exec(lease.get(),
                     "SELECT blob_id::text, content_type, coalesce(cache_control, '') "
                     "FROM storage.objects WHERE bucket_id = $1 AND name = $2",
                     {kBucket, name});
-  if (db::rows(r.get()) == 0) throw not_found();
+  if (db::rows(r.get()) == 0) throw errs::not_found();
   return file_answer(g, db::text(r.get(), 0, 0), db::text(r.get(), 0, 1), db::text(r.get(), 0, 2),
                      name, q);
 }
@@ -333,14 +313,14 @@ http::Response download_authenticated(Gateway& g, const http::Request& req, cons
                                       const Identity& id) {
   auto lease = g.pool->acquire();
   PGconn* conn = lease.get();
-  const Caller caller = require_user(conn, id);
-  auto row = in_caller_tx(conn, caller, [&] {
+  const Caller caller = require_user(id);
+  auto row = in_caller_tx(g, conn, caller, [&] {
     return db::exec(conn,
                     "SELECT blob_id::text, content_type, coalesce(cache_control, '') "
                     "FROM storage.objects WHERE bucket_id = $1 AND name = $2",
                     {kBucket, name});
   });
-  if (db::rows(row.get()) == 0) throw not_found();
+  if (db::rows(row.get()) == 0) throw errs::not_found();
   return file_answer(g, db::text(row.get(), 0, 0), db::text(row.get(), 0, 1),
                      db::text(row.get(), 0, 2), name, http::query_params(req.query));
 }
@@ -385,7 +365,7 @@ http::Response handle_storage(Gateway& g, const http::Request& req, const std::s
       if (m == "PUT") return upload(g, req, object_name(rest), id, true);
       if (m == "GET") return download_authenticated(g, req, object_name(rest), id);
     }
-    return to_response({404, "not_found", "Not found"});
+    return to_response(errs::route_not_found());
   } catch (const Failure& f) {
     return to_response(f);
   }

@@ -3,7 +3,7 @@
 // security (owners only); the bytes are files in the data folder named by a random id.
 #include <string>
 
-#include "app/caller.hpp"
+#include "base/caller.hpp"
 #include "http/message.hpp"
 
 namespace corralix::cloud {

@@ -1,8 +1,8 @@
-#include "auth/jwt.hpp"
+#include "base/jwt.hpp"
 
 #include <gtest/gtest.h>
 
-namespace corralix::cloud::auth {
+namespace corralix::cloud {
 namespace {
 
 const std::string kSecret = "0123456789abcdef0123456789abcdef";
@@ -45,4 +45,4 @@ TEST(Jwt, RefusesForgedExpiredAndMalformedTokens) {
 }
 
 }  // namespace
-}  // namespace corralix::cloud::auth
+}  // namespace corralix::cloud

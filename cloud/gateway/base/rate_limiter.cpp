@@ -1,4 +1,4 @@
-#include "app/rate_limiter.hpp"
+#include "base/rate_limiter.hpp"
 
 namespace corralix::cloud {
 

@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "app/rate_limiter.hpp"
-#include "app/rest_bridge.hpp"
+#include "base/edge_function.hpp"
+#include "base/rate_limiter.hpp"
+#include "base/rest_bridge.hpp"
 #include "db/pool.hpp"
-#include "functions/registry.hpp"
+#include "http/message.hpp"
 #include "mail/mailer.hpp"
 #include "settings/settings.hpp"
 
@@ -30,12 +31,5 @@ struct Gateway {
   // schema cache, since the database may have changed while it was away.
   std::atomic<bool> database_was_down{false};
 };
-
-// The one entry point for every request: CORS, identity, routing, logging.
-http::Response handle_request(Gateway& gateway, http::Request& request);
-
-// The answer the HTTP server gives for requests it refused before routing.
-http::Response refusal_response(const Gateway& gateway, const http::Request& request, int status,
-                                const std::string& message);
 
 }  // namespace corralix::cloud

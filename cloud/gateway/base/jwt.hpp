@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace corralix::cloud::auth {
+namespace corralix::cloud {
 
 class JwtError : public std::runtime_error {
  public:
@@ -27,4 +27,4 @@ std::string base64url_encode(const std::string& bytes);
 // Throws JwtError(malformed) on characters outside the alphabet.
 std::string base64url_decode(const std::string& text);
 
-}  // namespace corralix::cloud::auth
+}  // namespace corralix::cloud

@@ -1,8 +1,8 @@
-#include "app/caller.hpp"
+#include "base/caller.hpp"
 
 #include <ctime>
 
-#include "auth/jwt.hpp"
+#include "base/jwt.hpp"
 
 namespace corralix::cloud {
 
@@ -25,8 +25,8 @@ Identity identify(const http::Request& request, const std::string& secret,
     key_claims = anon_claims;
   } else if (!api_key.empty()) {
     try {
-      key_claims = auth::verify_jwt(api_key, secret, now);
-    } catch (const auth::JwtError&) {
+      key_claims = verify_jwt(api_key, secret, now);
+    } catch (const JwtError&) {
       id.problem = IdentityProblem::bad_api_key;
       id.message = "Invalid API key";
       return id;
@@ -53,12 +53,12 @@ Identity identify(const http::Request& request, const std::string& secret,
       if (id.caller.token == anon_key) {
         claims = anon_claims;
       } else {
-        claims = auth::verify_jwt(id.caller.token, secret, now);
+        claims = verify_jwt(id.caller.token, secret, now);
         id.caller.from_bearer = true;
       }
-    } catch (const auth::JwtError& e) {
-      id.problem = e.kind() == auth::JwtError::Kind::expired ? IdentityProblem::expired_token
-                                                             : IdentityProblem::bad_token;
+    } catch (const JwtError& e) {
+      id.problem = e.kind() == JwtError::Kind::expired ? IdentityProblem::expired_token
+                                                       : IdentityProblem::bad_token;
       id.message = e.what();
       return id;
     }

@@ -1,10 +1,10 @@
-#include "auth/jwt.hpp"
+#include "base/jwt.hpp"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-namespace corralix::cloud::auth {
+namespace corralix::cloud {
 
 namespace {
 
@@ -112,4 +112,4 @@ nlohmann::json verify_jwt(const std::string& token, const std::string& secret, s
   return claims;
 }
 
-}  // namespace corralix::cloud::auth
+}  // namespace corralix::cloud

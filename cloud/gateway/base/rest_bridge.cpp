@@ -1,0 +1,106 @@
+#include "base/rest_bridge.hpp"
+
+#include <shared_mutex>
+
+#include "base/caller_transaction.hpp"
+
+// The build defines CORRALIX_HAVE_REST when the /rest/v1 library is part of it.
+#ifdef CORRALIX_HAVE_REST
+#include "rest/api_error.hpp"
+#include "rest/handler.hpp"
+#endif
+
+namespace corralix::cloud {
+
+#ifdef CORRALIX_HAVE_REST
+
+namespace {
+
+http::Response to_http(rest::HttpResponse res) {
+  http::Response out;
+  out.status = res.status;
+  for (auto& [name, value] : res.headers) out.headers[name] = value;
+  out.body = std::move(res.body);
+  return out;
+}
+
+}  // namespace
+
+struct RestBridge::State {
+  mutable std::shared_mutex mutex;
+  std::shared_ptr<const rest::SchemaCache> cache;
+};
+
+RestBridge::RestBridge() : state_(std::make_unique<State>()) {}
+RestBridge::~RestBridge() = default;
+
+void RestBridge::reload(PGconn* conn) {
+  auto fresh = std::make_shared<const rest::SchemaCache>(rest::load_schema_cache(conn));
+  std::unique_lock lock(state_->mutex);
+  state_->cache = std::move(fresh);
+}
+
+bool RestBridge::loaded() const {
+  std::shared_lock lock(state_->mutex);
+  return state_->cache != nullptr;
+}
+
+http::Response RestBridge::handle(const http::Request& request, const std::string& path,
+                                  const Identity& identity, PGconn* conn,
+                                  const Settings& settings) {
+  if (identity.problem == IdentityProblem::expired_token) {
+    return to_http(rest::to_response(rest::errors::jwt_expired()));
+  }
+  if (identity.problem == IdentityProblem::bad_token) {
+    return to_http(rest::to_response(rest::errors::jwt_invalid(identity.message)));
+  }
+  std::shared_ptr<const rest::SchemaCache> cache;
+  {
+    std::shared_lock lock(state_->mutex);
+    cache = state_->cache;
+  }
+  if (!cache) {
+    reload(conn);
+    std::shared_lock lock(state_->mutex);
+    cache = state_->cache;
+  }
+  rest::HttpRequest req{request.method, path, request.query, request.headers, request.body};
+  rest::RestSettings rest_settings;
+  rest_settings.max_rows = settings.max_rows;
+  return to_http(
+      rest::handle(req, context_of(identity.caller, settings), conn, *cache, rest_settings));
+}
+
+http::Response RestBridge::database_down() {
+  auto r = to_http(rest::to_response(rest::errors::database_unreachable()));
+  r.headers["Retry-After"] = "1";
+  return r;
+}
+
+http::Response RestBridge::session_ended() {
+  return to_http(rest::to_response(rest::errors::session_ended()));
+}
+
+#else
+
+struct RestBridge::State {};
+RestBridge::RestBridge() : state_(std::make_unique<State>()) {}
+RestBridge::~RestBridge() = default;
+void RestBridge::reload(PGconn*) {}
+bool RestBridge::loaded() const { return true; }
+http::Response RestBridge::handle(const http::Request&, const std::string&, const Identity&,
+                                  PGconn*, const Settings&) {
+  return http::json_response(
+      501, R"({"code":"PGRST000","message":"Table queries are not available in this build.",)"
+           R"("details":null,"hint":null})");
+}
+http::Response RestBridge::session_ended() {
+  return http::json_response(401, R"({"code":"PGRST301","message":"JWT session has ended"})");
+}
+http::Response RestBridge::database_down() {
+  return http::json_response(503, R"({"code":"PGRST001","message":"Database unavailable."})");
+}
+
+#endif
+
+}  // namespace corralix::cloud
