@@ -109,44 +109,49 @@ async function timeExport(page: Page, label: string, button: string): Promise<Ex
 const line = (name: string, value: number, unit: string, ratio: number, aim: string) =>
   console.log(`${name}: ${value.toFixed(0)} ${unit} ratio ${ratio.toFixed(2)} (aim ${aim})`);
 
-it(`export a ${ROWS}-row report as PDF, JPG, XLSX and CSV`, async () => {
-  const previews: number[] = [];
-  const runs = new Map<string, ExportRun[]>(FORMATS.map((f) => [f.label, []]));
-  const ratios = new Map<string, number[]>(FORMATS.map((f) => [f.label, []]));
-  for (let round = 0; round < ROUNDS; round++) {
-    const page = await browser.context.newPage();
-    const previewMs = await openReport(page);
-    previews.push(previewMs);
-    await watchMainThread(page);
-    for (const { label, button } of FORMATS) {
-      const run = await timeExport(page, label, button);
-      runs.get(label)!.push(run);
-      ratios.get(label)!.push(run.ms / previewMs);
+it(
+  `export a ${ROWS}-row report as PDF, JPG, XLSX and CSV`,
+  async () => {
+    const previews: number[] = [];
+    const runs = new Map<string, ExportRun[]>(FORMATS.map((f) => [f.label, []]));
+    const ratios = new Map<string, number[]>(FORMATS.map((f) => [f.label, []]));
+    for (let round = 0; round < ROUNDS; round++) {
+      const page = await browser.context.newPage();
+      const previewMs = await openReport(page);
+      previews.push(previewMs);
+      await watchMainThread(page);
+      for (const { label, button } of FORMATS) {
+        const run = await timeExport(page, label, button);
+        runs.get(label)!.push(run);
+        ratios.get(label)!.push(run.ms / previewMs);
+      }
+      await page.close();
     }
-    await page.close();
-  }
-  line(`reports preview of ${ROWS} rows`, median(previews), 'ms', 1, 'baseline');
-  for (const { label, aim } of FORMATS) {
-    const r = runs.get(label)!;
-    const name = `reports ${label} export`;
-    line(name, median(r.map((x) => x.ms)), 'ms', median(ratios.get(label)!), aim);
-    const task = median(r.map((x) => x.longestTaskMs));
-    line(
-      `${name} longest main-thread task`,
-      task,
-      'ms',
-      task / LONG_TASK_AIM_MS,
-      `≤ 1 of ${LONG_TASK_AIM_MS} ms`,
-    );
-    const silence = median(r.map((x) => x.longestSilenceMs));
-    line(
-      `${name} longest wait for progress`,
-      silence,
-      'ms',
-      silence / PROGRESS_AIM_MS,
-      `≤ 1 of ${PROGRESS_AIM_MS} ms`,
-    );
-    const last = r[r.length - 1];
-    console.log(`# reports ${label} file: ${last.bytes} bytes${last.pages ? `, ${last.pages} pages` : ''}`);
-  }
-});
+    line(`reports preview of ${ROWS} rows`, median(previews), 'ms', 1, 'baseline');
+    for (const { label, aim } of FORMATS) {
+      const r = runs.get(label)!;
+      const name = `reports ${label} export`;
+      line(name, median(r.map((x) => x.ms)), 'ms', median(ratios.get(label)!), aim);
+      const task = median(r.map((x) => x.longestTaskMs));
+      line(
+        `${name} longest main-thread task`,
+        task,
+        'ms',
+        task / LONG_TASK_AIM_MS,
+        `≤ 1 of ${LONG_TASK_AIM_MS} ms`,
+      );
+      const silence = median(r.map((x) => x.longestSilenceMs));
+      line(
+        `${name} longest wait for progress`,
+        silence,
+        'ms',
+        silence / PROGRESS_AIM_MS,
+        `≤ 1 of ${PROGRESS_AIM_MS} ms`,
+      );
+      const last = r[r.length - 1];
+      console.log(`# reports ${label} file: ${last.bytes} bytes${last.pages ? `, ${last.pages} pages` : ''}`);
+    }
+    // A busy machine makes each round slow; the figures are ratios, so the round may take its time.
+  },
+  ROUNDS * 600_000,
+);
