@@ -12,7 +12,7 @@ import { NAV_ITEMS } from '../navigation/navItems';
 import { Sidebar } from '../navigation/Sidebar';
 import { ModuleAccessDenied } from '../routes/ModuleAccessDenied';
 import { ModuleLoadingFallback } from '../routes/ModuleLoadingFallback';
-import { MODULE_SCREENS, SituationRoom } from '../routes/moduleScreens';
+import { hasRealScreen, MODULE_SCREENS, SituationRoom } from '../routes/moduleScreens';
 import { SettingsModal } from '../settings/SettingsModal';
 import { UpdateNotifier } from '../updates';
 import { MODULE_HELP, ModuleTutorialOverlay, useModuleTutorial } from '../tutorials';
@@ -30,7 +30,7 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
   const [searchOpen, setSearchOpen] = useState(false);
   const { canModule } = permissions;
   const { isFirstRun } = useOnboarding();
-  const tutorial = useModuleTutorial(user?.id, currentView);
+  const tutorial = useModuleTutorial(user?.id, currentView, hasRealScreen(currentView));
   const hasHelp = currentView !== SITUATION && Boolean(MODULE_HELP[currentView]);
 
   // Asked once per browser session, never during the first run.

@@ -5,10 +5,16 @@ export function Logo({ size = 40 }: { size?: number }) {
   return <img src={LOGO_URL} width={size} height={size} alt="Corralix" />;
 }
 
-export function Wordmark({ className = '' }: { className?: string }) {
+export function Wordmark({
+  className = '',
+  cloudClassName = 'text-content-muted',
+}: {
+  className?: string;
+  cloudClassName?: string;
+}) {
   return (
     <span className={`font-bold tracking-tight ${className}`}>
-      Corralix<span className="text-content-muted">Cloud</span>
+      Corralix<span className={cloudClassName}>Cloud</span>
     </span>
   );
 }

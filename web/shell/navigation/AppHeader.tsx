@@ -12,11 +12,13 @@ export function AppHeader({ currentView, onSituationRoomClick, onHelpClick, onSe
   const subtitle = headerSubtitle(currentView);
   return (
     <header className="sticky top-0 z-30 flex items-center gap-3 border-b border-edge bg-surface-main/80 px-4 pb-3 pt-10 backdrop-blur-md md:px-8 md:py-4">
-      <div className="min-w-0 flex-1">
-        <h1 className="max-w-[200px] truncate text-xl font-bold capitalize text-[var(--text-display,inherit)] md:max-w-none">
+      {/* The title never gives way to the search: in an 800-pixel window it stays whole and the
+          subtitle takes at most two lines, while the search box narrows. */}
+      <div className="min-w-0 flex-1 md:max-w-[16rem] md:flex-none">
+        <h1 className="max-w-[200px] truncate text-xl font-bold capitalize text-[var(--text-display,inherit)] md:max-w-none md:overflow-visible md:whitespace-nowrap">
           {headerTitle(currentView)}
         </h1>
-        {subtitle && <p className="hidden text-xs text-content-muted md:block">{subtitle}</p>}
+        {subtitle && <p className="hidden text-xs text-content-muted md:line-clamp-2">{subtitle}</p>}
       </div>
       {onSearchClick && (
         <>
@@ -24,17 +26,17 @@ export function AppHeader({ currentView, onSituationRoomClick, onHelpClick, onSe
             type="button"
             aria-label="Buscar animales"
             onClick={onSearchClick}
-            className="mx-4 hidden w-full max-w-[320px] items-center gap-2 rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content-muted md:flex"
+            className="mx-auto hidden min-w-0 max-w-[320px] flex-1 items-center gap-2 rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content-muted md:flex"
           >
-            <Search size={16} aria-hidden="true" />
-            <span className="flex-1 text-left">Buscar animal...</span>
+            <Search size={16} className="shrink-0" aria-hidden="true" />
+            <span className="min-w-0 flex-1 truncate text-left">Buscar animal...</span>
             <kbd className="hidden rounded border border-edge px-1 text-[10px] lg:inline">Ctrl K</kbd>
           </button>
           <button
             type="button"
             aria-label="Buscar animales"
             onClick={onSearchClick}
-            className="flex h-9 w-9 items-center justify-center rounded-lg border border-edge md:hidden"
+            className="ml-auto flex h-9 w-9 shrink-0 items-center justify-center rounded-lg border border-edge md:hidden"
           >
             <Search size={16} aria-hidden="true" />
           </button>
@@ -46,7 +48,7 @@ export function AppHeader({ currentView, onSituationRoomClick, onHelpClick, onSe
           title="Ayuda del módulo"
           aria-label="Abrir tutorial del módulo"
           onClick={onHelpClick}
-          className="flex h-8 w-8 items-center justify-center rounded-full border border-white/10 bg-white/5"
+          className="flex h-8 w-8 shrink-0 items-center justify-center rounded-full border border-white/10 bg-white/5"
         >
           <HelpCircle size={16} aria-hidden="true" />
         </button>
@@ -55,7 +57,7 @@ export function AppHeader({ currentView, onSituationRoomClick, onHelpClick, onSe
       <button
         type="button"
         onClick={onSituationRoomClick}
-        className="hidden items-center gap-2 rounded-lg border border-edge bg-surface-card px-3 py-2 text-xs font-bold tracking-[0.06em] text-accent md:flex"
+        className="hidden shrink-0 items-center gap-2 whitespace-nowrap rounded-lg border border-edge bg-surface-card px-3 py-2 text-xs font-bold tracking-[0.06em] text-accent md:flex"
       >
         <Crosshair size={14} aria-hidden="true" />
         SITUATION ROOM

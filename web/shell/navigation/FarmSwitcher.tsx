@@ -1,10 +1,16 @@
 import { useEffect, useRef, useState } from 'react';
 import { Check, ChevronDown, Plus } from 'lucide-react';
+import { isFlatTheme, useTheme } from '../theme';
 import { useHacienda } from '../../core/hacienda/useHacienda';
 import { Z_LAYERS } from '../notices';
+import { HoverLabel } from './HoverLabel';
+
+// One height narrow and wide, shown or not, so widening the sidebar never moves the entries below.
+const BLOCK = 'h-14 shrink-0 border-b border-edge';
 
 export function FarmSwitcher({ expanded, onCreate }: { expanded: boolean; onCreate: () => void }) {
   const { haciendas, activeHacienda, switchHacienda } = useHacienda();
+  const flat = isFlatTheme(useTheme().theme);
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
 
@@ -17,12 +23,12 @@ export function FarmSwitcher({ expanded, onCreate }: { expanded: boolean; onCrea
     return () => document.removeEventListener('mousedown', outside);
   }, [open]);
 
-  if (!expanded && haciendas.length <= 1) return null;
+  if (!expanded && haciendas.length <= 1) return <div className={BLOCK} aria-hidden="true" />;
   const name = activeHacienda?.nombre ?? 'Mi Hacienda';
   const initial = name.charAt(0).toUpperCase();
 
   return (
-    <div ref={box} className="relative border-b border-edge p-2">
+    <div ref={box} className={`group relative flex items-center px-2 ${BLOCK}`}>
       <button
         type="button"
         className="flex w-full items-center gap-2 rounded-lg p-1 hover:bg-white/5"
@@ -32,9 +38,9 @@ export function FarmSwitcher({ expanded, onCreate }: { expanded: boolean; onCrea
         onClick={() => setOpen(!open)}
       >
         <span
-          className={`flex shrink-0 items-center justify-center rounded-lg bg-accent/[.12] font-bold text-accent ${
-            expanded ? 'h-6 w-6 text-xs' : 'h-8 w-8 border border-accent/30'
-          }`}
+          className={`flex shrink-0 items-center justify-center bg-accent/[.12] font-bold text-accent ${
+            flat ? 'rounded' : 'rounded-lg'
+          } ${expanded ? 'h-6 w-6 text-xs' : 'h-8 w-8 border border-accent/30'}`}
         >
           {initial}
         </span>
@@ -47,6 +53,14 @@ export function FarmSwitcher({ expanded, onCreate }: { expanded: boolean; onCrea
           </>
         )}
       </button>
+      {!expanded && !open && (
+        <HoverLabel>
+          <span className="block text-xs font-semibold text-content">{name}</span>
+          {haciendas.length > 1 && (
+            <span className="block text-[10px] text-content-muted">{haciendas.length} haciendas</span>
+          )}
+        </HoverLabel>
+      )}
       {open && (
         <div
           className={`absolute rounded-lg border border-edge bg-surface-card p-1 shadow-xl ${

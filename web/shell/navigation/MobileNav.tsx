@@ -2,7 +2,8 @@ import { useState } from 'react';
 import { Activity, LayoutGrid, type LucideIcon } from 'lucide-react';
 import { useNavigate } from '@tanstack/react-router';
 import { CreateFarmDialog } from './CreateFarmDialog';
-import { colorOf, MOBILE_PRIMARY_MODULES } from './moduleColors';
+import { useTheme } from '../theme';
+import { colorOnTheme, MOBILE_PRIMARY_MODULES } from './moduleColors';
 import { ModuleDrawer } from './ModuleDrawer';
 import { pathOfView, SITUATION } from './moduleIds';
 import type { NavItem } from './navItems';
@@ -38,7 +39,8 @@ function Tab(props: {
     >
       <span
         className="flex h-9 w-9 items-center justify-center rounded-lg"
-        style={active ? { background: `${color}26` } : undefined}
+        // Any colour form (a token, rgb(), hex) tinted at 15 %.
+        style={active ? { background: `color-mix(in srgb, ${color} 15%, transparent)` } : undefined}
       >
         <Icon size={20} aria-hidden="true" />
       </span>
@@ -57,6 +59,7 @@ export function MobileNav({
   userEmail,
 }: MobileNavProps) {
   const navigate = useNavigate();
+  const { theme } = useTheme();
   const [drawer, setDrawer] = useState(false);
   const [creating, setCreating] = useState(false);
   const go = (id: string) => void navigate({ to: pathOfView(id) });
@@ -75,7 +78,7 @@ export function MobileNav({
         <Tab
           label="Dashboard"
           Icon={Activity}
-          color="rgb(var(--accent-rgb))"
+          color="var(--accent)"
           active={currentView === SITUATION}
           onClick={() => go(SITUATION)}
         />
@@ -84,7 +87,7 @@ export function MobileNav({
             key={item.id}
             label={item.label}
             Icon={item.Icon}
-            color={colorOf(item.color)}
+            color={colorOnTheme(item.color, theme)}
             active={item.id === currentView}
             onClick={() => go(item.id)}
           />

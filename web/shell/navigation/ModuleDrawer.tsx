@@ -2,7 +2,8 @@ import { LogOut, Settings } from 'lucide-react';
 import { Sheet } from '../dialogs';
 import { DrawerFarmBlock } from './DrawerFarmBlock';
 import { MODULE_CATALOG, MODULE_CATEGORIES } from '../modules/moduleCatalog';
-import { colorOf } from './moduleColors';
+import { useTheme } from '../theme';
+import { colorOnTheme } from './moduleColors';
 import type { NavItem } from './navItems';
 
 interface ModuleDrawerProps {
@@ -21,6 +22,7 @@ interface ModuleDrawerProps {
 /** Every listed module by category, in catalogue order, for narrow screens. */
 export function ModuleDrawer(props: ModuleDrawerProps) {
   const { isOpen, onClose, items, currentView, isModuleEnabled, onOpen } = props;
+  const { theme } = useTheme();
   return (
     <Sheet isOpen={isOpen} onClose={onClose} labelledBy="module-drawer-title">
       <div className="max-h-[75vh] overflow-y-auto p-4">
@@ -38,7 +40,7 @@ export function ModuleDrawer(props: ModuleDrawerProps) {
               <h3 className="mb-2 text-xs font-semibold text-content-dim">{cat.label}</h3>
               <div className="grid grid-cols-3 gap-2">
                 {tiles.map((item) => {
-                  const c = colorOf(item.color);
+                  const c = colorOnTheme(item.color, theme);
                   const current = item.id === currentView;
                   const Icon = item.Icon;
                   return (

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
+import { createPortal } from 'react-dom';
 import { Reorder } from 'framer-motion';
 import { Settings } from 'lucide-react';
 import { useNavigate } from '@tanstack/react-router';
@@ -6,6 +7,7 @@ import { useHacienda } from '../../core/hacienda/useHacienda';
 import { Logo, Wordmark } from '../brand/Logo';
 import { CreateFarmDialog } from './CreateFarmDialog';
 import { FarmSwitcher } from './FarmSwitcher';
+import { HoverLabel } from './HoverLabel';
 import { pathOfView } from './moduleIds';
 import { loadModuleOrder, saveModuleOrder } from './moduleOrder';
 import type { NavItem } from './navItems';
@@ -47,8 +49,9 @@ export function Sidebar({ items, currentView, onSettingsClick, userEmail, userId
   };
 
   return (
+    // Above the header (level 30), so the widened sidebar never slides under it.
     <aside
-      className="fixed inset-y-0 left-0 z-20 hidden flex-col border-r border-edge bg-surface-sidebar shadow-2xl transition-[width] duration-300 ease-out md:flex"
+      className="fixed inset-y-0 left-0 z-[35] hidden flex-col border-r border-edge bg-surface-sidebar shadow-2xl transition-[width] duration-300 ease-out md:flex"
       style={{ width: expanded ? 240 : 80 }}
       onMouseEnter={() => setExpanded(true)}
       onMouseLeave={() => setExpanded(false)}
@@ -58,7 +61,7 @@ export function Sidebar({ items, currentView, onSettingsClick, userEmail, userId
         {expanded ? (
           <>
             <Logo size={32} />
-            <Wordmark className="text-lg text-content" />
+            <Wordmark className="text-lg text-content" cloudClassName="text-accent" />
           </>
         ) : (
           <img src={getLogoUrl()} alt="" className="h-10 w-10 object-contain" />
@@ -89,11 +92,10 @@ export function Sidebar({ items, currentView, onSettingsClick, userEmail, userId
           ))}
         </Reorder.Group>
       </nav>
-      <div className="border-t border-edge p-2">
+      <div className="group relative border-t border-edge p-2">
         <button
           type="button"
           onClick={onSettingsClick}
-          title={expanded ? undefined : 'Ajustes'}
           aria-label={expanded ? undefined : 'Ajustes'}
           className="flex w-full items-center gap-3 rounded-xl p-1 text-left hover:bg-white/5"
         >
@@ -107,9 +109,16 @@ export function Sidebar({ items, currentView, onSettingsClick, userEmail, userId
             </span>
           )}
         </button>
+        {!expanded && (
+          <HoverLabel>
+            <span className="block text-xs font-semibold text-content">Ajustes</span>
+            <span className="block text-[10px] text-content-muted">Configuración de módulos</span>
+          </HoverLabel>
+        )}
       </div>
       <UserCard expanded={expanded} userEmail={userEmail} userId={userId} onSignOut={onSignOut} />
-      <CreateFarmDialog isOpen={creating} onClose={() => setCreating(false)} />
+      {/* Outside the sidebar's own layer, so its backdrop dims the header too. */}
+      {createPortal(<CreateFarmDialog isOpen={creating} onClose={() => setCreating(false)} />, document.body)}
     </aside>
   );
 }

@@ -2,7 +2,7 @@ import { useRef } from 'react';
 import { Reorder, useDragControls } from 'framer-motion';
 import { GripVertical } from 'lucide-react';
 import { isFlatTheme, useTheme } from '../theme';
-import { colorOf } from './moduleColors';
+import { colorOnTheme } from './moduleColors';
 import { sidebarItemLook } from './sidebarItemLook';
 import type { NavItem } from './navItems';
 
@@ -30,7 +30,7 @@ export function SidebarItem({
   const controls = useDragControls();
   const row = useRef<HTMLLIElement>(null);
   const { theme } = useTheme();
-  const look = sidebarItemLook(theme, colorOf(item.color), active, expanded);
+  const look = sidebarItemLook(theme, colorOnTheme(item.color, theme), active, expanded);
   const flat = isFlatTheme(theme);
   const Icon = item.Icon;
   return (

@@ -1,3 +1,5 @@
+import { isLightTheme, type ThemeName } from '../theme';
+
 export const MODULE_COLORS: Record<string, string> = {
   blue: '#3b82f6',
   emerald: '#10b981',
@@ -20,5 +22,11 @@ export const MODULE_COLORS: Record<string, string> = {
 };
 
 export const colorOf = (name: string) => MODULE_COLORS[name] ?? '#10b981';
+
+/** A module's colour as drawn on a theme: white would vanish on the light backgrounds, so it turns near-black there. */
+export const colorOnTheme = (name: string, theme: ThemeName) => {
+  const c = colorOf(name);
+  return c === '#ffffff' && isLightTheme(theme) ? '#1a1a1a' : c;
+};
 
 export const MOBILE_PRIMARY_MODULES = ['sales', 'inventory', 'health', 'reproduction'] as const;

@@ -15,7 +15,7 @@ it('shows the crash screen with the error, and reloads on the button', () => {
       <Broken />
     </ErrorBoundary>,
   );
-  expect(screen.getByText('⚠️ Algo salió mal')).not.toBeNull();
+  expect(screen.getByRole('heading').textContent?.trim()).toBe('Algo salió mal');
   expect(screen.getByText('TypeError: x is undefined')).not.toBeNull();
   expect(log.mock.calls.some((c) => c[0] === 'Uncaught error:')).toBe(true);
   fireEvent.click(screen.getByText('Recargar Aplicación'));

@@ -1,3 +1,4 @@
+import { AlertTriangle } from 'lucide-react';
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 
 interface State {
@@ -24,7 +25,9 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
     return (
       <div className="fixed inset-0 flex items-center justify-center bg-surface-main p-4 font-mono">
         <div className="w-full max-w-[672px] rounded-lg border border-semantic-danger bg-semantic-danger/10 p-6">
-          <h1 className="mb-2 text-xl font-bold text-semantic-danger">⚠️ Algo salió mal</h1>
+          <h1 className="mb-2 flex items-center gap-2 text-xl font-bold text-semantic-danger">
+            <AlertTriangle size={22} aria-hidden="true" /> Algo salió mal
+          </h1>
           <p className="mb-4 text-content">La aplicación ha encontrado un error inesperado.</p>
           <div className="mb-4 max-h-64 overflow-auto rounded bg-black/30 p-3 text-sm text-content">
             <p className="font-bold">

@@ -1,15 +1,23 @@
 import { useEffect, useRef, useState } from 'react';
+import { AlertTriangle, CheckCircle2, Info, X, XCircle, type LucideIcon } from 'lucide-react';
 import { Z_LAYERS } from './zLayers';
 import type { Toast, ToastType } from './toastTypes';
 
 const ENTER_DELAY_MS = 50;
 const SLIDE_MS = 300;
 
-const STYLES: Record<ToastType, { box: string; icon: string }> = {
-  success: { box: 'bg-semantic-success/20 border-semantic-success/30 text-semantic-success', icon: '✅' },
-  error: { box: 'bg-semantic-danger/20 border-semantic-danger/30 text-semantic-danger', icon: '❌' },
-  warning: { box: 'bg-semantic-warning/20 border-semantic-warning/30 text-semantic-warning', icon: '⚠️' },
-  info: { box: 'bg-accent/20 border-accent/30 text-accent', icon: 'ℹ️' },
+// Icons drawn by the page: an emoji needs a colour font that a farm computer may lack.
+const STYLES: Record<ToastType, { box: string; Icon: LucideIcon }> = {
+  success: {
+    box: 'bg-semantic-success/20 border-semantic-success/30 text-semantic-success',
+    Icon: CheckCircle2,
+  },
+  error: { box: 'bg-semantic-danger/20 border-semantic-danger/30 text-semantic-danger', Icon: XCircle },
+  warning: {
+    box: 'bg-semantic-warning/20 border-semantic-warning/30 text-semantic-warning',
+    Icon: AlertTriangle,
+  },
+  info: { box: 'bg-accent/20 border-accent/30 text-accent', Icon: Info },
 };
 
 function ToastItem({
@@ -59,7 +67,7 @@ function ToastItem({
         transition: `transform ${SLIDE_MS}ms ease, opacity ${SLIDE_MS}ms ease`,
       }}
     >
-      <span aria-hidden="true">{style.icon}</span>
+      <style.Icon size={18} className="mt-0.5 shrink-0" aria-hidden="true" data-toast-icon={toast.type} />
       <p className="flex-1 break-words text-sm font-medium">{toast.message}</p>
       <button
         type="button"
@@ -67,7 +75,7 @@ function ToastItem({
         className="text-content-muted hover:text-content"
         onClick={() => setLeaving(true)}
       >
-        ✕
+        <X size={16} aria-hidden="true" />
       </button>
     </div>
   );

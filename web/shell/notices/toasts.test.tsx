@@ -19,7 +19,9 @@ describe('toasts', () => {
   it('shows an info toast for 3 s and removes it 300 ms after it slides out', () => {
     act(() => void api.addToast('Guardado'));
     const toast = screen.getByRole('alert');
-    expect(toast.textContent).toContain('ℹ️');
+    // The page draws the icon; no emoji that needs a colour font.
+    expect(toast.querySelector('svg[data-toast-icon="info"]')).not.toBeNull();
+    expect(toast.textContent).toBe('Guardado');
     expect(toast.className).toContain('text-accent');
     act(() => vi.advanceTimersByTime(50));
     expect(toast.style.opacity).toBe('1');
@@ -38,22 +40,27 @@ describe('toasts', () => {
       api.warning('tres', 3000);
     });
     const tops = () =>
-      screen.getAllByRole('alert').map((t) => [t.textContent?.replace('✕', ''), t.style.top]);
+      screen
+        .getAllByRole('alert')
+        .map((t) => [
+          `${t.querySelector('svg')?.getAttribute('data-toast-icon')} ${t.textContent}`,
+          t.style.top,
+        ]);
     expect(tops()).toEqual([
-      ['✅uno', '0px'],
-      ['❌dos', '4px'],
-      ['⚠️tres', '8px'],
+      ['success uno', '0px'],
+      ['error dos', '4px'],
+      ['warning tres', '8px'],
     ]);
     act(() => vi.advanceTimersByTime(1000));
     act(() => vi.advanceTimersByTime(300));
     expect(tops()).toEqual([
-      ['❌dos', '0px'],
-      ['⚠️tres', '4px'],
+      ['error dos', '0px'],
+      ['warning tres', '4px'],
     ]);
     // Re-drawing the list did not restart the others' countdowns.
     act(() => vi.advanceTimersByTime(700));
     act(() => vi.advanceTimersByTime(300));
-    expect(tops()).toEqual([['⚠️tres', '0px']]);
+    expect(tops()).toEqual([['warning tres', '0px']]);
   });
 
   it('the close button removes the toast 300 ms later, whatever its duration', () => {

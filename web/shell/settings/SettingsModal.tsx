@@ -1,6 +1,7 @@
-import { useEffect, useMemo, useState } from 'react';
+import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
 import { motion } from 'framer-motion';
 import { Lock, X } from 'lucide-react';
+import { AccountPasswordCard } from '../../access/auth';
 import { useActiveProfile } from '../../access/profiles/profileContext';
 import { RolesSection } from '../../access/roles/RolesSection';
 import { LoteManagerPanel } from '../../core/lotes/LoteManagerPanel';
@@ -26,6 +27,23 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
     if (!visible.some((s) => s.id === selected)) setSelected(defaultSection(visible));
   }, [visible, selected]);
 
+  // Escape closes the settings, unless a dialog opened from them is on top: that one closes first.
+  const panelRef = useRef<HTMLDivElement>(null);
+  const closeRef = useRef(onClose);
+  closeRef.current = onClose;
+  useEffect(() => {
+    if (!isOpen) return;
+    const onKey = (e: KeyboardEvent) => {
+      if (e.key !== 'Escape') return;
+      const others = [...document.querySelectorAll('[aria-modal="true"]')].filter(
+        (d) => d !== panelRef.current,
+      );
+      if (others.length === 0) closeRef.current();
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [isOpen]);
+
   if (!isOpen) return null;
   const allowed = visible.some((s) => s.id === selected);
 
@@ -50,12 +68,23 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
           </div>
         );
       case 'profile':
-        return <PendingPanel title="Perfil de Hacienda" />;
+        // The frame of the farm profile, which holds the account's password card.
+        return (
+          <div className="space-y-4 pb-6">
+            <PendingPanel title="Perfil de Hacienda" />
+            <div className="px-6">
+              <Suspense fallback={<p className="text-sm text-content-dim">Cargando...</p>}>
+                <AccountPasswordCard onSuccess={toast.success} onError={toast.error} />
+              </Suspense>
+            </div>
+          </div>
+        );
       case 'trash':
         return <TrashSection />;
     }
   };
-  const scrolling = selected === 'team' || selected === 'lotes' || selected === 'trash';
+  const scrolling =
+    selected === 'team' || selected === 'lotes' || selected === 'trash' || selected === 'profile';
 
   return (
     <>
@@ -67,22 +96,27 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
         data-testid="settings-backdrop"
       >
         <motion.div
+          ref={panelRef}
           role="dialog"
           aria-modal="true"
           aria-labelledby="settings-title"
-          className="flex h-[90vh] w-full max-w-[56rem] overflow-hidden rounded-2xl border border-edge bg-surface-main"
+          className="flex h-[90vh] w-full max-w-[56rem] flex-col overflow-hidden rounded-2xl border border-edge bg-surface-main md:flex-row"
           initial={{ scale: 0.9, opacity: 0 }}
           animate={{ scale: 1, opacity: 1 }}
           onClick={(e) => e.stopPropagation()}
         >
-          <div className="flex w-56 shrink-0 flex-col border-r border-edge bg-surface-sidebar p-4">
-            <h2 id="settings-title" className="text-lg font-bold text-content">
+          {/* A column on the left from 768 px; above the panel, with the sections in a grid, below. */}
+          <div className="relative flex shrink-0 flex-col border-b border-edge bg-surface-sidebar p-3 md:w-56 md:border-b-0 md:border-r md:p-4">
+            <h2 id="settings-title" className="pr-24 text-lg font-bold text-content md:pr-0">
               Configuración
             </h2>
-            <p className="mb-4 text-xs text-content-muted">
+            <p className="mb-2 pr-24 text-xs text-content-muted md:mb-4 md:pr-0">
               {activeProfile ? `Sesión de perfil: ${activeProfile.display_name}` : 'Ajustes de la aplicación'}
             </p>
-            <nav className="flex-1 space-y-1 overflow-y-auto" aria-label="Secciones de configuración">
+            <nav
+              className="grid grid-cols-4 gap-1 md:flex md:flex-1 md:flex-col md:gap-1 md:overflow-y-auto"
+              aria-label="Secciones de configuración"
+            >
               {visible.map((s) => {
                 const Icon = s.icon;
                 const on = s.id === selected;
@@ -92,14 +126,16 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
                     type="button"
                     aria-current={on ? 'page' : undefined}
                     onClick={() => setSelected(s.id)}
-                    className={`flex w-full items-start gap-2 rounded-lg border p-2 text-left ${
+                    className={`flex min-w-0 flex-col items-center gap-1 rounded-lg border p-1.5 text-center md:w-full md:flex-row md:items-start md:gap-2 md:p-2 md:text-left ${
                       on ? 'border-accent/40 bg-accent/10 text-accent' : 'border-transparent text-content'
                     }`}
                   >
-                    <Icon size={16} className="mt-0.5 shrink-0" aria-hidden="true" />
-                    <span>
-                      <span className="block text-sm font-semibold">{s.label}</span>
-                      <span className="block text-[10px] text-content-muted">{s.description}</span>
+                    <Icon size={16} className="shrink-0 md:mt-0.5" aria-hidden="true" />
+                    <span className="min-w-0">
+                      <span className="block break-words text-[11px] font-semibold leading-tight md:text-sm">
+                        {s.label}
+                      </span>
+                      <span className="hidden text-[10px] text-content-muted md:block">{s.description}</span>
                     </span>
                   </button>
                 );
@@ -111,7 +147,11 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
                 Solo el dueño de la cuenta puede cambiar el equipo, los datos y los demás ajustes sensibles.
               </p>
             )}
-            <button type="button" className="btn btn-ghost mt-2" onClick={onClose}>
+            <button
+              type="button"
+              className="btn btn-ghost absolute right-3 top-3 md:static md:mt-2"
+              onClick={onClose}
+            >
               <X size={16} aria-hidden="true" /> Cerrar
             </button>
           </div>

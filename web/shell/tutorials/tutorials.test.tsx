@@ -5,6 +5,7 @@ import { ModuleTutorialOverlay } from './ModuleTutorialOverlay';
 import { placeSpotlightCard } from './placeSpotlightCard';
 import { TutorialDialog } from './TutorialDialog';
 import { useModuleTutorial } from './useModuleTutorial';
+import { hasRealScreen } from '../routes/moduleScreens';
 
 const viewport = { width: 1000, height: 800 };
 
@@ -100,6 +101,16 @@ describe('the automatic tutorial', () => {
     rerender({ view: 'tracer' });
     act(() => vi.advanceTimersByTime(2000));
     expect(result.current.open).toBe(false);
+  });
+
+  it('never opens by itself on a stand-in screen, yet opens by the help button', () => {
+    const { result } = renderHook(() => useModuleTutorial('u1', 'sales', false));
+    act(() => vi.advanceTimersByTime(5000));
+    expect(result.current.open).toBe(false);
+    act(() => result.current.openTutorial());
+    expect(result.current.open).toBe(true);
+    // Today every module shows its stand-in.
+    expect(['sales', 'tracer', 'situation'].map(hasRealScreen)).toEqual([false, false, false]);
   });
 
   it('stays shut once hidden, yet opens by the help button', () => {

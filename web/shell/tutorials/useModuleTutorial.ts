@@ -15,23 +15,26 @@ export interface ModuleTutorialState {
 
 /**
  * The shell's tutorial state: a module's introduction opens by itself 800 ms after its first
- * visit in this shell's life, unless the user asked not to see it again.
+ * visit in this shell's life, unless the user asked not to see it again or the module shows only
+ * a stand-in (`screenIsReal` false): an introduction pointing at controls that are not there
+ * would be plainly wrong.
  */
 export function useModuleTutorial(
   userId: string | null | undefined,
   currentView: string,
+  screenIsReal = true,
 ): ModuleTutorialState {
   const [open, setOpen] = useState(false);
   const handled = useRef(new Set<string>());
 
   useEffect(() => {
-    if (!userId || currentView === HOME_VIEW || !MODULE_HELP[currentView]) return;
+    if (!userId || currentView === HOME_VIEW || !MODULE_HELP[currentView] || !screenIsReal) return;
     if (handled.current.has(currentView)) return;
     if (isTutorialSeen(userId, currentView)) return;
     handled.current.add(currentView);
     const timer = window.setTimeout(() => setOpen(true), TUTORIAL_DELAY_MS);
     return () => window.clearTimeout(timer);
-  }, [userId, currentView]);
+  }, [userId, currentView, screenIsReal]);
 
   // Leaving the module closes what it opened.
   useEffect(() => setOpen(false), [currentView, userId]);
