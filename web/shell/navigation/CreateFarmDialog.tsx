@@ -36,13 +36,16 @@ export function CreateFarmDialog({ isOpen, onClose }: { isOpen: boolean; onClose
         <h2 id="create-farm-title" className="text-lg font-bold text-content">
           Crear nueva hacienda
         </h2>
-        <input
-          className="input w-full"
-          aria-label="Nombre de la hacienda"
-          maxLength={100}
-          value={name}
-          onChange={(e) => setName(e.target.value)}
-        />
+        <label className="block text-sm font-medium text-content-dim">
+          Nombre de la hacienda
+          <input
+            className="input mt-1 w-full"
+            maxLength={100}
+            required
+            value={name}
+            onChange={(e) => setName(e.target.value)}
+          />
+        </label>
         {error && (
           <p role="alert" className="text-sm text-semantic-danger">
             {error}
@@ -52,7 +55,7 @@ export function CreateFarmDialog({ isOpen, onClose }: { isOpen: boolean; onClose
           <button type="button" className="btn btn-ghost" onClick={onClose}>
             Cancelar
           </button>
-          <button type="submit" className="btn btn-primary" disabled={busy}>
+          <button type="submit" className="btn btn-primary" disabled={busy || !name.trim()}>
             Crear
           </button>
         </div>
