@@ -37,10 +37,10 @@ export function ModuleSettingsPanel({ onSaved }: { onSaved?: () => void }) {
 
   return (
     <div className="flex h-full flex-col">
-      <div className="border-b border-edge p-6">
+      <div className="border-b border-edge p-4 md:p-6">
         <h2 className="text-xl font-bold text-content">Módulos Activos</h2>
         <p className="text-sm text-content-dim">Selecciona los módulos que deseas utilizar</p>
-        <div className="mt-4 flex gap-2" role="tablist">
+        <div className="mt-4 flex flex-wrap gap-2" role="tablist">
           <button
             type="button"
             role="tab"
@@ -63,12 +63,12 @@ export function ModuleSettingsPanel({ onSaved }: { onSaved?: () => void }) {
         </div>
       </div>
       {tab === 'advanced' ? (
-        <div className="flex-1 overflow-y-auto p-6">
+        <div className="flex-1 overflow-y-auto p-4 md:p-6">
           <AdvancedFeaturesPanel />
         </div>
       ) : (
         <>
-          <div className="flex-1 overflow-y-auto p-6">
+          <div className="flex-1 overflow-y-auto p-4 md:p-6">
             {loadError && (
               <p
                 role="alert"
@@ -97,7 +97,7 @@ export function ModuleSettingsPanel({ onSaved }: { onSaved?: () => void }) {
               onToggle={toggle}
               heading="h3"
               sectionClassName="mb-6"
-              gridClassName="grid gap-2 md:grid-cols-2"
+              gridClassName="grid grid-cols-1 gap-2 md:grid-cols-2"
               itemClassName={(on) =>
                 `flex items-center gap-3 rounded-lg border p-3 text-left ${
                   on ? 'border-accent/40 bg-accent/10' : 'border-edge opacity-70'

@@ -61,7 +61,7 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
         return <PendingPanel title="Datos" />;
       case 'appearance':
         return (
-          <div className="space-y-6 p-6">
+          <div className="h-full space-y-6 overflow-y-auto p-4 md:p-6">
             <ThemePicker />
             <UpdatePanel onClose={onClose} />
             <IconCredits />
