@@ -86,7 +86,11 @@ async function openSettings(page: Page) {
       .filter({ visible: true })
       .click();
   } else {
-    await page.getByRole('button', { name: 'Ajustes', exact: true }).first().click();
+    // Narrow, the entry is named "Ajustes"; widened under the pointer, "Ajustes Configuración".
+    await page
+      .getByTestId('sidebar')
+      .getByRole('button', { name: /^Ajustes/ })
+      .click();
   }
   const dialog = page.getByRole('dialog', { name: 'Configuración' });
   await dialog.waitFor();
