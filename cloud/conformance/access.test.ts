@@ -4,6 +4,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   cloudBinary,
   newFarmUser,
+  proveAddress,
   startFarmCloud,
   type FarmCloud,
   type FarmUser,
@@ -180,6 +181,8 @@ describe.skipIf(!cloudBinary())("accounts, roles and members", () => {
   });
 
   it("an invitation binds to the invited user, who gets the role and no more", async () => {
+    // Only a proven address binds: the member follows a mailed link first.
+    await proveAddress(cloud!, member);
     await must(
       owner.client.from("account_members").insert({
         account_id: accountId,

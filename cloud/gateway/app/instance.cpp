@@ -94,7 +94,7 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
       [&g](const http::Request& r, int status, const std::string& message) {
         return refusal_response(g, r, status, message);
       },
-      limits);
+      limits, [&g](const http::Request& head) { return admit_request(g, head); });
   self->port_ = self->server_->listen(settings.listen_host, settings.listen_port);
   g.public_url = effective_public_url(settings, self->port_);
   self->watcher_ = std::thread(&Instance::watch, self.get());

@@ -5,6 +5,7 @@
 #include "auth/auth_error.hpp"
 #include "auth/routes.hpp"
 #include "base/caller_transaction.hpp"
+#include "base/json_nesting.hpp"
 #include "base/log.hpp"
 #include "db/connection.hpp"
 #include "functions/dispatch.hpp"
@@ -62,50 +63,70 @@ http::Response rest(Gateway& g, const http::Request& req, const std::string& pat
   return g.rest.handle(req, path, id, lease.get(), g.settings);
 }
 
+// Which service a request is for, the path below it, and whether it may come without a key.
+struct Target {
+  std::string service;  // "auth", "rest", "storage", "functions"; empty for none
+  std::string sub;
+  bool keyless = false;
+};
+
+Target target_of(const http::Request& req) {
+  const std::string& path = req.path;
+  if (starts(path, "/auth/v1/")) {
+    // Links in mails are opened by a browser, which sends no key.
+    const std::string sub = path.substr(8);
+    return {"auth", sub, sub == "/verify" && req.method == "GET"};
+  }
+  if (starts(path, "/rest/v1/") || path == "/rest/v1") return {"rest", path.substr(8), false};
+  if (starts(path, "/storage/v1/")) {
+    // A signed address is its own permission: it works in a plain link.
+    const std::string sub = path.substr(11);
+    return {"storage", sub, starts(sub, "/object/sign/") && req.method == "GET"};
+  }
+  if (starts(path, "/functions/v1/")) return {"functions", path.substr(14), false};
+  return {};
+}
+
+// Whether the request's body is JSON that the service will read (files are not).
+bool json_body(const Target& t, const http::Request& req) {
+  if (req.body.empty()) return false;
+  if (t.service != "storage") return true;
+  return req.method == "DELETE" || (req.method == "POST" && starts(t.sub, "/object/sign/"));
+}
+
+// A JSON body nested deeper than any the page sends, refused before anything recurses over it.
+http::Response too_deep(const std::string& service) {
+  if (service == "rest") return RestBridge::json_too_deep();
+  if (service == "auth") return auth::to_response(auth::auth_errors::json_too_deep());
+  if (service == "storage") return storage::to_response(storage::storage_errors::json_too_deep());
+  return functions::function_errors::json_too_deep();
+}
+
+bool key_refused(const Identity& id) {
+  return id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key;
+}
+
+// Accounts and edge functions take small JSON documents; tables and files take up to the
+// server's own limit (a large farm's backup).
+constexpr std::size_t kSmallBodyLimit = 1u << 20;
+
 http::Response route(Gateway& g, http::Request& req, std::string& service) {
   const std::string& path = req.path;
   if (req.method == "OPTIONS") return preflight(g.settings, req);
   if (path == "/health" || path == "/auth/v1/health") return health(g);
 
-  if (starts(path, "/auth/v1/")) {
-    service = "auth";
-    const std::string sub = path.substr(8);
-    // Links in mails are opened by a browser, which sends no key.
-    const bool keyless = sub == "/verify" && req.method == "GET";
-    Identity id = identify(req, g.secret, g.anon_key, !keyless);
-    if (id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key) {
-      return key_problem(id);
-    }
-    return auth::handle_auth(g, req, sub, id);
+  const Target t = target_of(req);
+  if (t.service.empty()) {
+    return http::json_response(404, R"({"message":"no Route matched with those values"})");
   }
-  if (starts(path, "/rest/v1/") || path == "/rest/v1") {
-    service = "rest";
-    Identity id = identify(req, g.secret, g.anon_key, true);
-    if (id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key) {
-      return key_problem(id);
-    }
-    return rest(g, req, path.substr(8), id);
-  }
-  if (starts(path, "/storage/v1/")) {
-    service = "storage";
-    const std::string sub = path.substr(11);
-    // A signed address is its own permission: it works in a plain link.
-    const bool keyless = starts(sub, "/object/sign/") && req.method == "GET";
-    Identity id = identify(req, g.secret, g.anon_key, !keyless);
-    if (id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key) {
-      return key_problem(id);
-    }
-    return storage::handle_storage(g, req, sub, id);
-  }
-  if (starts(path, "/functions/v1/")) {
-    service = "functions";
-    Identity id = identify(req, g.secret, g.anon_key, true);
-    if (id.problem == IdentityProblem::no_api_key || id.problem == IdentityProblem::bad_api_key) {
-      return key_problem(id);
-    }
-    return functions::run_function(g, g.functions, req, path.substr(14), id);
-  }
-  return http::json_response(404, R"({"message":"no Route matched with those values"})");
+  service = t.service;
+  Identity id = identify(req, g.secret, g.anon_key, !t.keyless);
+  if (key_refused(id)) return key_problem(id);
+  if (json_body(t, req) && !json_nesting_within(req.body)) return too_deep(t.service);
+  if (t.service == "auth") return auth::handle_auth(g, req, t.sub, id);
+  if (t.service == "rest") return rest(g, req, t.sub, id);
+  if (t.service == "storage") return storage::handle_storage(g, req, t.sub, id);
+  return functions::run_function(g, g.functions, req, t.sub, id);
 }
 
 }  // namespace
@@ -145,6 +166,29 @@ http::Response handle_request(Gateway& g, http::Request& req) {
              {"status", res.status},
              {"ms", static_cast<double>(static_cast<long long>(ms * 100)) / 100}});
   return res;
+}
+
+std::optional<http::Response> admit_request(const Gateway& g, const http::Request& head) {
+  if (head.method == "OPTIONS") return std::nullopt;
+  const Target t = target_of(head);
+  if (t.service.empty()) return std::nullopt;
+  if (!t.keyless) {
+    const Identity id = identify(head, g.secret, g.anon_key, true);
+    if (key_refused(id)) {
+      auto res = key_problem(id);
+      add_cors_headers(g.settings, head, res);
+      log_event("warn", "request refused", {{"status", res.status}, {"reason", "api key"}});
+      return res;
+    }
+  }
+  const std::string length = head.header("content-length");
+  const bool small_service = t.service == "auth" || t.service == "functions";
+  if (small_service && !length.empty() &&
+      length.find_first_not_of("0123456789") == std::string::npos &&
+      (length.size() > 7 || std::stoul(length) > kSmallBodyLimit)) {
+    return refusal_response(g, head, 413, "The request body is larger than 1 MiB.");
+  }
+  return std::nullopt;
 }
 
 http::Response refusal_response(const Gateway& g, const http::Request& req, int status,

@@ -70,7 +70,8 @@ TEST(Router, AnswersPreflightForThePageOriginsOnly) {
   auto big =
       testing::raw_exchange(gw.port(),
                             "POST /rest/v1/user_settings HTTP/1.1\r\n"
-                            "Origin: corralix://localhost\r\nContent-Length: 200000000\r\n\r\n");
+                            "Origin: corralix://localhost\r\napikey: " +
+                                gw.gateway().anon_key + "\r\nContent-Length: 200000000\r\n\r\n");
   EXPECT_EQ(big.status, 413);
   EXPECT_EQ(big.headers["access-control-allow-origin"], "corralix://localhost");
 }

@@ -1,5 +1,6 @@
 #include "auth/auth_error.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 namespace corralix::cloud::auth {
@@ -54,11 +55,13 @@ AuthError bad_json() { return {400, "bad_json", "Could not parse request body as
 AuthError email_send_rate_limit(int seconds) {
   return {429, "over_email_send_rate_limit",
           "For security purposes, you can only request this after " + std::to_string(seconds) +
-              " seconds."};
+              " seconds.",
+          seconds};
 }
-AuthError request_rate_limit() {
-  return {429, "over_request_rate_limit", "Request rate limit reached"};
+AuthError request_rate_limit(int seconds) {
+  return {429, "over_request_rate_limit", "Request rate limit reached", seconds};
 }
+AuthError json_too_deep() { return {400, "bad_json", "The request body is nested too deeply"}; }
 AuthError device_session() {
   return {403, "not_admin", "A paired device's session cannot change the account"};
 }
@@ -78,6 +81,9 @@ http::Response to_response(const AuthError& error) {
   auto r = http::json_response(error.status, body.dump());
   r.headers["X-Supabase-Api-Version"] = "2024-01-01";
   if (error.status == 503) r.headers["Retry-After"] = "1";
+  if (error.status == 429) {
+    r.headers["Retry-After"] = std::to_string(std::max(1, error.retry_after_seconds));
+  }
   return r;
 }
 

@@ -10,6 +10,7 @@ struct AuthError {
   int status;
   std::string code;
   std::string message;
+  int retry_after_seconds = 0;  // for 429: when the client may try again
 };
 
 namespace auth_errors {
@@ -34,7 +35,8 @@ AuthError otp_expired();
 AuthError unsupported_grant();
 AuthError bad_json();
 AuthError email_send_rate_limit(int seconds);
-AuthError request_rate_limit();
+AuthError request_rate_limit(int seconds);
+AuthError json_too_deep();
 AuthError device_session();
 AuthError email_change_unsupported();
 AuthError not_found();

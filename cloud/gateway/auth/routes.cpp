@@ -75,13 +75,14 @@ TokenSettings token_settings(const Gateway& g) {
 
 // Mails a link of `type` to the user, at most once a minute per kind.
 void send_link(Gateway& g, PGconn* conn, const std::string& user_id, const std::string& email,
-               const std::string& type, const std::string& redirect_to) {
+               const std::string& type, const std::string& redirect_to,
+               const std::string& password_hash = {}) {
   const std::string key = "mail:" + type + ":" + user_id;
   if (!g.limiter.allow(key, 1, std::chrono::seconds(kMailIntervalSeconds))) {
     throw Failure{errs::email_send_rate_limit(
         std::max(1, g.limiter.retry_after(key, 1, std::chrono::seconds(kMailIntervalSeconds))))};
   }
-  const std::string token = make_link_token(conn, user_id, type);
+  const std::string token = make_link_token(conn, user_id, type, password_hash);
   std::string link =
       g.public_url + "/auth/v1/verify?token=" + http::percent_encode(token) + "&type=" + type;
   if (!redirect_to.empty()) link += "&redirect_to=" + http::percent_encode(redirect_to);
@@ -113,6 +114,23 @@ void send_link(Gateway& g, PGconn* conn, const std::string& user_id, const std::
   log_event("info", "mail queued", {{"kind", type}});
 }
 
+// Counts one attempt of `kind` for `key` before any work is done for it (hashing above all), so
+// that a burst of parallel attempts is limited as surely as a sequence of them.
+void count_attempt(Gateway& g, const std::string& kind, const std::string& key, int limit,
+                   std::chrono::seconds window) {
+  const std::string k = kind + ":" + key;
+  if (!g.limiter.allow(k, limit, window)) {
+    throw Failure{errs::request_rate_limit(std::max(1, g.limiter.retry_after(k, limit, window)))};
+  }
+}
+
+// Sign-ups, sign-ins and mails asked for by one client address.
+void count_client(Gateway& g, const http::Request& req) {
+  if (g.settings.auth_requests_per_client <= 0) return;
+  count_attempt(g, "auth-client", req.remote_address, g.settings.auth_requests_per_client,
+                std::chrono::seconds(60));
+}
+
 struct UserRow {
   std::string id;
   std::string password_hash;
@@ -139,24 +157,29 @@ http::Response signup(Gateway& g, const http::Request& req) {
   const std::string password = string_field(body, "password");
   check_email(email);
   check_password(password);
+  count_client(g, req);
+  count_attempt(g, "signup", email, 10, std::chrono::minutes(10));
   const std::string redirect_to = http::query_params(req.query)["redirect_to"];
-  const std::string hash = hash_password(password);
+  std::optional<UserRow> existing;
+  {
+    auto lease = g.pool->acquire();
+    existing = find_user_by_email(lease.get(), email);
+  }
+  if (existing && (existing->confirmed || !g.settings.email_confirmation)) {
+    throw Failure{errs::user_already_exists()};
+  }
+  // Hashing waits for its slot without holding a database connection.
+  const std::string hash = existing ? existing->password_hash : hash_password(password);
+  // A sign-up for an address that already has an account never changes its password. When it
+  // brings another password, the address's owner gets a reset link instead of a confirmation.
+  const bool same_sign_up = !existing || verify_password(existing->password_hash, password);
   auto lease = g.pool->acquire();
   PGconn* conn = lease.get();
   db::exec(conn, "BEGIN");
   try {
-    auto existing = find_user_by_email(conn, email);
     std::string user_id;
     if (existing) {
-      if (existing->confirmed || !g.settings.email_confirmation) {
-        throw Failure{errs::user_already_exists()};
-      }
-      // Not confirmed yet: the newest sign-up wins and a fresh link goes out.
       user_id = existing->id;
-      db::exec(conn,
-               "UPDATE auth.users SET encrypted_password = $2, raw_user_meta_data = $3::jsonb, "
-               "updated_at = now() WHERE id = $1::uuid",
-               {user_id, hash, metadata_of(body).dump()});
     } else {
       auto r = db::exec(conn,
                         "INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, "
@@ -168,7 +191,11 @@ http::Response signup(Gateway& g, const http::Request& req) {
     }
     json answer;
     if (g.settings.email_confirmation) {
-      send_link(g, conn, user_id, email, "signup", redirect_to);
+      if (same_sign_up) {
+        send_link(g, conn, user_id, email, "signup", redirect_to, hash);
+      } else {
+        send_link(g, conn, user_id, email, "recovery", redirect_to);
+      }
       answer = load_user(conn, user_id);
     } else {
       answer = start_session(conn, user_id, token_settings(g));
@@ -192,20 +219,27 @@ http::Response password_grant(Gateway& g, const http::Request& req) {
   const std::string email = normalise_email(string_field(body, "email"));
   const std::string password = string_field(body, "password");
   if (email.empty() || password.empty()) throw Failure{errs::invalid_credentials()};
+  count_client(g, req);
+  // Counted before the password is checked: parallel guesses cannot all slip through.
   const std::string key = "signin:" + email;
-  if (g.limiter.retry_after(key, 10, std::chrono::minutes(5)) > 0) {
-    throw Failure{errs::request_rate_limit()};
+  const auto window = std::chrono::minutes(5);
+  if (!g.limiter.allow(key, 10, window)) {
+    throw Failure{errs::request_rate_limit(std::max(1, g.limiter.retry_after(key, 10, window)))};
   }
-  auto lease = g.pool->acquire();
-  auto user = find_user_by_email(lease.get(), email);
+  std::optional<UserRow> user;
+  {
+    auto lease = g.pool->acquire();
+    user = find_user_by_email(lease.get(), email);
+  }
+  // Hashing waits for its slot without holding a database connection.
   if (!user) verify_nothing(password);
   if (!user || !verify_password(user->password_hash, password)) {
-    g.limiter.allow(key, 10, std::chrono::minutes(5));
     log_event("info", "sign-in refused", {{"reason", "invalid_credentials"}});
     throw Failure{errs::invalid_credentials()};
   }
   if (!user->confirmed) throw Failure{errs::email_not_confirmed()};
   g.limiter.reset(key);
+  auto lease = g.pool->acquire();
   db::exec(lease.get(), "BEGIN");
   json answer = start_session(lease.get(), user->id, token_settings(g));
   db::exec(lease.get(), "COMMIT");
@@ -251,32 +285,44 @@ http::Response get_user(Gateway& g, const Identity& id) {
 
 http::Response update_user(Gateway& g, const http::Request& req, const Identity& id) {
   const json body = parse_body(req);
-  auto lease = g.pool->acquire();
-  PGconn* conn = lease.get();
-  const Caller caller = require_user(g, conn, id);
-  if (caller.claims.contains("device_id")) throw Failure{errs::device_session()};
-  if (body.contains("email") && !string_field(body, "email").empty()) {
+  Caller caller;
+  std::string stored_hash;
+  {
+    auto lease = g.pool->acquire();
+    PGconn* conn = lease.get();
+    caller = require_user(g, conn, id);
+    if (caller.claims.contains("device_id")) throw Failure{errs::device_session()};
     auto current = load_user(conn, caller.user_id);
     if (current.is_null()) throw Failure{errs::user_not_found()};
-    if (normalise_email(string_field(body, "email")) != current.value("email", "")) {
+    if (body.contains("email") && !string_field(body, "email").empty() &&
+        normalise_email(string_field(body, "email")) != current.value("email", "")) {
       throw Failure{errs::email_change_unsupported()};
     }
+    auto r = db::exec(conn,
+                      "SELECT coalesce(encrypted_password, '') FROM auth.users WHERE id = $1::uuid",
+                      {caller.user_id});
+    stored_hash = db::text(r.get(), 0, 0);
   }
+  // Hashing waits for its slot without holding a database connection.
+  std::string new_hash;
+  if (body.contains("password")) {
+    const std::string password = string_field(body, "password");
+    check_password(password);
+    if (verify_password(stored_hash, password)) throw Failure{errs::same_password()};
+    new_hash = hash_password(password);
+  }
+  auto lease = g.pool->acquire();
+  PGconn* conn = lease.get();
   db::exec(conn, "BEGIN");
   try {
-    auto r = db::exec(conn,
-                      "SELECT coalesce(encrypted_password, '') FROM auth.users "
-                      "WHERE id = $1::uuid FOR UPDATE",
-                      {caller.user_id});
+    auto r =
+        db::exec(conn, "SELECT 1 FROM auth.users WHERE id = $1::uuid FOR UPDATE", {caller.user_id});
     if (db::rows(r.get()) == 0) throw Failure{errs::user_not_found()};
-    if (body.contains("password")) {
-      const std::string password = string_field(body, "password");
-      check_password(password);
-      if (verify_password(db::text(r.get(), 0, 0), password)) throw Failure{errs::same_password()};
+    if (!new_hash.empty()) {
       db::exec(conn,
                "UPDATE auth.users SET encrypted_password = $2, updated_at = now() "
                "WHERE id = $1::uuid",
-               {caller.user_id, hash_password(password)});
+               {caller.user_id, new_hash});
       log_event("info", "password changed", {{"user_id", caller.user_id}});
     }
     if (body.contains("data") && body["data"].is_object()) {
@@ -317,6 +363,7 @@ http::Response recover(Gateway& g, const http::Request& req) {
   const std::string email = normalise_email(string_field(body, "email"));
   check_email(email);
   const std::string redirect_to = http::query_params(req.query)["redirect_to"];
+  count_client(g, req);
   auto lease = g.pool->acquire();
   // Unknown addresses get the same answer, so the endpoint does not tell who has an account.
   if (auto user = find_user_by_email(lease.get(), email)) {
@@ -350,7 +397,8 @@ std::optional<json> verify_link(Gateway& g, PGconn* conn, const std::string& tok
     // Following any of these links proves the address.
     db::exec(conn,
              "UPDATE auth.users SET email_confirmed_at = coalesce(email_confirmed_at, now()), "
-             "updated_at = now() WHERE id = $1::uuid",
+             "email_proven_at = coalesce(email_proven_at, now()), updated_at = now() "
+             "WHERE id = $1::uuid",
              {*user_id});
     json session = start_session(conn, *user_id, token_settings(g));
     db::exec(conn, "COMMIT");

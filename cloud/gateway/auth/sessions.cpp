@@ -142,24 +142,30 @@ Refreshed refresh_session(PGconn* conn, const std::string& refresh_token, const 
   }
 }
 
-std::string make_link_token(PGconn* conn, const std::string& user_id, const std::string& type) {
+std::string make_link_token(PGconn* conn, const std::string& user_id, const std::string& type,
+                            const std::string& password_hash) {
   const std::string token = random_token(24);
   // One live link per kind: a new mail makes the older link useless.
   db::exec(conn, "DELETE FROM auth.one_time_tokens WHERE user_id = $1::uuid AND token_type = $2",
            {user_id, type});
   db::exec(conn,
-           "INSERT INTO auth.one_time_tokens (user_id, token_type, token_hash) "
-           "VALUES ($1::uuid, $2, $3)",
-           {user_id, type, hash_token(token)});
+           "INSERT INTO auth.one_time_tokens (user_id, token_type, token_hash, password_hash) "
+           "VALUES ($1::uuid, $2, $3, $4)",
+           {user_id, type, hash_token(token),
+            password_hash.empty() ? db::Param() : db::Param(password_hash)});
   return token;
 }
 
 std::optional<std::string> consume_link_token(PGconn* conn, const std::string& token,
                                               const std::string& type) {
-  auto r = db::exec(conn,
-                    "DELETE FROM auth.one_time_tokens WHERE token_hash = $1 AND token_type = $2 "
-                    "RETURNING user_id::text, created_at > now() - make_interval(secs => $3)",
-                    {hash_token(token), type, std::to_string(link_lifetime_seconds(type))});
+  auto r =
+      db::exec(conn,
+               "WITH used AS (DELETE FROM auth.one_time_tokens WHERE token_hash = $1 AND "
+               "token_type = $2 RETURNING user_id, created_at, password_hash) "
+               "SELECT used.user_id::text, used.created_at > now() - make_interval(secs => $3) "
+               "AND (used.password_hash IS NULL OR used.password_hash IS NOT DISTINCT FROM "
+               "u.encrypted_password) FROM used JOIN auth.users u ON u.id = used.user_id",
+               {hash_token(token), type, std::to_string(link_lifetime_seconds(type))});
   if (db::rows(r.get()) == 0 || db::text(r.get(), 0, 1) != "t") return std::nullopt;
   return db::text(r.get(), 0, 0);
 }

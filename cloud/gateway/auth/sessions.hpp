@@ -42,8 +42,10 @@ struct Refreshed {
 // its short grace period ends the whole session: it may have been stolen.
 Refreshed refresh_session(PGconn* conn, const std::string& refresh_token, const TokenSettings& ts);
 
-// Makes a single-use mail link token of `type` for the user; returns the token.
-std::string make_link_token(PGconn* conn, const std::string& user_id, const std::string& type);
+// Makes a single-use mail link token of `type` for the user; returns the token. A sign-up's link
+// carries that sign-up's password hash, and holds only while the account keeps that password.
+std::string make_link_token(PGconn* conn, const std::string& user_id, const std::string& type,
+                            const std::string& password_hash = {});
 // Consumes a link token of `type` if it is current; returns its user id.
 std::optional<std::string> consume_link_token(PGconn* conn, const std::string& token,
                                               const std::string& type);

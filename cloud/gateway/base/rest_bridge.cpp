@@ -81,6 +81,11 @@ http::Response RestBridge::session_ended() {
   return to_http(rest::to_response(rest::errors::session_ended()));
 }
 
+http::Response RestBridge::json_too_deep() {
+  return to_http(
+      rest::to_response(rest::errors::invalid_body("The request body is nested too deeply")));
+}
+
 #else
 
 struct RestBridge::State {};
@@ -93,6 +98,10 @@ http::Response RestBridge::handle(const http::Request&, const std::string&, cons
   return http::json_response(
       501, R"({"code":"PGRST000","message":"Table queries are not available in this build.",)"
            R"("details":null,"hint":null})");
+}
+http::Response RestBridge::json_too_deep() {
+  return http::json_response(
+      400, R"({"code":"PGRST102","message":"The request body is nested too deeply"})");
 }
 http::Response RestBridge::session_ended() {
   return http::json_response(401, R"({"code":"PGRST301","message":"JWT session has ended"})");

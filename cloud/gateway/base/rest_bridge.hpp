@@ -28,6 +28,8 @@ class RestBridge {
   static http::Response database_down();
   // The answer when the caller's session ended before the request's transaction began.
   static http::Response session_ended();
+  // The answer to a body nested deeper than any the page sends.
+  static http::Response json_too_deep();
 
  private:
   struct State;

@@ -19,6 +19,10 @@ http::Response body_not_json() {
   return http::json_response(400, json{{"error", "The request body is not valid JSON."}}.dump());
 }
 
+http::Response json_too_deep() {
+  return http::json_response(400, json{{"error", "The request body is nested too deeply."}}.dump());
+}
+
 http::Response database_unavailable() {
   auto r = http::json_response(
       503, json{{"message",

@@ -11,5 +11,6 @@ http::Response not_found();
 http::Response invalid_jwt();
 http::Response body_not_json();
 http::Response database_unavailable();
+http::Response json_too_deep();
 
 }  // namespace corralix::cloud::functions::function_errors

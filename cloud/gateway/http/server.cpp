@@ -188,7 +188,8 @@ void read_body(int fd, Reader& in, Request& req, const Limits& limits) {
           if (eol == 0) return;
         }
       }
-      if (req.body.size() + size > limits.max_body) throw too_large();
+      // Compared without adding, so a size near the top of its type cannot wrap past the limit.
+      if (size > limits.max_body - req.body.size()) throw too_large();
       if (!in.want(size + 2)) throw Refused{400, "The request ended inside its body."};
       req.body += in.take(size);
       in.take(2);
@@ -241,8 +242,11 @@ void drain(int fd) {
 
 }  // namespace
 
-Server::Server(Handler handler, Refusal refusal, Limits limits)
-    : handler_(std::move(handler)), refusal_(std::move(refusal)), limits_(limits) {}
+Server::Server(Handler handler, Refusal refusal, Limits limits, Admission admission)
+    : handler_(std::move(handler)),
+      refusal_(std::move(refusal)),
+      limits_(limits),
+      admission_(std::move(admission)) {}
 
 Server::~Server() {
   stop();
@@ -336,11 +340,19 @@ void Server::serve(int fd, std::string remote) {
     Response res;
     try {
       if (!read_head(in, req, keep_alive, limits_)) break;
-      read_body(fd, in, req, limits_);
-      try {
-        res = handler_(req);
-      } catch (const std::exception&) {
-        res = refusal_(req, 500, "Internal server error.");
+      std::optional<Response> refused;
+      if (admission_) refused = admission_(req);
+      if (refused) {
+        // The body stays unread, so the stream is no longer at a request boundary.
+        keep_alive = false;
+        res = std::move(*refused);
+      } else {
+        read_body(fd, in, req, limits_);
+        try {
+          res = handler_(req);
+        } catch (const std::exception&) {
+          res = refusal_(req, 500, "Internal server error.");
+        }
       }
     } catch (const Refused& refused) {
       // The rest of the stream cannot be trusted to be at a request boundary.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -27,9 +28,13 @@ using Handler = std::function<Response(Request&)>;
 // the request holds what could be read of it (its headers may be empty).
 using Refusal = std::function<Response(const Request&, int status, const std::string& message)>;
 
+// Looks at a request's line and headers before its body is read: an answer refuses it unread
+// (a missing key, a body too large for its route).
+using Admission = std::function<std::optional<Response>(const Request&)>;
+
 class Server {
  public:
-  Server(Handler handler, Refusal refusal, Limits limits = {});
+  Server(Handler handler, Refusal refusal, Limits limits = {}, Admission admission = {});
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -47,6 +52,7 @@ class Server {
   Handler handler_;
   Refusal refusal_;
   Limits limits_;
+  Admission admission_;
   int listen_fd_ = -1;
   std::atomic<bool> stopping_{false};
   std::mutex mutex_;

@@ -56,6 +56,11 @@ TEST(HttpServer, RefusesWhatIsTooLargeWithAClearStatus) {
        "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n3e9\r\n" + std::string(1001, 'b') +
            "\r\n0\r\n\r\n",
        413},
+      // A chunk size that wraps past the limit when added to what came before.
+      {"wrapping chunk size",
+       "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n"
+       "ffffffffffffffff\r\nab\r\n0\r\n\r\n",
+       413},
       {"bad length", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", 400},
       {"not http", "HELLO\r\n\r\n", 400},
   };

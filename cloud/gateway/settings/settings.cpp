@@ -30,6 +30,16 @@ int parse_port(const std::string& text) {
   throw SettingsError("not a port number: " + text);
 }
 
+int parse_count(const std::string& flag, const std::string& text) {
+  try {
+    std::size_t used = 0;
+    const int n = std::stoi(text, &used);
+    if (used == text.size() && n >= 0) return n;
+  } catch (...) {
+  }
+  throw SettingsError(flag + " wants a whole number, got " + text);
+}
+
 bool url_has_password(const std::string& url) {
   const std::size_t scheme = url.find("://");
   if (scheme != std::string::npos) {
@@ -71,6 +81,7 @@ void load_settings_file(Settings& s, const std::filesystem::path& file) {
   read(j, "pool_size", s.pool_size);
   read(j, "statement_timeout_anon_ms", s.statement_timeout_anon_ms);
   read(j, "statement_timeout_authenticated_ms", s.statement_timeout_authenticated_ms);
+  read(j, "auth_requests_per_client", s.auth_requests_per_client);
   if (j.contains("smtp") && j["smtp"].is_object()) {
     const json& m = j["smtp"];
     read(m, "url", s.smtp.url);
@@ -130,6 +141,12 @@ std::vector<std::string> apply_flags(Settings& s, const std::vector<std::string>
       } catch (...) {
         throw SettingsError("--max-rows wants a number");
       }
+    } else if (flag == "--statement-timeout-anon-ms") {
+      s.statement_timeout_anon_ms = parse_count(flag, value());
+    } else if (flag == "--statement-timeout-authenticated-ms") {
+      s.statement_timeout_authenticated_ms = parse_count(flag, value());
+    } else if (flag == "--auth-requests-per-client") {
+      s.auth_requests_per_client = parse_count(flag, value());
     } else if (flag == "--email-confirmation") {
       const std::string v = value();
       if (v != "on" && v != "off") throw SettingsError("--email-confirmation wants on or off");

@@ -38,8 +38,10 @@ struct Settings {
   int pool_size = 16;
   // The longest one statement of a page request may run, per role, in milliseconds (0: no
   // limit). The service role (the gateway's own work) has none.
-  int statement_timeout_anon_ms = 0;
-  int statement_timeout_authenticated_ms = 0;
+  int statement_timeout_anon_ms = 5000;
+  int statement_timeout_authenticated_ms = 15000;
+  // Sign-ups, sign-ins and mail requests one client address may make in a minute.
+  int auth_requests_per_client = 300;
   std::vector<std::filesystem::path> extra_migrations;  // applied after the built-in ones
 };
 

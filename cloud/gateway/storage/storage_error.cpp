@@ -38,6 +38,9 @@ StorageError database_unavailable() {
   return {503, "DatabaseUnavailable",
           "The database is not reachable right now; nothing was changed. Try again in a moment."};
 }
+StorageError json_too_deep() {
+  return {400, "InvalidRequest", "The request body is nested too deeply"};
+}
 }  // namespace storage_errors
 
 http::Response to_response(const StorageError& e) {

@@ -31,6 +31,7 @@ StorageError expires_in_range();
 StorageError paths_not_list();
 StorageError signature_mismatch();
 StorageError database_unavailable();
+StorageError json_too_deep();
 }  // namespace storage_errors
 
 http::Response to_response(const StorageError& error);
