@@ -192,7 +192,7 @@ TEST_F(FarmRowRule, IsReappliedInPlaceAndListsTheTablesThatCarryIt) {
       "4");
   EXPECT_EQ(superuser("SELECT string_agg(t::text, ',' ORDER BY t::text) FROM "
                       "public.farm_row_rule_tables() t"),
-            "animal_events,animals,lotes,module_feature_flags,probe_ruled");
+            "animal_breed_composition,animal_events,animals,lotes,module_feature_flags,probe_ruled");
 }
 
 TEST_F(FarmRowRule, RefusesTablesItCannotRuleAndCallersWhoAreNotMigrations) {

@@ -23,15 +23,17 @@ export interface HarnessPage<Cloud extends RunningCloud | null> {
 export async function serveHarnessPage(
   harnessRoot: string,
   withCloud: true,
+  cloudArgs?: string[],
 ): Promise<HarnessPage<RunningCloud> | null>;
 export async function serveHarnessPage(harnessRoot: string, withCloud: false): Promise<HarnessPage<null>>;
 export async function serveHarnessPage(
   harnessRoot: string,
   withCloud: boolean,
+  cloudArgs: string[] = [],
 ): Promise<HarnessPage<RunningCloud | null> | null> {
   const outDir = await mkdtemp(join(tmpdir(), 'corralix-harness-'));
   const server = await serveStatic(outDir);
-  const cloud = withCloud ? await startThrowawayCloud(server.origin) : null;
+  const cloud = withCloud ? await startThrowawayCloud(server.origin, cloudArgs) : null;
   const close = async () => {
     await cloud?.stop();
     await server.close();

@@ -1,0 +1,56 @@
+import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from 'react';
+import { AnimalFichaContext, type AnimalFichaContextValue, type FichaTab } from './animalFichaContext';
+
+// The dialog is a part of the page of its own, loaded once the provider mounts.
+const AnimalFichaModal = lazy(() => import('./AnimalFichaModal'));
+
+interface FichaState {
+  animalId: string | null;
+  animalCode: string | null;
+  initialTab: FichaTab;
+}
+
+const CLOSED: FichaState = { animalId: null, animalCode: null, initialTab: 'informacion' };
+
+interface AnimalFichaProviderProps {
+  children: ReactNode;
+  /** Goes to a path of the page's router ("/health"). */
+  navigate?: (path: string) => void;
+}
+
+/** Holds which animal's record is open, and shows it over any screen below it. */
+export function AnimalFichaProvider({ children, navigate }: AnimalFichaProviderProps) {
+  const [state, setState] = useState<FichaState>(CLOSED);
+
+  const openFicha = useCallback<AnimalFichaContextValue['openFicha']>((animalId, options) => {
+    setState({ animalId, animalCode: options?.code ?? null, initialTab: options?.tab ?? 'informacion' });
+  }, []);
+  const closeFicha = useCallback(() => setState(CLOSED), []);
+  const navigateToModule = useCallback(
+    (moduleId: string) => {
+      setState(CLOSED);
+      navigate?.(`/${moduleId}`);
+    },
+    [navigate],
+  );
+
+  const value = useMemo<AnimalFichaContextValue>(
+    () => ({ openFicha, closeFicha, navigateToModule, isOpen: state.animalId !== null }),
+    [openFicha, closeFicha, navigateToModule, state.animalId],
+  );
+
+  return (
+    <AnimalFichaContext.Provider value={value}>
+      {children}
+      <Suspense fallback={null}>
+        <AnimalFichaModal
+          animalId={state.animalId}
+          animalCode={state.animalCode}
+          initialTab={state.initialTab}
+          onClose={closeFicha}
+          onNavigate={(id, code) => openFicha(id, { code })}
+        />
+      </Suspense>
+    </AnimalFichaContext.Provider>
+  );
+}

@@ -1,0 +1,199 @@
+import { useEffect, useState } from 'react';
+import { TrendingDown, TrendingUp } from 'lucide-react';
+import { useAnimalFicha } from '../animalFichaContext';
+import { updateAnimal } from '../../animals/animalService';
+import { logAnimalEvent } from '../../events/traceabilityService';
+import { localToday } from '../../localDate';
+import { loadWeighingHistory } from '../fichaService';
+import { formatFichaDate } from '../formatFichaDate';
+import { BUTTON, EmptyText, FigureCard, INPUT, LABEL, PRIMARY } from '../fichaUi';
+import {
+  BODY_CONDITION_OPTIONS,
+  computeWeighingGdp,
+  weighingTrendPoints,
+  type WeighingEntry,
+} from '../weighings';
+import { Placeholders } from '../AnimalFichaModal';
+
+/** The animal's weighings (fattening and feed), its gain and trend, and a new weight. */
+export function PesajeSection({ animalId, refresh }: { animalId: string; refresh: () => void }) {
+  const { navigateToModule } = useAnimalFicha();
+  const [entries, setEntries] = useState<WeighingEntry[] | null>(null);
+  const [formOpen, setFormOpen] = useState(false);
+
+  useEffect(() => {
+    let current = true;
+    loadWeighingHistory(animalId).then(
+      (list) => current && setEntries(list),
+      () => current && setEntries([]),
+    );
+    return () => {
+      current = false;
+    };
+  }, [animalId]);
+
+  if (!entries) return <Placeholders count={3} />;
+  if (entries.length === 0) {
+    return <EmptyText title="Sin pesajes" text="No se han registrado pesajes para este animal." />;
+  }
+
+  const gdp = computeWeighingGdp(entries);
+  const max = Math.max(...entries.map((e) => e.weight));
+  const points = weighingTrendPoints(entries);
+
+  return (
+    <div className="space-y-4">
+      <div className="flex items-center justify-between">
+        <h3 className="font-semibold">Pesajes</h3>
+        <div className="flex gap-2">
+          <button type="button" className={BUTTON} onClick={() => navigateToModule('ceba')}>
+            Ver módulo
+          </button>
+          <button type="button" className={BUTTON} onClick={() => setFormOpen((open) => !open)}>
+            Registrar Peso
+          </button>
+        </div>
+      </div>
+      {formOpen && <WeightForm animalId={animalId} onSaved={refresh} />}
+      <div className="grid grid-cols-2 gap-2 sm:grid-cols-4" data-testid="weighing-figures">
+        <FigureCard label="Último Peso" value={`${entries[0].weight} kg`} />
+        <FigureCard
+          label="GDP"
+          value={gdp === null ? '—' : `${gdp.toFixed(3)} kg/d`}
+          tone={gdp === null ? undefined : gdp > 0 ? 'success' : 'danger'}
+        />
+        <FigureCard label="Máximo" value={`${max} kg`} />
+        <FigureCard label="Pesajes" value={entries.length} />
+      </div>
+      {points.length >= 2 && (
+        <div className="rounded-xl border border-edge p-3">
+          <p className="mb-2 flex items-center gap-2 text-sm font-medium">
+            Tendencia de peso
+            {gdp !== null && gdp > 0 ? (
+              <TrendingUp size={16} className="text-semantic-success" />
+            ) : (
+              <TrendingDown size={16} className="text-semantic-danger" />
+            )}
+          </p>
+          <svg viewBox={`0 0 ${points.length * 20} 60`} className="h-16 w-full" preserveAspectRatio="none">
+            <polyline
+              points={points.map((p) => `${p.x},${p.y}`).join(' ')}
+              fill="none"
+              className="stroke-accent"
+              strokeWidth={2}
+              strokeLinejoin="round"
+              strokeLinecap="round"
+            />
+            {points.map((p, i) => (
+              <circle key={i} cx={p.x} cy={p.y} r={3} className="fill-accent" />
+            ))}
+          </svg>
+        </div>
+      )}
+      <div>
+        <h4 className="mb-2 text-sm font-semibold">Historial de Pesajes</h4>
+        <ul className="divide-y divide-edge rounded-xl border border-edge text-sm">
+          {entries.map((e) => (
+            <li key={`${e.source}-${e.id}`} className="flex justify-between px-3 py-2">
+              <span>
+                {e.weight} kg
+                {e.body_condition !== null && (
+                  <span className="ml-2 text-content-dim">CC: {e.body_condition}/5</span>
+                )}
+              </span>
+              <span className="text-content-dim">{formatFichaDate(e.date)}</span>
+            </li>
+          ))}
+        </ul>
+      </div>
+    </div>
+  );
+}
+
+function WeightForm({ animalId, onSaved }: { animalId: string; onSaved: () => void }) {
+  const [weight, setWeight] = useState('');
+  const [condition, setCondition] = useState('');
+  const [date, setDate] = useState(localToday());
+  const [saving, setSaving] = useState(false);
+  const kg = Number(weight);
+  const valid = weight.trim() !== '' && Number.isFinite(kg) && kg > 0;
+
+  const save = async () => {
+    setSaving(true);
+    try {
+      await Promise.all([
+        logAnimalEvent({
+          animal_id: animalId,
+          event_type: 'weighing',
+          occurred_at: date,
+          source_module: 'ficha',
+          payload: { weight: kg, body_condition: condition ? Number(condition) : null, source: 'event' },
+        }),
+        updateAnimal(animalId, { current_weight: kg }),
+      ]);
+      onSaved();
+    } catch {
+      // The animal was not updated: the form stays open with its values.
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <div className="space-y-2 rounded-xl border border-edge p-3" data-testid="weight-form">
+      <h4 className="text-sm font-semibold">Registrar peso</h4>
+      <div className="grid grid-cols-3 gap-2">
+        <div>
+          <label htmlFor="ficha-weight" className={LABEL}>
+            Peso (kg) *
+          </label>
+          <input
+            id="ficha-weight"
+            type="number"
+            min={1}
+            step={0.5}
+            placeholder="450"
+            className={INPUT}
+            value={weight}
+            onChange={(e) => setWeight(e.target.value)}
+          />
+        </div>
+        <div>
+          <label htmlFor="ficha-condition" className={LABEL}>
+            Condición corporal
+          </label>
+          <select
+            id="ficha-condition"
+            className={INPUT}
+            value={condition}
+            onChange={(e) => setCondition(e.target.value)}
+          >
+            <option value="">—</option>
+            {BODY_CONDITION_OPTIONS.map((o) => (
+              <option key={o.value} value={o.value}>
+                {o.label}
+              </option>
+            ))}
+          </select>
+        </div>
+        <div>
+          <label htmlFor="ficha-weight-date" className={LABEL}>
+            Fecha
+          </label>
+          <input
+            id="ficha-weight-date"
+            type="date"
+            className={INPUT}
+            value={date}
+            onChange={(e) => setDate(e.target.value)}
+          />
+        </div>
+      </div>
+      <div className="flex justify-end">
+        <button type="button" className={PRIMARY} disabled={!valid || saving} onClick={() => void save()}>
+          {saving ? 'Guardando...' : 'Guardar'}
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,151 @@
+import { useEffect, useState } from 'react';
+import { ArrowRight } from 'lucide-react';
+import { getAnimalById, updateAnimal } from '../../animals/animalService';
+import { logAnimalEvent } from '../../events/traceabilityService';
+import { localToday } from '../../localDate';
+import { useLotes } from '../../lotes/useLotes';
+import { loadLocationHistory, type LocationMove } from '../fichaService';
+import { formatFichaDate } from '../formatFichaDate';
+import { daysBetween } from '../weighings';
+import { BUTTON, INPUT, LABEL, PRIMARY } from '../fichaUi';
+import { Placeholders } from '../AnimalFichaModal';
+
+/** Where the animal is, how long it has been there, its moves, and a lot change. */
+export function UbicacionSection({ animalId, refresh }: { animalId: string; refresh: () => void }) {
+  const [state, setState] = useState<{ moves: LocationMove[]; lote: string | null } | null>(null);
+  const [formOpen, setFormOpen] = useState(false);
+
+  useEffect(() => {
+    let current = true;
+    Promise.all([loadLocationHistory(animalId), getAnimalById(animalId)]).then(
+      ([moves, animal]) => current && setState({ moves, lote: animal?.current_lote ?? null }),
+      () => current && setState({ moves: [], lote: null }),
+    );
+    return () => {
+      current = false;
+    };
+  }, [animalId]);
+
+  if (!state) return <Placeholders count={3} />;
+  const { moves, lote } = state;
+  const daysHere = moves.length ? daysBetween(moves[0].date, new Date().toISOString()) : null;
+
+  return (
+    <div className="space-y-4">
+      <div className="flex items-center justify-between">
+        <h3 className="font-semibold">Ubicación</h3>
+        <button type="button" className={BUTTON} onClick={() => setFormOpen((open) => !open)}>
+          Cambiar Lote
+        </button>
+      </div>
+      {formOpen && <LoteForm animalId={animalId} current={lote} onSaved={refresh} />}
+      <div className="rounded-xl border border-edge p-3" data-testid="current-location">
+        <p className="text-xs text-content-dim">Ubicación Actual</p>
+        <p className="text-lg font-semibold">{lote ?? 'Sin lote asignado'}</p>
+        {daysHere !== null && <p className="text-sm text-content-dim">{daysHere} días en esta ubicación</p>}
+      </div>
+      <div>
+        <h4 className="mb-2 text-sm font-semibold">Historial de Movimientos ({moves.length})</h4>
+        {moves.length === 0 ? (
+          <p className="text-sm text-content-dim">Sin movimientos registrados</p>
+        ) : (
+          <ul className="divide-y divide-edge rounded-xl border border-edge text-sm">
+            {moves.map((m) => (
+              <li key={m.id} className="flex items-center justify-between gap-2 px-3 py-2">
+                <span className="flex min-w-0 items-center gap-2">
+                  <span className="break-words">{m.from_lote ?? m.from_potrero ?? '—'}</span>
+                  <ArrowRight size={14} className="shrink-0 text-content-dim" />
+                  <span className="break-words">{m.to_lote ?? m.to_potrero ?? '—'}</span>
+                </span>
+                <span className="shrink-0 text-content-dim">{formatFichaDate(m.date)}</span>
+              </li>
+            ))}
+          </ul>
+        )}
+      </div>
+    </div>
+  );
+}
+
+function LoteForm({
+  animalId,
+  current,
+  onSaved,
+}: {
+  animalId: string;
+  current: string | null;
+  onSaved: () => void;
+}) {
+  const { loteNames } = useLotes();
+  const [lote, setLote] = useState('');
+  const [date, setDate] = useState(localToday());
+  const [saving, setSaving] = useState(false);
+
+  const save = async () => {
+    setSaving(true);
+    try {
+      // Only the name is written; the database finds the farm's lot of that name.
+      await Promise.all([
+        updateAnimal(animalId, { current_lote: lote }),
+        logAnimalEvent({
+          animal_id: animalId,
+          event_type: 'potrero_change',
+          occurred_at: date,
+          source_module: 'ficha',
+          payload: { from_lote: current, to_lote: lote },
+        }),
+      ]);
+      onSaved();
+    } catch {
+      // The form stays open with its values.
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  return (
+    <div className="space-y-2 rounded-xl border border-edge p-3" data-testid="lote-form">
+      <h4 className="text-sm font-semibold">Cambiar lote</h4>
+      {current && <p className="text-sm text-content-dim">Lote actual: {current}</p>}
+      <div className="grid grid-cols-2 gap-2">
+        <div>
+          <label htmlFor="ficha-new-lote" className={LABEL}>
+            Nuevo lote *
+          </label>
+          <select
+            id="ficha-new-lote"
+            className={INPUT}
+            value={lote}
+            onChange={(e) => setLote(e.target.value)}
+          >
+            <option value="">Seleccionar...</option>
+            {loteNames
+              .filter((name) => name !== current)
+              .map((name) => (
+                <option key={name} value={name}>
+                  {name}
+                </option>
+              ))}
+          </select>
+        </div>
+        <div>
+          <label htmlFor="ficha-lote-date" className={LABEL}>
+            Fecha
+          </label>
+          <input
+            id="ficha-lote-date"
+            type="date"
+            className={INPUT}
+            value={date}
+            onChange={(e) => setDate(e.target.value)}
+          />
+        </div>
+      </div>
+      <div className="flex justify-end">
+        <button type="button" className={PRIMARY} disabled={!lote || saving} onClick={() => void save()}>
+          {saving ? 'Guardando...' : 'Guardar'}
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,233 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import type { SupabaseClient } from '@supabase/supabase-js';
+import { artifactsDir } from './harness/artifacts';
+import { launchBrowser, type Browser } from './harness/browser';
+import { cloudBinary } from './harness/cloud';
+import { confirmedAccount } from './farm-harness/buildHarness';
+import { startFichaHarness, type FichaHarness } from './ficha-harness/buildHarness';
+
+// One farmer works through a cow's record, from the global search to merging her duplicate;
+// each step starts where the last one left.
+describe.skipIf(!cloudBinary())('the animal record', () => {
+  let harness: FichaHarness;
+  let browser: Browser;
+  let page: Page;
+  let db: SupabaseClient;
+  let userId = '';
+  const ids = { farm: '', cow: '', duplicate: '', other: '', lot: '' };
+
+  const must = async <T>(request: PromiseLike<{ data: T; error: unknown }>): Promise<T> => {
+    const { data, error } = await request;
+    if (error) throw new Error(JSON.stringify(error));
+    return data;
+  };
+  const ficha = () => page.getByTestId('animal-ficha');
+  const tab = (label: string) => ficha().getByRole('tab', { name: label, exact: true }).click();
+  const shot = (name: string) => page.screenshot({ path: `${artifactsDir()}ficha-${name}.png` });
+  const addAnimal = async (fields: Record<string, unknown>) =>
+    (
+      (await must(
+        db
+          .from('animals')
+          .insert({ user_id: userId, hacienda_id: ids.farm, ...fields })
+          .select('id')
+          .single(),
+      )) as { id: string }
+    ).id;
+  const addEvent = (animal: string, fields: Record<string, unknown>) =>
+    must(
+      db.from('animal_events').insert({
+        user_id: userId,
+        hacienda_id: ids.farm,
+        animal_id: animal,
+        source_module: 'pesaje',
+        ...fields,
+      }),
+    );
+
+  beforeAll(async () => {
+    harness = (await startFichaHarness())!;
+    const account = await confirmedAccount(harness.cloud, 'ganadera');
+    db = account.client;
+    userId = account.userId;
+    ids.farm = await must(db.rpc('create_hacienda_with_check', { p_nombre: 'La Esperanza' }));
+    ids.lot = (
+      (await must(
+        db
+          .from('lotes')
+          .insert({ user_id: userId, hacienda_id: ids.farm, nombre: 'Potrero Norte' })
+          .select('id')
+          .single(),
+      )) as { id: string }
+    ).id;
+    ids.cow = await addAnimal({ code: 'V-100', display_name: 'Luna', sex: 'hembra', breed: 'Brahman' });
+    ids.duplicate = await addAnimal({ code: 'V-100B', display_name: 'Luna (duplicada)', sex: 'hembra' });
+    ids.other = await addAnimal({ code: 'V-200', display_name: 'Estrella', sex: 'hembra' });
+    await addEvent(ids.cow, { event_type: 'weighing', occurred_at: '2024-01-01', payload: { weight: 300 } });
+    await addEvent(ids.cow, {
+      event_type: 'weighing',
+      occurred_at: '2024-01-31',
+      payload: { weight: 330, body_condition: 3 },
+    });
+    await addEvent(ids.duplicate, {
+      event_type: 'birth',
+      occurred_at: '2021-05-02',
+      payload: { sex: 'hembra', weight: 32 },
+    });
+    browser = await launchBrowser();
+    page = await browser.context.newPage();
+    await page.setViewportSize({ width: 1100, height: 900 });
+    await page.goto(harness.origin);
+    await page.getByText('Sin sesión').waitFor();
+    expect(
+      await page.evaluate(([e, p]) => window.fichaHarness.signIn(e, p), [account.email, account.password]),
+    ).toBeNull();
+    await page.getByTestId('active-farm').getByText('La Esperanza').waitFor();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await harness?.close();
+  });
+
+  it('opens from the global search on its information', async () => {
+    await page.keyboard.press('Control+k');
+    const input = page.getByPlaceholder('Buscar por codigo, nombre, raza, color, chip, lote...');
+    await input.waitFor();
+    await input.fill('V-100');
+    await page.getByTestId('search-result').first().getByText('Luna', { exact: true }).waitFor();
+    await page.keyboard.press('Enter');
+    await ficha().getByRole('heading', { name: 'Luna', exact: true }).waitFor();
+    await ficha().getByText('Información General').waitFor();
+    expect(await ficha().getByRole('tab').allTextContents()).toEqual([
+      'Información',
+      'Sanidad',
+      'Pesaje',
+      'Reproducción',
+      'Ubicación',
+      'Genealogía',
+      'Historial',
+      'Notas',
+    ]);
+    await shot('informacion');
+  });
+
+  it('refuses a code already in use with its message, then saves an edit', async () => {
+    await ficha().getByRole('button', { name: 'Editar' }).click();
+    await ficha().getByLabel('Código (Arete)').fill('V-200');
+    await ficha().getByRole('button', { name: 'Guardar' }).click();
+    await ficha()
+      .getByRole('alert')
+      .getByText('Ya existe otro animal con el código "V-200". Usá un código único.')
+      .waitFor();
+    await shot('editar-error');
+    await ficha().getByLabel('Código (Arete)').fill('  V-100  ');
+    await ficha().getByLabel('Nombre').fill('Luna "La Grande" 🐄');
+    await ficha().getByLabel('Peso Actual (kg)').fill('');
+    await ficha().getByRole('button', { name: 'Guardar' }).click();
+    await ficha().getByRole('heading', { name: 'Luna "La Grande" 🐄' }).waitFor();
+    const row = await must(
+      db.from('animals').select('code, display_name, current_weight').eq('id', ids.cow).single(),
+    );
+    expect(row).toEqual({ code: 'V-100', display_name: 'Luna "La Grande" 🐄', current_weight: null });
+  });
+
+  it('weighs her, and the gain follows', async () => {
+    await tab('Pesaje');
+    const figures = ficha().getByTestId('weighing-figures');
+    await figures.getByText('1.000 kg/d').waitFor();
+    await ficha().getByRole('button', { name: 'Registrar Peso' }).click();
+    await ficha().getByLabel('Peso (kg) *').fill('360');
+    await ficha().getByLabel('Fecha').fill('2024-03-01');
+    await shot('pesaje-form');
+    await ficha().getByRole('button', { name: 'Guardar' }).click();
+    // 300 kg on 1 January to 360 kg on 1 March: 60 kg over 60 days.
+    await figures.getByText('360 kg').first().waitFor();
+    await figures.getByText('1.000 kg/d').waitFor();
+    expect(await figures.textContent()).toContain('Pesajes3');
+    await shot('pesaje');
+    const weight = await must(db.from('animals').select('current_weight').eq('id', ids.cow).single());
+    expect(weight).toEqual({ current_weight: 360 });
+  });
+
+  it('changes her lot by name, and the lot id follows', async () => {
+    await tab('Ubicación');
+    await ficha().getByText('Sin lote asignado').waitFor();
+    await ficha().getByRole('button', { name: 'Cambiar Lote' }).click();
+    await ficha().getByLabel('Nuevo lote *').selectOption('Potrero Norte');
+    await ficha().getByRole('button', { name: 'Guardar' }).click();
+    await ficha().getByTestId('current-location').getByText('Potrero Norte').waitFor();
+    await ficha().getByText('Historial de Movimientos (1)').waitFor();
+    await shot('ubicacion');
+    const row = await must(
+      db.from('animals').select('current_lote, current_lote_id').eq('id', ids.cow).single(),
+    );
+    expect(row).toEqual({ current_lote: 'Potrero Norte', current_lote_id: ids.lot });
+  });
+
+  it('adds a note, shown under its month', async () => {
+    await tab('Historial');
+    await ficha().getByRole('button', { name: 'Agregar Nota' }).click();
+    await ficha().getByPlaceholder('Escribe una nota sobre este animal...').fill('Revisar pezuña izquierda');
+    await ficha().getByLabel('Fecha').fill('2024-02-28');
+    await ficha().getByRole('button', { name: 'Guardar' }).click();
+    const february = ficha().getByTestId('history-month').filter({ hasText: '2024 — febrero' });
+    await february.getByText('Revisar pezuña izquierda').waitFor();
+    // The lot change of today heads the list; the weighings and the note keep their own months.
+    const today = new Date();
+    const thisMonth = `${today.getFullYear()} — ${new Intl.DateTimeFormat('es-VE', { month: 'long' }).format(today)}`;
+    expect(await ficha().getByTestId('history-month').locator('h4').allTextContents()).toEqual([
+      thisMonth,
+      '2024 — marzo',
+      '2024 — febrero',
+      '2024 — enero',
+    ]);
+    await shot('historial');
+  });
+
+  it('shows every other section with what the database holds for it', async () => {
+    for (const [label, text] of [
+      ['Sanidad', 'Sin tratamientos'],
+      ['Reproducción', 'Sin datos reproductivos'],
+      ['Genealogía', 'Sin datos genealógicos'],
+      ['Notas', 'Sin notas para este animal'],
+    ]) {
+      await tab(label);
+      await ficha().getByText(text).waitFor();
+      await shot(
+        label
+          .toLowerCase()
+          .normalize('NFD')
+          .replace(/[^a-z]/g, ''),
+      );
+    }
+  });
+
+  it('merges her duplicate: its events move to her and it leaves the search', async () => {
+    await tab('Información');
+    await ficha().getByRole('button', { name: 'Fusionar con otro animal (duplicados)' }).click();
+    await ficha().getByPlaceholder('Código o nombre del duplicado').fill('V-100');
+    await ficha().getByRole('button', { name: 'Buscar' }).click();
+    const hit = ficha()
+      .getByTestId('merge-panel')
+      .getByRole('button', { name: /Luna \(duplicada\)/ });
+    await hit.waitFor();
+    expect(await ficha().getByTestId('merge-panel').getByRole('listitem').count()).toBe(1);
+    await hit.click();
+    await ficha().getByText('Esta acción no se puede deshacer.').waitFor();
+    await shot('fusion');
+    await ficha().getByRole('button', { name: 'Fusionar', exact: true }).click();
+    await ficha().getByTestId('merge-confirm').waitFor({ state: 'detached' });
+    await ficha().getByText('Información General').waitFor();
+    const births = () =>
+      must(db.from('animal_events').select('event_type').eq('animal_id', ids.cow).eq('event_type', 'birth'));
+    await expect.poll(async () => (await births()).length).toBe(1);
+    await tab('Historial');
+    await ficha().getByText('Nacimiento').waitFor();
+    await ficha().getByRole('button', { name: 'Cerrar ficha' }).click();
+    await page.getByTestId('ficha-open').getByText('cerrada').waitFor();
+    await page.keyboard.press('Control+k');
+    await page.getByPlaceholder('Buscar por codigo, nombre, raza, color, chip, lote...').fill('duplicada');
+    await page.getByText('Sin resultados para "duplicada"').waitFor();
+  });
+});
