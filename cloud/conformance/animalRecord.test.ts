@@ -45,7 +45,10 @@ import {
 } from "../../web/reports/joins/joinLoaders";
 
 // jsdom's URL is not Node's: build the path from the module's own address text.
-const fixtures = join(dirname(fileURLToPath(import.meta.url)), "animal-record-fixtures");
+const fixtures = join(
+  dirname(fileURLToPath(import.meta.url)),
+  "animal-record-fixtures",
+);
 
 let cloud: FarmCloud | null = null;
 let ana: FarmUser;
@@ -101,15 +104,13 @@ describe.skipIf(!cloudBinary())("breed composition", () => {
   it("replaces every share, also ones computed elsewhere, by manual ones in the animal’s farm", async () => {
     const cow = await addAnimal({ code: "BR-1" });
     await must(
-      ana.client
-        .from("animal_breed_composition")
-        .insert({
-          user_id: ana.userId,
-          animal_id: cow,
-          breed_name: "Criollo",
-          percentage: 100,
-          source: "padres",
-        }),
+      ana.client.from("animal_breed_composition").insert({
+        user_id: ana.userId,
+        animal_id: cow,
+        breed_name: "Criollo",
+        percentage: 100,
+        source: "padres",
+      }),
     );
     await saveBreedComposition(cow, [
       { breed_name: " Brahman ", percentage: 50 },
@@ -323,6 +324,33 @@ describe.skipIf(!cloudBinary())("weighings and report joins", () => {
         occurred_at: "2024-05-01",
         payload: { weight: 999 },
       },
+      // A typed day that is no date: the event is kept, but it is not the newest weighing.
+      {
+        event_type: "weighing",
+        occurred_at: "mañana temprano",
+        payload: { weight: 998 },
+      },
+      {
+        event_type: "weighing",
+        occurred_at: "2024-02-30",
+        payload: { weight: 997 },
+      },
+    ]);
+    const days = await must(
+      ana.client
+        .from("animal_events")
+        .select("event_date, weight")
+        .eq("animal_id", calf)
+        .order("weight")
+        .order("event_date"),
+    );
+    expect(days).toEqual([
+      { event_date: "2024-01-01", weight: 180 },
+      { event_date: "2024-03-01", weight: 212.5 },
+      { event_date: null, weight: 997 },
+      { event_date: null, weight: 998 },
+      { event_date: "2024-04-01", weight: null },
+      { event_date: "2024-05-01", weight: null },
     ]);
     const last = await loadLastWeights([calf, other, calf]);
     expect(Object.fromEntries(last)).toEqual({
@@ -407,18 +435,16 @@ describe.skipIf(!cloudBinary())("weighings and report joins", () => {
         ]),
     );
     await must(
-      ana.client
-        .from("reproduction_cycles")
-        .insert([
-          row({ mother_animal_id: cow, calving_date: "2022-01-10" }),
-          row({ mother_animal_id: cow, calving_date: "2023-01-20" }),
-          row({ mother_animal_id: cow, calving_date: "2024-02-01" }),
-          row({
-            mother_animal_id: cow,
-            calving_date: "2021-01-01",
-            deleted_at: new Date().toISOString(),
-          }),
-        ]),
+      ana.client.from("reproduction_cycles").insert([
+        row({ mother_animal_id: cow, calving_date: "2022-01-10" }),
+        row({ mother_animal_id: cow, calving_date: "2023-01-20" }),
+        row({ mother_animal_id: cow, calving_date: "2024-02-01" }),
+        row({
+          mother_animal_id: cow,
+          calving_date: "2021-01-01",
+          deleted_at: new Date().toISOString(),
+        }),
+      ]),
     );
     expect(
       Object.fromEntries(await loadActiveTreatmentCounts([cow, healthy])),

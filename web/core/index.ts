@@ -52,4 +52,12 @@ export {
   type AnimalFichaContextValue,
   type FichaTab,
 } from './ficha/animalFichaContext';
+export { AnimalFichaProvider } from './ficha/AnimalFichaProvider';
+export { formatFichaDate } from './ficha/formatFichaDate';
+export { FICHA_TABS, type FichaTabAvailability } from './ficha/fichaTabs';
+export {
+  computeAnimalReproductionMetrics,
+  type AnimalReproductionMetrics,
+  type CalvingRecord,
+} from './reproduction/animalReproductionMetrics';
 export { localToday } from './localDate';

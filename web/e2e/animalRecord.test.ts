@@ -221,11 +221,15 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     await ficha().getByText('Información General').waitFor();
     const births = () =>
       must(db.from('animal_events').select('event_type').eq('animal_id', ids.cow).eq('event_type', 'birth'));
-    await expect.poll(async () => (await births()).length).toBe(1);
+    await expect.poll(async () => (await births())?.length).toBe(1);
     await tab('Historial');
-    await ficha().getByText('Nacimiento').waitFor();
+    await ficha().getByRole('button', { name: 'Nacimiento', exact: true }).click();
+    await ficha().getByText('hembra · 32 kg').waitFor();
+    expect(await ficha().getByTestId('history-month').count()).toBe(1);
+    await shot('historial-nacimiento');
     await ficha().getByRole('button', { name: 'Cerrar ficha' }).click();
     await page.getByTestId('ficha-open').getByText('cerrada').waitFor();
+    await expect.poll(() => page.getByRole('dialog').count()).toBe(0);
     await page.keyboard.press('Control+k');
     await page.getByPlaceholder('Buscar por codigo, nombre, raza, color, chip, lote...').fill('duplicada');
     await page.getByText('Sin resultados para "duplicada"').waitFor();

@@ -46,3 +46,12 @@ export {
   buildFiltersSummary,
   type ExportRecord,
 } from './export/exportRecords';
+export { useJoinColumns, getJoinValue, type JoinColumnSpec, type JoinResults } from './joins/useJoinColumns';
+export {
+  loadActiveTreatmentCounts,
+  loadAnimalLoteStatus,
+  loadLastWeights,
+  loadCalvingMetrics,
+  type LoteStatus,
+  type LastWeight,
+} from './joins/joinLoaders';

@@ -1,7 +1,8 @@
 import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from 'react';
 import { AnimalFichaContext, type AnimalFichaContextValue, type FichaTab } from './animalFichaContext';
 
-// The dialog is a part of the page of its own, loaded once the provider mounts.
+// The dialog is a part of the page of its own, loaded when a record is first opened so that it
+// does not compete with the page's start-up; it then stays mounted.
 const AnimalFichaModal = lazy(() => import('./AnimalFichaModal'));
 
 interface FichaState {
@@ -21,6 +22,8 @@ interface AnimalFichaProviderProps {
 /** Holds which animal's record is open, and shows it over any screen below it. */
 export function AnimalFichaProvider({ children, navigate }: AnimalFichaProviderProps) {
   const [state, setState] = useState<FichaState>(CLOSED);
+  const [wanted, setWanted] = useState(false);
+  if (state.animalId !== null && !wanted) setWanted(true);
 
   const openFicha = useCallback<AnimalFichaContextValue['openFicha']>((animalId, options) => {
     setState({ animalId, animalCode: options?.code ?? null, initialTab: options?.tab ?? 'informacion' });
@@ -42,15 +45,17 @@ export function AnimalFichaProvider({ children, navigate }: AnimalFichaProviderP
   return (
     <AnimalFichaContext.Provider value={value}>
       {children}
-      <Suspense fallback={null}>
-        <AnimalFichaModal
-          animalId={state.animalId}
-          animalCode={state.animalCode}
-          initialTab={state.initialTab}
-          onClose={closeFicha}
-          onNavigate={(id, code) => openFicha(id, { code })}
-        />
-      </Suspense>
+      {wanted && (
+        <Suspense fallback={null}>
+          <AnimalFichaModal
+            animalId={state.animalId}
+            animalCode={state.animalCode}
+            initialTab={state.initialTab}
+            onClose={closeFicha}
+            onNavigate={(id, code) => openFicha(id, { code })}
+          />
+        </Suspense>
+      )}
     </AnimalFichaContext.Provider>
   );
 }

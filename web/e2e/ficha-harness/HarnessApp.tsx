@@ -11,7 +11,8 @@ import { GlobalAnimalSearch } from '../../core/search/GlobalAnimalSearch';
 
 function Screen() {
   const { activeHacienda } = useHacienda();
-  const { isOpen } = useAnimalFicha();
+  const { isOpen, openFicha } = useAnimalFicha();
+  window.fichaHarness.open = (id) => openFicha(id);
   return (
     <section className="p-6 text-content">
       <p data-testid="active-farm">{activeHacienda?.nombre ?? 'sin finca'}</p>

@@ -4,6 +4,12 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { supabase } from '../../core/supabase';
 import { HarnessApp } from './HarnessApp';
+import {
+  loadActiveTreatmentCounts,
+  loadAnimalLoteStatus,
+  loadCalvingMetrics,
+  loadLastWeights,
+} from '../../reports/joins/joinLoaders';
 import '../../index.css';
 
 document.body.className = 'theme-military';
@@ -13,6 +19,8 @@ declare global {
     fichaHarness: {
       signIn(email: string, password: string): Promise<string | null>;
       navigatedTo: string[];
+      open(animalId: string): void;
+      timeJoins(ids: string[]): Promise<Record<string, number>>;
     };
   }
 }
@@ -23,6 +31,22 @@ window.fichaHarness = {
     return error ? error.message : null;
   },
   navigatedTo: [],
+  open: () => {},
+  async timeJoins(ids) {
+    const times: Record<string, number> = {};
+    const loaders: [string, () => Promise<unknown>][] = [
+      ['activeTx', () => loadActiveTreatmentCounts(ids)],
+      ['motherLote', () => loadAnimalLoteStatus(ids)],
+      ['lastWeighing', () => loadLastWeights(ids)],
+      ['calvingMetrics', () => loadCalvingMetrics(ids, null)],
+    ];
+    for (const [key, load] of loaders) {
+      const t0 = performance.now();
+      await load();
+      times[key] = performance.now() - t0;
+    }
+    return times;
+  },
 };
 
 createRoot(document.getElementById('root')!).render(

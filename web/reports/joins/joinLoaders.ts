@@ -44,7 +44,8 @@ export async function loadLastWeights(animalIds: readonly string[]): Promise<Map
         .select('animal_id, weight, event_date')
         .in('animal_id', batch)
         .not('weight', 'is', null)
-        .order('event_date', { ascending: false }),
+        // A weighing whose day is not a date has no event_date; it never counts as the newest.
+        .order('event_date', { ascending: false, nullsFirst: false }),
   );
   const last = new Map<string, LastWeight>();
   for (const row of rows) {

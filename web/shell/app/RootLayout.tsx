@@ -1,9 +1,11 @@
 import type { ReactNode } from 'react';
+import { useNavigate } from '@tanstack/react-router';
 import { AuthProvider, useAuth } from '../../access/auth';
 import { DeviceProvider } from '../../access/devices';
 import { ProfileProvider, useActiveProfile } from '../../access/profiles';
 import { HaciendaProvider } from '../../core/hacienda/HaciendaProvider';
 import { HaciendaScopeBoundary } from '../../core/hacienda/HaciendaScopeBoundary';
+import { AnimalFichaProvider } from '../../core/ficha/AnimalFichaProvider';
 import { ModuleConfigProvider } from '../modules/ModuleConfigProvider';
 import { OnboardingProvider } from '../setup/OnboardingProvider';
 import { AppGate } from './AppGate';
@@ -27,6 +29,14 @@ function ProfileHaciendaProvider({ children }: { children: ReactNode }) {
   );
 }
 
+/** The animal record, openable from every screen and overlay under it. */
+function FichaScope({ children }: { children: ReactNode }) {
+  const navigate = useNavigate();
+  return (
+    <AnimalFichaProvider navigate={(path) => void navigate({ to: path })}>{children}</AnimalFichaProvider>
+  );
+}
+
 /** The provider tree every path renders, outermost first; each provider may read those above it. */
 export function RootLayout() {
   return (
@@ -38,7 +48,9 @@ export function RootLayout() {
               <ModuleConfigProvider>
                 <OnboardingProvider>
                   <HaciendaScopeBoundary>
-                    <AppGate />
+                    <FichaScope>
+                      <AppGate />
+                    </FichaScope>
                   </HaciendaScopeBoundary>
                 </OnboardingProvider>
               </ModuleConfigProvider>

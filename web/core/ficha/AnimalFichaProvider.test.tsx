@@ -1,0 +1,48 @@
+import { act, render, renderHook, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { useAnimalFicha, type AnimalFichaContextValue } from './animalFichaContext';
+import { AnimalFichaProvider } from './AnimalFichaProvider';
+
+vi.mock('./AnimalFichaModal', () => ({
+  default: (props: { animalId: string | null; animalCode: string | null; initialTab: string }) => (
+    <p data-testid="modal">
+      {props.animalId ? `${props.animalId}|${props.animalCode}|${props.initialTab}` : 'cerrada'}
+    </p>
+  ),
+}));
+
+describe('the animal record provider', () => {
+  it('outside the provider does nothing and says it is closed', () => {
+    const { result } = renderHook(() => useAnimalFicha());
+    expect(result.current.isOpen).toBe(false);
+    expect(() => {
+      result.current.openFicha('a');
+      result.current.closeFicha();
+      result.current.navigateToModule('health');
+    }).not.toThrow();
+  });
+
+  it('opens on the information tab by default, on the asked tab, closes and goes to a module', async () => {
+    const navigate = vi.fn();
+    let ficha: AnimalFichaContextValue | null = null;
+    function Probe() {
+      ficha = useAnimalFicha();
+      return <p data-testid="open">{String(ficha.isOpen)}</p>;
+    }
+    render(
+      <AnimalFichaProvider navigate={navigate}>
+        <Probe />
+      </AnimalFichaProvider>,
+    );
+    expect(screen.queryByTestId('modal')).toBeNull();
+    act(() => ficha!.openFicha('cow-1'));
+    expect(await screen.findByTestId('modal')).toHaveProperty('textContent', 'cow-1|null|informacion');
+    act(() => ficha!.openFicha('cow-2', { code: 'V-2', tab: 'ceba' }));
+    expect(screen.getByTestId('modal').textContent).toBe('cow-2|V-2|ceba');
+    expect(screen.getByTestId('open').textContent).toBe('true');
+    act(() => ficha!.navigateToModule('health'));
+    expect(navigate).toHaveBeenCalledWith('/health');
+    expect(screen.getByTestId('modal').textContent).toBe('cerrada');
+    expect(screen.getByTestId('open').textContent).toBe('false');
+  });
+});

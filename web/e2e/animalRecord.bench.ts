@@ -1,0 +1,162 @@
+// Prints how long the page takes to open the record of an animal with 500 feed events and 500
+// fattening weighings, and to run the four report joins over 2,000 animals, in headless Chromium,
+// each beside the gateway's own time for one plain request of the same rows from Node.
+import { afterAll, beforeAll, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { launchBrowser, type Browser } from './harness/browser';
+import { cloudBinary } from './harness/cloud';
+import { confirmedAccount } from './farm-harness/buildHarness';
+import { startFichaHarness, type FichaHarness } from './ficha-harness/buildHarness';
+
+const ROUNDS = 5;
+const HERD = 2_000;
+
+let harness: FichaHarness;
+let browser: Browser;
+let page: Page;
+
+const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+beforeAll(async () => {
+  if (!cloudBinary()) return;
+  harness = (await startFichaHarness())!;
+  browser = await launchBrowser();
+  page = await browser.context.newPage();
+});
+afterAll(async () => {
+  await browser?.close();
+  await harness?.close();
+});
+
+it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,000 animals', async () => {
+  const account = await confirmedAccount(harness.cloud, 'bench');
+  const { client: db, userId } = account;
+  const must = async <T>(request: PromiseLike<{ data: T; error: { message: string } | null }>) => {
+    const { data, error } = await request;
+    if (error) throw new Error(error.message);
+    return data;
+  };
+  const farm = (await must(db.rpc('create_hacienda_with_check', { p_nombre: 'Hato grande' }))) as string;
+  const scoped = (row: Record<string, unknown>) => ({ user_id: userId, hacienda_id: farm, ...row });
+  const herd = (await must(
+    db
+      .from('animals')
+      .insert(Array.from({ length: HERD }, (_, i) => scoped({ code: `H-${i}`, sex: 'hembra' })))
+      .select('id'),
+  )) as { id: string }[];
+  const ids = herd.map((a) => a.id);
+  const cow = ids[0];
+  const day = (i: number) => new Date(Date.UTC(2020, 0, 1) + i * 86_400_000).toISOString().slice(0, 10);
+  await must(
+    db
+      .from('animal_events')
+      .insert(
+        Array.from({ length: 500 }, (_, i) =>
+          scoped({
+            animal_id: cow,
+            event_type: i % 2 ? 'note' : 'health_observation',
+            occurred_at: day(i),
+            source_module: 'ficha',
+            notes: `Nota ${i}`,
+          }),
+        ),
+      ),
+  );
+  const ceba = (await must(
+    db
+      .from('ceba_animals')
+      .insert(scoped({ animal_uuid: cow, entry_weight: 200 }))
+      .select('id')
+      .single(),
+  )) as {
+    id: string;
+  };
+  await must(
+    db
+      .from('ceba_weighings')
+      .insert(
+        Array.from({ length: 500 }, (_, i) =>
+          scoped({ animal_id: ceba.id, date: day(i), weight: 200 + i * 0.5 }),
+        ),
+      ),
+  );
+  // One weighing per animal of the herd, for the last-weight join.
+  await must(
+    db
+      .from('animal_events')
+      .insert(
+        ids.map((id, i) =>
+          scoped({
+            animal_id: id,
+            event_type: 'weighing',
+            source_module: 'ceba',
+            occurred_at: day(i % 700),
+            payload: { weight: 300 + (i % 50) },
+          }),
+        ),
+      ),
+  );
+
+  const gatewayTimeline: number[] = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const t0 = performance.now();
+    await must(
+      db
+        .from('animal_events')
+        .select('*')
+        .eq('animal_id', cow)
+        .order('occurred_at', { ascending: false })
+        .limit(500),
+    );
+    gatewayTimeline.push(performance.now() - t0);
+  }
+  const gatewayBatch: number[] = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const t0 = performance.now();
+    await must(db.from('animals').select('id, current_lote, status').in('id', ids.slice(0, 500)));
+    gatewayBatch.push(performance.now() - t0);
+  }
+
+  await page.goto(harness.origin);
+  await page.getByText('Sin sesión').waitFor();
+  await page.evaluate(([e, p]) => window.fichaHarness.signIn(e, p), [account.email, account.password]);
+  await page.getByTestId('active-farm').getByText('Hato grande').waitFor();
+
+  const openMs: number[] = [];
+  const weighingsMs: number[] = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const t0 = performance.now();
+    await page.evaluate((id) => window.fichaHarness.open(id), cow);
+    await page.getByTestId('animal-ficha').getByText('Información General').waitFor();
+    openMs.push(performance.now() - t0);
+    const t1 = performance.now();
+    await page.getByRole('tab', { name: 'Pesaje', exact: true }).click();
+    await page.getByTestId('weighing-figures').getByText('Pesajes500').waitFor();
+    weighingsMs.push(performance.now() - t1);
+    await page.getByRole('button', { name: 'Cerrar ficha' }).click();
+    await page.getByTestId('ficha-open').getByText('cerrada').waitFor();
+  }
+
+  const joins: Record<string, number>[] = [];
+  for (let round = 0; round < ROUNDS; round++)
+    joins.push(await page.evaluate((all) => window.fichaHarness.timeJoins(all), ids));
+
+  const ms = (value: number) => `${value.toFixed(1)} ms`;
+  const timeline = median(gatewayTimeline);
+  const batch = median(gatewayBatch);
+  console.log(`animal record, medians of ${ROUNDS} rounds:`);
+  console.log(`  gateway, one request of the 500 newest events: ${ms(timeline)}`);
+  console.log(
+    `  page, open the record (animal, feed, tabs): ${ms(median(openMs))} (${(median(openMs) / timeline).toFixed(1)}× the request)`,
+  );
+  console.log(
+    `  page, weighing section with 500 weighings: ${ms(median(weighingsMs))} (${(median(weighingsMs) / timeline).toFixed(1)}× the request)`,
+  );
+  console.log(`  gateway, one request of 500 ids: ${ms(batch)}`);
+  for (const key of Object.keys(joins[0])) {
+    const value = median(joins.map((j) => j[key]));
+    console.log(
+      `  page, join "${key}" over ${HERD} animals (4 batches): ${ms(value)} (${(value / batch).toFixed(1)}× one batch)`,
+    );
+  }
+});
