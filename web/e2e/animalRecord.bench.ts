@@ -48,19 +48,17 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
   const cow = ids[0];
   const day = (i: number) => new Date(Date.UTC(2020, 0, 1) + i * 86_400_000).toISOString().slice(0, 10);
   await must(
-    db
-      .from('animal_events')
-      .insert(
-        Array.from({ length: 500 }, (_, i) =>
-          scoped({
-            animal_id: cow,
-            event_type: i % 2 ? 'note' : 'health_observation',
-            occurred_at: day(i),
-            source_module: 'ficha',
-            notes: `Nota ${i}`,
-          }),
-        ),
+    db.from('animal_events').insert(
+      Array.from({ length: 500 }, (_, i) =>
+        scoped({
+          animal_id: cow,
+          event_type: i % 2 ? 'note' : 'health_observation',
+          occurred_at: day(i),
+          source_module: 'ficha',
+          notes: `Nota ${i}`,
+        }),
       ),
+    ),
   );
   const ceba = (await must(
     db
@@ -82,19 +80,17 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
   );
   // One weighing per animal of the herd, for the last-weight join.
   await must(
-    db
-      .from('animal_events')
-      .insert(
-        ids.map((id, i) =>
-          scoped({
-            animal_id: id,
-            event_type: 'weighing',
-            source_module: 'ceba',
-            occurred_at: day(i % 700),
-            payload: { weight: 300 + (i % 50) },
-          }),
-        ),
+    db.from('animal_events').insert(
+      ids.map((id, i) =>
+        scoped({
+          animal_id: id,
+          event_type: 'weighing',
+          source_module: 'ceba',
+          occurred_at: day(i % 700),
+          payload: { weight: 300 + (i % 50) },
+        }),
       ),
+    ),
   );
 
   const gatewayTimeline: number[] = [];
