@@ -4,7 +4,9 @@ const rgb = (v) => `rgb(var(${v}) / <alpha-value>)`;
 export default {
   content: [
     './index.html',
-    './shell/**/*.{ts,tsx}',
+    './app/**/*.{ts,tsx}',
+    './ui/**/*.{ts,tsx}',
+    './platform/**/*.{ts,tsx}',
     './access/**/*.{ts,tsx}',
     './core/**/*.{ts,tsx}',
     './modules/**/*.{ts,tsx}',

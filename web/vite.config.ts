@@ -3,6 +3,7 @@ import react from '@vitejs/plugin-react';
 import { readDeploymentSettings } from './deployment';
 import { pagePolicyPlugin } from './build/pagePolicy';
 import { bundleSizeReport } from './build/bundleSizeReport';
+import { pageAlias } from './build/pageAlias';
 
 // Libraries shared by every screen get chunks of their own, so a page update that
 // leaves them alone keeps them cached.
@@ -31,6 +32,7 @@ export default defineConfig(({ mode }) => {
       bundleSizeReport('sign-in screen', ['access/auth/LoginScreen.tsx']),
     ],
     define: { __CORRALIX_DEPLOYMENT__: JSON.stringify(settings) },
+    resolve: { alias: pageAlias },
     build: {
       outDir: process.env.CORRALIX_OUT_DIR ?? '../dist',
       emptyOutDir: true,

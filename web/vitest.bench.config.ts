@@ -1,7 +1,9 @@
 import { defineConfig } from 'vitest/config';
+import { pageAlias } from './build/pageAlias';
 
 // Benchmarks in headless Chromium against a throwaway local cloud; they print figures only.
 export default defineConfig({
+  resolve: { alias: pageAlias },
   test: {
     include: ['e2e/**/*.bench.ts'],
     environment: 'node',

@@ -1,10 +1,12 @@
 import { defineConfig } from 'vitest/config';
+import { pageAlias } from './build/pageAlias';
 import react from '@vitejs/plugin-react';
 
 // Unit tests of the page: everything named *.test.ts(x) outside e2e/.
 export default defineConfig({
   plugins: [react()],
   define: { __CORRALIX_DEPLOYMENT__: '{}' },
+  resolve: { alias: pageAlias },
   test: {
     environment: 'jsdom',
     globals: true,

@@ -1,7 +1,9 @@
 import { defineConfig } from 'vitest/config';
+import { pageAlias } from './build/pageAlias';
 
 // End-to-end flows in headless Chromium against the built page and the local cloud.
 export default defineConfig({
+  resolve: { alias: pageAlias },
   test: {
     include: ['e2e/**/*.test.ts'],
     environment: 'node',

@@ -1,6 +1,9 @@
 import { defineConfig } from "vitest/config";
+import { pageAlias } from "../../web/build/pageAlias";
 
 // Each file starts its own throwaway gateway; a slow machine gets time for that.
 export default defineConfig({
+  // The page's services are tested here too; they import each other through its alias.
+  resolve: { alias: pageAlias },
   test: { testTimeout: 30_000, hookTimeout: 60_000 },
 });

@@ -1,1 +1,1 @@
-export { localToday } from '../shell/bridge/dates';
+export { localToday } from '@/platform/bridge/dates';

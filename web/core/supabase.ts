@@ -1,5 +1,5 @@
 import { createClient } from '@supabase/supabase-js';
-import { deployment } from './deployment';
+import { deployment } from '@/platform/deployment';
 import { timedFetch } from './timedFetch';
 
 /** The page counts as configured when the build carries a public client key. */

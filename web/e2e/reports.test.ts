@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import * as XLSX from 'xlsx';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { localToday } from '../shell/bridge/dates';
+import { localToday } from '../platform/bridge/dates';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { startReportsHarness, type ReportsHarness } from './reports-harness/buildHarness';

@@ -1,8 +1,8 @@
 import { act, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { auth, fakeAuth, session } from './testCloud';
+import { auth, fakeAuth, session } from '../testing/testCloud';
 
-vi.mock('../../core/supabase', async () => (await import('./testCloud')).cloudModule);
+vi.mock('@/core/supabase', async () => (await import('../testing/testCloud')).cloudModule);
 
 const { AuthProvider } = await import('./AuthProvider');
 const { useAuth } = await import('./useAuth');

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import type { Session } from '@supabase/supabase-js';
-import { isCloudConfigured, supabase } from '../../core/supabase';
+import { isCloudConfigured, supabase } from '@/core/supabase';
 import { AuthContext, type AuthState } from './authContext';
 import { isUnreachableError } from './connectionError';
 

@@ -1,12 +1,12 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { auth, fakeAuth } from './testCloud';
+import { auth, fakeAuth } from '../testing/testCloud';
 
-vi.mock('../../core/supabase', async () => (await import('./testCloud')).cloudModule);
-vi.mock('../../core/deployment', () => ({ deployment: { webEditionUrl: 'https://app.finca.test' } }));
+vi.mock('@/core/supabase', async () => (await import('../testing/testCloud')).cloudModule);
+vi.mock('@/platform/deployment', () => ({ deployment: { webEditionUrl: 'https://app.finca.test' } }));
 
 const { LoginScreen } = await import('./LoginScreen');
-const { ThemeProvider } = await import('../../shell/theme');
+const { ThemeProvider } = await import('@/ui/theme');
 
 const email = () => screen.getByLabelText('Email') as HTMLInputElement;
 const password = () => screen.getByLabelText('Contraseña') as HTMLInputElement;

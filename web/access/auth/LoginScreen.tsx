@@ -1,7 +1,7 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { Loader2, LogIn, Mail, UserPlus } from 'lucide-react';
-import { isCloudConfigured } from '../../core/supabase';
-import { Logo, Wordmark } from '../../shell/brand/Logo';
+import { isCloudConfigured } from '@/core/supabase';
+import { Logo, Wordmark } from '@/ui/brand/Logo';
 import { describeAuthError } from './describeAuthError';
 import { submitAuthForm, type LoginMode } from './authRequests';
 import { ErrorBox, NoticeBox } from './FormMessages';

@@ -1,12 +1,12 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { beforeEach, expect, it, vi } from 'vitest';
-import { auth, fakeAuth } from './testCloud';
+import { auth, fakeAuth } from '../testing/testCloud';
 
-vi.mock('../../core/supabase', async () => (await import('./testCloud')).cloudModule);
+vi.mock('@/core/supabase', async () => (await import('../testing/testCloud')).cloudModule);
 
 const { PasswordRecoveryScreen } = await import('./PasswordRecoveryScreen');
 const { AuthContext, SIGNED_OUT_DEFAULT } = await import('./authContext');
-const { ThemeProvider } = await import('../../shell/theme');
+const { ThemeProvider } = await import('@/ui/theme');
 
 const clearPasswordRecovery = vi.fn();
 beforeEach(() => {

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { CheckCircle2 } from 'lucide-react';
-import { Logo } from '../../shell/brand/Logo';
+import { Logo } from '@/ui/brand/Logo';
 import { useAuth } from './useAuth';
 import { useNewPasswordForm } from './useNewPasswordForm';
 import { describeRecoveryError } from './passwordUpdateErrors';

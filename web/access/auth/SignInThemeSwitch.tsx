@@ -1,4 +1,4 @@
-import { THEMES, useTheme, type ThemeName } from '../../shell/theme';
+import { THEMES, useTheme, type ThemeName } from '@/ui/theme';
 
 const LABELS: Record<ThemeName, string> = { military: 'MIL', notion: 'NOT', nothing: 'NTH', aurora: 'AUR' };
 const FRAME: Record<ThemeName, string> = {

@@ -1,5 +1,5 @@
 import { Cloud, HeartPulse, Milk, Network } from 'lucide-react';
-import { Logo, Wordmark } from '../../shell/brand/Logo';
+import { Logo, Wordmark } from '@/ui/brand/Logo';
 
 const FEATURES = [
   { Icon: Milk, text: 'Ventas y producción lechera en tiempo real' },

@@ -1,6 +1,6 @@
-import { supabase } from '../../core/supabase';
-import { deployment } from '../../core/deployment';
-import { isDesktopShell } from '../../shell/bridge/isDesktopShell';
+import { supabase } from '@/core/supabase';
+import { deployment } from '@/platform/deployment';
+import { isDesktopShell } from '@/platform/bridge/isDesktopShell';
 
 export type LoginMode = 'login' | 'signup' | 'forgot';
 

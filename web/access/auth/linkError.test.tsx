@@ -1,12 +1,12 @@
 import { render, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { fakeAuth, auth } from './testCloud';
+import { fakeAuth, auth } from '../testing/testCloud';
 import { linkErrorText } from './linkError';
 
-vi.mock('../../core/supabase', async () => (await import('./testCloud')).cloudModule);
+vi.mock('@/core/supabase', async () => (await import('../testing/testCloud')).cloudModule);
 
 const { LoginScreen } = await import('./LoginScreen');
-const { ThemeProvider } = await import('../../shell/theme');
+const { ThemeProvider } = await import('@/ui/theme');
 
 const EXPIRED =
   '#error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired';

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { supabase } from '../../core/supabase';
+import { supabase } from '@/core/supabase';
 import { MIN_PASSWORD_LENGTH, checkNewPassword } from './passwordUpdateErrors';
 
 export type SaveResult = { ok: true } | { ok: false; error: string; fromService: boolean };

@@ -1,4 +1,4 @@
-import { supabase } from '../../core/supabase';
+import { supabase } from '@/core/supabase';
 import type { MyMembership, Permission, Role } from './permissionTypes';
 
 function raise(error: unknown): never {

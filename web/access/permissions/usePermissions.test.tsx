@@ -13,7 +13,7 @@ vi.mock('./accessService', async (original) => ({
   getMyPermissions: server.permissions,
   getMyMembership: server.membership,
 }));
-vi.mock('../../core/supabase', () => ({ supabase: {} }));
+vi.mock('@/core/supabase', () => ({ supabase: {} }));
 
 const { usePermissions } = await import('./usePermissions');
 

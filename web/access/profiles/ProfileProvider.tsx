@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
-import { setStampProfileId } from '../../core/serviceContext';
+import { setStampProfileId } from '@/core/serviceContext';
 import { ProfileContext, type ProfileContextValue, type ProfileUnlock } from './profileContext';
 
 const NO_CODES: ReadonlySet<string> = new Set();

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Copy, Pencil, Plus, Trash2 } from 'lucide-react';
-import { Modal } from '../../shell/dialogs';
+import { Modal } from '@/ui/dialogs';
 import {
   createRole,
   deleteRole,

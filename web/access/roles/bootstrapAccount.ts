@@ -1,4 +1,4 @@
-import { supabase } from '../../core/supabase';
+import { supabase } from '@/core/supabase';
 
 /** Creates the caller's account with its system roles; the caller becomes its owner. */
 export async function bootstrapMyAccount(): Promise<void> {

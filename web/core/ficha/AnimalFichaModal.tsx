@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Beef, X } from 'lucide-react';
-import { Modal } from '../../shell/dialogs/Modal';
+import { Modal } from '@/ui/dialogs/Modal';
 import { getAnimalById } from '../animals/animalService';
 import type { Animal } from '../animals/animalTypes';
 import { getAnimalTimeline } from '../events/traceabilityService';

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from 'react';
 import { AlertCircle, ArrowRight, Check, Loader2, Users } from 'lucide-react';
-import { Modal } from '../../shell/dialogs';
+import { Modal } from '@/ui/dialogs';
 import { invalidateAnimals } from '../animals/animalService';
 import { useAnimals } from '../animals/useAnimals';
 import { AnimalIdentityCell } from '../components/AnimalIdentityCell';

@@ -1,6 +1,6 @@
 import { motion } from 'framer-motion';
 import { Layers, X } from 'lucide-react';
-import { ToastContainer, useToast } from '../../shell/notices';
+import { ToastContainer, useToast } from '@/ui/notices';
 import { LoteManagerPanel } from './LoteManagerPanel';
 
 /** The "Gestionar Lotes" dialog of the health and inventory screens. */

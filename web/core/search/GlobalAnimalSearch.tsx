@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { ArrowRight, Beef, Globe, Home, Search, X } from 'lucide-react';
-import { Z_LAYERS } from '../../shell/notices';
+import { Z_LAYERS } from '@/ui/notices';
 import { searchAnimals, searchAnimalsAllFarms } from '../animals/animalService';
 import type { AnimalWithHacienda } from '../animals/animalTypes';
 import { useAnimalFicha } from '../ficha/animalFichaContext';

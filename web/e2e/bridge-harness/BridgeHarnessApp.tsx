@@ -3,9 +3,9 @@ import { QueryClientProvider } from '@tanstack/react-query';
 import { queryClient } from '../../core/queryClient';
 import { HaciendaProvider } from '../../core/hacienda/HaciendaProvider';
 import { AuthProvider, useAuth } from '../../access/auth';
-import { LevelBadge } from '../../shell/level';
-import { AvatarPicker, UserAvatar } from '../../shell/avatar';
-import { ModuleTutorialOverlay, useModuleTutorial } from '../../shell/tutorials';
+import { LevelBadge } from '../../app/level';
+import { AvatarPicker, UserAvatar } from '../../ui/avatar';
+import { ModuleTutorialOverlay, useModuleTutorial } from '../../app/tutorials';
 
 const VIEWS = ['situation', 'tracer', 'sales'];
 

@@ -5,6 +5,7 @@ import { fileURLToPath } from 'node:url';
 import react from '@vitejs/plugin-react';
 import { build } from 'vite';
 import { readDeploymentSettings } from '../../deployment';
+import { pageAlias } from '../../build/pageAlias';
 import { startThrowawayCloud, type RunningCloud } from './cloud';
 import { serveStatic } from './staticServer';
 
@@ -68,6 +69,7 @@ function buildPage(harnessRoot: string, outDir: string, settings: unknown) {
     logLevel: 'error',
     mode: 'production',
     plugins: [react()],
+    resolve: { alias: pageAlias },
     // The page's own style sheet and theme colours, so screenshots look like the application.
     css: { postcss: webDir },
     define: { __CORRALIX_DEPLOYMENT__: JSON.stringify(settings) },

@@ -1,7 +1,7 @@
 import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { AlertCircle, CheckCircle2, X } from 'lucide-react';
-import { useAuth } from '../../access/auth/useAuth';
-import { useHacienda } from '../../core/hacienda/useHacienda';
+import { useAuth } from '@/access/auth/useAuth';
+import { useHacienda } from '@/core/hacienda/useHacienda';
 import { exportReportPdfOrImage } from '../export/exportReportPdfOrImage';
 import type {
   Orientation,

@@ -4,7 +4,7 @@ import { buildCsvText } from './csvText';
 import { buildFiltersSummary, buildGroupedExportRows, rowsToHeaderRecords } from './exportRecords';
 
 const saved = vi.hoisted(() => [] as { name: string; data: unknown; mime: string }[]);
-vi.mock('../../shell/bridge', () => ({
+vi.mock('@/platform/bridge', () => ({
   saveFile: async (name: string, data: unknown, mime: string) => {
     saved.push({ name, data, mime });
     return 'Archivo descargado';

@@ -1,5 +1,5 @@
-import { saveFile } from '../../shell/bridge';
-import { noteReportExported } from '../../shell/level/computeUserLevel';
+import { saveFile } from '@/platform/bridge';
+import { noteReportExported } from '@/app/level/computeUserLevel';
 import { EXPORT_MIME, exportFileName, type ExportExtension } from './fileNames';
 
 /** Hands the file to the platform's saving under its dated name; a cancel arrives as a failure. */

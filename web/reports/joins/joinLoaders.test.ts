@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { createFakeSupabase } from '../../core/testing/fakeSupabase';
+import { createFakeSupabase } from '@/core/testing/fakeSupabase';
 
 const fake = vi.hoisted(() => ({ client: null as unknown }));
-vi.mock('../../core/supabase', () => ({
+vi.mock('@/core/supabase', () => ({
   get supabase() {
     return fake.client;
   },

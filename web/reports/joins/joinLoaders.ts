@@ -1,9 +1,9 @@
-import { supabase } from '../../core/supabase';
+import { supabase } from '@/core/supabase';
 import {
   computeAnimalReproductionMetrics,
   type AnimalReproductionMetrics,
   type CalvingRecord,
-} from '../../core/reproduction/animalReproductionMetrics';
+} from '@/core/reproduction/animalReproductionMetrics';
 import { inBatches } from './joinBatches';
 
 /** Number of running treatments per animal; animals without any are left out. */

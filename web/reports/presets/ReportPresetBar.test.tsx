@@ -4,8 +4,8 @@ import { ReportContexts, testFarm } from '../testing/reportContexts';
 
 const answers = vi.hoisted(() => [] as unknown[]);
 const access = vi.hoisted(() => ({ isOwner: false }));
-vi.mock('../../core/supabase', () => ({ supabase: { rpc: async () => answers.shift() } }));
-vi.mock('../../access/permissions/usePermissions', () => ({
+vi.mock('@/core/supabase', () => ({ supabase: { rpc: async () => answers.shift() } }));
+vi.mock('@/access/permissions/usePermissions', () => ({
   usePermissions: () => ({ isOwner: access.isOwner }),
 }));
 import { ReportPresetBar } from './ReportPresetBar';

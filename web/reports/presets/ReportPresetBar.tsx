@@ -1,8 +1,8 @@
 import { useCallback, useEffect, useState } from 'react';
 import { ChevronDown, Trash2 } from 'lucide-react';
-import { useAuth } from '../../access/auth/useAuth';
-import { usePermissions } from '../../access/permissions/usePermissions';
-import { useHacienda } from '../../core/hacienda/useHacienda';
+import { useAuth } from '@/access/auth/useAuth';
+import { usePermissions } from '@/access/permissions/usePermissions';
+import { useHacienda } from '@/core/hacienda/useHacienda';
 import type { ColumnConfigEntry, ReportFormat, RowMode } from '../reportTypes';
 import { deleteQuestion, errorText, presetSummary } from './presetLabels';
 import { deleteReportPreset, listReportPresets, type PresetConfig, type ReportPreset } from './presetService';

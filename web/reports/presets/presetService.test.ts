@@ -4,7 +4,7 @@ const calls = vi.hoisted(() => ({
   log: [] as [string, Record<string, unknown>][],
   answers: [] as unknown[],
 }));
-vi.mock('../../core/supabase', () => ({
+vi.mock('@/core/supabase', () => ({
   supabase: {
     rpc: async (fn: string, args: Record<string, unknown>) => {
       calls.log.push([fn, args]);

@@ -1,4 +1,4 @@
-import { supabase } from '../../core/supabase';
+import { supabase } from '@/core/supabase';
 import type { ColumnConfigEntry, ReportFormat, RowMode } from '../reportTypes';
 
 /** What applying a preset restores. */

@@ -1,4 +1,4 @@
-import { localToday } from '../../shell/bridge/dates';
+import { localToday } from '@/platform/bridge/dates';
 
 /** yyyy-mm-dd to dd/mm/yyyy; empty text reads "-"; other texts stay as they are. */
 export function formatReportDate(text: string | null | undefined): string {

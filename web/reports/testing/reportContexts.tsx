@@ -1,9 +1,9 @@
 import type { ReactNode } from 'react';
 import type { User } from '@supabase/supabase-js';
-import { AuthContext, SIGNED_OUT_DEFAULT } from '../../access/auth/authContext';
-import { ProfileContext, type ProfileContextValue } from '../../access/profiles/profileContext';
-import { HaciendaContext, type HaciendaContextValue } from '../../core/hacienda/haciendaContext';
-import type { Hacienda } from '../../core/hacienda/haciendaTypes';
+import { AuthContext, SIGNED_OUT_DEFAULT } from '@/access/auth/authContext';
+import { ProfileContext, type ProfileContextValue } from '@/access/profiles/profileContext';
+import { HaciendaContext, type HaciendaContextValue } from '@/core/hacienda/haciendaContext';
+import type { Hacienda } from '@/core/hacienda/haciendaTypes';
 
 export const OWNER_ID = 'owner-1';
 

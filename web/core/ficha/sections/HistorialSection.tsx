@@ -28,8 +28,8 @@ import {
   getAnimalTimeline,
   logAnimalEvent,
   type AnimalTimelineEntry,
-} from '../../events/traceabilityService';
-import { localToday } from '../../localDate';
+} from '@/core/events/traceabilityService';
+import { localToday } from '@/core/localDate';
 import { formatFichaDate } from '../formatFichaDate';
 import { distinctEventTypes, fichaEventStyle, groupByMonth, summarizePayload } from '../history';
 import { BUTTON, EmptyText, INPUT, PRIMARY, TONE_TEXT } from '../fichaUi';

@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { useModuleFeatureFlags } from '../../../shell/modules/useModuleFeatureFlags';
-import { updateAnimal } from '../../animals/animalService';
-import type { Animal, AnimalPatch } from '../../animals/animalTypes';
+import { useModuleFeatureFlags } from '@/app/moduleConfig/useModuleFeatureFlags';
+import { updateAnimal } from '@/core/animals/animalService';
+import type { Animal, AnimalPatch } from '@/core/animals/animalTypes';
 import { animalSaveErrorMessage } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
 import { BUTTON, INPUT, LABEL, PRIMARY } from '../fichaUi';

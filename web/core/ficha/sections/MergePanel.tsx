@@ -1,6 +1,6 @@
 import { useState } from 'react';
-import { mergeAnimals, searchAnimals } from '../../animals/animalService';
-import type { Animal } from '../../animals/animalTypes';
+import { mergeAnimals, searchAnimals } from '@/core/animals/animalService';
+import type { Animal } from '@/core/animals/animalTypes';
 import { formatFichaDate } from '../formatFichaDate';
 import { BUTTON, INPUT, PRIMARY } from '../fichaUi';
 

@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
 import { TrendingDown, TrendingUp } from 'lucide-react';
 import { useAnimalFicha } from '../animalFichaContext';
-import { updateAnimal } from '../../animals/animalService';
-import { logAnimalEvent } from '../../events/traceabilityService';
-import { localToday } from '../../localDate';
+import { updateAnimal } from '@/core/animals/animalService';
+import { logAnimalEvent } from '@/core/events/traceabilityService';
+import { localToday } from '@/core/localDate';
 import { loadWeighingHistory } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
 import { BUTTON, EmptyText, FigureCard, INPUT, LABEL, PRIMARY } from '../fichaUi';

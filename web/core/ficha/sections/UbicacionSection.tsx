@@ -1,9 +1,9 @@
 import { useEffect, useState } from 'react';
 import { ArrowRight } from 'lucide-react';
-import { getAnimalById, updateAnimal } from '../../animals/animalService';
-import { logAnimalEvent } from '../../events/traceabilityService';
-import { localToday } from '../../localDate';
-import { useLotes } from '../../lotes/useLotes';
+import { getAnimalById, updateAnimal } from '@/core/animals/animalService';
+import { logAnimalEvent } from '@/core/events/traceabilityService';
+import { localToday } from '@/core/localDate';
+import { useLotes } from '@/core/lotes/useLotes';
 import { loadLocationHistory, type LocationMove } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
 import { daysBetween } from '../weighings';

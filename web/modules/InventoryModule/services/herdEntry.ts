@@ -1,5 +1,5 @@
-import { supabase } from '../../../core/supabase';
-import { localToday } from '../../../shell/bridge/dates';
+import { supabase } from '@/core/supabase';
+import { localToday } from '@/platform/bridge/dates';
 import type { AnimalOrigin, BirthDateConfidence } from './inventoryTypes';
 
 /** A typed number: trimmed, with a decimal comma read as a point; NaN when it is no number. */

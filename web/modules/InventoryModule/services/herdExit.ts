@@ -1,11 +1,6 @@
-import { supabase } from '../../../core/supabase';
-import {
-  getServiceContext,
-  profileStamp,
-  requireHaciendaId,
-  withHacienda,
-} from '../../../core/serviceContext';
-import { invalidateAnimals } from '../../../core/animals/animalService';
+import { supabase } from '@/core/supabase';
+import { getServiceContext, profileStamp, requireHaciendaId, withHacienda } from '@/core/serviceContext';
+import { invalidateAnimals } from '@/core/animals/animalService';
 import { animalTypeLabel, sexLabel } from './animalLabels';
 import { movementSign } from './movementSign';
 import { readAllRows } from './readAllRows';

@@ -1,14 +1,14 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createFakeSupabase } from '../../../core/testing/fakeSupabase';
+import { createFakeSupabase } from '@/core/testing/fakeSupabase';
 
 const fake = vi.hoisted(() => ({ current: null as ReturnType<typeof createFakeSupabase> | null }));
-vi.mock('../../../core/supabase', () => ({
+vi.mock('@/core/supabase', () => ({
   get supabase() {
     return fake.current!.client;
   },
 }));
 
-import { writeActiveHaciendaId } from '../../../core/serviceContext';
+import { writeActiveHaciendaId } from '@/core/serviceContext';
 import { writeAggregatedInventoryEntry, writeInventoryEntryForAnimals } from './inventoryEntryService';
 
 afterEach(() => window.localStorage.clear());

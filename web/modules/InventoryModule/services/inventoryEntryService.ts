@@ -1,11 +1,6 @@
-import { supabase } from '../../../core/supabase';
-import {
-  getServiceContext,
-  logTelemetry,
-  profileStamp,
-  requireHaciendaId,
-} from '../../../core/serviceContext';
-import { localToday } from '../../../shell/bridge/dates';
+import { supabase } from '@/core/supabase';
+import { getServiceContext, logTelemetry, profileStamp, requireHaciendaId } from '@/core/serviceContext';
+import { localToday } from '@/platform/bridge/dates';
 import { animalTypeLabel, sexLabel } from './animalLabels';
 
 export interface InventoryEntryRequest {

@@ -1,8 +1,8 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
-import { supabase } from '../../../core/supabase';
-import { getServiceContext, withHacienda } from '../../../core/serviceContext';
-import { useHacienda } from '../../../core/hacienda/useHacienda';
+import { supabase } from '@/core/supabase';
+import { getServiceContext, withHacienda } from '@/core/serviceContext';
+import { useHacienda } from '@/core/hacienda/useHacienda';
 import { distinctOwnerNames } from './ownerNames';
 import { readAllRows } from './readAllRows';
 

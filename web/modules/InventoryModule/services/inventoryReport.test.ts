@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { buildFiltersSummary, rowsToHeaderRecords } from '../../../reports/export/exportRecords';
-import { buildCsvText } from '../../../reports/export/csvText';
+import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
+import { buildCsvText } from '@/reports/export/csvText';
 import {
   ALL,
   INVENTORY_REPORT_COLUMNS,

@@ -1,8 +1,8 @@
-import { formatReportDate } from '../../../reports/template/reportDates';
-import { rowsToHeaderRecords, type ExportRecord } from '../../../reports/export/exportRecords';
-import type { XlsxRequest } from '../../../reports/export/workbook';
-import type { CsvRequest } from '../../../reports/export/exportReportCsv';
-import type { ReportColumn } from '../../../reports/reportTypes';
+import { formatReportDate } from '@/reports/template/reportDates';
+import { rowsToHeaderRecords, type ExportRecord } from '@/reports/export/exportRecords';
+import type { XlsxRequest } from '@/reports/export/workbook';
+import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import type { ReportColumn } from '@/reports/reportTypes';
 import type { BirthRecord, InventoryMovementRecord } from './inventoryTypes';
 
 export type InventoryReportRow = InventoryMovementRecord & { _idx: number };

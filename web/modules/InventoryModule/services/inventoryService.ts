@@ -1,11 +1,6 @@
-import { supabase } from '../../../core/supabase';
-import {
-  getServiceContext,
-  profileStamp,
-  requireHaciendaId,
-  withHacienda,
-} from '../../../core/serviceContext';
-import { toDisplayDate, toIsoDate } from '../../../shell/bridge/dates';
+import { supabase } from '@/core/supabase';
+import { getServiceContext, profileStamp, requireHaciendaId, withHacienda } from '@/core/serviceContext';
+import { toDisplayDate, toIsoDate } from '@/platform/bridge/dates';
 import type { BirthRecord, InventoryMovementRecord } from './inventoryTypes';
 
 /** The newest movements one load reads; older ones are left out. */

@@ -1,4 +1,4 @@
-import { DEFAULT_LOTE_NAMES } from '../../../core/lotes/defaultLoteNames';
+import { DEFAULT_LOTE_NAMES } from '@/core/lotes/defaultLoteNames';
 import { movementSign } from './movementSign';
 import type { InventoryMovementRecord } from './inventoryTypes';
 

@@ -1,4 +1,4 @@
-import { parseDate } from '../../../shell/bridge/dates';
+import { parseDate } from '@/platform/bridge/dates';
 import type { InventoryMovementRecord } from './inventoryTypes';
 
 /** The filter value that passes everything. */

@@ -1,5 +1,5 @@
-import { supabase } from '../../../core/supabase';
-import { localToday } from '../../../shell/bridge/dates';
+import { supabase } from '@/core/supabase';
+import { localToday } from '@/platform/bridge/dates';
 
 export interface TransferRequest {
   animalIds: string[];

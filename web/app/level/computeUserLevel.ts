@@ -1,0 +1,112 @@
+import { supabase } from '@/core/supabase';
+import { withHacienda } from '@/core/serviceContext';
+import {
+  COUNTED_TABLES,
+  levelActions,
+  levelFor,
+  type CountedTable,
+  type TableCounts,
+  type UserLevel,
+} from './userLevels';
+
+export const LEVEL_CACHE_TTL_MS = 300_000;
+const CACHE_PREFIX = 'ganadero-level-cache:';
+const EXPORT_PREFIX = 'exported-report:';
+// An error on these abandons the level; the later ones belong to optional modules.
+const REQUIRED_COUNTS = 4;
+
+interface CountError {
+  code?: string;
+  message?: string;
+}
+
+// A module whose tables are not installed has no rows to count. A head-only answer has no
+// body to carry the code, so its 404 status says it.
+const isMissingTable = (error: CountError, status: number) =>
+  status === 404 || error.code === 'PGRST205' || error.code === '42P01';
+
+async function countRows(table: CountedTable, userId: string, haciendaId: string | null): Promise<number> {
+  const base = supabase.from(table).select('id', { count: 'exact', head: true }).eq('user_id', userId);
+  const { count, error, status } = await withHacienda<typeof base>(base, haciendaId);
+  if (error && !isMissingTable(error, status)) throw new Error(error.message ?? `count of ${table} failed`);
+  return count ?? 0;
+}
+
+function readCache(userId: string, now: number): UserLevel | null {
+  try {
+    const text = sessionStorage.getItem(CACHE_PREFIX + userId);
+    if (!text) return null;
+    const cached = JSON.parse(text) as { data?: UserLevel; timestamp?: number };
+    if (!cached?.data || typeof cached.timestamp !== 'number') return null;
+    return now - cached.timestamp < LEVEL_CACHE_TTL_MS ? cached.data : null;
+  } catch {
+    return null;
+  }
+}
+
+function writeCache(userId: string, data: UserLevel, now: number) {
+  try {
+    sessionStorage.setItem(CACHE_PREFIX + userId, JSON.stringify({ data, timestamp: now }));
+  } catch {
+    // Without session storage the level is simply computed on every mount.
+  }
+}
+
+function readExported(userId: string): boolean {
+  try {
+    return localStorage.getItem(EXPORT_PREFIX + userId) === 'true';
+  } catch {
+    return false;
+  }
+}
+
+/** Marks the export achievement; report exports call it after a successful export. */
+export function markReportExported(userId: string): void {
+  try {
+    localStorage.setItem(EXPORT_PREFIX + userId, 'true');
+  } catch {
+    // The achievement waits for the next export.
+  }
+}
+
+/** Marks the export achievement of whoever is signed in; never fails the export it follows. */
+export async function noteReportExported(): Promise<void> {
+  try {
+    const { data } = await supabase.auth.getSession();
+    if (data.session) markReportExported(data.session.user.id);
+  } catch {
+    // The achievement waits for the next export.
+  }
+}
+
+/** The user's level on the active farm, at most once per user every five minutes. */
+export async function computeUserLevel(
+  userId: string,
+  haciendaId: string | null,
+  farmName: string,
+): Promise<UserLevel> {
+  const cached = readCache(userId, Date.now());
+  if (cached) return cached;
+  const results = await Promise.all(
+    COUNTED_TABLES.map((table, i) =>
+      countRows(table, userId, haciendaId).catch((error: unknown) => {
+        if (i < REQUIRED_COUNTS) throw error;
+        return 0;
+      }),
+    ),
+  );
+  const counts = Object.fromEntries(COUNTED_TABLES.map((t, i) => [t, results[i]])) as TableCounts;
+  const actions = levelActions(farmName, counts, readExported(userId));
+  const completedActions = actions.filter((a) => a.completed).length;
+  const info = levelFor(completedActions);
+  const level: UserLevel = {
+    level: info.level,
+    title: info.title,
+    icon: info.icon,
+    completedActions,
+    totalActions: actions.length,
+    actions,
+  };
+  writeCache(userId, level, Date.now());
+  return level;
+}
