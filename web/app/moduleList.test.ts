@@ -1,6 +1,6 @@
 import { createHash } from 'node:crypto';
-import { MODULE_PERMISSION_LABELS } from '@/access/permissions/permissionLabels';
-import { COUNTED_TABLES, levelActions, type TableCounts } from '@/app/level/userLevels';
+import { MODULE_PERMISSION_LABELS } from '@/app/settings/permissionAreaLabels';
+import { COUNTED_TABLES, levelActions, REQUIRED_TABLES, type TableCounts } from '@/app/level/userLevels';
 import { MODULE_CATALOG } from '@/app/moduleConfig/moduleCatalog';
 import { HEADER_SUBTITLES, HEADER_TITLES, headerTitle } from '@/app/navigation/headerTitles';
 import { MODULE_ICONS } from '@/app/navigation/moduleIcons';
@@ -163,9 +163,10 @@ it('the catalogue lists the same modules, texts and groups in the same order', (
   expect(MODULE_CATALOG.map((m) => [m.id, m.label, m.description, m.category])).toEqual(CATALOG);
 });
 
+// The router matches a path by its text, so the order of the routes carries no meaning.
 it('the routes are the same paths', () => {
   const paths = (routeTree.children as { options: { path: string } }[]).map((r) => r.options.path);
-  expect(paths).toEqual(ROUTES);
+  expect([...paths].sort()).toEqual([...ROUTES].sort());
 });
 
 it('the header titles are the same, and a module without one keeps the product name', () => {
@@ -191,6 +192,8 @@ it('the help of every module is word for word the same', () => {
 
 it('the level counts the same tables and lists the same achievements in the same order', () => {
   expect([...COUNTED_TABLES].sort()).toEqual([...COUNTED].sort());
+  // A failed count of one of these abandons the level; the others count as none.
+  expect([...REQUIRED_TABLES].sort()).toEqual(COUNTED.slice(0, 4).sort());
   expect(levelActions('x', countsOf(0), false).map((a) => [a.id, a.label, a.module ?? null])).toEqual(
     ACTIONS,
   );

@@ -1,19 +1,5 @@
-export const MODULE_PERMISSION_LABELS: Record<string, string> = {
-  sales: 'Ventas',
-  health: 'Sanidad',
-  inventory: 'Inventario',
-  genealogy: 'Genealogia',
-  reproduction: 'Reproduccion',
-  weaning: 'Destete',
-  milk_weighing: 'Pesaje de Leche',
-  supplies: 'Insumos',
-  documents: 'Documentos',
-  activities: 'Actividades',
-  ceba: 'Ceba',
-  potreros: 'Potreros',
-  personnel: 'Personal',
-  tracer: 'Trazabilidad',
-  situation: 'Sala de Situacion',
+/** Permission areas that are not modules; each module names its own area. */
+export const PERMISSION_AREA_LABELS: Record<string, string> = {
   settings: 'Configuracion',
   data: 'Datos',
   transfer: 'Transferencias',
@@ -29,5 +15,4 @@ export const PERMISSION_ACTION_LABELS: Record<string, string> = {
   import: 'Importar',
 };
 
-export const moduleLabel = (code: string) => MODULE_PERMISSION_LABELS[code] ?? code;
 export const actionLabel = (code: string) => PERMISSION_ACTION_LABELS[code] ?? code;

@@ -38,6 +38,7 @@ async function openEditor() {
         onClose={vi.fn()}
         onSaved={vi.fn()}
         onError={vi.fn()}
+        areaLabels={{}}
       />,
     );
   });
@@ -67,6 +68,7 @@ describe('RoleEditor', () => {
           onClose={vi.fn()}
           onSaved={vi.fn()}
           onError={onError}
+          areaLabels={{}}
         />,
       );
     });

@@ -8,7 +8,7 @@ import {
   listPermissions,
   updateRolePermissions,
 } from '../permissions/accessService';
-import { actionLabel, moduleLabel } from '../permissions/permissionLabels';
+import { actionLabel } from '../permissions/permissionLabels';
 import { OWNER_ROLE_NAME, type Permission, type Role } from '../permissions/permissionTypes';
 import { NEW_ROLE_COLOR, ROLE_COLORS } from './roleColors';
 
@@ -19,13 +19,24 @@ interface RoleEditorProps {
   onClose: () => void;
   onSaved: () => void;
   onError: (message: string) => void;
+  /** The name of every permission area, by its code. */
+  areaLabels: Record<string, string>;
 }
 
 const messageOf = (error: unknown) =>
   error instanceof Error ? error.message : (error as { message?: string })?.message;
 
 /** Lists the account's roles and edits the permissions of one, or creates a new one. */
-export function RoleEditor({ accountId, roles, editingRoleId, onClose, onSaved, onError }: RoleEditorProps) {
+export function RoleEditor({
+  accountId,
+  roles,
+  editingRoleId,
+  onClose,
+  onSaved,
+  onError,
+  areaLabels,
+}: RoleEditorProps) {
+  const moduleLabel = (code: string) => areaLabels[code] ?? code;
   const [allPermissions, setAllPermissions] = useState<Permission[]>([]);
   const [chosen, setChosen] = useState<Set<string>>(new Set());
   const [name, setName] = useState('');

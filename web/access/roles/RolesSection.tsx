@@ -9,10 +9,12 @@ import { RoleEditor } from './RoleEditor';
 interface RolesSectionProps {
   onSuccess: (message: string) => void;
   onError: (message: string) => void;
+  /** The name of every permission area, by its code, for the role editor. */
+  areaLabels: Record<string, string>;
 }
 
 /** The team section's account activation and the roles of the account. */
-export function RolesSection({ onSuccess, onError }: RolesSectionProps) {
+export function RolesSection({ onSuccess, onError, areaLabels }: RolesSectionProps) {
   const { membership, loading, refresh } = usePermissions();
   const [roles, setRoles] = useState<Role[]>([]);
   const [editorOpen, setEditorOpen] = useState(false);
@@ -92,6 +94,7 @@ export function RolesSection({ onSuccess, onError }: RolesSectionProps) {
             void load();
           }}
           onError={onError}
+          areaLabels={areaLabels}
         />
       )}
     </div>

@@ -7,14 +7,15 @@ import { GlobalAnimalSearch } from '@/core/search/GlobalAnimalSearch';
 import { useModuleConfig } from '../moduleConfig/moduleConfigContext';
 import { AppHeader } from '../navigation/AppHeader';
 import { MobileNav } from '../navigation/MobileNav';
-import { pathOfView, SITUATION, viewOfPath } from '../navigation/moduleIds';
+import { pathOfView, SITUATION, viewOfPath } from '../navigation/viewPaths';
 import { NAV_ITEMS } from '../navigation/navItems';
 import { Sidebar } from '../navigation/Sidebar';
 import { ModuleAccessDenied } from '../routes/ModuleAccessDenied';
 import { ModuleLoadingFallback } from '../routes/ModuleLoadingFallback';
-import { hasRealScreen, MODULE_SCREENS, SituationRoom } from '../routes/moduleScreens';
+import { hasRealScreen, MODULE_SCREENS } from '../routes/moduleScreens';
 import { SettingsModal } from '../settings/SettingsModal';
 import { UpdateNotifier } from '@/platform/updates';
+import { moduleById } from '../moduleList';
 import { MODULE_HELP, ModuleTutorialOverlay, useModuleTutorial } from '../tutorials';
 import { requestNotificationPermission } from '@/ui/avatar';
 import { useOnboarding } from '../setup/onboardingContext';
@@ -39,20 +40,21 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
   }, [user, isFirstRun]);
 
   const items = useMemo(
-    () => NAV_ITEMS.filter((i) => isModuleEnabled(i.id) && canModule(i.id, 'read')),
+    () => NAV_ITEMS.filter((i) => isModuleEnabled(i.id) && canModule(i.permission, 'read')),
     [isModuleEnabled, canModule],
   );
   const go = (id: string) => void navigate({ to: pathOfView(id) });
   const farmContextPending = farmsLoading || (haciendas.length > 0 && !activeHacienda);
   const onSignOut = () => void signOut();
 
+  // The home screen is everyone's; any other screen needs the read right of its area.
+  const Screen = MODULE_SCREENS[currentView];
+  const area = moduleById(currentView)?.permission?.key ?? currentView;
   let content;
   if (farmContextPending) content = <ModuleLoadingFallback />;
-  else if (currentView === SITUATION) content = <SituationRoom onNavigate={go} />;
-  else if (canModule(currentView, 'read')) {
-    const Screen = MODULE_SCREENS[currentView];
-    content = Screen ? <Screen /> : null;
-  } else content = <ModuleAccessDenied />;
+  else if (currentView === SITUATION || canModule(area, 'read'))
+    content = Screen ? <Screen onNavigate={go} /> : null;
+  else content = <ModuleAccessDenied />;
 
   return (
     <div className="flex h-screen overflow-hidden bg-surface-main font-body" data-testid="main-layout">

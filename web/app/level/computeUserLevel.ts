@@ -4,7 +4,7 @@ import {
   COUNTED_TABLES,
   levelActions,
   levelFor,
-  type CountedTable,
+  REQUIRED_TABLES,
   type TableCounts,
   type UserLevel,
 } from './userLevels';
@@ -12,8 +12,6 @@ import {
 export const LEVEL_CACHE_TTL_MS = 300_000;
 const CACHE_PREFIX = 'ganadero-level-cache:';
 const EXPORT_PREFIX = 'exported-report:';
-// An error on these abandons the level; the later ones belong to optional modules.
-const REQUIRED_COUNTS = 4;
 
 interface CountError {
   code?: string;
@@ -25,7 +23,7 @@ interface CountError {
 const isMissingTable = (error: CountError, status: number) =>
   status === 404 || error.code === 'PGRST205' || error.code === '42P01';
 
-async function countRows(table: CountedTable, userId: string, haciendaId: string | null): Promise<number> {
+async function countRows(table: string, userId: string, haciendaId: string | null): Promise<number> {
   const base = supabase.from(table).select('id', { count: 'exact', head: true }).eq('user_id', userId);
   const { count, error, status } = await withHacienda<typeof base>(base, haciendaId);
   if (error && !isMissingTable(error, status)) throw new Error(error.message ?? `count of ${table} failed`);
@@ -88,9 +86,9 @@ export async function computeUserLevel(
   const cached = readCache(userId, Date.now());
   if (cached) return cached;
   const results = await Promise.all(
-    COUNTED_TABLES.map((table, i) =>
+    COUNTED_TABLES.map((table) =>
       countRows(table, userId, haciendaId).catch((error: unknown) => {
-        if (i < REQUIRED_COUNTS) throw error;
+        if (REQUIRED_TABLES.includes(table)) throw error;
         return 0;
       }),
     ),

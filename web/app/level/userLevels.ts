@@ -1,3 +1,6 @@
+import type { LevelCounter } from '@/modules/moduleDescriptor';
+import { MODULES } from '../moduleList';
+
 export interface LevelInfo {
   level: number;
   minimum: number;
@@ -31,69 +34,35 @@ export interface UserLevel {
   actions: LevelAction[];
 }
 
-/** Tables counted for the achievements; an error on one of the first four abandons the level. */
-export const COUNTED_TABLES = [
-  'sales',
-  'animals',
-  'treatments',
-  'inventory_movements',
-  'reproduction_cycles',
-  'ceba_lotes',
-  'weaning_events',
-  'milk_weighing_records',
-  'documents',
-  'activities',
-  'personnel',
-] as const;
+/** What each module counts toward the level, with the module's id. */
+export const LEVEL_COUNTERS: readonly (LevelCounter & { module: string })[] = MODULES.flatMap((m) =>
+  (m.level ?? []).map((counter) => ({ ...counter, module: m.id })),
+);
 
-export type CountedTable = (typeof COUNTED_TABLES)[number];
-export type TableCounts = Record<CountedTable, number>;
+/** Tables counted for the achievements. */
+export const COUNTED_TABLES: readonly string[] = LEVEL_COUNTERS.map((c) => c.table);
+
+/** Tables whose failed count abandons the level; the others belong to optional modules. */
+export const REQUIRED_TABLES: readonly string[] = LEVEL_COUNTERS.filter((c) => c.required).map(
+  (c) => c.table,
+);
+
+export type TableCounts = Record<string, number>;
 
 export const DEFAULT_FARM_NAME = 'Mi Hacienda';
 
-/** The fifteen achievements in their order. */
+/** The achievements in their order: the farm's name, the modules' in their places, an export. */
 export function levelActions(farmName: string, counts: TableCounts, exported: boolean): LevelAction[] {
   const name = farmName.trim();
+  const modules = LEVEL_COUNTERS.flatMap((c) =>
+    c.achievements.map((a) => ({
+      position: a.position,
+      action: { id: a.id, label: a.label, completed: (counts[c.table] ?? 0) >= a.atLeast, module: c.module },
+    })),
+  ).sort((a, b) => a.position - b.position);
   return [
     { id: 'farm-name', label: 'Nombrar tu finca', completed: name !== '' && name !== DEFAULT_FARM_NAME },
-    { id: 'first-animal', label: 'Registrar un animal', completed: counts.animals > 0, module: 'inventory' },
-    { id: 'first-sale', label: 'Registrar una venta', completed: counts.sales > 0, module: 'sales' },
-    {
-      id: 'first-treatment',
-      label: 'Anotar un tratamiento',
-      completed: counts.treatments > 0,
-      module: 'health',
-    },
-    {
-      id: 'first-movement',
-      label: 'Registrar un movimiento',
-      completed: counts.inventory_movements > 0,
-      module: 'inventory',
-    },
-    { id: 'five-sales', label: 'Registrar 5+ ventas', completed: counts.sales >= 5, module: 'sales' },
-    {
-      id: 'ten-animals',
-      label: 'Registrar 10+ animales',
-      completed: counts.animals >= 10,
-      module: 'inventory',
-    },
-    {
-      id: 'reproduction',
-      label: 'Usar Reproducción',
-      completed: counts.reproduction_cycles > 0,
-      module: 'reproduction',
-    },
-    { id: 'ceba', label: 'Crear un lote de ceba', completed: counts.ceba_lotes > 0, module: 'ceba' },
-    { id: 'weaning', label: 'Registrar un destete', completed: counts.weaning_events > 0, module: 'weaning' },
-    {
-      id: 'milk',
-      label: 'Registrar pesaje de leche',
-      completed: counts.milk_weighing_records > 0,
-      module: 'milk_weighing',
-    },
-    { id: 'document', label: 'Subir un documento', completed: counts.documents > 0, module: 'documents' },
-    { id: 'activity', label: 'Crear una actividad', completed: counts.activities > 0, module: 'activities' },
-    { id: 'personnel', label: 'Registrar un empleado', completed: counts.personnel > 0, module: 'personnel' },
+    ...modules.map((m) => m.action),
     { id: 'export', label: 'Exportar un reporte', completed: exported },
   ];
 }

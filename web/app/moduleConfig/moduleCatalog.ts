@@ -1,4 +1,7 @@
-export type ModuleCategory = 'core' | 'production' | 'management';
+import type { ModuleCategory } from '@/modules/moduleDescriptor';
+import { MODULES } from '../moduleList';
+
+export type { ModuleCategory };
 
 export interface ModuleCatalogEntry {
   id: string;
@@ -7,64 +10,7 @@ export interface ModuleCatalogEntry {
   category: ModuleCategory;
 }
 
-export const MODULE_CATALOG: readonly ModuleCatalogEntry[] = [
-  { id: 'sales', label: 'Finanzas', description: 'Ventas de leche y control financiero', category: 'core' },
-  { id: 'buyers', label: 'Compradores', description: 'Precios y contratos comerciales', category: 'core' },
-  { id: 'health', label: 'Plan Sanitario', description: 'Vacunas y tratamientos', category: 'production' },
-  {
-    id: 'inventory',
-    label: 'Inventario',
-    description: 'Control de rebano y nacimientos',
-    category: 'production',
-  },
-  {
-    id: 'genealogy',
-    label: 'Genealogia',
-    description: 'Arbol familiar, ascendencia y descendencia animal',
-    category: 'production',
-  },
-  {
-    id: 'reproduction',
-    label: 'Reproduccion',
-    description: 'Posparto, dias abiertos y estados de prenez',
-    category: 'production',
-  },
-  {
-    id: 'weaning',
-    label: 'Destetes',
-    description: 'Seguimiento, filtros y reportes de destete',
-    category: 'production',
-  },
-  {
-    id: 'milk_weighing',
-    label: 'Pesaje de Leche',
-    description: 'Control lechero y produccion por animal',
-    category: 'production',
-  },
-  {
-    id: 'supplies',
-    label: 'Bodega',
-    description: 'Gestion de insumos, medicinas y alimentos',
-    category: 'production',
-  },
-  { id: 'documents', label: 'Documentos', description: 'Archivos y vencimientos', category: 'management' },
-  {
-    id: 'activities',
-    label: 'Actividades',
-    description: 'Calendario con checklist de tareas',
-    category: 'management',
-  },
-  { id: 'ceba', label: 'Ceba', description: 'Engorde y trazabilidad animal', category: 'production' },
-  { id: 'potreros', label: 'Potreros', description: 'Mapa y rotacion de ganado', category: 'production' },
-  { id: 'personnel', label: 'Nomina', description: 'Empleados y pagos', category: 'management' },
-  { id: 'situation', label: 'Situation Room', description: 'Dashboard ejecutivo', category: 'management' },
-  {
-    id: 'tracer',
-    label: 'Trazabilidad',
-    description: 'Historial completo por animal',
-    category: 'management',
-  },
-];
+export const MODULE_CATALOG: readonly ModuleCatalogEntry[] = MODULES.map((m) => ({ id: m.id, ...m.catalog }));
 
 export const MODULE_CATEGORIES: readonly { key: ModuleCategory; label: string }[] = [
   { key: 'core', label: 'Modulos Base' },

@@ -5,7 +5,7 @@ import { CreateFarmDialog } from './CreateFarmDialog';
 import { useTheme } from '@/ui/theme';
 import { colorOnTheme, MOBILE_PRIMARY_MODULES } from './moduleColors';
 import { ModuleDrawer } from './ModuleDrawer';
-import { pathOfView, SITUATION } from './moduleIds';
+import { pathOfView, SITUATION } from './viewPaths';
 import type { NavItem } from './navItems';
 
 interface MobileNavProps {

@@ -8,7 +8,7 @@ import { Logo, Wordmark } from '@/ui/brand/Logo';
 import { CreateFarmDialog } from './CreateFarmDialog';
 import { FarmSwitcher } from './FarmSwitcher';
 import { HoverLabel } from './HoverLabel';
-import { pathOfView } from './moduleIds';
+import { pathOfView } from './viewPaths';
 import { loadModuleOrder, saveModuleOrder } from './moduleOrder';
 import type { NavItem } from './navItems';
 import { SidebarItem } from './SidebarItem';

@@ -11,6 +11,7 @@ import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices
 import { ThemePicker } from '@/ui/theme';
 import { IconCredits, UpdatePanel } from '@/platform/updates';
 import { PendingPanel } from './PendingPanel';
+import { MODULE_PERMISSION_LABELS } from './permissionAreaLabels';
 import { defaultSection, visibleSections, type SettingsSectionId } from './settingsSections';
 import { TrashSection } from './TrashSection';
 
@@ -52,7 +53,13 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
       case 'modules':
         return <ModuleSettingsPanel onSaved={bumpHaciendaVersion} />;
       case 'team':
-        return <RolesSection onSuccess={toast.success} onError={toast.error} />;
+        return (
+          <RolesSection
+            onSuccess={toast.success}
+            onError={toast.error}
+            areaLabels={MODULE_PERMISSION_LABELS}
+          />
+        );
       case 'lotes':
         return <LoteManagerPanel onSuccess={toast.success} onError={toast.error} />;
       case 'situation':

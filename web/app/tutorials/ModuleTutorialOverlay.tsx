@@ -1,6 +1,5 @@
 import { MODULE_HELP } from './moduleHelp';
-import { SpotlightTour } from '@/ui/tutorials/SpotlightTour';
-import { TutorialDialog } from '@/ui/tutorials/TutorialDialog';
+import { SpotlightTour, TutorialDialog } from '@/ui/tutorials';
 import type { ModuleTutorialState } from './useModuleTutorial';
 
 /** The current module's introduction: a spotlight tour when it has one, else the dialog. */

@@ -1,4 +1,5 @@
 // The herd inventory: the movement ledger, its stock, and entries, exits and transfers.
+export { inventoryModule } from './module';
 export type {
   InventoryMovementRecord,
   BirthRecord,

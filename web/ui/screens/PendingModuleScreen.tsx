@@ -1,11 +1,7 @@
 import { Construction } from 'lucide-react';
-import { HEADER_TITLES } from '@/app/navigation/headerTitles';
-import { NAV_ITEMS } from '@/app/navigation/navItems';
 
 /** What a module's path shows until its screen is part of the application. */
-export function PendingModuleScreen({ moduleId }: { moduleId: string }) {
-  const item = NAV_ITEMS.find((n) => n.id === moduleId);
-  const title = item?.label ?? HEADER_TITLES[moduleId] ?? moduleId;
+export function PendingModuleScreen({ moduleId, title }: { moduleId: string; title: string }) {
   return (
     <section
       className="glass-card-static p-8 text-center"

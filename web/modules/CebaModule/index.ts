@@ -1,0 +1,1 @@
+export { cebaModule } from './module';

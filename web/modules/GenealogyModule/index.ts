@@ -1,0 +1,1 @@
+export { genealogyModule } from './module';

@@ -1,0 +1,1 @@
+export { milkWeighingModule } from './module';

@@ -1,0 +1,1 @@
+export { personnelModule } from './module';

@@ -1,0 +1,1 @@
+export { potrerosModule } from './module';

@@ -1,0 +1,1 @@
+export { reproductionModule } from './module';

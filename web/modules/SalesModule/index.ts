@@ -1,0 +1,1 @@
+export { salesModule, buyersModule } from './module';

@@ -1,0 +1,1 @@
+export { suppliesModule } from './module';

@@ -1,0 +1,1 @@
+export { tracerModule } from './module';

@@ -1,0 +1,1 @@
+export { weaningModule } from './module';
