@@ -12,5 +12,8 @@ export default defineConfig({
     globals: true,
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'e2e/**'],
+    setupFiles: ['./build/unitTestSetup.ts'],
+    // A bound for a hung test, not a speed target: a loaded machine may take seconds per file.
+    testTimeout: 30_000,
   },
 });

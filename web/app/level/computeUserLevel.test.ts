@@ -23,7 +23,8 @@ vi.mock('@/core/supabase', () => {
   };
 });
 
-import { computeUserLevel, noteReportExported } from './computeUserLevel';
+import { noteReportExported } from '@/reports/export/exportAchievement';
+import { computeUserLevel } from './computeUserLevel';
 
 const USER = 'u-1';
 const missing = { error: { code: '', message: '' }, status: 404 };

@@ -1,4 +1,5 @@
 import { supabase } from '@/core/supabase';
+import { hasExportedReport } from '@/reports/export/exportAchievement';
 import { withHacienda } from '@/core/serviceContext';
 import {
   COUNTED_TABLES,
@@ -11,7 +12,6 @@ import {
 
 export const LEVEL_CACHE_TTL_MS = 300_000;
 const CACHE_PREFIX = 'ganadero-level-cache:';
-const EXPORT_PREFIX = 'exported-report:';
 
 interface CountError {
   code?: string;
@@ -50,33 +50,6 @@ function writeCache(userId: string, data: UserLevel, now: number) {
   }
 }
 
-function readExported(userId: string): boolean {
-  try {
-    return localStorage.getItem(EXPORT_PREFIX + userId) === 'true';
-  } catch {
-    return false;
-  }
-}
-
-/** Marks the export achievement; report exports call it after a successful export. */
-export function markReportExported(userId: string): void {
-  try {
-    localStorage.setItem(EXPORT_PREFIX + userId, 'true');
-  } catch {
-    // The achievement waits for the next export.
-  }
-}
-
-/** Marks the export achievement of whoever is signed in; never fails the export it follows. */
-export async function noteReportExported(): Promise<void> {
-  try {
-    const { data } = await supabase.auth.getSession();
-    if (data.session) markReportExported(data.session.user.id);
-  } catch {
-    // The achievement waits for the next export.
-  }
-}
-
 /** The user's level on the active farm, at most once per user every five minutes. */
 export async function computeUserLevel(
   userId: string,
@@ -94,7 +67,7 @@ export async function computeUserLevel(
     ),
   );
   const counts = Object.fromEntries(COUNTED_TABLES.map((t, i) => [t, results[i]])) as TableCounts;
-  const actions = levelActions(farmName, counts, readExported(userId));
+  const actions = levelActions(farmName, counts, hasExportedReport(userId));
   const completedActions = actions.filter((a) => a.completed).length;
   const info = levelFor(completedActions);
   const level: UserLevel = {

@@ -1,5 +1,5 @@
 import { FEATURE_CATALOG, FEATURE_GROUP_LABELS } from './featureFlags';
-import { useModuleFeatureFlags } from './useModuleFeatureFlags';
+import { useModuleFeatureFlags } from '@/core/featureFlags/useModuleFeatureFlags';
 
 export function AdvancedFeaturesPanel() {
   const { isEnabled, toggle, loading } = useModuleFeatureFlags();

@@ -1,6 +1,6 @@
 import { DollarSign, ShoppingCart } from 'lucide-react';
 import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
-import { spotlightStep } from '@/ui/tutorials';
+import { spotlightStep } from '@/ui/tutorials/spotlightStep';
 
 export const salesModule: ModuleDescriptor = {
   id: 'sales',

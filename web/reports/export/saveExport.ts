@@ -1,5 +1,5 @@
 import { saveFile } from '@/platform/bridge';
-import { noteReportExported } from '@/app/level/computeUserLevel';
+import { noteReportExported } from './exportAchievement';
 import { EXPORT_MIME, exportFileName, type ExportExtension } from './fileNames';
 
 /** Hands the file to the platform's saving under its dated name; a cancel arrives as a failure. */

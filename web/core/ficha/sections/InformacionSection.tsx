@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { useModuleFeatureFlags } from '@/app/moduleConfig/useModuleFeatureFlags';
+import { useModuleFeatureFlags } from '@/core/featureFlags/useModuleFeatureFlags';
 import { updateAnimal } from '@/core/animals/animalService';
 import type { Animal, AnimalPatch } from '@/core/animals/animalTypes';
 import { animalSaveErrorMessage } from '../fichaService';
