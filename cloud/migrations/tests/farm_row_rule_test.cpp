@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "as_user.hpp"
 #include "db/connection.hpp"
 #include "testing/temp_database.hpp"
 
@@ -15,8 +16,8 @@ namespace {
 using db::DbError;
 using db::Params;
 
-constexpr const char* kAna = "00000000-0000-4000-8000-00000000000a";
-constexpr const char* kBeto = "00000000-0000-4000-8000-00000000000b";
+using schema_tests::kAna;
+using schema_tests::kBeto;
 
 // Two tables of the same shape: one ruled by the procedure, one by the policies farm tables used
 // to write out.
@@ -63,39 +64,14 @@ class FarmRowRule : public ::testing::Test {
   testing::TempDatabase database{kProbeTables};
   db::Connection conn = database.connect();
 
-  void SetUp() override {
-    db::exec(conn.get(),
-             "INSERT INTO auth.users (id, email) VALUES ($1, 'ana@example.com'), ($2, "
-             "'beto@example.com')",
-             {kAna, kBeto});
-  }
+  void SetUp() override { schema_tests::add_two_users(conn.get()); }
 
-  // One statement as the user, the way the gateway runs a request; the first value it returns.
   std::string as(const char* user, const std::string& sql, const Params& params = {}) {
-    db::exec(conn.get(), "BEGIN");
-    try {
-      db::exec(conn.get(), "SET LOCAL ROLE authenticated");
-      db::exec(conn.get(), "SELECT set_config('request.jwt.claims', $1, true)",
-               {std::string(R"({"role":"authenticated","sub":")") + user + "\"}"});
-      auto result = db::exec(conn.get(), sql, params);
-      std::string first = db::rows(result.get()) > 0 && PQnfields(result.get()) > 0
-                              ? db::text(result.get(), 0, 0)
-                              : std::string();
-      db::exec(conn.get(), "COMMIT");
-      return first;
-    } catch (...) {
-      PQclear(PQexec(conn.get(), "ROLLBACK"));
-      throw;
-    }
+    return schema_tests::run_as(conn.get(), user, sql, params);
   }
 
   std::string sqlstate_of(const char* user, const std::string& sql, const Params& params = {}) {
-    try {
-      as(user, sql, params);
-    } catch (const DbError& e) {
-      return e.sqlstate();
-    }
-    return "ok";
+    return schema_tests::sqlstate_as(conn.get(), user, sql, params);
   }
 
   std::string superuser(const std::string& sql, const Params& params = {}) {
