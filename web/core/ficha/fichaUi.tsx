@@ -35,3 +35,42 @@ export const PRIMARY =
   'rounded-lg bg-accent px-3 py-1.5 text-sm font-medium text-white hover:bg-accent-hover disabled:opacity-50';
 export const INPUT = 'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content';
 export const LABEL = 'mb-1 block text-xs text-content-dim';
+
+/** A labelled date input of a section's form. */
+export function DateField({
+  id,
+  value,
+  onChange,
+}: {
+  id: string;
+  value: string;
+  onChange: (v: string) => void;
+}) {
+  return (
+    <div>
+      <label htmlFor={id} className={LABEL}>
+        Fecha
+      </label>
+      <input id={id} type="date" className={INPUT} value={value} onChange={(e) => onChange(e.target.value)} />
+    </div>
+  );
+}
+
+/** The save button at the foot of a section's form; busy while the save runs. */
+export function SaveBar({
+  disabled,
+  saving,
+  onSave,
+}: {
+  disabled: boolean;
+  saving: boolean;
+  onSave: () => void;
+}) {
+  return (
+    <div className="flex justify-end">
+      <button type="button" className={PRIMARY} disabled={disabled || saving} onClick={onSave}>
+        {saving ? 'Guardando...' : 'Guardar'}
+      </button>
+    </div>
+  );
+}

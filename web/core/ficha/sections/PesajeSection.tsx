@@ -6,7 +6,7 @@ import { logAnimalEvent } from '@/core/events/traceabilityService';
 import { localToday } from '@/core/localDate';
 import { loadWeighingHistory } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
-import { BUTTON, EmptyText, FigureCard, INPUT, LABEL, PRIMARY } from '../fichaUi';
+import { BUTTON, DateField, EmptyText, FigureCard, INPUT, LABEL, SaveBar } from '../fichaUi';
 import {
   BODY_CONDITION_OPTIONS,
   computeWeighingGdp,
@@ -176,24 +176,9 @@ function WeightForm({ animalId, onSaved }: { animalId: string; onSaved: () => vo
             ))}
           </select>
         </div>
-        <div>
-          <label htmlFor="ficha-weight-date" className={LABEL}>
-            Fecha
-          </label>
-          <input
-            id="ficha-weight-date"
-            type="date"
-            className={INPUT}
-            value={date}
-            onChange={(e) => setDate(e.target.value)}
-          />
-        </div>
+        <DateField id="ficha-weight-date" value={date} onChange={setDate} />
       </div>
-      <div className="flex justify-end">
-        <button type="button" className={PRIMARY} disabled={!valid || saving} onClick={() => void save()}>
-          {saving ? 'Guardando...' : 'Guardar'}
-        </button>
-      </div>
+      <SaveBar disabled={!valid} saving={saving} onSave={() => void save()} />
     </div>
   );
 }

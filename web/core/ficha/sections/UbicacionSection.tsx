@@ -7,7 +7,7 @@ import { useLotes } from '@/core/lotes/useLotes';
 import { loadLocationHistory, type LocationMove } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
 import { daysBetween } from '../weighings';
-import { BUTTON, INPUT, LABEL, PRIMARY } from '../fichaUi';
+import { BUTTON, DateField, INPUT, LABEL, SaveBar } from '../fichaUi';
 import { Placeholders } from '../AnimalFichaModal';
 
 /** Where the animal is, how long it has been there, its moves, and a lot change. */
@@ -128,24 +128,9 @@ function LoteForm({
               ))}
           </select>
         </div>
-        <div>
-          <label htmlFor="ficha-lote-date" className={LABEL}>
-            Fecha
-          </label>
-          <input
-            id="ficha-lote-date"
-            type="date"
-            className={INPUT}
-            value={date}
-            onChange={(e) => setDate(e.target.value)}
-          />
-        </div>
+        <DateField id="ficha-lote-date" value={date} onChange={setDate} />
       </div>
-      <div className="flex justify-end">
-        <button type="button" className={PRIMARY} disabled={!lote || saving} onClick={() => void save()}>
-          {saving ? 'Guardando...' : 'Guardar'}
-        </button>
-      </div>
+      <SaveBar disabled={!lote} saving={saving} onSave={() => void save()} />
     </div>
   );
 }
