@@ -7,7 +7,7 @@ interface Row {
 }
 const rowsOf = (...ids: (string | null)[]): Row[] => ids.map((animal) => ({ animal }));
 
-function spec(key: string, loader: JoinColumnSpec<Row>['loader'], enabled = true): JoinColumnSpec<Row> {
+function joinColumn(key: string, loader: JoinColumnSpec<Row>['loader'], enabled = true): JoinColumnSpec<Row> {
   return { key, enabled, rowKey: (row) => row.animal, loader };
 }
 
@@ -18,8 +18,8 @@ afterEach(() => vi.restoreAllMocks());
 describe('useJoinColumns', () => {
   it('loads once per set of keys: the same keys re-sorted load nothing', async () => {
     const loader = vi.fn(countsOf);
-    const specs = [spec('activeTx', loader)];
-    const { result, rerender } = renderHook(({ rows }) => useJoinColumns(rows, specs), {
+    const columns = [joinColumn('activeTx', loader)];
+    const { result, rerender } = renderHook(({ rows }) => useJoinColumns(rows, columns), {
       initialProps: { rows: rowsOf('b', 'a', null, 'a', '') },
     });
     await waitFor(() => expect(getJoinValue(result.current, 'activeTx', 'a')).toBe(1));
@@ -35,7 +35,7 @@ describe('useJoinColumns', () => {
   it('gives an empty map without a query when every key is empty, and nothing while off', async () => {
     const loader = vi.fn(countsOf);
     const { result } = renderHook(() =>
-      useJoinColumns(rowsOf(null, ''), [spec('on', loader), spec('off', loader, false)]),
+      useJoinColumns(rowsOf(null, ''), [joinColumn('on', loader), joinColumn('off', loader, false)]),
     );
     await waitFor(() => expect(result.current.on).toBeInstanceOf(Map));
     expect(result.current.on.size).toBe(0);
@@ -48,8 +48,8 @@ describe('useJoinColumns', () => {
     const failure = new Error('relation "public.active_treatments" does not exist');
     const { result } = renderHook(() =>
       useJoinColumns(rowsOf('a'), [
-        spec('activeTx', () => Promise.reject(failure)),
-        spec('motherLote', countsOf),
+        joinColumn('activeTx', () => Promise.reject(failure)),
+        joinColumn('motherLote', countsOf),
       ]),
     );
     await waitFor(() => expect(getJoinValue(result.current, 'motherLote', 'a')).toBe(1));
@@ -64,8 +64,8 @@ describe('useJoinColumns', () => {
       new Promise<Map<string, unknown>>((resolve) => {
         pending[ids.join()] = resolve;
       });
-    const specs = [spec('lastWeighing', loader)];
-    const { result, rerender } = renderHook(({ rows }) => useJoinColumns(rows, specs), {
+    const columns = [joinColumn('lastWeighing', loader)];
+    const { result, rerender } = renderHook(({ rows }) => useJoinColumns(rows, columns), {
       initialProps: { rows: rowsOf('old') },
     });
     rerender({ rows: rowsOf('new') });
@@ -78,7 +78,7 @@ describe('useJoinColumns', () => {
 
   it('empties the results at once when every join is switched off', async () => {
     const { result, rerender } = renderHook(
-      ({ on }) => useJoinColumns(rowsOf('a'), [spec('j', countsOf, on)]),
+      ({ on }) => useJoinColumns(rowsOf('a'), [joinColumn('j', countsOf, on)]),
       {
         initialProps: { on: true },
       },

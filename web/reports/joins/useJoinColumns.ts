@@ -14,20 +14,20 @@ export type JoinResults = Record<string, Map<string, unknown>>;
 const EMPTY: JoinResults = {};
 
 /** Identifies a set of switched-on joins and the row keys they need, whatever the row order. */
-export function joinSignature<Row>(rows: readonly Row[], specs: readonly JoinColumnSpec<Row>[]): string {
-  return specs
-    .map((spec) => {
-      if (!spec.enabled) return `${spec.key}:off`;
-      const keys = rowKeysOf(rows, spec);
-      return `${spec.key}:on:${keys.length}:${keys.join(',')}`;
+export function joinSignature<Row>(rows: readonly Row[], columns: readonly JoinColumnSpec<Row>[]): string {
+  return columns
+    .map((column) => {
+      if (!column.enabled) return `${column.key}:off`;
+      const keys = rowKeysOf(rows, column);
+      return `${column.key}:on:${keys.length}:${keys.join(',')}`;
     })
     .join('|');
 }
 
-function rowKeysOf<Row>(rows: readonly Row[], spec: JoinColumnSpec<Row>): string[] {
+function rowKeysOf<Row>(rows: readonly Row[], column: JoinColumnSpec<Row>): string[] {
   const keys = new Set<string>();
   for (const row of rows) {
-    const key = spec.rowKey(row);
+    const key = column.rowKey(row);
     if (key) keys.add(key);
   }
   return [...keys].sort();
@@ -39,12 +39,12 @@ function rowKeysOf<Row>(rows: readonly Row[], spec: JoinColumnSpec<Row>): string
  */
 export function useJoinColumns<Row>(
   rows: readonly Row[],
-  specs: readonly JoinColumnSpec<Row>[],
+  columns: readonly JoinColumnSpec<Row>[],
 ): JoinResults {
   const [results, setResults] = useState<JoinResults>(EMPTY);
   const lastSignature = useRef<string | null>(null);
   const mounted = useRef(true);
-  const signature = joinSignature(rows, specs);
+  const signature = joinSignature(rows, columns);
 
   useEffect(() => {
     mounted.current = true;
@@ -56,27 +56,27 @@ export function useJoinColumns<Row>(
   useEffect(() => {
     if (signature === lastSignature.current) return;
     lastSignature.current = signature;
-    const enabled = specs.filter((spec) => spec.enabled);
+    const enabled = columns.filter((column) => column.enabled);
     if (enabled.length === 0) {
       setResults(EMPTY);
       return;
     }
     void Promise.all(
-      enabled.map(async (spec): Promise<[string, Map<string, unknown>]> => {
-        const keys = rowKeysOf(rows, spec);
-        if (keys.length === 0) return [spec.key, new Map()];
+      enabled.map(async (column): Promise<[string, Map<string, unknown>]> => {
+        const keys = rowKeysOf(rows, column);
+        if (keys.length === 0) return [column.key, new Map()];
         try {
-          return [spec.key, await spec.loader(keys)];
+          return [column.key, await column.loader(keys)];
         } catch (error) {
-          console.warn(`[useJoinColumns] loader "${spec.key}" failed:`, error);
-          return [spec.key, new Map()];
+          console.warn(`[useJoinColumns] loader "${column.key}" failed:`, error);
+          return [column.key, new Map()];
         }
       }),
     ).then((loaded) => {
       if (!mounted.current || lastSignature.current !== signature) return;
       setResults(Object.fromEntries(loaded));
     });
-    // The signature stands for the rows and the specs; reloading on their identity would load
+    // The signature stands for the rows and the columns; reloading on their identity would load
     // again for every re-sorted list.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [signature]);
