@@ -1,5 +1,6 @@
 import { ClipboardList } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 import { spotlightStep } from '@/ui/tutorials/spotlightStep';
 
 export const inventoryModule: ModuleDescriptor = {
@@ -45,5 +46,5 @@ export const inventoryModule: ModuleDescriptor = {
       achievements: [{ id: 'first-movement', label: 'Registrar un movimiento', atLeast: 1, position: 4 }],
     },
   ],
-  screen: pendingScreen('inventory', 'Inventario'),
+  screen: lazy(() => import('./InventoryModule')),
 };

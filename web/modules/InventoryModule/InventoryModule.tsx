@@ -1,0 +1,154 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { Layers } from 'lucide-react';
+import { BulkLoteAssignModal } from '@/core/lotes/BulkLoteAssignModal';
+import { ConfirmModal } from '@/ui/notices/ConfirmModal';
+import { ToastContainer } from '@/ui/notices/ToastContainer';
+import { useConfirm } from '@/ui/notices/useConfirm';
+import { useToast } from '@/ui/notices/useToast';
+import { useTheme } from '@/ui/theme/useTheme';
+import { BirthsTab } from './births/BirthsTab';
+import { MovementsTab, type ScreenNotices } from './components/MovementsTab';
+import { StockSummary } from './components/StockSummary';
+import { loadBirths, loadInventoryMovements } from './services/inventoryService';
+import { computeInventoryStock } from './services/inventoryStock';
+import type { BirthRecord, InventoryMovementRecord } from './services/inventoryTypes';
+
+type Tab = 'movements' | 'births';
+type Dialog = 'lotes' | null;
+
+/** The herd inventory: stock by lot and owner, the ledger and the births. */
+export function InventoryModule() {
+  const [movements, setMovements] = useState<InventoryMovementRecord[]>([]);
+  const [births, setBirths] = useState<BirthRecord[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [failed, setFailed] = useState(false);
+  const [tab, setTab] = useState<Tab>('movements');
+  const [dialog, setDialog] = useState<Dialog>(null);
+  const toast = useToast();
+  const { addToast } = toast;
+  const { confirm, state: confirmState } = useConfirm();
+  const { theme } = useTheme();
+  const apart = theme === 'aurora' || theme === 'nothing' || theme === 'notion';
+  const generation = useRef(0);
+
+  const reload = useCallback(async () => {
+    const mine = ++generation.current;
+    setLoading(true);
+    setFailed(false);
+    try {
+      const [loadedMovements, loadedBirths] = await Promise.all([loadInventoryMovements(), loadBirths()]);
+      if (mine !== generation.current) return;
+      setMovements(loadedMovements);
+      setBirths(loadedBirths);
+    } catch {
+      if (mine !== generation.current) return;
+      setFailed(true);
+    } finally {
+      if (mine === generation.current) setLoading(false);
+    }
+  }, []);
+
+  useEffect(() => {
+    void reload();
+  }, [reload]);
+
+  const stock = useMemo(() => computeInventoryStock(movements), [movements]);
+  const notices: ScreenNotices = useMemo(
+    () => ({
+      success: (message: string) => addToast(message, 'success'),
+      error: (message: string) => addToast(message, 'error'),
+      confirm,
+    }),
+    [addToast, confirm],
+  );
+  const finish = () => {
+    setDialog(null);
+    void reload();
+  };
+
+  const tabButton = (id: Tab, label: string) => (
+    <button
+      type="button"
+      role="tab"
+      aria-selected={tab === id}
+      data-tutorial={id === 'movements' ? 'inventory-movements-tab' : 'inventory-births-tab'}
+      onClick={() => setTab(id)}
+      className={`px-4 py-1.5 text-sm font-medium ${apart ? 'rounded-lg border border-edge' : ''} ${
+        tab === id ? 'bg-accent text-white' : 'text-content-dim hover:bg-surface-hover'
+      }`}
+    >
+      {label}
+    </button>
+  );
+
+  return (
+    <div className="space-y-5 p-4 text-content md:p-6">
+      {loading ? (
+        <div className="flex justify-center py-24" role="status" aria-label="Cargando inventario">
+          <div className="h-10 w-10 animate-spin rounded-full border-4 border-accent border-t-transparent" />
+        </div>
+      ) : failed ? (
+        <div
+          role="alert"
+          className="mx-auto max-w-md rounded-xl border border-semantic-danger/40 bg-semantic-danger/10 p-6 text-center"
+        >
+          <p className="font-semibold text-semantic-danger">No se pudo cargar el inventario</p>
+          <p className="mt-1 text-sm text-content-muted">Revisa tu conexión e inténtalo de nuevo.</p>
+          <button
+            type="button"
+            className="mt-4 rounded-lg bg-accent px-4 py-2 text-sm font-semibold text-white"
+            onClick={() => void reload()}
+          >
+            Reintentar
+          </button>
+        </div>
+      ) : (
+        <>
+          <header>
+            <h1 className="text-2xl font-bold">Inventario</h1>
+            <p className="hidden text-sm text-content-muted sm:block">Control de stock y nacimientos.</p>
+          </header>
+          <div
+            role="tablist"
+            className={apart ? 'flex gap-2' : 'inline-flex overflow-hidden rounded-lg border border-edge'}
+          >
+            {tabButton('movements', 'Movimientos')}
+            {tabButton('births', 'Nacimientos')}
+          </div>
+          <div className="flex flex-wrap gap-2">
+            <button
+              type="button"
+              className="flex items-center gap-2 rounded-lg border border-edge px-3 py-2 text-sm"
+              onClick={() => setDialog('lotes')}
+            >
+              <Layers size={16} /> Mover de lote
+            </button>
+          </div>
+          <StockSummary stock={stock} />
+          {tab === 'movements' ? (
+            <MovementsTab
+              movements={movements}
+              births={births}
+              onUpdate={() => void reload()}
+              notices={notices}
+            />
+          ) : (
+            <BirthsTab births={births} onUpdate={() => void reload()} />
+          )}
+          <BulkLoteAssignModal
+            isOpen={dialog === 'lotes'}
+            onClose={() => setDialog(null)}
+            onComplete={() => {
+              finish();
+              toast.success('Animales reasignados de lote');
+            }}
+          />
+        </>
+      )}
+      <ConfirmModal {...confirmState} />
+      <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />
+    </div>
+  );
+}
+
+export default InventoryModule;
