@@ -166,11 +166,10 @@ TEST_F(FarmRowRule, IsReappliedInPlaceAndListsTheTablesThatCarryIt) {
   EXPECT_EQ(
       superuser("SELECT count(*) FROM pg_policy WHERE polrelid = 'public.probe_ruled'::regclass"),
       "4");
-  EXPECT_EQ(
-      superuser("SELECT string_agg(t::text, ',' ORDER BY t::text) FROM "
-                "public.farm_row_rule_tables() t"),
-      "animal_breed_composition,animal_deaths,animal_events,animals,births,inventory_movements,"
-      "lotes,module_feature_flags,probe_ruled");
+  EXPECT_EQ(superuser("SELECT string_agg(t::text, ',' ORDER BY t::text) FROM "
+                      "public.farm_row_rule_tables() t"),
+            "activities,animal_breed_composition,animal_deaths,animal_events,animals,births,"
+            "calendar_entries,inventory_movements,lotes,module_feature_flags,probe_ruled");
 }
 
 TEST_F(FarmRowRule, RefusesTablesItCannotRuleAndCallersWhoAreNotMigrations) {
