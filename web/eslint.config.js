@@ -20,6 +20,17 @@ const above = {
   ),
 };
 const climbing = upwards('Import across folders through the @/ alias.', '../../**');
+const moduleZone = [
+  above.app,
+  upwards(
+    "Use the module's index.ts.",
+    '@/modules/*/**',
+    '../*Module',
+    '../*Module/**',
+    '../SituationRoom',
+    '../SituationRoom/**',
+  ),
+];
 
 const layerRule = (...patterns) => ({
   'no-restricted-imports': ['error', { patterns }],
@@ -42,20 +53,33 @@ export default tseslint.config(
     rules: layerRule(above.app, above.modules, climbing),
   },
   {
+    // The app's module list reads each module's description from its module.ts, so the list
+    // loads without the module's services; anything else of a module comes through its index.ts.
+    files: ['app/**'],
+    rules: layerRule(
+      upwards(
+        "Use the module's index.ts, or its module.ts for its description.",
+        '@/modules/*/**',
+        '!@/modules/*/module',
+      ),
+      climbing,
+    ),
+  },
+  {
     // Another module's files are reached only through its index.ts; the shared descriptor type
     // is the one file of the folder that every module reads. Inside its own folder a module
     // imports relatively, however deep.
     files: ['modules/**'],
-    rules: layerRule(
-      above.app,
-      upwards(
-        "Use the module's index.ts.",
-        '@/modules/*/**',
-        '../*Module',
-        '../*Module/**',
-        '../SituationRoom',
-        '../SituationRoom/**',
-      ),
-    ),
+    rules: layerRule(...moduleZone),
+  },
+  {
+    // A description loads with the app's start-up: its own folder's code (services, screens)
+    // is reached only by the lazy screen's import(), types aside.
+    files: ['modules/*/module.ts'],
+    rules: layerRule(...moduleZone, {
+      group: ['.', './*', './**'],
+      allowTypeImports: true,
+      message: "module.ts loads at start-up: reach the module's own code through the screen's import().",
+    }),
   },
 );

@@ -1,19 +1,19 @@
-import { activitiesModule } from '@/modules/ActivitiesModule';
-import { cebaModule } from '@/modules/CebaModule';
-import { documentsModule } from '@/modules/DocumentsModule';
-import { genealogyModule } from '@/modules/GenealogyModule';
-import { healthModule } from '@/modules/HealthModule';
-import { inventoryModule } from '@/modules/InventoryModule';
-import { milkWeighingModule } from '@/modules/MilkWeighingModule';
+import { activitiesModule } from '@/modules/ActivitiesModule/module';
+import { cebaModule } from '@/modules/CebaModule/module';
+import { documentsModule } from '@/modules/DocumentsModule/module';
+import { genealogyModule } from '@/modules/GenealogyModule/module';
+import { healthModule } from '@/modules/HealthModule/module';
+import { inventoryModule } from '@/modules/InventoryModule/module';
+import { milkWeighingModule } from '@/modules/MilkWeighingModule/module';
 import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
-import { personnelModule } from '@/modules/PersonnelModule';
-import { potrerosModule } from '@/modules/PotrerosModule';
-import { reproductionModule } from '@/modules/ReproductionModule';
-import { buyersModule, salesModule } from '@/modules/SalesModule';
-import { situationRoom } from '@/modules/SituationRoom';
-import { suppliesModule } from '@/modules/SuppliesModule';
-import { tracerModule } from '@/modules/TracerModule';
-import { weaningModule } from '@/modules/WeaningModule';
+import { personnelModule } from '@/modules/PersonnelModule/module';
+import { potrerosModule } from '@/modules/PotrerosModule/module';
+import { reproductionModule } from '@/modules/ReproductionModule/module';
+import { buyersModule, salesModule } from '@/modules/SalesModule/module';
+import { situationRoom } from '@/modules/SituationRoom/module';
+import { suppliesModule } from '@/modules/SuppliesModule/module';
+import { tracerModule } from '@/modules/TracerModule/module';
+import { weaningModule } from '@/modules/WeaningModule/module';
 
 /**
  * Every module of the application, in the catalogue's order (which is also the order of a new
