@@ -169,7 +169,8 @@ TEST_F(FarmRowRule, IsReappliedInPlaceAndListsTheTablesThatCarryIt) {
   EXPECT_EQ(superuser("SELECT string_agg(t::text, ',' ORDER BY t::text) FROM "
                       "public.farm_row_rule_tables() t"),
             "activities,animal_breed_composition,animal_deaths,animal_events,animals,births,"
-            "calendar_entries,inventory_movements,lotes,module_feature_flags,probe_ruled");
+            "calendar_entries,inventory_movements,lotes,module_feature_flags,probe_ruled,supplies,"
+            "supply_movements,supply_shelves");
 }
 
 TEST_F(FarmRowRule, RefusesTablesItCannotRuleAndCallersWhoAreNotMigrations) {

@@ -8,6 +8,7 @@ export interface RecordedRequest {
 export interface FakeResult {
   data?: unknown;
   error?: unknown;
+  count?: number | null;
 }
 
 export function createFakeSupabase(userId: string | null = 'user-1') {
@@ -28,6 +29,7 @@ export function createFakeSupabase(userId: string | null = 'user-1') {
       'range',
       'limit',
       'insert',
+      'upsert',
       'update',
       'delete',
       'maybeSingle',
