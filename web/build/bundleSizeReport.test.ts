@@ -1,6 +1,6 @@
 import { expect, it } from 'vitest';
 import type { OutputBundle } from 'rollup';
-import { firstScreenChunks } from './bundleSizeReport';
+import { firstScreenChunks, shareFigure } from './bundleSizeReport';
 
 const chunk = (fileName: string, imports: string[], extra = {}) => ({
   type: 'chunk',
@@ -29,4 +29,11 @@ it('counts the entry with its static imports and the first screen with its own, 
     'index.js',
     'react.js',
   ]);
+});
+
+it('gives the share in the line form scripts/bench collects: the first screen in kB, the share as ratio', () => {
+  const line = shareFigure('sign-in screen', 30 * 1024, 120 * 1024);
+  // The pattern scripts/bench keeps a benchmark's lines by.
+  expect(line).toMatch(/^[^:]+: [-+0-9.,]+ [^ ]+ ratio [-0-9.]+ \(aim [^)]*\)$/);
+  expect(line).toBe('sign-in screen scripts, share of all scripts (gzip): 30.0 kB ratio 0.250 (aim < 0.33)');
 });

@@ -31,6 +31,16 @@ function sizes(codes: string[]) {
   return { gzip, brotli };
 }
 
+/**
+ * The benchmarks' one-line form of the share: the first screen's gzip size, and its share of all
+ * scripts as the ratio. Module screens add to every script but the first screen's, so the share
+ * must stay under a third as they land.
+ */
+export function shareFigure(screen: string, firstGzip: number, allGzip: number): string {
+  const ratio = (firstGzip / allGzip).toFixed(3);
+  return `${screen} scripts, share of all scripts (gzip): ${kB(firstGzip)} ratio ${ratio} (aim < 0.33)`;
+}
+
 /** Prints the compressed size of the scripts the first screen loads, beside that of all scripts. */
 export function bundleSizeReport(screen: string, lazyUnits: string[]): Plugin {
   return {
@@ -50,6 +60,7 @@ export function bundleSizeReport(screen: string, lazyUnits: string[]): Plugin {
         `bundle: all scripts: ${chunks.length} files, ${kB(all.gzip)} gzip, ${kB(all.brotli)} brotli`,
       );
       console.log(`bundle: the ${screen} needs ${share} % of all script bytes (gzip)`);
+      console.log(shareFigure(screen, before.gzip, all.gzip));
     },
   };
 }
