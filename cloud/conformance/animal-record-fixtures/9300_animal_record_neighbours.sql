@@ -1,5 +1,5 @@
 -- Test-only stand-ins for the neighbour tables the animal record and the report joins read,
--- with the columns they read, until the fattening, health and reproduction modules install
+-- with the columns they read, until the fattening and reproduction modules install
 -- their own.
 create table public.ceba_animals (
   id uuid primary key default gen_random_uuid(),
@@ -36,18 +36,6 @@ create table public.ceba_lot_transfers (
   date date not null,
   reason text
 );
-create table public.active_treatments (
-  id uuid primary key default gen_random_uuid(),
-  user_id uuid not null default auth.uid() references auth.users (id) on delete cascade,
-  hacienda_id uuid references public.haciendas (id) on delete cascade,
-  animal_uuid uuid references public.animals (id) on delete cascade,
-  diagnostico text,
-  estado text not null default 'activo',
-  fecha_inicio date,
-  duracion_dias integer,
-  medicamentos jsonb,
-  descripcion text
-);
 create table public.reproduction_cycles (
   id uuid primary key default gen_random_uuid(),
   user_id uuid not null default auth.uid() references auth.users (id) on delete cascade,
@@ -66,7 +54,7 @@ create table public.reproduction_cycles (
 
 do $$ declare t text; begin
   foreach t in array array['ceba_animals', 'ceba_weighings', 'ceba_lot_transfers',
-                           'active_treatments', 'reproduction_cycles'] loop
+                           'reproduction_cycles'] loop
     call public.apply_farm_row_rule(('public.' || t)::regclass);
     execute format('grant select, insert, update, delete on public.%I to authenticated', t);
   end loop;

@@ -168,9 +168,9 @@ TEST_F(FarmRowRule, IsReappliedInPlaceAndListsTheTablesThatCarryIt) {
       "4");
   EXPECT_EQ(superuser("SELECT string_agg(t::text, ',' ORDER BY t::text) FROM "
                       "public.farm_row_rule_tables() t"),
-            "activities,animal_breed_composition,animal_deaths,animal_events,animals,births,"
-            "calendar_entries,inventory_movements,lotes,module_feature_flags,probe_ruled,supplies,"
-            "supply_movements,supply_shelves");
+            "active_treatments,activities,animal_breed_composition,animal_deaths,animal_events,"
+            "animals,births,calendar_entries,inventory_movements,lotes,module_feature_flags,"
+            "probe_ruled,supplies,supply_movements,supply_shelves,treatments");
 }
 
 TEST_F(FarmRowRule, RefusesTablesItCannotRuleAndCallersWhoAreNotMigrations) {

@@ -1,5 +1,6 @@
 import { ShieldPlus } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 import { spotlightStep } from '@/ui/tutorials/spotlightStep';
 
 export const healthModule: ModuleDescriptor = {
@@ -37,5 +38,5 @@ export const healthModule: ModuleDescriptor = {
       achievements: [{ id: 'first-treatment', label: 'Anotar un tratamiento', atLeast: 1, position: 3 }],
     },
   ],
-  screen: pendingScreen('health', 'Plan Sanitario'),
+  screen: lazy(() => import('./HealthModule')),
 };
