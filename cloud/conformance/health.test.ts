@@ -37,6 +37,11 @@ import {
   saveActiveTreatment,
   updateTreatmentState,
 } from "../../web/modules/HealthModule/services/activeTreatmentsService";
+import {
+  deductTreatmentSupplies,
+  setSupplySyncEnabled,
+} from "../../web/modules/HealthModule/services/supplyDeduction";
+import { suppliesService } from "../../web/modules/SuppliesModule/services/suppliesService";
 import type { PlanTreatment } from "../../web/modules/HealthModule/services/planTypes";
 import type { ActiveTreatment } from "../../web/modules/HealthModule/services/activeTreatmentTypes";
 
@@ -331,5 +336,87 @@ describe.skipIf(!cloudBinary())("clinical treatments", () => {
       );
       expect((await getActiveTreatment(saved.id))!.animal_id).toBe(code);
     }
+  });
+});
+
+describe.skipIf(!cloudBinary())("taking medicines out of the store", () => {
+  async function stock(name: string, quantity: number): Promise<string> {
+    const row = await must(
+      ana.client
+        .from("supplies")
+        .insert({ hacienda_id: farm, name, quantity })
+        .select("id")
+        .single(),
+    );
+    return (row as { id: string }).id;
+  }
+  const quantityOf = async (id: string) =>
+    Number(
+      (
+        await must(
+          ana.client.from("supplies").select("quantity").eq("id", id).single(),
+        )
+      ).quantity,
+    );
+  const movementsOf = async (id: string) =>
+    (await must(
+      ana.client
+        .from("supply_movements")
+        .select("type, quantity, reason")
+        .eq("supply_id", id),
+    )) as {
+      type: string;
+      quantity: number;
+      reason: string;
+    }[];
+
+  it("two doses marked at once take two units, each with its movement", async () => {
+    setSupplySyncEnabled(true);
+    const oxi = await stock("Oxitetraciclina", 5);
+    const treatment = clinical({
+      medicamentos: [
+        { ...clinical().medicamentos[0], medicamento: "Oxitetraciclina LA" },
+      ],
+    });
+    const results = await Promise.all([
+      deductTreatmentSupplies(treatment, suppliesService),
+      deductTreatmentSupplies(treatment, suppliesService),
+    ]);
+    expect(results.flat().map((r) => r.deducted)).toEqual([true, true]);
+    expect(await quantityOf(oxi)).toBe(3);
+    expect(await movementsOf(oxi)).toEqual([
+      {
+        type: "OUT",
+        quantity: 1,
+        reason: "Tratamiento: Mastitis — Animal #RP-7",
+      },
+      {
+        type: "OUT",
+        quantity: 1,
+        reason: "Tratamiento: Mastitis — Animal #RP-7",
+      },
+    ]);
+  });
+
+  it('an empty item is "Stock agotado" and half a unit "Stock insuficiente", neither moving', async () => {
+    setSupplySyncEnabled(true);
+    const empty = await stock("Penicilina", 0);
+    const half = await stock("Vitamina AD3", 0.5);
+    const med = clinical().medicamentos[0];
+    const results = await deductTreatmentSupplies(
+      clinical({
+        medicamentos: [
+          { ...med, medicamento: "penicilina" },
+          { ...med, medicamento: "Vitamina AD3" },
+        ],
+      }),
+      suppliesService,
+    );
+    expect(results.map((r) => [r.supplyId, r.deducted, r.error])).toEqual([
+      [empty, false, "Stock agotado"],
+      [half, false, "Stock insuficiente"],
+    ]);
+    expect(await quantityOf(half)).toBe(0.5);
+    expect(await movementsOf(half)).toEqual([]);
   });
 });

@@ -3,6 +3,7 @@ import { LoteManagerModal } from '@/core/lotes/LoteManagerModal';
 import { useLotes } from '@/core/lotes/useLotes';
 import { Pagination } from '@/reports/list/Pagination';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { suppliesService } from '@/modules/SuppliesModule';
 import { HealthHeader, type HealthTab } from './components/HealthHeader';
 import { PlanFilterBar } from './components/PlanFilterBar';
 import { PlanTable } from './components/PlanTable';
@@ -86,7 +87,7 @@ export default function HealthModule() {
         <Suspense
           fallback={<p className="p-6 text-center text-sm text-content-dim">Cargando tratamientos...</p>}
         >
-          <ActiveTreatmentsBoard />
+          <ActiveTreatmentsBoard supplyStore={suppliesService} />
         </Suspense>
       )}
       {plan.editing !== undefined && (
