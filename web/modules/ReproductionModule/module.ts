@@ -1,5 +1,6 @@
 import { CalendarDays, Heart, TriangleAlert } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const reproductionModule: ModuleDescriptor = {
   id: 'reproduction',
@@ -46,5 +47,5 @@ export const reproductionModule: ModuleDescriptor = {
       achievements: [{ id: 'reproduction', label: 'Usar Reproducción', atLeast: 1, position: 7 }],
     },
   ],
-  screen: pendingScreen('reproduction', 'Reproduccion'),
+  screen: lazy(() => import('./ReproductionModule')),
 };
