@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "auth/installation_secret.hpp"
@@ -25,6 +26,16 @@ void apply_all(PGconn* conn, const Settings& settings) {
     applied.insert(applied.end(), more.begin(), more.end());
   }
   for (const auto& name : applied) log_event("info", "migration applied", {{"name", name}});
+}
+
+// Work the database does by the clock rather than on request: the weaning statuses move with
+// the date. Run at start and every hour; a failure is logged and tried again next time.
+void run_clock_jobs(PGconn* conn) {
+  try {
+    db::exec(conn, "SELECT public.weaning_refresh_statuses()");
+  } catch (const std::exception& e) {
+    log_event("warn", "clock jobs failed", {{"error", e.what()}});
+  }
 }
 
 }  // namespace
@@ -72,6 +83,7 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
   {
     auto conn = db::connect(self->conninfo_);
     apply_all(conn.get(), settings);
+    run_clock_jobs(conn.get());
     g.rest.reload(conn.get());
   }
 
@@ -122,7 +134,12 @@ Instance::~Instance() {
 void Instance::watch() {
   db::Connection listener;
   bool listener_was_lost = false;
+  auto next_clock_jobs = std::chrono::steady_clock::now() + std::chrono::hours(1);
   while (!stopping_) {
+    if (listener && std::chrono::steady_clock::now() >= next_clock_jobs) {
+      run_clock_jobs(listener.get());
+      next_clock_jobs = std::chrono::steady_clock::now() + std::chrono::hours(1);
+    }
     if (!listener || PQstatus(listener.get()) != CONNECTION_OK) {
       listener_was_lost = listener_was_lost || listener != nullptr;
       listener.reset();

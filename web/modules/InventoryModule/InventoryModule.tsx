@@ -133,7 +133,7 @@ export function InventoryModule() {
               notices={notices}
             />
           ) : (
-            <BirthsTab births={births} onUpdate={() => void reload()} />
+            <BirthsTab births={births} onUpdate={() => void reload()} notices={notices} />
           )}
           <BulkLoteAssignModal
             isOpen={dialog === 'lotes'}

@@ -1,0 +1,203 @@
+import { supabase } from '@/core/supabase';
+import { getServiceContext, withHacienda } from '@/core/serviceContext';
+import { loadReproductionAnimalSummaries, normalizeSpecies } from '@/modules/ReproductionModule';
+import { isWeaningModuleMissing, throwWeaningFailure } from './weaningErrors';
+import { daysBetween, parseLocalDate, todayAtLocalMidnight } from './weaningDays';
+import {
+  OPEN_WEANING_STATUSES,
+  type AnimalLifecycleSummary,
+  type AnimalWeaningEvents,
+  type WeaningBoardEntry,
+  type WeaningEvent,
+  type WeaningStatus,
+} from './weaningTypes';
+
+const BOARD_COLUMNS: string =
+  'id, birth_id, child_animal_id, mother_animal_id, child_code, mother_label, birth_date, expected_weaning_date, actual_weaning_date, status, notes, activity_id, activity_task_id, source';
+const LIFECYCLE_COLUMNS: string =
+  'id, child_animal_id, mother_animal_id, status, expected_weaning_date, actual_weaning_date';
+const BIRTH_COLUMNS: string = 'id, sex, animal_type, condition, birth_date_confidence';
+const ANIMAL_COLUMNS: string = 'id, birth_date_confidence';
+export const BOARD_CEILING = 20_000;
+/** Birth ids per request, so a large board never makes an address too long for the server. */
+export const BIRTH_BATCH = 500;
+
+type Row = Record<string, unknown>;
+const messageOf = (error: { message?: string | null } | null | undefined) => String(error?.message ?? '');
+const isOpen = (status: unknown) => OPEN_WEANING_STATUSES.includes(status as WeaningStatus);
+
+function boardSex(sex: unknown): WeaningBoardEntry['sex'] {
+  const lower = String(sex ?? '').toLowerCase();
+  return lower === 'macho' ? 'Macho' : lower === 'hembra' ? 'Hembra' : 'Desconocido';
+}
+
+function boardSpecies(type: unknown): WeaningBoardEntry['animal_type'] {
+  const species = normalizeSpecies(type == null ? '' : String(type));
+  return species === 'bufalo' ? 'Bufalo' : species === 'vacuno' ? 'Vacuno' : 'Otro';
+}
+
+/** The farm's open weanings, earliest expected first, with their births' data and day counts. */
+export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
+  const { haciendaId } = await getServiceContext();
+  const { data, error } = await withHacienda(
+    supabase
+      .from('weaning_events')
+      .select(BOARD_COLUMNS)
+      .in('status', [...OPEN_WEANING_STATUSES]),
+    haciendaId,
+  )
+    .order('expected_weaning_date', { ascending: true })
+    .range(0, BOARD_CEILING - 1);
+  if (error) throwWeaningFailure(error, 'No se pudo cargar el tablero de destetes');
+  const events = (data ?? []) as unknown as WeaningEvent[];
+
+  const birthIds = [...new Set(events.map((e) => e.birth_id).filter(Boolean))];
+  const births = new Map<string, Row>();
+  for (let start = 0; start < birthIds.length; start += BIRTH_BATCH) {
+    const { data: rows, error: birthError } = await withHacienda(
+      supabase
+        .from('births')
+        .select(BIRTH_COLUMNS)
+        .in('id', birthIds.slice(start, start + BIRTH_BATCH)),
+      haciendaId,
+    );
+    if (birthError) throwWeaningFailure(birthError, 'No se pudo cargar nacimientos para destete');
+    for (const row of (rows ?? []) as unknown as Row[]) births.set(String(row.id), row);
+  }
+
+  const today = todayAtLocalMidnight();
+  return events.map((event) => {
+    const birth = births.get(event.birth_id);
+    const born = parseLocalDate(event.birth_date);
+    const expected = parseLocalDate(event.expected_weaning_date);
+    return {
+      ...event,
+      sex: boardSex(birth?.sex),
+      animal_type: boardSpecies(birth?.animal_type),
+      birth_date_confidence: String(birth?.birth_date_confidence || 'legacy'),
+      condition: String(birth?.condition || 'Sano'),
+      days_since_birth: born ? Math.max(0, daysBetween(born, today)) : 0,
+      days_until_due: expected ? daysBetween(today, expected) : 0,
+    };
+  });
+}
+
+export async function completeWeaning(
+  eventId: string,
+  actualDate: string,
+  notes?: string | null,
+): Promise<unknown> {
+  await getServiceContext();
+  const { data, error } = await supabase.rpc('weaning_complete', {
+    p_weaning_event_id: eventId,
+    p_actual_date: actualDate,
+    p_notes: notes === undefined ? null : notes,
+  });
+  if (error) throwWeaningFailure(error, 'No se pudo registrar el destete');
+  return data ?? {};
+}
+
+/** Brings the review work days up to date; a database without them is no failure. */
+export async function syncWeaningActivities(): Promise<void> {
+  await getServiceContext();
+  const { error } = await supabase.rpc('weaning_sync_all_activities');
+  if (!error) return;
+  if (isWeaningModuleMissing(error)) return;
+  throw new Error(messageOf(error) || 'No se pudo sincronizar actividades de destete');
+}
+
+function emptySummary(confidence?: unknown): AnimalLifecycleSummary {
+  return {
+    birth_date_confidence: String(confidence || 'legacy'),
+    pending_offspring_count: 0,
+    next_weaning_date: null,
+    weaning_status: null,
+    expected_weaning_date: null,
+    actual_weaning_date: null,
+    reproduction_status: null,
+    pregnancy_status: null,
+    open_days: null,
+    last_service_date: null,
+    next_reproduction_due_date: null,
+  };
+}
+
+/** Each animal's weaning as calf and as mother, with its reproduction state. */
+export async function loadAnimalLifecycle(animalIds: string[]): Promise<Map<string, AnimalLifecycleSummary>> {
+  const result = new Map<string, AnimalLifecycleSummary>();
+  if (animalIds.length === 0) return result;
+  const ids = [...new Set(animalIds)];
+  const { haciendaId } = await getServiceContext();
+  const list = ids.join(',');
+  const [animals, events, reproduction] = await Promise.all([
+    withHacienda(supabase.from('animals').select(ANIMAL_COLUMNS).in('id', ids), haciendaId),
+    withHacienda(
+      supabase
+        .from('weaning_events')
+        .select(LIFECYCLE_COLUMNS)
+        .or(`child_animal_id.in.(${list}),mother_animal_id.in.(${list})`),
+      haciendaId,
+    ),
+    loadReproductionAnimalSummaries(ids).catch(() => new Map()),
+  ]);
+  for (const [read, fallback] of [
+    [animals, 'No se pudo cargar el ciclo de vida animal'],
+    [events, 'No se pudo cargar eventos de destete'],
+  ] as const) {
+    if (read.error) {
+      if (isWeaningModuleMissing(read.error)) return new Map();
+      throw new Error(messageOf(read.error) || fallback);
+    }
+  }
+  const entry = (id: string) => {
+    let summary = result.get(id);
+    if (!summary) result.set(id, (summary = emptySummary()));
+    return summary;
+  };
+  for (const row of (animals.data ?? []) as unknown as Row[])
+    result.set(String(row.id), emptySummary(row.birth_date_confidence));
+  for (const event of (events.data ?? []) as unknown as Row[]) {
+    const expected = (event.expected_weaning_date as string | null) ?? null;
+    if (event.child_animal_id) {
+      const calf = entry(String(event.child_animal_id));
+      if (!calf.expected_weaning_date || (expected != null && calf.expected_weaning_date < expected)) {
+        calf.weaning_status = event.status as WeaningStatus;
+        calf.expected_weaning_date = expected;
+        calf.actual_weaning_date = (event.actual_weaning_date as string | null) ?? null;
+      }
+    }
+    if (event.mother_animal_id && isOpen(event.status)) {
+      const mother = entry(String(event.mother_animal_id));
+      mother.pending_offspring_count += 1;
+      if (!mother.next_weaning_date || (expected != null && mother.next_weaning_date > expected)) {
+        mother.next_weaning_date = expected;
+      }
+    }
+  }
+  for (const [id, summary] of reproduction as Map<string, Record<string, unknown>>) {
+    const target = entry(id);
+    target.reproduction_status = (summary.reproduction_status as string | null) ?? null;
+    target.pregnancy_status = (summary.pregnancy_status as string | null) ?? null;
+    target.open_days = (summary.open_days as number | null) ?? null;
+    target.last_service_date = (summary.last_service_date as string | null) ?? null;
+    target.next_reproduction_due_date = (summary.next_reproduction_due_date as string | null) ?? null;
+  }
+  return result;
+}
+
+/** The events of one animal as calf and as mother, newest birth first; a failed side is empty. */
+export async function loadWeaningEventsForAnimal(animalId: string): Promise<AnimalWeaningEvents> {
+  const { haciendaId } = await getServiceContext();
+  const side = (column: string) =>
+    withHacienda(supabase.from('weaning_events').select('*').eq(column, animalId), haciendaId).order(
+      'birth_date',
+      {
+        ascending: false,
+      },
+    );
+  const [asCalf, asMother] = await Promise.all([side('child_animal_id'), side('mother_animal_id')]);
+  return {
+    asCalf: asCalf.error ? [] : ((asCalf.data ?? []) as unknown as WeaningEvent[]),
+    asMother: asMother.error ? [] : ((asMother.data ?? []) as unknown as WeaningEvent[]),
+  };
+}
