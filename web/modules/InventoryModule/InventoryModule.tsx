@@ -1,5 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { Layers } from 'lucide-react';
+import { ArrowLeftRight, Layers, LogOut, UserPlus } from 'lucide-react';
+import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
+import { useHacienda } from '@/core/hacienda/useHacienda';
 import { BulkLoteAssignModal } from '@/core/lotes/BulkLoteAssignModal';
 import { ConfirmModal } from '@/ui/notices/ConfirmModal';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
@@ -9,12 +11,19 @@ import { useTheme } from '@/ui/theme/useTheme';
 import { BirthsTab } from './births/BirthsTab';
 import { MovementsTab, type ScreenNotices } from './components/MovementsTab';
 import { StockSummary } from './components/StockSummary';
+import { BulkAnimalEntryModal } from './components/BulkAnimalEntryModal';
+import { AnimalExitModal } from './components/AnimalExitModal';
+import { TransferAnimalModal } from './components/TransferAnimalModal';
+import { entryCompletionToast, exitCompletionToast } from './services/movementsTab';
 import { loadBirths, loadInventoryMovements } from './services/inventoryService';
 import { computeInventoryStock } from './services/inventoryStock';
 import type { BirthRecord, InventoryMovementRecord } from './services/inventoryTypes';
 
 type Tab = 'movements' | 'births';
-type Dialog = 'lotes' | null;
+
+const actionButton =
+  'flex items-center gap-2 rounded-lg border border-edge px-3 py-2 text-sm hover:bg-surface-hover';
+type Dialog = 'entry' | 'exit' | 'lotes' | 'transfer' | null;
 
 /** The herd inventory: stock by lot and owner, the ledger and the births. */
 export function InventoryModule() {
@@ -28,6 +37,8 @@ export function InventoryModule() {
   const { addToast } = toast;
   const { confirm, state: confirmState } = useConfirm();
   const { theme } = useTheme();
+  const { haciendas } = useHacienda();
+  const { openFicha } = useAnimalFicha();
   const apart = theme === 'aurora' || theme === 'nothing' || theme === 'notion';
   const generation = useRef(0);
 
@@ -118,11 +129,22 @@ export function InventoryModule() {
           <div className="flex flex-wrap gap-2">
             <button
               type="button"
-              className="flex items-center gap-2 rounded-lg border border-edge px-3 py-2 text-sm"
-              onClick={() => setDialog('lotes')}
+              className="flex items-center gap-2 rounded-lg bg-accent px-3 py-2 text-sm font-semibold text-white"
+              onClick={() => setDialog('entry')}
             >
+              <UserPlus size={16} /> Registrar animales
+            </button>
+            <button type="button" className={actionButton} onClick={() => setDialog('exit')}>
+              <LogOut size={16} /> Registrar salida
+            </button>
+            <button type="button" className={actionButton} onClick={() => setDialog('lotes')}>
               <Layers size={16} /> Mover de lote
             </button>
+            {haciendas.length > 1 && (
+              <button type="button" className={actionButton} onClick={() => setDialog('transfer')}>
+                <ArrowLeftRight size={16} /> Transferir a otra finca
+              </button>
+            )}
           </div>
           <StockSummary stock={stock} />
           {tab === 'movements' ? (
@@ -135,12 +157,36 @@ export function InventoryModule() {
           ) : (
             <BirthsTab births={births} onUpdate={() => void reload()} notices={notices} />
           )}
+          <BulkAnimalEntryModal
+            isOpen={dialog === 'entry'}
+            onClose={() => setDialog(null)}
+            onComplete={(ids, counted) => {
+              finish();
+              const said = entryCompletionToast(ids, counted);
+              addToast(said.message, said.type);
+              if (!(counted && counted > 0) && ids.length === 1) openFicha(ids[0]);
+            }}
+          />
+          <AnimalExitModal
+            isOpen={dialog === 'exit'}
+            onClose={() => setDialog(null)}
+            onComplete={(count, exitType) => {
+              finish();
+              const said = exitCompletionToast(count, exitType);
+              addToast(said.message, said.type);
+            }}
+          />
+          <TransferAnimalModal
+            isOpen={dialog === 'transfer'}
+            onClose={() => setDialog(null)}
+            onComplete={finish}
+          />
           <BulkLoteAssignModal
             isOpen={dialog === 'lotes'}
             onClose={() => setDialog(null)}
             onComplete={() => {
               finish();
-              toast.success('Animales reasignados de lote');
+              addToast('Animales reasignados de lote', 'success');
             }}
           />
         </>
