@@ -17,6 +17,7 @@ import { TransferAnimalModal } from './components/TransferAnimalModal';
 import { entryCompletionToast, exitCompletionToast } from './services/movementsTab';
 import { loadBirths, loadInventoryMovements } from './services/inventoryService';
 import { computeInventoryStock } from './services/inventoryStock';
+import { useInventoryOwners } from './services/inventoryOwners';
 import type { BirthRecord, InventoryMovementRecord } from './services/inventoryTypes';
 
 type Tab = 'movements' | 'births';
@@ -41,11 +42,15 @@ export function InventoryModule() {
   const { openFicha } = useAnimalFicha();
   const apart = theme === 'aurora' || theme === 'nothing' || theme === 'notion';
   const generation = useRef(0);
+  // The dialogs match typed owners against this list; a reload follows every write, so an owner
+  // entered a moment ago is matched at once rather than after the list's cache goes stale.
+  const { refresh: refreshOwners } = useInventoryOwners();
 
   const reload = useCallback(async () => {
     const mine = ++generation.current;
     setLoading(true);
     setFailed(false);
+    refreshOwners();
     try {
       const [loadedMovements, loadedBirths] = await Promise.all([loadInventoryMovements(), loadBirths()]);
       if (mine !== generation.current) return;
@@ -57,7 +62,7 @@ export function InventoryModule() {
     } finally {
       if (mine === generation.current) setLoading(false);
     }
-  }, []);
+  }, [refreshOwners]);
 
   useEffect(() => {
     void reload();

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { Settings } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import { useLotes } from '@/core/lotes/useLotes';
@@ -55,6 +55,8 @@ export function MovementFormModal({ movement, onClose, onSave }: Props) {
   const [observation, setObservation] = useState(movement.observation);
   const [managing, setManaging] = useState(false);
   const [saving, setSaving] = useState(false);
+  // A second press before the re-render must not save again.
+  const busy = useRef(false);
   const moving = action === 'Traslado';
   const actions = BASE_ACTIONS.some((a) => a.value === (movement.action || 'Entrada'))
     ? BASE_ACTIONS
@@ -72,7 +74,8 @@ export function MovementFormModal({ movement, onClose, onSave }: Props) {
   };
 
   const save = async () => {
-    if (saving) return;
+    if (busy.current) return;
+    busy.current = true;
     setSaving(true);
     const base = {
       date: isoToDisplayDate(date),
@@ -94,6 +97,7 @@ export function MovementFormModal({ movement, onClose, onSave }: Props) {
     } catch {
       // The screen has said what failed; the form stays as typed.
     } finally {
+      busy.current = false;
       setSaving(false);
     }
   };
@@ -201,6 +205,7 @@ export function MovementFormModal({ movement, onClose, onSave }: Props) {
               <label>
                 <span className={labelClass}>Hacia Lote</span>
                 <input
+                  id="movement-to-lote"
                   className={inputClass}
                   list="movement-lote-options"
                   placeholder="Escribe o selecciona..."
