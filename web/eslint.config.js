@@ -1,6 +1,8 @@
 import js from '@eslint/js';
 import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
+import { importX } from 'eslint-plugin-import-x';
+import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescript';
 
 // The page's layers, top to bottom: app → modules → reports, core, access → ui, platform.
 // A folder may import only from the layers below it; a module is reached only through its
@@ -46,6 +48,19 @@ export default tseslint.config(
       'react-hooks/rules-of-hooks': 'error',
       'react-hooks/exhaustive-deps': 'warn',
     },
+  },
+  {
+    // Files that import each other, however far round, load in an order nobody chose: a value
+    // read at load time can still be undefined. The @/ alias resolves through tsconfig.json.
+    plugins: { 'import-x': importX },
+    settings: {
+      'import-x/extensions': importX.flatConfigs.typescript.settings['import-x/extensions'],
+      'import-x/parsers': importX.flatConfigs.typescript.settings['import-x/parsers'],
+      'import-x/resolver-next': [
+        createTypeScriptImportResolver({ project: `${import.meta.dirname}/tsconfig.json` }),
+      ],
+    },
+    rules: { 'import-x/no-cycle': 'error' },
   },
   { files: ['ui/**', 'platform/**'], rules: layerRule(above.app, above.modules, above.shared, climbing) },
   {

@@ -15,7 +15,7 @@ import {
   type FichaTabAvailability,
 } from './fichaTabs';
 import { FichaSection } from './FichaSection';
-import { TONE_TEXT } from './fichaUi';
+import { Placeholders, TONE_TEXT } from './fichaUi';
 
 export interface AnimalFichaModalProps {
   animalId: string | null;
@@ -217,16 +217,6 @@ function CompletenessGauge({ score }: { score: number }) {
         />
       </svg>
       <span className="absolute inset-0 flex items-center justify-center text-[9px] font-bold">{score}</span>
-    </div>
-  );
-}
-
-export function Placeholders({ count }: { count: number }) {
-  return (
-    <div className="space-y-3" aria-busy="true">
-      {Array.from({ length: count }, (_, i) => (
-        <div key={i} className="h-14 animate-pulse rounded-xl bg-content/5" />
-      ))}
     </div>
   );
 }

@@ -74,3 +74,14 @@ export function SaveBar({
     </div>
   );
 }
+
+/** Grey rows standing in for a section while its data loads. */
+export function Placeholders({ count }: { count: number }) {
+  return (
+    <div className="space-y-3" aria-busy="true">
+      {Array.from({ length: count }, (_, i) => (
+        <div key={i} className="h-14 animate-pulse rounded-xl bg-content/5" />
+      ))}
+    </div>
+  );
+}

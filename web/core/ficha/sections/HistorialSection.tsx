@@ -32,8 +32,7 @@ import {
 import { localToday } from '@/core/localDate';
 import { formatFichaDate } from '../formatFichaDate';
 import { distinctEventTypes, fichaEventStyle, groupByMonth, summarizePayload } from '../history';
-import { BUTTON, EmptyText, INPUT, PRIMARY, TONE_TEXT } from '../fichaUi';
-import { Placeholders } from '../AnimalFichaModal';
+import { BUTTON, EmptyText, INPUT, Placeholders, PRIMARY, TONE_TEXT } from '../fichaUi';
 
 const ICONS: Record<string, LucideIcon> = {
   baby: Baby,

@@ -6,14 +6,13 @@ import { logAnimalEvent } from '@/core/events/traceabilityService';
 import { localToday } from '@/core/localDate';
 import { loadWeighingHistory } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
-import { BUTTON, DateField, EmptyText, FigureCard, INPUT, LABEL, SaveBar } from '../fichaUi';
+import { BUTTON, DateField, EmptyText, FigureCard, INPUT, LABEL, Placeholders, SaveBar } from '../fichaUi';
 import {
   BODY_CONDITION_OPTIONS,
   computeWeighingGdp,
   weighingTrendPoints,
   type WeighingEntry,
 } from '../weighings';
-import { Placeholders } from '../AnimalFichaModal';
 
 /** The animal's weighings (fattening and feed), its gain and trend, and a new weight. */
 export function PesajeSection({ animalId, refresh }: { animalId: string; refresh: () => void }) {

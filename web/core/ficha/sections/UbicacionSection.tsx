@@ -7,8 +7,7 @@ import { useLotes } from '@/core/lotes/useLotes';
 import { loadLocationHistory, type LocationMove } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
 import { daysBetween } from '../weighings';
-import { BUTTON, DateField, INPUT, LABEL, SaveBar } from '../fichaUi';
-import { Placeholders } from '../AnimalFichaModal';
+import { BUTTON, DateField, INPUT, LABEL, Placeholders, SaveBar } from '../fichaUi';
 
 /** Where the animal is, how long it has been there, its moves, and a lot change. */
 export function UbicacionSection({ animalId, refresh }: { animalId: string; refresh: () => void }) {
