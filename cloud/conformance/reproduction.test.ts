@@ -617,6 +617,7 @@ describe.skipIf(!cloudBinary())("reproduction cycles", () => {
       { hacienda_id: farm, vacuno_vwp_days: 50 },
       { hacienda_id: null, vacuno_vwp_days: 500 },
     ]);
+    await must(ana.client.from("reproduction_config").delete().eq("user_id", ana.userId));
   });
 
   it("records palpations, folds the latest per animal and joins the log to the animal", async () => {
@@ -665,5 +666,67 @@ describe.skipIf(!cloudBinary())("reproduction cycles", () => {
         gestationMonths: 40,
       }),
     ).rejects.toThrow();
+  });
+
+  it("keeps one follow-up task per open cycle on the work day of its next action, moving and removing it", async () => {
+    const farm = await newFarm(ana, "Jornadas");
+    useFarm(ana, farm);
+    const cow = await newCow(ana, farm, "J-1");
+    const cycle = (
+      (await syncReproductionCycleForBirth(
+        await addBirth(ana, farm, cow, "2026-01-01"),
+      )) as { cycle_id: string }
+    ).cycle_id;
+    const tasks = async () => {
+      const days = (await must(
+        ana.client
+          .from("activities")
+          .select("date, title, tasks")
+          .eq("hacienda_id", farm),
+      )) as {
+        date: string;
+        tasks: { id: string; kind: string; description: string }[];
+      }[];
+      return days.flatMap((day) =>
+        day.tasks.map((task) => [day.date, task.kind, task.description]),
+      );
+    };
+    const linked = async () =>
+      (
+        await must(
+          ana.client
+            .from("reproduction_cycles")
+            .select("activity_id, activity_task_id")
+            .eq("id", cycle),
+        )
+      )[0];
+
+    // Due 2026-02-20: outside a 45-day window from 2026-01-01, inside it from 2026-01-10.
+    await dashboardOn(ana, farm, "2026-01-01");
+    expect(await tasks()).toEqual([]);
+    await dashboardOn(ana, farm, "2026-01-10");
+    await dashboardOn(ana, farm, "2026-01-11");
+    expect(await tasks()).toEqual([
+      ["20/02/2026", "reproduction_follow_up", "Vigilar celo · J-1"],
+    ]);
+    expect((await linked()).activity_task_id).toBe(`reproduction-${cycle}`);
+
+    await must(event(ana, cycle, "service", "2026-03-01"));
+    await dashboardOn(ana, farm, "2026-03-02");
+    expect(await tasks()).toEqual([
+      ["31/03/2026", "reproduction_follow_up", "Chequeo de preñez · J-1"],
+    ]);
+
+    await syncReproductionCycleForBirth(
+      await addBirth(ana, farm, cow, "2026-11-01"),
+    );
+    await dashboardOn(ana, farm, "2026-11-10");
+    expect(await tasks()).toEqual([
+      ["21/12/2026", "reproduction_follow_up", "Vigilar celo · J-1"],
+    ]);
+    expect(await linked()).toEqual({
+      activity_id: null,
+      activity_task_id: null,
+    });
   });
 });
