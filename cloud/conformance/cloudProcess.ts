@@ -9,6 +9,8 @@ export interface ThrowawayCloud {
   url: string;
   key: string;
   outbox: string;
+  /** The database's address, for benchmarks that time the same SQL directly. */
+  db?: string;
   stop: () => Promise<void>;
 }
 
@@ -36,9 +38,14 @@ export async function launchThrowawayCloud(args: string[]): Promise<ThrowawayClo
     );
     lines.on('line', (line) => {
       try {
-        const parsed = JSON.parse(line) as { url?: string; anon_key?: string; outbox?: string };
+        const parsed = JSON.parse(line) as {
+          url?: string;
+          anon_key?: string;
+          outbox?: string;
+          db?: string;
+        };
         if (parsed.url && parsed.anon_key && parsed.outbox)
-          resolve({ url: parsed.url, key: parsed.anon_key, outbox: parsed.outbox });
+          resolve({ url: parsed.url, key: parsed.anon_key, outbox: parsed.outbox, db: parsed.db });
       } catch {
         // Log lines before the address line.
       }

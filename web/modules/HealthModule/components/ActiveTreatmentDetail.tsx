@@ -16,7 +16,7 @@ import {
 import { dayMonthTime } from './ActiveTreatmentCard';
 import { shareTreatment } from './shareTreatment';
 import { TreatmentProtocolExport } from './TreatmentProtocolExport';
-import { INPUT_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
+import { FIELD_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
 
 interface DetailProps {
   treatment: ActiveTreatment;
@@ -203,7 +203,7 @@ export function ActiveTreatmentDetail({
                     {dose.notas && <span className="text-xs italic">&quot;{dose.notas}&quot;</span>}
                     {!dose.aplicado && (
                       <input
-                        className={`${INPUT_CLASS} ml-auto w-40 py-1 text-xs`}
+                        className={`${FIELD_CLASS} ml-auto w-40 py-1 text-xs`}
                         placeholder="Nota..."
                         value={notes[dose.id] ?? ''}
                         onChange={(e) => setNotes((n) => ({ ...n, [dose.id]: e.target.value }))}

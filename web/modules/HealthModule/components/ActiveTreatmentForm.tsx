@@ -19,7 +19,7 @@ import {
 } from '../services/treatmentForm';
 import { HealthDialog } from './HealthDialog';
 import { LoteSelect } from './LoteSelect';
-import { INPUT_CLASS, LABEL_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
+import { FIELD_CLASS, INPUT_CLASS, LABEL_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
 
 interface ActiveTreatmentFormProps {
   treatment: ActiveTreatment | null;
@@ -236,7 +236,7 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
                   min={1}
                   max={365}
                   placeholder="Días"
-                  className={`${INPUT_CLASS} w-24`}
+                  className={`${FIELD_CLASS} w-24`}
                   value={customDuration}
                   onChange={(e) => setCustomDuration(e.target.value)}
                 />
@@ -419,7 +419,7 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
                         type="number"
                         min={1}
                         max={720}
-                        className={`${INPUT_CLASS} w-24`}
+                        className={`${FIELD_CLASS} w-24`}
                         value={row.intervalo_horas || ''}
                         onChange={(e) => {
                           const n = parseInt(e.target.value, 10);
@@ -464,7 +464,7 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
                     min={1}
                     max={365}
                     placeholder="vacío = usa la del tratamiento"
-                    className={`${INPUT_CLASS} w-56`}
+                    className={`${FIELD_CLASS} w-56`}
                     value={row.duracion_dias ?? ''}
                     onChange={(e) =>
                       e.target.value === ''

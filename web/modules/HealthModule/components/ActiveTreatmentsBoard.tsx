@@ -20,7 +20,7 @@ import {
 import { ActiveTreatmentCard } from './ActiveTreatmentCard';
 import { ActiveTreatmentDetail } from './ActiveTreatmentDetail';
 import { ActiveTreatmentForm } from './ActiveTreatmentForm';
-import { INPUT_CLASS } from './formStyles';
+import { FIELD_CLASS } from './formStyles';
 
 interface BoardProps {
   /** The supplies store a marked dose takes its medicines from, when there is one. */
@@ -146,7 +146,7 @@ export default function ActiveTreatmentsBoard({ supplyStore = null }: BoardProps
           ))}
           <select
             aria-label="Filtrar por lote"
-            className={`${INPUT_CLASS} w-auto`}
+            className={`${FIELD_CLASS} w-auto`}
             value={lote}
             onChange={(e) => setLote(e.target.value)}
           >

@@ -1,6 +1,6 @@
 import { TREATMENT_TYPES } from '@/core/health/healthCatalogues';
 import { PLAN_STATUS_FILTERS, type PlanFilters } from '../services/planRules';
-import { INPUT_CLASS } from './formStyles';
+import { FIELD_CLASS } from './formStyles';
 
 interface PlanFilterBarProps {
   filters: PlanFilters;
@@ -31,7 +31,7 @@ export function PlanFilterBar({ filters, onChange, loteNames }: PlanFilterBarPro
       </div>
       <select
         aria-label="Filtrar por lote"
-        className={`${INPUT_CLASS} w-auto`}
+        className={`${FIELD_CLASS} w-auto`}
         value={filters.filterLote}
         onChange={(e) => set({ filterLote: e.target.value })}
       >
@@ -44,7 +44,7 @@ export function PlanFilterBar({ filters, onChange, loteNames }: PlanFilterBarPro
       </select>
       <select
         aria-label="Filtrar por tipo"
-        className={`${INPUT_CLASS} w-auto`}
+        className={`${FIELD_CLASS} w-auto`}
         value={filters.filterTipo}
         onChange={(e) => set({ filterTipo: e.target.value })}
       >
@@ -60,7 +60,7 @@ export function PlanFilterBar({ filters, onChange, loteNames }: PlanFilterBarPro
           Desde:
           <input
             type="date"
-            className={`${INPUT_CLASS} w-auto`}
+            className={`${FIELD_CLASS} w-auto`}
             value={filters.dateFrom}
             onChange={(e) => set({ dateFrom: e.target.value })}
           />
@@ -69,7 +69,7 @@ export function PlanFilterBar({ filters, onChange, loteNames }: PlanFilterBarPro
           Hasta:
           <input
             type="date"
-            className={`${INPUT_CLASS} w-auto`}
+            className={`${FIELD_CLASS} w-auto`}
             value={filters.dateTo}
             onChange={(e) => set({ dateTo: e.target.value })}
           />

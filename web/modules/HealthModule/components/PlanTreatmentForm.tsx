@@ -12,7 +12,7 @@ import type { PlanTreatment } from '../services/planTypes';
 import { AnimalSearchField } from './AnimalSearchField';
 import { HealthDialog } from './HealthDialog';
 import { LoteSelect } from './LoteSelect';
-import { INPUT_CLASS, LABEL_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
+import { FIELD_CLASS, INPUT_CLASS, LABEL_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
 
 interface PlanTreatmentFormProps {
   treatment: PlanTreatment | null;
@@ -218,7 +218,7 @@ export function PlanTreatmentForm({ treatment, onSave, onCancel }: PlanTreatment
                 min={1}
                 max={MAX_CUSTOM_INTERVAL}
                 placeholder="Días"
-                className={`${INPUT_CLASS} w-28`}
+                className={`${FIELD_CLASS} w-28`}
                 value={customText}
                 onChange={(e) => {
                   setCustomText(e.target.value);
