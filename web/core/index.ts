@@ -28,6 +28,7 @@ export type {
 } from './hacienda/haciendaTypes';
 export * from './animals/animalService';
 export { useAnimals } from './animals/useAnimals';
+export { animalKeys } from './animals/animalKeys';
 export {
   ANIMAL_COLUMNS,
   type Animal,
@@ -37,6 +38,7 @@ export {
 export * from './events/traceabilityService';
 export * from './lotes/loteService';
 export { useLotes } from './lotes/useLotes';
+export { loteKeys } from './lotes/loteKeys';
 export type { Lote, LoteWithCount, LoteTipo } from './lotes/loteTypes';
 export { LoteManagerPanel } from './lotes/LoteManagerPanel';
 export { LoteManagerModal } from './lotes/LoteManagerModal';

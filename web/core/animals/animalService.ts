@@ -1,5 +1,6 @@
 import { supabase } from '../supabase';
 import { queryClient } from '../queryClient';
+import { animalKeys } from './animalKeys';
 import { getServiceContext, withHacienda } from '../serviceContext';
 import {
   containsCondition,
@@ -212,5 +213,5 @@ export async function mergeAnimals(keepId: string, mergeId: string): Promise<voi
 /** Drops every animal list; the promise settles when the lists on display have reloaded. */
 export function invalidateAnimals(): Promise<void> {
   clearAnimalCache();
-  return queryClient.invalidateQueries({ queryKey: ['animals'] });
+  return queryClient.invalidateQueries({ queryKey: animalKeys.all });
 }

@@ -1,6 +1,7 @@
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
 import { useHacienda } from '../hacienda/useHacienda';
+import { animalKeys } from './animalKeys';
 import { loadAnimals } from './animalService';
 import type { Animal } from './animalTypes';
 
@@ -11,12 +12,12 @@ export function useAnimals(options: { enabled?: boolean } = {}) {
   const { activeHaciendaId } = useHacienda();
   const queryClient = useQueryClient();
   const query = useQuery({
-    queryKey: ['animals', activeHaciendaId],
+    queryKey: animalKeys.list(activeHaciendaId),
     queryFn: loadAnimals,
     enabled: enabled && Boolean(activeHaciendaId),
   });
   const refresh = useCallback(() => {
-    void queryClient.invalidateQueries({ queryKey: ['animals', activeHaciendaId] });
+    void queryClient.invalidateQueries({ queryKey: animalKeys.list(activeHaciendaId) });
   }, [queryClient, activeHaciendaId]);
   return {
     animals: query.data ?? NO_ANIMALS,

@@ -1,6 +1,8 @@
 import { supabase } from '../supabase';
+import { queryClient } from '../queryClient';
 import { checkMissingHacienda, getServiceContext, withHacienda } from '../serviceContext';
 import { normalizeHexColor } from './hexColor';
+import { loteKeys } from './loteKeys';
 import type { Lote, LotePatch, LoteWithCount, NewLote } from './loteTypes';
 
 export { normalizeHexColor } from './hexColor';
@@ -54,6 +56,11 @@ function trimmedOrNull(value: string | null | undefined): string | null {
   return trimmed ? trimmed : null;
 }
 
+// Every farm's cached lot lists reload after a lot changes, so each picker offers it as it is now.
+function lotsChanged(): void {
+  void queryClient.invalidateQueries({ queryKey: loteKeys.all });
+}
+
 export async function createLote(lote: NewLote): Promise<Lote> {
   const { userId, haciendaId } = await getServiceContext();
   const { data, error } = await supabase
@@ -70,6 +77,7 @@ export async function createLote(lote: NewLote): Promise<Lote> {
     .select('*')
     .single();
   if (error) throw error;
+  lotsChanged();
   return data as Lote;
 }
 
@@ -85,6 +93,7 @@ export async function updateLote(id: string, patch: LotePatch): Promise<Lote> {
   const query = supabase.from('lotes').update(change).eq('id', id).eq('user_id', userId);
   const { data, error } = await withHacienda(query, haciendaId).select('*').single();
   if (error) throw error;
+  lotsChanged();
   return data as Lote;
 }
 
@@ -94,6 +103,7 @@ export async function deleteLote(id: string): Promise<void> {
   if (!haciendaId) checkMissingHacienda();
   const { error } = await supabase.rpc('delete_lote', { p_lote_id: id });
   if (error) throw error;
+  lotsChanged();
 }
 
 /**

@@ -2,6 +2,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
 import { useHacienda } from '../hacienda/useHacienda';
 import { DEFAULT_LOTE_NAMES } from './defaultLoteNames';
+import { loteKeys } from './loteKeys';
 import { listLotes } from './loteService';
 import type { Lote } from './loteTypes';
 
@@ -26,13 +27,13 @@ export function useLotes() {
   const { activeHaciendaId } = useHacienda();
   const queryClient = useQueryClient();
   const query = useQuery({
-    queryKey: ['lotes', activeHaciendaId],
+    queryKey: loteKeys.list(activeHaciendaId),
     queryFn: loadLotesForPickers,
     enabled: Boolean(activeHaciendaId),
   });
   // Settles when the list has reloaded, for callers that must read the fresh one.
   const refresh = useCallback(
-    () => queryClient.invalidateQueries({ queryKey: ['lotes', activeHaciendaId] }),
+    () => queryClient.invalidateQueries({ queryKey: loteKeys.list(activeHaciendaId) }),
     [queryClient, activeHaciendaId],
   );
   const result = query.data ?? NOTHING_YET;

@@ -3,6 +3,7 @@ import { useCallback } from 'react';
 import { supabase } from '@/core/supabase';
 import { getServiceContext, withHacienda } from '@/core/serviceContext';
 import { useHacienda } from '@/core/hacienda/useHacienda';
+import { inventoryKeys } from './inventoryKeys';
 import { distinctOwnerNames } from './ownerNames';
 import { readAllRows } from './readAllRows';
 
@@ -26,14 +27,13 @@ export async function loadInventoryOwnerNames(): Promise<string[]> {
 export function useInventoryOwners(): { owners: string[]; loading: boolean; refresh: () => void } {
   const { activeHaciendaId } = useHacienda();
   const queryClient = useQueryClient();
-  const key = ['owners', activeHaciendaId];
   const query = useQuery({
-    queryKey: key,
+    queryKey: inventoryKeys.owners.list(activeHaciendaId),
     queryFn: () => loadInventoryOwnerNames().catch(() => [] as string[]),
     enabled: Boolean(activeHaciendaId),
   });
   const refresh = useCallback(
-    () => void queryClient.invalidateQueries({ queryKey: ['owners', activeHaciendaId] }),
+    () => void queryClient.invalidateQueries({ queryKey: inventoryKeys.owners.list(activeHaciendaId) }),
     [queryClient, activeHaciendaId],
   );
   return { owners: query.data ?? [], loading: query.isLoading, refresh };
