@@ -2,10 +2,12 @@
 
 #include <sodium.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "base/caller_transaction.hpp"
@@ -264,6 +266,20 @@ http::Response create_signed(Gateway& g, const http::Request& req, const std::st
   return answer(200, out);
 }
 
+// Types a browser shows as a document or a picture without running anything in it. Every
+// other type (SVG, HTML, scripts) is served as an attachment in a sandbox, so a stored file
+// opened in a tab cannot run on the gateway's origin.
+bool shown_inline(const std::string& content_type) {
+  std::string type = content_type.substr(0, content_type.find(';'));
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const std::set<std::string> kInline = {
+      "application/pdf", "image/png",  "image/jpeg",   "image/gif",
+      "image/webp",      "image/bmp",  "image/tiff",   "image/avif",
+      "image/heic",      "image/heif", "image/x-icon", "image/vnd.microsoft.icon"};
+  return kInline.count(type) == 1;
+}
+
 http::Response file_answer(const Gateway& g, const std::string& blob_id,
                            const std::string& content_type, const std::string& cache_control,
                            const std::string& name, const std::map<std::string, std::string>& q) {
@@ -278,8 +294,11 @@ http::Response file_answer(const Gateway& g, const std::string& blob_id,
   if (!cache_control.empty()) r.headers["Cache-Control"] = cache_control;
   r.headers["X-Content-Type-Options"] = "nosniff";
   auto d = q.find("download");
-  if (d != q.end()) {
-    std::string file = d->second.empty() ? name.substr(name.rfind('/') + 1) : d->second;
+  const bool inline_ok = shown_inline(content_type);
+  if (!inline_ok) r.headers["Content-Security-Policy"] = "sandbox";
+  if (d != q.end() || !inline_ok) {
+    std::string file =
+        d == q.end() || d->second.empty() ? name.substr(name.rfind('/') + 1) : d->second;
     std::string safe;
     for (char c : file) safe += (c == '"' || c == '\\' || c == '\r' || c == '\n') ? '_' : c;
     r.headers["Content-Disposition"] =
