@@ -1,5 +1,6 @@
 import { Archive, Layers, Package, TriangleAlert } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const suppliesModule: ModuleDescriptor = {
   id: 'supplies',
@@ -39,5 +40,5 @@ export const suppliesModule: ModuleDescriptor = {
       },
     ],
   },
-  screen: pendingScreen('supplies', 'Bodega'),
+  screen: lazy(() => import('./SuppliesModule')),
 };
