@@ -1,5 +1,6 @@
 import { Bell, Eye, FileText, Upload } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const documentsModule: ModuleDescriptor = {
   id: 'documents',
@@ -40,5 +41,5 @@ export const documentsModule: ModuleDescriptor = {
       achievements: [{ id: 'document', label: 'Subir un documento', atLeast: 1, position: 11 }],
     },
   ],
-  screen: pendingScreen('documents', 'Documentos'),
+  screen: lazy(() => import('./DocumentsModule')),
 };

@@ -1,0 +1,32 @@
+import { useCallback } from 'react';
+import { useQuery, useQueryClient } from '@tanstack/react-query';
+import { useHacienda } from '@/core/hacienda/useHacienda';
+import { loadDocumentShelves, loadDocuments } from './documentsService';
+import type { DocumentRecord, DocumentShelf } from './documentTypes';
+
+const EMPTY_DOCS: DocumentRecord[] = [];
+const EMPTY_SHELVES: DocumentShelf[] = [];
+
+/** The active farm's documents and shelves, cached per farm; `refresh` loads them again. */
+export function useDocumentsData() {
+  const { activeHaciendaId } = useHacienda();
+  const queryClient = useQueryClient();
+  const query = useQuery({
+    queryKey: ['documents', activeHaciendaId],
+    queryFn: async () => {
+      const [documents, shelves] = await Promise.all([loadDocuments(), loadDocumentShelves()]);
+      return { documents, shelves };
+    },
+    enabled: !!activeHaciendaId,
+  });
+  const refresh = useCallback(
+    () => queryClient.invalidateQueries({ queryKey: ['documents', activeHaciendaId] }),
+    [queryClient, activeHaciendaId],
+  );
+  return {
+    documents: query.data?.documents ?? EMPTY_DOCS,
+    shelves: query.data?.shelves ?? EMPTY_SHELVES,
+    loading: query.isLoading,
+    refresh,
+  };
+}
