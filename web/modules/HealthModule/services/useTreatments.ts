@@ -1,6 +1,7 @@
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import { useCallback } from 'react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
+import { healthKeys } from './healthKeys';
 import { deleteTreatment, loadTreatments, saveTreatment } from './treatmentsService';
 import type { PlanTreatment } from './planTypes';
 
@@ -10,13 +11,13 @@ const NONE: PlanTreatment[] = [];
 export function useTreatments() {
   const { activeHaciendaId } = useHacienda();
   const queryClient = useQueryClient();
-  const key = ['treatments', activeHaciendaId];
+  const key = healthKeys.treatments.list(activeHaciendaId);
   const query = useQuery({ queryKey: key, queryFn: loadTreatments, enabled: Boolean(activeHaciendaId) });
-  const invalidate = () => queryClient.invalidateQueries({ queryKey: ['treatments', activeHaciendaId] });
+  const invalidate = () => queryClient.invalidateQueries({ queryKey: key });
   const saving = useMutation({ mutationFn: saveTreatment, onSuccess: invalidate });
   const removing = useMutation({ mutationFn: deleteTreatment, onSuccess: invalidate });
   const refresh = useCallback(
-    () => queryClient.invalidateQueries({ queryKey: ['treatments', activeHaciendaId] }),
+    () => queryClient.invalidateQueries({ queryKey: healthKeys.treatments.list(activeHaciendaId) }),
     [queryClient, activeHaciendaId],
   );
   return {
