@@ -343,4 +343,100 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     )) as unknown[];
     expect(there).toEqual([{ action: 'Traslado (Entrada)', quantity: 1, lote: 'Vacas Secas' }]);
   });
+
+  it('bad counted entries: −3 cannot be saved, "2,5" enters as 3 under the trimmed owner, a long owner stays whole', async () => {
+    const counted = async (owner: string, quantity: string) => {
+      await openDialog('Registrar animales', 'Entrada Masiva de Animales');
+      const d = dialog();
+      await d.getByRole('button', { name: 'Sin trazabilidad (lote)' }).click();
+      await d
+        .getByPlaceholder(/Escribe o selecciona|Ej: Terval/)
+        .first()
+        .fill(owner);
+      await d.locator('#entry-lote').fill('Bufalas');
+      await d.getByLabel('Cantidad').fill(quantity);
+      return d;
+    };
+    const d = await counted('Ñandú', '-3');
+    await d.getByText('Completa los campos *').waitFor();
+    expect(await d.getByRole('button', { name: 'Registrar', exact: true }).isDisabled()).toBe(true);
+    await d.getByLabel('Cantidad').fill('2,5');
+    await d
+      .getByPlaceholder(/Escribe o selecciona|Ej: Terval/)
+      .first()
+      .fill('  Ñandú 🐃  ');
+    await d.getByRole('button', { name: 'Registrar (3)' }).click();
+    await toast('3 animales registrados (entrada agregada)');
+    await screenReady();
+    const long = `${'Ganadería Los Llanos '.repeat(500)}`.slice(0, 10_000);
+    await (await counted(long, '1')).getByRole('button', { name: 'Registrar (1)' }).click();
+    await toast('1 animal registrado (entrada agregada)');
+    await screenReady();
+    const owners = (
+      (await must(
+        db
+          .from('inventory_movements')
+          .select('owner, quantity')
+          .eq('hacienda_id', farms.one)
+          .eq('lote', 'Bufalas'),
+      )) as { owner: string; quantity: number }[]
+    ).filter((r) => r.owner.startsWith('Ñandú') || r.owner.length > 100);
+    expect(owners).toEqual(
+      expect.arrayContaining([
+        { owner: 'Ñandú 🐃', quantity: 3 },
+        { owner: long.trim(), quantity: 1 },
+      ]),
+    );
+    expect(owners.length).toBe(2);
+    await page.getByTestId('owner-card').filter({ hasText: 'Ñandú 🐃' }).getByText('3 animales').waitFor();
+  });
+
+  it('one traced animal opens its record', async () => {
+    await openDialog('Registrar animales', 'Entrada Masiva de Animales');
+    const d = dialog();
+    await d.getByRole('button', { name: 'Con trazabilidad' }).click();
+    await d.getByLabel('Arete del animal 1').fill('SOLO-1');
+    await d.getByRole('button', { name: 'Registrar 1' }).click();
+    await toast('1 animal registrado');
+    const id = ((await must(db.from('animals').select('id').eq('code', 'SOLO-1').single())) as { id: string })
+      .id;
+    await expect.poll(() => page.getByTestId('opened-fichas').innerText()).toBe(id);
+  });
+
+  it('a failed delete gives its button back, and a database failure to save says to check the connection', async () => {
+    await screenReady();
+    const row = page.getByTestId('movement-row').first();
+    await page.route('**/rest/v1/inventory_movements**', (route) =>
+      ['DELETE', 'PATCH', 'POST'].includes(route.request().method())
+        ? route.fulfill({
+            status: 503,
+            contentType: 'application/json',
+            body: '{"code":"XX000","message":"caída"}',
+          })
+        : route.continue(),
+    );
+    await row.getByRole('button', { name: 'Eliminar movimiento' }).click();
+    await page.getByRole('button', { name: 'Eliminar', exact: true }).click();
+    await toast('No se pudo eliminar el movimiento. Revisa tu conexión e inténtalo de nuevo.');
+    expect(await row.getByRole('button', { name: 'Eliminar movimiento' }).isEnabled()).toBe(true);
+
+    await row.getByRole('button', { name: 'Editar movimiento' }).click();
+    await dialog().getByRole('button', { name: 'Guardar' }).click();
+    await toast('Error al guardar: Verifica tu conexión y que estés autenticado');
+    await dialog().getByRole('heading', { name: 'Editar Movimiento' }).waitFor();
+    await page.unroute('**/rest/v1/inventory_movements**');
+    await dialog().getByRole('button', { name: 'Cancelar' }).click();
+  });
+
+  it('a failed load says so, and "Reintentar" loads again', async () => {
+    await page.route('**/rest/v1/inventory_movements**', (route) =>
+      route.fulfill({ status: 500, contentType: 'application/json', body: '{"message":"caída"}' }),
+    );
+    await page.reload();
+    await page.getByText('No se pudo cargar el inventario').waitFor();
+    await shot('load-failed');
+    await page.unroute('**/rest/v1/inventory_movements**');
+    await page.getByRole('button', { name: 'Reintentar' }).click();
+    await screenReady();
+  });
 });

@@ -495,7 +495,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
                         <tr
                           key={a.id}
                           data-testid="exit-row"
-                          className={`cursor-pointer border-t border-edge/50 ${selectedSet.has(a.id) ? 'bg-accent/10' : ''}`}
+                          className={`cursor-pointer border-t border-edge ${selectedSet.has(a.id) ? 'bg-accent/10' : ''}`}
                           onClick={() => toggle(a.id)}
                         >
                           <td className="px-2 py-1">

@@ -67,7 +67,7 @@ export function MovementsTable(props: Props) {
               <tr
                 key={m.id}
                 data-testid="movement-row"
-                className={`group border-b border-edge/50 ${selected.has(m.id) ? 'bg-accent/10' : ''}`}
+                className={`group border-b border-edge ${selected.has(m.id) ? 'bg-accent/10' : ''}`}
               >
                 <td className={cell}>
                   <input

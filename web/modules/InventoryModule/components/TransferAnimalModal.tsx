@@ -200,7 +200,7 @@ export function TransferAnimalModal({ isOpen, onClose, onComplete, preselectedAn
                   <label
                     key={a.id}
                     data-testid="transfer-row"
-                    className={`flex cursor-pointer items-center gap-2 border-b border-edge/50 px-3 py-1.5 text-sm ${selectedSet.has(a.id) ? 'bg-accent/10' : ''}`}
+                    className={`flex cursor-pointer items-center gap-2 border-b border-edge px-3 py-1.5 text-sm ${selectedSet.has(a.id) ? 'bg-accent/10' : ''}`}
                   >
                     <input type="checkbox" checked={selectedSet.has(a.id)} onChange={() => toggle(a.id)} />
                     <span className="font-medium">{a.code}</span>
