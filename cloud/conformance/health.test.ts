@@ -339,6 +339,34 @@ describe.skipIf(!cloudBinary())("clinical treatments", () => {
   });
 });
 
+describe.skipIf(!cloudBinary())("merging two animals", () => {
+  it("moves the merged animal's plan entries and treatments to the kept one", async () => {
+    const twin = (
+      await must(
+        ana.client
+          .from("animals")
+          .insert({ user_id: ana.userId, hacienda_id: farm, code: "RP-8" })
+          .select("id")
+          .single(),
+      )
+    ).id as string;
+    const entry = await saveTreatment(
+      plan({ animal_id: twin, animal_code: "RP-8" }),
+    );
+    const treatment = await saveActiveTreatment(
+      clinical({ animal_id: "RP-8", duracion_dias: 1 }),
+    );
+    expect(treatment.animal_uuid).toBe(twin);
+    await must(ana.client.rpc("merge_animals", { p_keep: cow, p_merge: twin }));
+    expect((await loadTreatmentsForAnimal(cow)).map((t) => t.id)).toContain(
+      entry.id,
+    );
+    expect((await getAnimalActiveTreatments(cow)).map((t) => t.id)).toContain(
+      treatment.id,
+    );
+  });
+});
+
 describe.skipIf(!cloudBinary())("taking medicines out of the store", () => {
   async function stock(name: string, quantity: number): Promise<string> {
     const row = await must(
