@@ -73,7 +73,7 @@ export function HealthHeader(props: HealthHeaderProps) {
               <button
                 type="button"
                 aria-label="Nuevo tratamiento"
-                data-tour="new-treatment"
+                data-tutorial="new-treatment"
                 className="flex items-center gap-1 rounded-lg bg-accent px-3 py-1 text-sm font-semibold text-white"
                 onClick={props.onNew}
               >

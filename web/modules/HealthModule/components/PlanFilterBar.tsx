@@ -11,7 +11,7 @@ interface PlanFilterBarProps {
 export function PlanFilterBar({ filters, onChange, loteNames }: PlanFilterBarProps) {
   const set = (patch: Partial<PlanFilters>) => onChange({ ...filters, ...patch });
   return (
-    <div data-tour="health-filters" className="flex flex-wrap items-center gap-2">
+    <div data-tutorial="health-filters" className="flex flex-wrap items-center gap-2">
       <div role="group" aria-label="Estado" className="flex flex-wrap gap-1">
         {PLAN_STATUS_FILTERS.map((status) => (
           <button
