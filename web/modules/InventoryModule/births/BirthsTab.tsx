@@ -61,7 +61,9 @@ export function BirthsTab({ births, onUpdate, notices }: BirthsTabProps) {
       onUpdate();
     } catch (error) {
       const message = error instanceof Error ? error.message : String(error);
-      (notices?.error ?? toasts.error)(`${message}. Inténtalo de nuevo.`);
+      (notices?.error ?? toasts.error)(
+        `${message.replace(/\.$/, '')}. Recarga la lista e inténtalo de nuevo.`,
+      );
     } finally {
       setDeletingId(null);
     }
