@@ -1,6 +1,7 @@
 import { QueryClientProvider } from '@tanstack/react-query';
 import { AuthProvider } from '../../access/auth/AuthProvider';
 import { useAuth } from '../../access/auth/useAuth';
+import { ProfileProvider } from '../../access/profiles/ProfileProvider';
 import { queryClient } from '../../core/queryClient';
 import { AnimalFichaProvider } from '../../core/ficha/AnimalFichaProvider';
 import { HaciendaProvider } from '../../core/hacienda/HaciendaProvider';
@@ -37,11 +38,13 @@ function SignedIn() {
 export function HarnessApp() {
   return (
     <QueryClientProvider client={queryClient}>
-      <ThemeProvider>
-        <AuthProvider>
-          <SignedIn />
-        </AuthProvider>
-      </ThemeProvider>
+      <AuthProvider>
+        <ProfileProvider>
+          <ThemeProvider>
+            <SignedIn />
+          </ThemeProvider>
+        </ProfileProvider>
+      </AuthProvider>
     </QueryClientProvider>
   );
 }
