@@ -302,7 +302,11 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
       'Reproduc…',
       'Más',
     ]);
-    await page.locator('[data-testid="pending-module"][data-module="inventory"]').waitFor();
+    await page
+      .getByRole('tab', { name: 'Movimientos' })
+      .or(page.getByText('No se pudo cargar el inventario'))
+      .first()
+      .waitFor();
     await page.screenshot({ path: join(artifactsDir(), 'shell-mobile-375.png') });
     await bar.getByRole('button', { name: 'Ver todos los módulos' }).click();
     await page.getByText('Todos los módulos').waitFor();
