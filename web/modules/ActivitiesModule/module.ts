@@ -1,5 +1,6 @@
 import { Calendar, CalendarCheck, ClipboardList, SquareCheckBig } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const activitiesModule: ModuleDescriptor = {
   id: 'activities',
@@ -43,5 +44,5 @@ export const activitiesModule: ModuleDescriptor = {
       achievements: [{ id: 'activity', label: 'Crear una actividad', atLeast: 1, position: 12 }],
     },
   ],
-  screen: pendingScreen('activities', 'Actividades'),
+  screen: lazy(() => import('./ActivitiesScreen')),
 };
