@@ -33,6 +33,7 @@ export interface ExportReportModalProps<Row = ReportRow> {
   columns: ReportColumn<Row>[];
   rows: Row[];
   extraSections?: ReactNode;
+  trailingSections?: ReactNode;
   customContent?: ReactNode;
   footerLabel?: string;
   onExportExcel?: () => Promise<unknown>;
@@ -151,7 +152,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   // and progress and busy marks must not redraw it.
   const logoUrl = getLogoUrl();
   const farmName = getDisplayName();
-  const { stats, extraSections, customContent, footerLabel, templatePreset } = props;
+  const { stats, extraSections, trailingSections, customContent, footerLabel, templatePreset } = props;
   const groupByKey = props.groupByKey ?? null;
   const includeTotals = props.includeTotals ?? false;
   const printablePage = useMemo(
@@ -166,6 +167,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
         columns={columns}
         rows={rows}
         extraSections={extraSections}
+        trailingSections={trailingSections}
         customContent={customContent}
         footerLabel={footerLabel}
         metaFields={metaFields}
@@ -184,6 +186,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
       columns,
       rows,
       extraSections,
+      trailingSections,
       customContent,
       footerLabel,
       metaFields,

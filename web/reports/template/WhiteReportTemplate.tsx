@@ -15,6 +15,8 @@ export interface WhiteReportTemplateProps<Row = ReportRow> {
   columns?: ReportColumn<Row>[];
   rows?: Row[];
   extraSections?: ReactNode;
+  /** Printed below the table, such as the entries of the activities report. */
+  trailingSections?: ReactNode;
   customContent?: ReactNode;
   footerLabel?: string;
   metaFields?: ReportMetaField[];
@@ -38,6 +40,7 @@ export function WhiteReportTemplate<Row = ReportRow>(
     columns,
     rows,
     extraSections,
+    trailingSections,
     customContent,
     footerLabel,
     metaFields = [],
@@ -87,6 +90,7 @@ export function WhiteReportTemplate<Row = ReportRow>(
             includeTotals={includeTotals}
           />
         ))}
+      {trailingSections}
       <div
         style={{
           marginTop: 12,

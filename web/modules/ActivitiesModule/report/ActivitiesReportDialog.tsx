@@ -234,7 +234,7 @@ export function ActivitiesReportDialog({
       stats={stats}
       columns={builder.columns}
       rows={rows}
-      extraSections={shownEntries.length > 0 ? <EntriesReportSection entries={shownEntries} /> : undefined}
+      trailingSections={shownEntries.length > 0 ? <EntriesReportSection entries={shownEntries} /> : undefined}
       footerLabel="Informe de Actividades"
       orientation="portrait"
       formats={['pdf', 'xlsx', 'csv', 'jpg']}

@@ -158,7 +158,11 @@ describe('ActivitiesReportDialog', () => {
   it('reports one day with three sheets and the printed entries', async () => {
     openDialog('2025-03-05', '2025-03-05');
     expect(screen.getByRole('dialog', { name: 'INFORME DEL 05/03/2025' })).toBeTruthy();
-    expect(screen.getByTestId('entries-section').textContent).toContain('Notas, Eventos y To-dos (1)');
+    const section = screen.getByTestId('entries-section');
+    expect(section.textContent).toContain('Notas, Eventos y To-dos (1)');
+    // Printed below the work days' table.
+    const table = document.querySelector('[data-report-page] table')!;
+    expect(table.compareDocumentPosition(section) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
     expect(screen.getByText('Notas/Eventos')).toBeTruthy();
     const request = await exportXlsx();
     expect(request).toMatchObject({ title: 'INFORME DE ACTIVIDADES', filenameBase: 'actividades' });
