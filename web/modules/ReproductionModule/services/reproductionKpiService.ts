@@ -1,7 +1,11 @@
 // The herd's reproduction figures: a fold over the dashboard's cycles, and the database's answer.
 import { supabase } from '@/core/supabase';
 import { getServiceContext } from '@/core/serviceContext';
-import { REPRODUCTION_CYCLE_STATUSES, type ReproductionDashboardItem } from './reproductionTypes';
+import {
+  isClosedCycle,
+  REPRODUCTION_CYCLE_STATUSES,
+  type ReproductionDashboardItem,
+} from './reproductionTypes';
 
 export interface MonthlyCalvings {
   ym: string;
@@ -52,9 +56,7 @@ export interface ReproductionKpis {
   topSires?: SirePerformance[];
 }
 
-/** A cycle is closed by its status or by its closing time, whichever the row shows. */
-export const isClosedCycle = (item: Pick<ReproductionDashboardItem, 'cycle_status' | 'closed_at'>) =>
-  item.cycle_status === 'cerrada' || Boolean(item.closed_at);
+export { isClosedCycle };
 
 const mean = (values: number[]) => (values.length ? values.reduce((a, b) => a + b, 0) / values.length : 0);
 

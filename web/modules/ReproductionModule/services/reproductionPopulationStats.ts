@@ -1,8 +1,7 @@
 // Which females are pregnant, empty or still undiagnosed, from open cycles, active pregnancies
 // and latest palpations. An open cycle outranks a pregnancy record.
-import type { ReproductionDashboardItem } from './reproductionTypes';
+import { isClosedCycle, type ReproductionDashboardItem } from './reproductionTypes';
 import type { LatestPalpation, PregnancyRecord } from './palpationService';
-import { isClosedCycle } from './reproductionKpiService';
 
 export interface ReproductionPopulationStats {
   population: number;

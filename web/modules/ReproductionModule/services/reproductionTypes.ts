@@ -175,3 +175,7 @@ export interface ReopenCycleResult {
   reason?: unknown;
   message?: string;
 }
+
+/** A cycle is closed by its status or by its closing time, whichever the row shows. */
+export const isClosedCycle = (item: Pick<ReproductionCycle, 'cycle_status' | 'closed_at'>) =>
+  item.cycle_status === 'cerrada' || Boolean(item.closed_at);
