@@ -101,6 +101,9 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
   for (auto& [name, fn] : extra) g.functions[name] = fn;
 
   http::Limits limits;
+  limits.max_connections_per_client =
+      static_cast<std::size_t>(std::max(1, settings.max_connections_per_client));
+  limits.head_seconds = std::max(1, settings.request_head_seconds);
   self->server_ = std::make_unique<http::Server>(
       [&g](http::Request& r) { return handle_request(g, r); },
       [&g](const http::Request& r, int status, const std::string& message) {

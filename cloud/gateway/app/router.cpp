@@ -30,6 +30,42 @@ http::Response database_down(const std::string& service) {
   return functions::function_errors::database_unavailable();
 }
 
+// The connection broke while a change was being committed: it may or may not be stored.
+http::Response outcome_unknown(const std::string& service) {
+  constexpr const char* kText =
+      "The connection to the database was lost while the change was being saved; it may or may "
+      "not have been stored. Reload to check before trying again.";
+  if (service == "rest") return RestBridge::outcome_unknown();
+  http::Response r;
+  if (service == "auth") {
+    r = auth::to_response({503, "unexpected_failure", kText});
+  } else if (service == "storage") {
+    r = storage::to_response({503, "DatabaseUnavailable", kText});
+  } else {
+    r = http::json_response(503, json{{"message", kText}}.dump());
+  }
+  r.headers["Retry-After"] = "1";
+  return r;
+}
+
+// Text the database cannot take (bad UTF-8, a NUL byte, an unsupported escape): the client's
+// fault, answered 400 in the service's words with the database's code.
+bool bad_input(const db::DbError& e) { return e.sqlstate().rfind("22", 0) == 0; }
+
+http::Response bad_text(const std::string& service, const db::DbError& e) {
+  const std::string message =
+      std::string("The request holds text the database cannot take: ") + e.what();
+  if (service == "auth") return auth::to_response({400, "validation_failed", message});
+  if (service == "storage") return storage::to_response({400, "InvalidRequest", message});
+  if (service == "rest") {
+    return http::json_response(
+        400,
+        json{{"code", e.sqlstate()}, {"message", e.what()}, {"details", nullptr}, {"hint", nullptr}}
+            .dump());
+  }
+  return http::json_response(400, json{{"error", message}}.dump());
+}
+
 // A session that ended while its token had not expired, in each service's words.
 http::Response session_ended(const std::string& service) {
   if (service == "rest") return RestBridge::session_ended();
@@ -140,10 +176,16 @@ http::Response handle_request(Gateway& g, http::Request& req) {
   } catch (const SessionEnded&) {
     res = session_ended(service);
   } catch (const db::DbError& e) {
-    if (e.connection_lost()) {
+    if (e.outcome_unknown()) {
+      g.database_was_down = true;
+      log_event("warn", "commit outcome unknown", {{"service", service}, {"error", e.what()}});
+      res = outcome_unknown(service);
+    } else if (e.connection_lost()) {
       g.database_was_down = true;
       log_event("warn", "database unreachable", {{"service", service}, {"error", e.what()}});
       res = database_down(service);
+    } else if (bad_input(e)) {
+      res = bad_text(service, e);
     } else {
       log_event("error", "database error",
                 {{"service", service}, {"sqlstate", e.sqlstate()}, {"error", e.what()}});

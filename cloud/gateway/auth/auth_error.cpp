@@ -62,6 +62,9 @@ AuthError request_rate_limit(int seconds) {
   return {429, "over_request_rate_limit", "Request rate limit reached", seconds};
 }
 AuthError json_too_deep() { return {400, "bad_json", "The request body is nested too deeply"}; }
+AuthError nul_in_text(const std::string& field) {
+  return {400, "validation_failed", "The field " + field + " must not contain a NUL character"};
+}
 AuthError device_session() {
   return {403, "not_admin", "A paired device's session cannot change the account"};
 }

@@ -37,6 +37,7 @@ AuthError bad_json();
 AuthError email_send_rate_limit(int seconds);
 AuthError request_rate_limit(int seconds);
 AuthError json_too_deep();
+AuthError nul_in_text(const std::string& field);
 AuthError device_session();
 AuthError email_change_unsupported();
 AuthError not_found();

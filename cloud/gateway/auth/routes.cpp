@@ -45,7 +45,11 @@ json parse_body(const http::Request& request) {
 
 std::string string_field(const json& body, const char* key) {
   auto it = body.find(key);
-  return it != body.end() && it->is_string() ? it->get<std::string>() : std::string();
+  if (it == body.end() || !it->is_string()) return std::string();
+  std::string value = it->get<std::string>();
+  // A NUL would cut the text short on its way to the database or the mail.
+  if (value.find('\0') != std::string::npos) throw Failure{errs::nul_in_text(key)};
+  return value;
 }
 
 std::string normalise_email(std::string email) {
@@ -200,7 +204,7 @@ http::Response signup(Gateway& g, const http::Request& req) {
     } else {
       answer = start_session(conn, user_id, token_settings(g));
     }
-    db::exec(conn, "COMMIT");
+    db::commit(conn);
     log_event("info", "user signed up", {{"user_id", user_id}});
     return ok_json(answer);
   } catch (const db::DbError& e) {
@@ -242,7 +246,7 @@ http::Response password_grant(Gateway& g, const http::Request& req) {
   auto lease = g.pool->acquire();
   db::exec(lease.get(), "BEGIN");
   json answer = start_session(lease.get(), user->id, token_settings(g));
-  db::exec(lease.get(), "COMMIT");
+  db::commit(lease.get());
   log_event("info", "signed in", {{"user_id", user->id}});
   return ok_json(answer);
 }
@@ -333,7 +337,7 @@ http::Response update_user(Gateway& g, const http::Request& req, const Identity&
                {caller.user_id, body["data"].dump()});
     }
     json user = load_user(conn, caller.user_id);
-    db::exec(conn, "COMMIT");
+    db::commit(conn);
     return ok_json(user);
   } catch (...) {
     PQclear(PQexec(conn, "ROLLBACK"));
@@ -370,7 +374,7 @@ http::Response recover(Gateway& g, const http::Request& req) {
     db::exec(lease.get(), "BEGIN");
     try {
       send_link(g, lease.get(), user->id, email, "recovery", redirect_to);
-      db::exec(lease.get(), "COMMIT");
+      db::commit(lease.get());
     } catch (...) {
       PQclear(PQexec(lease.get(), "ROLLBACK"));
       throw;
@@ -391,7 +395,7 @@ std::optional<json> verify_link(Gateway& g, PGconn* conn, const std::string& tok
   try {
     auto user_id = consume_link_token(conn, token, type);
     if (!user_id) {
-      db::exec(conn, "COMMIT");  // an expired link is used up as well
+      db::commit(conn);  // an expired link is used up as well
       return std::nullopt;
     }
     // Following any of these links proves the address.
@@ -401,7 +405,7 @@ std::optional<json> verify_link(Gateway& g, PGconn* conn, const std::string& tok
              "WHERE id = $1::uuid",
              {*user_id});
     json session = start_session(conn, *user_id, token_settings(g));
-    db::exec(conn, "COMMIT");
+    db::commit(conn);
     log_event("info", "mail link used", {{"kind", type}, {"user_id", *user_id}});
     return session;
   } catch (...) {
@@ -518,7 +522,7 @@ InviteResult invite_user(Gateway& g, const std::string& raw_email, const json& d
     const std::string user_id = db::text(r.get(), 0, 0);
     send_link(g, conn, user_id, email, "invite", redirect_to);
     result.user = load_user(conn, user_id);
-    db::exec(conn, "COMMIT");
+    db::commit(conn);
     result.ok = true;
     log_event("info", "user invited", {{"user_id", user_id}});
     return result;

@@ -120,7 +120,7 @@ Refreshed refresh_session(PGconn* conn, const std::string& refresh_token, const 
     const bool within_grace = db::text(r.get(), 0, 3) == "t";
     if (revoked && !within_grace) {
       db::exec(conn, "DELETE FROM auth.sessions WHERE id = $1::uuid", {session_id});
-      db::exec(conn, "COMMIT");
+      db::commit(conn);
       return {RefreshOutcome::already_used, nullptr};
     }
     db::exec(conn,
@@ -134,7 +134,7 @@ Refreshed refresh_session(PGconn* conn, const std::string& refresh_token, const 
              {hash_token(next), user_id, session_id, hash});
     db::exec(conn, "UPDATE auth.sessions SET updated_at = now() WHERE id = $1::uuid", {session_id});
     json answer = session_answer(conn, user_id, session_id, next, ts);
-    db::exec(conn, "COMMIT");
+    db::commit(conn);
     return {RefreshOutcome::ok, answer};
   } catch (...) {
     PQclear(PQexec(conn, "ROLLBACK"));

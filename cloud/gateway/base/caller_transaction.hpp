@@ -30,7 +30,7 @@ auto in_caller_transaction(PGconn* conn, const db::CallerContext& context, Fn&& 
   begin_as_caller(conn, context);
   try {
     auto result = work();
-    db::exec(conn, "COMMIT");
+    db::commit(conn);
     return result;
   } catch (...) {
     if (PQstatus(conn) == CONNECTION_OK) PQclear(PQexec(conn, "ROLLBACK"));

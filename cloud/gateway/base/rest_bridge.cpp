@@ -72,13 +72,15 @@ http::Response RestBridge::handle(const http::Request& request, const std::strin
 }
 
 http::Response RestBridge::database_down() {
-  auto r = to_http(rest::to_response(rest::errors::database_unreachable()));
-  r.headers["Retry-After"] = "1";
-  return r;
+  return to_http(rest::to_response(rest::errors::database_unreachable()));
 }
 
 http::Response RestBridge::session_ended() {
   return to_http(rest::to_response(rest::errors::session_ended()));
+}
+
+http::Response RestBridge::outcome_unknown() {
+  return to_http(rest::to_response(rest::errors::commit_outcome_unknown()));
 }
 
 http::Response RestBridge::json_too_deep() {
@@ -108,6 +110,10 @@ http::Response RestBridge::session_ended() {
 }
 http::Response RestBridge::database_down() {
   return http::json_response(503, R"({"code":"PGRST001","message":"Database unavailable."})");
+}
+http::Response RestBridge::outcome_unknown() {
+  return http::json_response(
+      503, R"({"code":"PGRST001","message":"The outcome of the change is unknown."})");
 }
 
 #endif

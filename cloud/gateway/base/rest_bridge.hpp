@@ -26,6 +26,8 @@ class RestBridge {
                         const Identity& identity, PGconn* conn, const Settings& settings);
   // The answer when no database connection could be had for the request.
   static http::Response database_down();
+  // The answer when the connection broke while a change was being committed.
+  static http::Response outcome_unknown();
   // The answer when the caller's session ended before the request's transaction began.
   static http::Response session_ended();
   // The answer to a body nested deeper than any the page sends.

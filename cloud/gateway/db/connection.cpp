@@ -53,15 +53,31 @@ Connection connect(const std::string& conninfo) {
   return conn;
 }
 
+bool passable(const Param& param) { return !param || param->find('\0') == std::string::npos; }
+
 Result exec(PGconn* conn, std::string_view sql, const Params& params) {
   std::vector<const char*> values;
   values.reserve(params.size());
-  for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
+  for (const auto& p : params) {
+    if (!passable(p)) {
+      throw DbError("invalid byte sequence for encoding \"UTF8\": 0x00", "22021");
+    }
+    values.push_back(p ? p->c_str() : nullptr);
+  }
   const std::string statement(sql);
   Result result(PQexecParams(conn, statement.c_str(), static_cast<int>(values.size()), nullptr,
                              values.data(), nullptr, nullptr, 0));
   if (!result || !ok(PQresultStatus(result.get()))) throw_result_error(conn, result.get());
   return result;
+}
+
+void commit(PGconn* conn) {
+  try {
+    exec(conn, "COMMIT");
+  } catch (DbError& e) {
+    if (e.connection_lost()) e.mark_outcome_unknown();
+    throw;
+  }
 }
 
 void exec_script(PGconn* conn, const std::string& sql) {

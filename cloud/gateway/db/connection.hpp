@@ -36,19 +36,36 @@ class DbError : public std::runtime_error {
   const std::string& hint() const { return hint_; }
   // True when the server could not be reached or the connection broke: the caller answers 503.
   bool connection_lost() const { return connection_lost_; }
+  // True when the connection broke while COMMIT was on its way: the change may or may not be
+  // stored, and the caller must not say that nothing was changed.
+  bool outcome_unknown() const { return outcome_unknown_; }
+  DbError& mark_outcome_unknown() {
+    outcome_unknown_ = true;
+    return *this;
+  }
 
  private:
   std::string sqlstate_;
   std::string detail_;
   std::string hint_;
   bool connection_lost_;
+  bool outcome_unknown_ = false;
 };
 
 // Opens a connection; throws DbError (connection_lost) when the server cannot be reached.
 Connection connect(const std::string& conninfo);
 
-// Runs one statement with text parameters ($1, $2, …). Throws DbError on failure.
+// Runs one statement with text parameters ($1, $2, …). Throws DbError on failure; a parameter
+// holding a NUL byte (which libpq would silently cut short) is refused with 22021, as PostgreSQL
+// refuses one in its own input.
 Result exec(PGconn* conn, std::string_view sql, const Params& params = {});
+
+// Commits the open transaction. Throws DbError; when the connection broke on the way the error
+// is marked outcome_unknown.
+void commit(PGconn* conn);
+
+// Whether a parameter can reach the server whole (no NUL byte).
+bool passable(const Param& param);
 
 // Runs a script of several statements without parameters (migrations, fixtures).
 void exec_script(PGconn* conn, const std::string& sql);

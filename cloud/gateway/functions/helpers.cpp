@@ -48,7 +48,7 @@ nlohmann::json start_session_for(Gateway& gateway, const std::string& user_id,
         lease.get(), user_id,
         {gateway.secret, gateway.public_url + "/auth/v1", gateway.settings.access_token_seconds},
         extra_claims);
-    db::exec(lease.get(), "COMMIT");
+    db::commit(lease.get());
     return session;
   } catch (...) {
     PQclear(PQexec(lease.get(), "ROLLBACK"));

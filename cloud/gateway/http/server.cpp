@@ -4,12 +4,14 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
@@ -30,10 +32,38 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-bool send_all(int fd, const char* data, std::size_t size) {
+using Clock = std::chrono::steady_clock;
+
+struct Refused {
+  int status;
+  std::string message;
+};
+
+// Waits until `fd` is ready for `events`, at most until `deadline`. False when the time is up.
+bool wait_ready(int fd, short events, Clock::time_point deadline) {
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd pfd{fd, events, 0};
+    const int n = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+    if (n > 0) return true;
+    if (n < 0 && errno != EINTR) return true;  // let the read or write report the error
+  }
+}
+
+// The time allowed to move `bytes` of a body or an answer.
+Clock::duration transfer_time(std::size_t bytes, const Limits& limits) {
+  return std::chrono::seconds(limits.head_seconds) +
+         std::chrono::seconds(bytes / std::max<std::size_t>(limits.min_body_rate, 1));
+}
+
+// Sends everything before `deadline`; false when the peer went away or read too slowly.
+bool send_all(int fd, const char* data, std::size_t size, Clock::time_point deadline) {
   while (size > 0) {
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
+    if (!wait_ready(fd, POLLOUT, deadline)) return false;
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -41,16 +71,25 @@ bool send_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Buffered reads from one connection.
+// Buffered reads from one connection. Between requests it waits up to the idle time-out; while
+// a request is arriving, up to that request's deadline, then refuses it with 408.
 class Reader {
  public:
-  explicit Reader(int fd) : fd_(fd) {}
-  // Appends what the socket has; false on close, error or idle timeout.
+  Reader(int fd, int idle_seconds) : fd_(fd), idle_(std::chrono::seconds(idle_seconds)) {}
+  // Appends what the socket has; false on close, error or the idle time-out.
   bool fill() {
+    const Clock::time_point idle_end = Clock::now() + idle_;
+    const Clock::time_point until = deadline ? std::min(*deadline, idle_end) : idle_end;
+    if (!wait_ready(fd_, POLLIN, until)) {
+      // A request that stalls past the idle time, or runs past its deadline, is given up.
+      if (deadline) throw Refused{408, "The request did not arrive in time."};
+      return false;
+    }
     char chunk[65536];
     for (;;) {
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
       if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return fill();
       if (n <= 0) return false;
       buffer.append(chunk, static_cast<std::size_t>(n));
       return true;
@@ -69,9 +108,12 @@ class Reader {
     return out;
   }
   std::string buffer;
+  // When the request being read must have arrived; none between requests.
+  std::optional<Clock::time_point> deadline;
 
  private:
   int fd_;
+  Clock::duration idle_;
 };
 
 std::string size_text(std::size_t bytes) {
@@ -80,15 +122,14 @@ std::string size_text(std::size_t bytes) {
   return std::to_string(bytes) + " bytes";
 }
 
-struct Refused {
-  int status;
-  std::string message;
-};
-
 // Reads the request line and headers. False: the peer went away (or idled) before a request.
 bool read_head(Reader& in, Request& req, bool& keep_alive, const Limits& limits) {
   std::size_t scanned = 0;
   std::size_t end = std::string::npos;
+  // The wait for a request's first byte is the idle time; from there its head has a deadline.
+  in.deadline.reset();
+  if (in.buffer.empty() && !in.fill()) return false;
+  in.deadline = Clock::now() + std::chrono::seconds(limits.head_seconds);
   for (;;) {
     // Tolerate blank lines between requests.
     while (in.buffer.rfind("\r\n", 0) == 0) in.buffer.erase(0, 2);
@@ -105,6 +146,7 @@ bool read_head(Reader& in, Request& req, bool& keep_alive, const Limits& limits)
                     "The request headers are larger than " + size_text(limits.max_headers) + "."};
     }
     if (!in.fill()) {
+      // Blank lines alone, then a quiet close or idle: no request was started.
       if (in.buffer.empty()) return false;
       throw Refused{400, "The request ended before its headers did."};
     }
@@ -161,9 +203,10 @@ void read_body(int fd, Reader& in, Request& req, const Limits& limits) {
   const auto send_continue = [&] {
     if (continue_expected) {
       static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
-      send_all(fd, kContinue, sizeof kContinue - 1);
+      send_all(fd, kContinue, sizeof kContinue - 1, Clock::now() + transfer_time(0, limits));
     }
   };
+  const Clock::time_point body_start = Clock::now();
   if (lower(req.header("transfer-encoding")).find("chunked") != std::string::npos) {
     send_continue();
     for (;;) {
@@ -190,6 +233,7 @@ void read_body(int fd, Reader& in, Request& req, const Limits& limits) {
       }
       // Compared without adding, so a size near the top of its type cannot wrap past the limit.
       if (size > limits.max_body - req.body.size()) throw too_large();
+      in.deadline = body_start + transfer_time(req.body.size() + size, limits);
       if (!in.want(size + 2)) throw Refused{400, "The request ended inside its body."};
       req.body += in.take(size);
       in.take(2);
@@ -203,11 +247,13 @@ void read_body(int fd, Reader& in, Request& req, const Limits& limits) {
   const std::size_t size = std::stoull(length);
   if (size > limits.max_body) throw too_large();
   send_continue();
+  in.deadline = body_start + transfer_time(size, limits);
   if (!in.want(size)) throw Refused{400, "The request ended inside its body."};
   req.body = in.take(size);
 }
 
-bool write_response(int fd, const Request& req, Response& res, bool keep_alive) {
+bool write_response(int fd, const Request& req, Response& res, bool keep_alive,
+                    const Limits& limits) {
   std::string head =
       "HTTP/1.1 " + std::to_string(res.status) + " " + reason_phrase(res.status) + "\r\n";
   for (const auto& [name, value] : res.headers) {
@@ -217,24 +263,27 @@ bool write_response(int fd, const Request& req, Response& res, bool keep_alive) 
   const bool no_body = res.status == 204 || res.status == 304 || res.status < 200;
   if (!no_body) head += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
   head += keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-  if (req.method == "HEAD" || no_body) return send_all(fd, head.data(), head.size());
+  const Clock::time_point deadline = Clock::now() + transfer_time(res.body.size(), limits);
+  if (req.method == "HEAD" || no_body) return send_all(fd, head.data(), head.size(), deadline);
   if (res.body.size() < 16384) {
     head += res.body;
-    return send_all(fd, head.data(), head.size());
+    return send_all(fd, head.data(), head.size(), deadline);
   }
-  return send_all(fd, head.data(), head.size()) && send_all(fd, res.body.data(), res.body.size());
+  return send_all(fd, head.data(), head.size(), deadline) &&
+         send_all(fd, res.body.data(), res.body.size(), deadline);
 }
 
 // Reads and drops what the peer is still sending for a short while before the socket closes, so
 // that closing with unread bytes does not reset the connection before the answer is read.
 void drain(int fd) {
   ::shutdown(fd, SHUT_WR);
-  timeval brief{1, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &brief, sizeof brief);
+  // Two seconds at most in all, so a trickling peer cannot keep the worker here.
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(2);
   char sink[65536];
   std::size_t dropped = 0;
-  while (dropped < (16u << 20)) {
-    const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
+  while (dropped < (16u << 20) && wait_ready(fd, POLLIN, until)) {
+    const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     if (n <= 0) break;
     dropped += static_cast<std::size_t>(n);
   }
@@ -303,19 +352,28 @@ void Server::run() {
     }
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    timeval timeout{limits_.idle_timeout_seconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     {
       std::lock_guard lock(mutex_);
+      std::optional<Response> refused;
+      Request none;
+      none.remote_address = host;
       if (open_.size() >= limits_.max_connections) {
-        Request none;
-        Response busy = refusal_(none, 503, "Too many open connections; try again shortly.");
-        write_response(fd, none, busy, false);
+        refused = refusal_(none, 503, "Too many open connections; try again shortly.");
+      } else if (per_client_[host] >= limits_.max_connections_per_client) {
+        refused = refusal_(none, 429,
+                           "Too many open connections from this address; close some and try "
+                           "again.");
+        refused->headers["Retry-After"] = "1";
+      }
+      if (refused) {
+        if (per_client_[host] == 0) per_client_.erase(host);
+        // A fresh socket's send buffer takes this small answer at once.
+        write_response(fd, none, *refused, false, limits_);
         ::close(fd);
         continue;
       }
       open_.insert(fd);
+      ++per_client_[host];
     }
     std::thread(&Server::serve, this, fd, std::string(host)).detach();
   }
@@ -332,7 +390,7 @@ void Server::stop() {
 }
 
 void Server::serve(int fd, std::string remote) {
-  Reader in(fd);
+  Reader in(fd, limits_.idle_timeout_seconds);
   bool keep_alive = true;
   while (keep_alive && !stopping_) {
     Request req;
@@ -359,10 +417,11 @@ void Server::serve(int fd, std::string remote) {
       keep_alive = false;
       res = refusal_(req, refused.status, refused.message);
     }
-    if (!write_response(fd, req, res, keep_alive)) break;
+    if (!write_response(fd, req, res, keep_alive, limits_)) break;
     if (!keep_alive) drain(fd);
   }
   std::lock_guard lock(mutex_);
+  if (--per_client_[remote] == 0) per_client_.erase(remote);
   open_.erase(fd);  // before close, so stop() never shuts a reused descriptor
   ::close(fd);
   idle_.notify_all();

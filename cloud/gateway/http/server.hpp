@@ -2,10 +2,13 @@
 // A small HTTP/1.1 server: one thread per connection, keep-alive, Content-Length and chunked
 // bodies. It enforces the gateway's size limits itself (request line and headers up to 1 MiB,
 // bodies up to 128 MiB) and answers anything larger with a clear error instead of cutting it.
+// A request must arrive within a deadline (its head, then its body at a least rate), and one
+// client address may hold only so many connections, so slow clients cannot hold the workers.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -19,8 +22,15 @@ struct Limits {
   std::size_t max_request_line = 1u << 20;
   std::size_t max_headers = 64u << 10;
   std::size_t max_body = 128u << 20;
+  // How long a kept-alive connection may wait for its next request.
   int idle_timeout_seconds = 30;
+  // From a request's first byte, its line and headers must have arrived within this; its body
+  // then within this again plus one second per `min_body_rate` bytes. Answers go out under the
+  // same rule.
+  int head_seconds = 10;
+  std::size_t min_body_rate = 64u << 10;
   std::size_t max_connections = 512;
+  std::size_t max_connections_per_client = 128;
 };
 
 using Handler = std::function<Response(Request&)>;
@@ -58,6 +68,7 @@ class Server {
   std::mutex mutex_;
   std::condition_variable idle_;
   std::set<int> open_;
+  std::map<std::string, std::size_t> per_client_;
 };
 
 }  // namespace corralix::cloud::http

@@ -1,7 +1,12 @@
 #include "http/server.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 #include "testing/raw_http.hpp"
@@ -86,6 +91,92 @@ TEST(HttpServer, ServesBodiesAndKeepsConnectionsOpen) {
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.headers["content-length"], "7");  // of "HEAD 0 ", though no body is sent
   EXPECT_TRUE(r.body.empty());
+}
+
+// A connection from a chosen loopback address (127.0.0.x), left open until destroyed.
+struct Client {
+  int fd = -1;
+  Client(int port, const char* from = "127.0.0.1") {
+    fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, from, &local.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ADD_FAILURE();
+    timeval timeout{20, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  }
+  ~Client() { close(fd); }
+  void send_text(const std::string& bytes) const {
+    ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  }
+  // Everything the server sends until it closes the connection (or 20 s pass).
+  std::string read_all() const {
+    std::string in;
+    char buf[4096];
+    for (ssize_t n; (n = recv(fd, buf, sizeof buf, 0)) > 0;) in.append(buf, n);
+    return in;
+  }
+  std::string status() const { return read_all().substr(0, 12); }
+};
+
+TEST(HttpServer, GivesUpOnRequestsThatDoNotArriveInTime) {
+  Limits limits = small_limits();
+  limits.head_seconds = 1;
+  limits.min_body_rate = 1000;
+  EchoServer echo(limits);
+  struct Case {
+    std::string name;
+    std::string bytes;
+  } cases[] = {
+      {"headers cut off", "GET / HTTP/1.1\r\nX-Slow: "},
+      {"body cut off", "POST / HTTP/1.1\r\nContent-Length: 10\r\n\r\nabc"},
+      {"chunked body cut off", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab"},
+  };
+  for (const auto& c : cases) {
+    auto r = testing::raw_exchange(echo.port, c.bytes);
+    EXPECT_EQ(r.status, 408) << c.name;
+  }
+  // Each byte arriving in time does not restart the clock: the head as a whole is late.
+  Client slow(echo.port);
+  const std::string head = "GET / HTTP/1.1\r\nX-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\r\n\r\n";
+  std::thread trickle([&] {
+    for (char c : head) {
+      slow.send_text(std::string(1, c));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  EXPECT_EQ(slow.status(), "HTTP/1.1 408");
+  trickle.join();
+}
+
+TEST(HttpServer, LimitsTheConnectionsOfOneClientAddress) {
+  Limits limits = small_limits();
+  limits.max_connections_per_client = 2;
+  EchoServer echo(limits);
+  auto first = std::make_unique<Client>(echo.port);
+  Client second(echo.port);
+  Client third(echo.port);
+  EXPECT_EQ(third.status(), "HTTP/1.1 429");
+  // Another address is served meanwhile.
+  Client elsewhere(echo.port, "127.0.0.2");
+  elsewhere.send_text("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(elsewhere.status(), "HTTP/1.1 200");
+  // Once one of the two closes, the address is served again (the server notices the close
+  // on its own time, so ask until it has).
+  first.reset();
+  std::string answer;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (answer.rfind("HTTP/1.1 200", 0) != 0 && std::chrono::steady_clock::now() < give_up) {
+    Client again(echo.port);
+    again.send_text("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+    answer = again.read_all();
+  }
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200");
 }
 
 TEST(HttpServer, AcceptsRequestLinesUpToTheDefaultLimit) {

@@ -153,6 +153,12 @@ ApiError database_unreachable() {
               "moment.");
 }
 
+ApiError commit_outcome_unknown() {
+  return make(503, "PGRST001",
+              "The connection to the database was lost while the change was being saved; it may "
+              "or may not have been stored. Reload to check before trying again.");
+}
+
 ApiError not_sent(const std::string& why) {
   return make(500, "PGRST000", "The request could not be sent to the database", why);
 }
@@ -182,6 +188,8 @@ int status_for_sqlstate(const std::string& s, bool anonymous) {
   if (s == "42501") return anonymous ? 401 : 403;
   if (s == "53400") return 500;
   if (s == "P0001") return 400;
+  // no_data_found: our functions raise it for an id that is not the caller's or not there.
+  if (s == "P0002") return 404;
   if (prefix("08") || prefix("53")) return 503;
   if (prefix("0L") || prefix("0P") || prefix("28")) return 403;
   for (const char* p :
@@ -199,6 +207,8 @@ HttpResponse to_response(const ApiError& error) {
   HttpResponse response;
   response.status = error.status;
   response.headers["content-type"] = "application/json; charset=utf-8";
+  // The database is away for a moment: clients may come back shortly.
+  if (error.status == 503) response.headers["retry-after"] = "1";
   response.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   return response;
 }

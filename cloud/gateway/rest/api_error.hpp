@@ -55,6 +55,8 @@ ApiError unknown_role();
 ApiError database_unavailable();
 // No connection could be had before the request began: nothing was changed.
 ApiError database_unreachable();
+// The connection broke while COMMIT was on its way: the change may or may not be stored.
+ApiError commit_outcome_unknown();
 ApiError not_sent(const std::string& why);
 ApiError internal();
 ApiError from_postgres(const std::string& sqlstate, const std::string& message,

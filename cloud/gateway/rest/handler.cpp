@@ -24,7 +24,9 @@ std::optional<std::string> field(const PGresult* r, int code) {
 
 ApiError database_error(PGconn* conn, const PGresult* r, bool anonymous) {
   const auto state = field(r, PG_DIAG_SQLSTATE);
-  if (PQstatus(conn) != CONNECTION_OK || (state && state->rfind("08", 0) == 0)) {
+  // 57P: the server is shutting down or restarting under us.
+  if (PQstatus(conn) != CONNECTION_OK ||
+      (state && (state->rfind("08", 0) == 0 || state->rfind("57P", 0) == 0))) {
     return errors::database_unavailable();
   }
   if (!state) {
@@ -48,9 +50,11 @@ class Transaction {
   std::optional<ApiError> commit(bool anonymous) {
     open_ = false;
     Result r(PQexec(conn_, "COMMIT"), &PQclear);
-    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK)
-      return database_error(conn_, r.get(), anonymous);
-    return std::nullopt;
+    if (PQresultStatus(r.get()) == PGRES_COMMAND_OK) return std::nullopt;
+    ApiError error = database_error(conn_, r.get(), anonymous);
+    // The server may have stored the change before the connection broke.
+    if (error.code == "PGRST001") return errors::commit_outcome_unknown();
+    return error;
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "rest/schema_cache.hpp"
 
+#include "db/connection.hpp"
+
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -74,11 +76,9 @@ WHERE n.nspname = 'public' AND p.prokind = 'f'
 )sql";
 
 nlohmann::json query_json(PGconn* conn, const char* sql) {
-  std::unique_ptr<PGresult, decltype(&PQclear)> result(PQexec(conn, sql), &PQclear);
-  if (PQresultStatus(result.get()) != PGRES_TUPLES_OK || PQntuples(result.get()) != 1) {
-    throw std::runtime_error(std::string("reading the schema cache failed: ") +
-                             PQerrorMessage(conn));
-  }
+  // A lost connection surfaces as db::DbError, so a reload after a restart answers 503.
+  const db::Result result = db::exec(conn, sql);
+  if (db::rows(result.get()) != 1) throw std::runtime_error("reading the schema cache failed");
   return nlohmann::json::parse(PQgetvalue(result.get(), 0, 0));
 }
 

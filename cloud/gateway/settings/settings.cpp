@@ -82,6 +82,8 @@ void load_settings_file(Settings& s, const std::filesystem::path& file) {
   read(j, "statement_timeout_anon_ms", s.statement_timeout_anon_ms);
   read(j, "statement_timeout_authenticated_ms", s.statement_timeout_authenticated_ms);
   read(j, "auth_requests_per_client", s.auth_requests_per_client);
+  read(j, "max_connections_per_client", s.max_connections_per_client);
+  read(j, "request_head_seconds", s.request_head_seconds);
   if (j.contains("smtp") && j["smtp"].is_object()) {
     const json& m = j["smtp"];
     read(m, "url", s.smtp.url);
@@ -147,6 +149,10 @@ std::vector<std::string> apply_flags(Settings& s, const std::vector<std::string>
       s.statement_timeout_authenticated_ms = parse_count(flag, value());
     } else if (flag == "--auth-requests-per-client") {
       s.auth_requests_per_client = parse_count(flag, value());
+    } else if (flag == "--max-connections-per-client") {
+      s.max_connections_per_client = parse_count(flag, value());
+    } else if (flag == "--request-head-seconds") {
+      s.request_head_seconds = parse_count(flag, value());
     } else if (flag == "--email-confirmation") {
       const std::string v = value();
       if (v != "on" && v != "off") throw SettingsError("--email-confirmation wants on or off");

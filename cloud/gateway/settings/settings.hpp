@@ -42,6 +42,11 @@ struct Settings {
   int statement_timeout_authenticated_ms = 15000;
   // Sign-ups, sign-ins and mail requests one client address may make in a minute.
   int auth_requests_per_client = 300;
+  // Connections one client address may hold open at once.
+  int max_connections_per_client = 128;
+  // Seconds a request's line and headers may take to arrive once it has begun; its body gets
+  // as long again plus a second for every 64 KiB.
+  int request_head_seconds = 10;
   std::vector<std::filesystem::path> extra_migrations;  // applied after the built-in ones
 };
 

@@ -14,6 +14,7 @@
 #include "base/gateway.hpp"
 #include "base/jwt.hpp"
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "db/connection.hpp"
 #include "http/url.hpp"
 #include "storage/multipart.hpp"
@@ -361,7 +362,8 @@ bool valid_object_name(const std::string& name) {
   for (unsigned char c : name) {
     if (c < 0x20 || c == 0x7f || c == '\\') return false;
   }
-  return true;
+  // Names are text in the database: bytes that are not UTF-8 are refused here, not there.
+  return valid_utf8(name);
 }
 
 http::Response handle_storage(Gateway& g, const http::Request& req, const std::string& path,

@@ -89,7 +89,10 @@ TEST(StorageRoutes, MultipartUploadsKeepTheFilePart) {
 }
 
 TEST(StorageRoutes, ObjectNamesCannotLeaveTheBucket) {
-  for (const std::string bad : {"", "/abs", "a/../b", "..", "a//b", "a/./b", "tab\there", "a\\b"}) {
+  // Beside the path tricks: a NUL, a lone continuation byte, an overlong '/', a surrogate.
+  for (const std::string& bad : std::initializer_list<std::string>{
+           "", "/abs", "a/../b", "..", "a//b", "a/./b", "tab\there", "a\\b", std::string("a\0b", 3),
+           "a\x80.pdf", "a\xc0\xaf.pdf", "\xed\xa0\x80.pdf", "\xff"}) {
     EXPECT_FALSE(valid_object_name(bad)) << bad;
   }
   for (const std::string good : {"a.pdf", "x/y/z.txt", "año 2024/ñandú.jpg", "a..b"}) {

@@ -44,10 +44,12 @@ StorageError json_too_deep() {
 }  // namespace storage_errors
 
 http::Response to_response(const StorageError& e) {
-  auto r = http::json_response(e.status, nlohmann::json{{"statusCode", std::to_string(e.status)},
-                                                        {"error", e.error},
-                                                        {"message", e.message}}
-                                             .dump());
+  auto r = http::json_response(
+      e.status,
+      nlohmann::json{
+          {"statusCode", std::to_string(e.status)}, {"error", e.error}, {"message", e.message}}
+          // A refused name may hold bytes that are not UTF-8.
+          .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   if (e.status == 503) r.headers["Retry-After"] = "1";
   return r;
 }
