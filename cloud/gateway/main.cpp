@@ -41,8 +41,8 @@ options (they override DIR/settings.json):
   --max-rows N               most rows one request may return (0: no cap)
   --email-confirmation on|off  require confirming the address before signing in (default off)
   --max-connections-per-client N  connections one client address may hold (default 128)
-  --request-head-seconds N   time a request's headers may take to arrive (default 10; its body
-                             gets as long again plus a second per 64 KiB)
+  --request-head-seconds N   time a request's headers may take to arrive (default 20; its body
+                             gets as long again plus a second per 16 KiB)
   --extra-migrations DIR     apply this folder's NNNN_name.sql files after the built-in ones
   --throwaway                fresh instance in a temporary folder; prints its address and key
 )";

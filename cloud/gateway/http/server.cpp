@@ -58,12 +58,22 @@ Clock::duration transfer_time(std::size_t bytes, const Limits& limits) {
          std::chrono::seconds(bytes / std::max<std::size_t>(limits.min_body_rate, 1));
 }
 
+// Sets how long the next blocking receive (SO_RCVTIMEO) or send (SO_SNDTIMEO) on `fd` may wait.
+void set_wait(int fd, int option, Clock::duration wait) {
+  long long us = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
+  us = std::max(us, 1000LL);
+  timeval tv{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
+  setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
+}
+
 // Sends everything before `deadline`; false when the peer went away or read too slowly.
 bool send_all(int fd, const char* data, std::size_t size, Clock::time_point deadline) {
   while (size > 0) {
-    if (!wait_ready(fd, POLLOUT, deadline)) return false;
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    const Clock::duration left = deadline - Clock::now();
+    if (left <= Clock::duration::zero()) return false;
+    set_wait(fd, SO_SNDTIMEO, left);
+    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);
@@ -72,24 +82,25 @@ bool send_all(int fd, const char* data, std::size_t size, Clock::time_point dead
 }
 
 // Buffered reads from one connection. Between requests it waits up to the idle time-out; while
-// a request is arriving, up to that request's deadline, then refuses it with 408.
+// a request is arriving, up to that request's deadline (and never longer than the idle time
+// without a byte), then refuses it with 408.
 class Reader {
  public:
   Reader(int fd, int idle_seconds) : fd_(fd), idle_(std::chrono::seconds(idle_seconds)) {}
   // Appends what the socket has; false on close, error or the idle time-out.
   bool fill() {
-    const Clock::time_point idle_end = Clock::now() + idle_;
-    const Clock::time_point until = deadline ? std::min(*deadline, idle_end) : idle_end;
-    if (!wait_ready(fd_, POLLIN, until)) {
-      // A request that stalls past the idle time, or runs past its deadline, is given up.
-      if (deadline) throw Refused{408, "The request did not arrive in time."};
-      return false;
+    Clock::duration wait = idle_;
+    if (deadline) {
+      const Clock::duration left = *deadline - Clock::now();
+      if (left <= Clock::duration::zero()) throw late();
+      wait = std::min(wait, left);
     }
+    set_wait(fd_, SO_RCVTIMEO, wait);
     char chunk[65536];
     for (;;) {
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return fill();
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && deadline) throw late();
       if (n <= 0) return false;
       buffer.append(chunk, static_cast<std::size_t>(n));
       return true;
@@ -112,6 +123,7 @@ class Reader {
   std::optional<Clock::time_point> deadline;
 
  private:
+  static Refused late() { return Refused{408, "The request did not arrive in time."}; }
   int fd_;
   Clock::duration idle_;
 };

@@ -27,8 +27,8 @@ struct Limits {
   // From a request's first byte, its line and headers must have arrived within this; its body
   // then within this again plus one second per `min_body_rate` bytes. Answers go out under the
   // same rule.
-  int head_seconds = 10;
-  std::size_t min_body_rate = 64u << 10;
+  int head_seconds = 20;
+  std::size_t min_body_rate = 16u << 10;
   std::size_t max_connections = 512;
   std::size_t max_connections_per_client = 128;
 };

@@ -44,9 +44,9 @@ struct Settings {
   int auth_requests_per_client = 300;
   // Connections one client address may hold open at once.
   int max_connections_per_client = 128;
-  // Seconds a request's line and headers may take to arrive once it has begun; its body gets
-  // as long again plus a second for every 64 KiB.
-  int request_head_seconds = 10;
+  // Seconds a request's line and headers may take to arrive once it has begun; its body (and
+  // the answer) get as long again plus a second for every 16 KiB.
+  int request_head_seconds = 20;
   std::vector<std::filesystem::path> extra_migrations;  // applied after the built-in ones
 };
 
