@@ -90,7 +90,7 @@ it.skipIf(!cloudBinary())(
         throw new Error('gateway answered short');
     }
 
-    // Day 1 holds 72 entries: its cell shows two chips and "+70 más" once both loads are drawn.
+    // Day 1 holds 72 entries and a work day: its cell shows two chips and "+71 más" once both loads are drawn.
     const firstDay = `${year}-${pad(month)}-01`;
     const pageMs: number[] = [];
     await page.goto(harness.origin);
@@ -98,7 +98,7 @@ it.skipIf(!cloudBinary())(
     await page.evaluate(([e, p]) => window.activitiesHarness.signIn(e, p), [account.email, account.password]);
     for (let round = 0; round < ROUNDS; round++) {
       await page.reload();
-      await page.locator(`[data-day="${firstDay}"]`).getByText('+70 más').waitFor();
+      await page.locator(`[data-day="${firstDay}"]`).getByText('+71 más').waitFor();
       pageMs.push(await page.evaluate(() => performance.now()));
     }
 
