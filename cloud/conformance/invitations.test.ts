@@ -208,5 +208,7 @@ describe("with e-mail confirmation on", () => {
     expect(
       (await signIn("tarde@example.test", "clave-intrusa")).error?.message,
     ).toBe("Invalid login credentials");
-  });
+    // Eight password hashes in a row: a sanitizer build on a busy machine needs more than the
+    // default time for them.
+  }, 120_000);
 });
