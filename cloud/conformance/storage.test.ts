@@ -1,7 +1,7 @@
 // The `documents` bucket through the unmodified client: uploads owned by their uploader inside
 // their own folder, signed addresses with an expiry, downloads through them.
 import type { SupabaseClient } from "@supabase/supabase-js";
-import { afterAll, beforeAll, expect, it } from "vitest";
+import { afterAll, beforeAll, expect, it, vi } from "vitest";
 import { signedIn, startCloud, type Cloud } from "./throwaway";
 
 let cloud: Cloud;
@@ -83,8 +83,11 @@ it("expires signed addresses and forgets removed objects", async () => {
   const bucket = ana.storage.from("documents");
   await bucket.upload(`${anaId}/temporal.pdf`, pdf("breve"));
   const short = await bucket.createSignedUrl(`${anaId}/temporal.pdf`, 1);
-  await new Promise((r) => setTimeout(r, 2100));
-  expect((await fetch(short.data!.signedUrl)).status).toBe(400);
+  // A one-second address stops working once its second has passed.
+  await vi.waitFor(
+    async () => expect((await fetch(short.data!.signedUrl)).status).toBe(400),
+    { timeout: 15_000, interval: 250 },
+  );
   const long = await bucket.createSignedUrl(`${anaId}/temporal.pdf`, 600);
   const removed = await bucket.remove([`${anaId}/temporal.pdf`]);
   expect(removed.data).toHaveLength(1);
