@@ -31,8 +31,21 @@ describe.skipIf(!cloudBinary())('the documents archive in Chromium', () => {
     d.setDate(d.getDate() + days);
     return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
   };
-  const pdf = (bytes: number) =>
-    Buffer.concat([Buffer.from('%PDF-1.4\n'), Buffer.alloc(Math.max(0, bytes - 9), 32)]);
+  // A one-page PDF that says "Acta", padded with a trailing comment to the size asked for.
+  const pdf = (bytes: number) => {
+    const body = [
+      '%PDF-1.4',
+      '1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj',
+      '2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj',
+      '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 4 0 R /Resources << /Font << /F1 5 0 R >> >> >> endobj',
+      '4 0 obj << /Length 41 >> stream\nBT /F1 36 Tf 60 90 Td (Acta) Tj ET\nendstream endobj',
+      '5 0 obj << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> endobj',
+      'trailer << /Root 1 0 R >>',
+      '%%EOF',
+      '',
+    ].join('\n');
+    return Buffer.concat([Buffer.from(body), Buffer.alloc(Math.max(0, bytes - body.length), 32)]);
+  };
 
   beforeAll(async () => {
     harness = (await startStoreHarness())!;
