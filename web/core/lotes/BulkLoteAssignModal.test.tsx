@@ -8,13 +8,12 @@ const herd = vi.hoisted(() => ({
   // What the next reload of the lists reads: the herd as the database now holds it.
   reload: null as null | (() => void),
 }));
+// One reload function for the life of the list, as the real hook keeps it.
+const refreshLotes = vi.hoisted(() => async () => {
+  calls.order.push('lotes');
+});
 vi.mock('./useLotes', () => ({
-  useLotes: () => ({
-    lotes: herd.lotes,
-    refresh: async () => {
-      calls.order.push('lotes');
-    },
-  }),
+  useLotes: () => ({ lotes: herd.lotes, refresh: refreshLotes }),
 }));
 vi.mock('../animals/useAnimals', () => ({
   useAnimals: () => ({ loading: false, animals: herd.animals }),
@@ -33,6 +32,7 @@ function open() {
   const onClose = vi.fn(() => calls.order.push('close'));
   const onComplete = vi.fn(() => calls.order.push('complete'));
   render(<BulkLoteAssignModal isOpen onClose={onClose} onComplete={onComplete} />);
+  calls.order = [];
   return { onClose, onComplete };
 }
 
@@ -52,6 +52,13 @@ beforeEach(() => {
 });
 
 describe('BulkLoteAssignModal', () => {
+  it('reads the lots again each time it opens, and not while closed', () => {
+    const view = render(<BulkLoteAssignModal isOpen={false} onClose={vi.fn()} onComplete={vi.fn()} />);
+    expect(calls.order).toEqual([]);
+    view.rerender(<BulkLoteAssignModal isOpen onClose={vi.fn()} onComplete={vi.fn()} />);
+    expect(calls.order).toEqual(['lotes']);
+  });
+
   it('lists only active animals and keeps a selection across filter changes', () => {
     open();
     expect(screen.getAllByTestId('bulk-row')).toHaveLength(2);
