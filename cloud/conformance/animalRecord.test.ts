@@ -45,10 +45,10 @@ import {
 } from "../../web/reports/joins/joinLoaders";
 
 // jsdom's URL is not Node's: build the path from the module's own address text.
-const fixtures = join(
-  dirname(fileURLToPath(import.meta.url)),
-  "animal-record-fixtures",
-);
+const here = dirname(fileURLToPath(import.meta.url));
+const fixtures = join(here, "animal-record-fixtures");
+// Births are written only by the births functions; this folder lets a suite add them directly.
+const birthFixtures = join(here, "reproduction-fixtures");
 
 let cloud: FarmCloud | null = null;
 let ana: FarmUser;
@@ -88,7 +88,12 @@ const shares = async (animalId: string) =>
 
 beforeAll(async () => {
   if (!cloudBinary()) return;
-  cloud = await startFarmCloud(["--extra-migrations", fixtures]);
+  cloud = await startFarmCloud([
+    "--extra-migrations",
+    fixtures,
+    "--extra-migrations",
+    birthFixtures,
+  ]);
   if (!cloud) return;
   ana = await newFarmUser(cloud, "ana");
   active.client = ana.client;
@@ -434,17 +439,32 @@ describe.skipIf(!cloudBinary())("weighings and report joins", () => {
           row({ animal_uuid: cow, estado: "completado" }),
         ]),
     );
-    await must(
-      ana.client.from("reproduction_cycles").insert([
-        row({ mother_animal_id: cow, calving_date: "2022-01-10" }),
-        row({ mother_animal_id: cow, calving_date: "2023-01-20" }),
-        row({ mother_animal_id: cow, calving_date: "2024-02-01" }),
-        row({
-          mother_animal_id: cow,
-          calving_date: "2021-01-01",
-          deleted_at: new Date().toISOString(),
+    // One cycle per calving, opened from its birth; the deleted one does not count.
+    const calving = async (date: string): Promise<string> => {
+      const birth = await must(
+        ana.client.rpc("conf_add_birth", {
+          p_hacienda_id: farm,
+          p_mother: cow,
+          p_date: date,
         }),
-      ]),
+      );
+      const cycle = (await must(
+        ana.client.rpc("reproduction_upsert_cycle_for_birth", {
+          p_birth_id: birth,
+        }),
+      )) as { cycle_id: string };
+      return cycle.cycle_id;
+    };
+    for (const date of ["2022-01-10", "2023-01-20", "2024-02-01"]) {
+      await calving(date);
+    }
+    const dropped = await calving("2021-01-01");
+    await must(
+      ana.client
+        .from("reproduction_cycles")
+        .update({ deleted_at: new Date().toISOString() })
+        .eq("id", dropped)
+        .select("id"),
     );
     expect(
       Object.fromEntries(await loadActiveTreatmentCounts([cow, healthy])),

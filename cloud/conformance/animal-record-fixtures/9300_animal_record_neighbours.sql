@@ -1,6 +1,5 @@
 -- Test-only stand-ins for the neighbour tables the animal record and the report joins read,
--- with the columns they read, until the fattening and reproduction modules install
--- their own.
+-- with the columns they read, until the fattening module installs its own.
 create table public.ceba_animals (
   id uuid primary key default gen_random_uuid(),
   user_id uuid not null default auth.uid() references auth.users (id) on delete cascade,
@@ -36,25 +35,9 @@ create table public.ceba_lot_transfers (
   date date not null,
   reason text
 );
-create table public.reproduction_cycles (
-  id uuid primary key default gen_random_uuid(),
-  user_id uuid not null default auth.uid() references auth.users (id) on delete cascade,
-  hacienda_id uuid references public.haciendas (id) on delete cascade,
-  mother_animal_id uuid references public.animals (id) on delete cascade,
-  species text,
-  calving_date date,
-  conception_date date,
-  closed_at timestamptz,
-  cycle_status text,
-  pregnancy_status text,
-  open_days integer,
-  next_heat_due_date date,
-  deleted_at timestamptz
-);
 
 do $$ declare t text; begin
-  foreach t in array array['ceba_animals', 'ceba_weighings', 'ceba_lot_transfers',
-                           'reproduction_cycles'] loop
+  foreach t in array array['ceba_animals', 'ceba_weighings', 'ceba_lot_transfers'] loop
     call public.apply_farm_row_rule(('public.' || t)::regclass);
     execute format('grant select, insert, update, delete on public.%I to authenticated', t);
   end loop;
