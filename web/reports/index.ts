@@ -11,6 +11,7 @@ export { compareReportValues } from './builder/compareReportValues';
 export { reportStorageKey } from './builder/reportConfigStorage';
 export { useReportBuilder, type ReportBuilder, type ReportBuilderOptions } from './builder/useReportBuilder';
 export { ReportColumnPicker } from './builder/ReportColumnPicker';
+export { ReportBuilderControls } from './builder/ReportBuilderControls';
 export { ReportRowSelector } from './builder/ReportRowSelector';
 export {
   listReportPresets,

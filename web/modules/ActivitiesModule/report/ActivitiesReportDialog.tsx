@@ -8,12 +8,9 @@ import {
   exportReportXlsx,
   ExportReportModal,
   REPORT_INPUT_CLASS,
-  ReportColumnPicker,
-  ReportPresetBar,
-  ReportRowSelector,
+  ReportBuilderControls,
   rowsToHeaderRecords,
   todayDisplayDate,
-  toPreviewColumn,
   useReportBuilder,
   type ReportFormat,
 } from '@/reports';
@@ -192,34 +189,13 @@ export function ActivitiesReportDialog({
           Respetar filtro vista
         </label>
       )}
-      <ReportColumnPicker
-        allColumns={ACTIVITY_REPORT_COLUMNS}
-        config={builder.columnConfig}
-        onChange={builder.setColumnConfig}
-        advancedKeys={ACTIVITY_ADVANCED_KEYS}
-        compact
-      />
-      <ReportPresetBar
+      <ReportBuilderControls
+        builder={builder}
         moduleId="activities"
-        columnConfig={builder.columnConfig}
-        selectedIds={builder.selectedIds}
-        mode={builder.mode}
-        format={builder.format}
-        onApply={(c) => {
-          builder.setColumnConfig(c.columnConfig);
-          builder.setSelectedIds(new Set(c.selectedIds));
-          builder.setMode(c.mode);
-          builder.setFormat(c.format);
-        }}
-      />
-      <ReportRowSelector
+        allColumns={ACTIVITY_REPORT_COLUMNS}
+        advancedKeys={ACTIVITY_ADVANCED_KEYS}
         rows={filtered}
         getRowId={activityRowId}
-        selectedIds={builder.selectedIds}
-        onChange={builder.setSelectedIds}
-        mode={builder.mode}
-        onModeChange={builder.setMode}
-        previewColumns={builder.columns.map(toPreviewColumn)}
         getSearchText={(r) => [r.date, r.title, r.notes ?? ''].join(' ')}
         pageSize={15}
       />

@@ -3,11 +3,8 @@ import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
 import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
-import { ReportColumnPicker } from '@/reports/builder/ReportColumnPicker';
-import { ReportRowSelector } from '@/reports/builder/ReportRowSelector';
-import { ReportPresetBar } from '@/reports/presets/ReportPresetBar';
+import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { GroupBySelector } from '@/reports/list/GroupBySelector';
-import { toPreviewColumn } from '@/reports/builder/columnConfig';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { buildFiltersSummary } from '@/reports/export/exportRecords';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
@@ -161,34 +158,13 @@ export function DocumentsReportDialog({ documents, shelves, onClose }: Props) {
           <p className="text-xs text-content-muted">
             {rows.length} de {filtered.length} filtradas · {documents.length} totales
           </p>
-          <ReportColumnPicker
-            allColumns={COLUMNS}
-            config={builder.columnConfig}
-            onChange={builder.setColumnConfig}
-            advancedKeys={DOCUMENT_ADVANCED_KEYS}
-            compact
-          />
-          <ReportPresetBar
+          <ReportBuilderControls
+            builder={builder}
             moduleId="documents"
-            columnConfig={builder.columnConfig}
-            selectedIds={builder.selectedIds}
-            mode={builder.mode}
-            format={builder.format}
-            onApply={(c) => {
-              builder.setColumnConfig(c.columnConfig);
-              builder.setSelectedIds(new Set(c.selectedIds));
-              builder.setMode(c.mode);
-              builder.setFormat(c.format);
-            }}
-          />
-          <ReportRowSelector
+            allColumns={COLUMNS}
+            advancedKeys={DOCUMENT_ADVANCED_KEYS}
             rows={filtered}
             getRowId={rowId}
-            selectedIds={builder.selectedIds}
-            onChange={builder.setSelectedIds}
-            mode={builder.mode}
-            onModeChange={builder.setMode}
-            previewColumns={builder.columns.map(toPreviewColumn)}
             getSearchText={(r) => `${r.title} ${r.type} ${r._shelf_label} ${r.description ?? ''}`}
             pageSize={20}
           />

@@ -3,10 +3,7 @@ import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
 import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
-import { ReportColumnPicker } from '@/reports/builder/ReportColumnPicker';
-import { ReportRowSelector } from '@/reports/builder/ReportRowSelector';
-import { ReportPresetBar } from '@/reports/presets/ReportPresetBar';
-import { toPreviewColumn } from '@/reports/builder/columnConfig';
+import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { buildFiltersSummary } from '@/reports/export/exportRecords';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
@@ -146,34 +143,13 @@ export function SuppliesReportDialog({ items, shelves, onClose }: Props) {
           <p className="text-xs text-content-muted">
             {rows.length} de {filtered.length} filtradas · {items.length} totales
           </p>
-          <ReportColumnPicker
-            allColumns={COLUMNS}
-            config={builder.columnConfig}
-            onChange={builder.setColumnConfig}
-            advancedKeys={SUPPLY_ADVANCED_KEYS}
-            compact
-          />
-          <ReportPresetBar
+          <ReportBuilderControls
+            builder={builder}
             moduleId="supplies"
-            columnConfig={builder.columnConfig}
-            selectedIds={builder.selectedIds}
-            mode={builder.mode}
-            format={builder.format}
-            onApply={(c) => {
-              builder.setColumnConfig(c.columnConfig);
-              builder.setSelectedIds(new Set(c.selectedIds));
-              builder.setMode(c.mode);
-              builder.setFormat(c.format);
-            }}
-          />
-          <ReportRowSelector
+            allColumns={COLUMNS}
+            advancedKeys={SUPPLY_ADVANCED_KEYS}
             rows={filtered}
             getRowId={rowId}
-            selectedIds={builder.selectedIds}
-            onChange={builder.setSelectedIds}
-            mode={builder.mode}
-            onModeChange={builder.setMode}
-            previewColumns={builder.columns.map(toPreviewColumn)}
             getSearchText={(r) => `${r.name} ${r._shelf} ${r.description ?? ''}`}
             pageSize={15}
           />
