@@ -11,10 +11,10 @@ import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
-import { startInventoryHarness, type InventoryHarness } from './inventory-harness/buildHarness';
+import { startScreenHarness, type ScreenHarness } from './screen-harness/buildHarness';
 
 describe.skipIf(!cloudBinary())('the inventory screen', () => {
-  let harness: InventoryHarness;
+  let harness: ScreenHarness;
   let browser: Browser;
   let page: Page;
   let db: SupabaseClient;
@@ -67,7 +67,7 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
   };
 
   beforeAll(async () => {
-    harness = (await startInventoryHarness())!;
+    harness = (await startScreenHarness())!;
     const account = await confirmedAccount(harness.cloud, 'inventario');
     db = account.client;
     userId = account.userId;
@@ -77,13 +77,10 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     dir = await mkdtemp(join(tmpdir(), 'corralix-inventory-'));
     browser = await launchBrowser({ width: 1280, height: 900 });
     page = await browser.context.newPage();
-    await page.goto(harness.origin);
+    await page.goto(`${harness.origin}/?module=inventory`);
     await page.getByText('Sin sesión').waitFor();
     expect(
-      await page.evaluate(
-        ([e, p]) => window.inventoryHarness.signIn(e, p),
-        [account.email, account.password],
-      ),
+      await page.evaluate(([e, p]) => window.screenHarness.signIn(e, p), [account.email, account.password]),
     ).toBeNull();
     await page.getByTestId('active-farm').getByText('La Esperanza').waitFor();
   });

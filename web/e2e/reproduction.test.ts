@@ -7,7 +7,7 @@ import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
-import { startReproductionHarness, type ReproductionHarness } from './reproduction-harness/buildHarness';
+import { startScreenHarness, type ScreenHarness } from './screen-harness/buildHarness';
 
 // The local calendar day n days from now, yyyy-mm-dd.
 function day(offset: number): string {
@@ -18,7 +18,7 @@ function day(offset: number): string {
 }
 
 describe.skipIf(!cloudBinary())('the reproduction screen', () => {
-  let harness: ReproductionHarness;
+  let harness: ScreenHarness;
   let browser: Browser;
   let page: Page;
   let db: SupabaseClient;
@@ -48,7 +48,7 @@ describe.skipIf(!cloudBinary())('the reproduction screen', () => {
     ).id;
 
   beforeAll(async () => {
-    harness = (await startReproductionHarness())!;
+    harness = (await startScreenHarness())!;
     const account = await confirmedAccount(harness.cloud, 'reproduccion');
     db = account.client;
     userId = account.userId;
@@ -58,13 +58,10 @@ describe.skipIf(!cloudBinary())('the reproduction screen', () => {
     page.on('request', (request) => {
       if (request.url().includes('/rpc/reproduction_reopen_cycle')) reopenCalls.push(request.url());
     });
-    await page.goto(harness.origin);
+    await page.goto(`${harness.origin}/?module=reproduction`);
     await page.getByText('Sin sesión').waitFor();
     expect(
-      await page.evaluate(
-        ([e, p]) => window.reproductionHarness.signIn(e, p),
-        [account.email, account.password],
-      ),
+      await page.evaluate(([e, p]) => window.screenHarness.signIn(e, p), [account.email, account.password]),
     ).toBeNull();
     await page.getByTestId('active-farm').getByText('La Esperanza').waitFor();
   });

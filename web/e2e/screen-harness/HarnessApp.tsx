@@ -10,8 +10,12 @@ import { HaciendaScopeBoundary } from '../../core/hacienda/HaciendaScopeBoundary
 import { useHacienda } from '../../core/hacienda/useHacienda';
 import { ThemeProvider } from '../../ui/theme/ThemeProvider';
 import { inventoryModule } from '../../modules/InventoryModule';
+import { reproductionModule } from '../../modules/ReproductionModule';
 
-const Screen = inventoryModule.screen!;
+// The screen under test, named by the page address: `?module=reproduction`.
+const screens = { inventory: inventoryModule, reproduction: reproductionModule };
+const chosen = new URLSearchParams(window.location.search).get('module') ?? 'inventory';
+const Screen = screens[chosen as keyof typeof screens].screen!;
 
 function FarmBar() {
   const { haciendas, activeHaciendaId, activeHacienda, switchHacienda } = useHacienda();

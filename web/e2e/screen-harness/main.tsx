@@ -1,5 +1,5 @@
-// A page that mounts the reproduction screen inside the farm context, the way the application shell
-// does, for the screen's end-to-end flows.
+// A page that mounts one module's screen inside the farm context, the way the application shell
+// does, for the screen's end-to-end flows. Files the screen saves go out as downloads.
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { supabase } from '../../core/supabase';
@@ -8,11 +8,11 @@ import '../../index.css';
 
 declare global {
   interface Window {
-    reproductionHarness: { signIn(email: string, password: string): Promise<string | null> };
+    screenHarness: { signIn(email: string, password: string): Promise<string | null> };
   }
 }
 
-window.reproductionHarness = {
+window.screenHarness = {
   async signIn(email, password) {
     const { error } = await supabase.auth.signInWithPassword({ email, password });
     return error ? error.message : null;
