@@ -42,7 +42,10 @@ afterEach(() => vi.restoreAllMocks());
 async function farmOn(
   fixtures: string,
 ): Promise<{ user: FarmUser; farm: string; cow: string }> {
+  // The shared seed functions first, then the variant's own changes to the schema.
   const cloud = (await startFarmCloud([
+    "--extra-migrations",
+    resolve(__dirname, "reproduction-fixtures"),
     "--extra-migrations",
     resolve(__dirname, fixtures),
   ]))!;
