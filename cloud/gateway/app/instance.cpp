@@ -29,12 +29,16 @@ void apply_all(PGconn* conn, const Settings& settings) {
 }
 
 // Work the database does by the clock rather than on request: the weaning statuses move with
-// the date. Run at start and every hour; a failure is logged and tried again next time.
+// the date, and farms whose 30 days in the trash ran out are removed. Run at start and every
+// hour; each job fails alone, is logged and is tried again next time.
 void run_clock_jobs(PGconn* conn) {
-  try {
-    db::exec(conn, "SELECT public.weaning_refresh_statuses()");
-  } catch (const std::exception& e) {
-    log_event("warn", "clock jobs failed", {{"error", e.what()}});
+  for (const char* job :
+       {"SELECT public.weaning_refresh_statuses()", "SELECT public.purge_expired_haciendas()"}) {
+    try {
+      db::exec(conn, job);
+    } catch (const std::exception& e) {
+      log_event("warn", "clock job failed", {{"job", job}, {"error", e.what()}});
+    }
   }
 }
 
