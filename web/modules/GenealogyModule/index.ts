@@ -11,3 +11,20 @@ export {
   type ManagedBirthResult,
   type SavedBirthRecord,
 } from './services/birthWorkflowService';
+export {
+  searchGenealogyAnimals,
+  loadGenealogyFamily,
+  registerGenealogyBirth,
+  runGenealogyBackfill,
+  loadGenealogyQueue,
+  resolveGenealogyReference,
+  registerAnimalDeath,
+  GENEALOGY_NOT_DEPLOYED_MESSAGE,
+  type GenealogySearchHit,
+  type GenealogyNode,
+  type GenealogyFamily,
+  type GenealogyBirthInput,
+  type RegisteredBirth,
+  type GenealogyQueueItem,
+  type AnimalDeathInput,
+} from './services/genealogyService';

@@ -41,6 +41,8 @@ export interface ManagedBirthResult {
   child_code: string | null;
   reproduction_cycle_id: string | null;
   reproduction_cycle_synced_atomically: boolean;
+  /** The page opened the cycle itself (an older server) and a cycle came back. */
+  reproduction_cycle_opened_by_page: boolean;
   reproduction_cycle_warning?: string;
 }
 
@@ -108,11 +110,14 @@ export async function saveManagedBirth(input: ManagedBirthInput): Promise<Manage
     child_code: textOrNull(answer.child_code),
     reproduction_cycle_id: textOrNull(answer.reproduction_cycle_id),
     reproduction_cycle_synced_atomically: answer.reproduction_cycle_synced_atomically === true,
+    reproduction_cycle_opened_by_page: false,
   };
   // An older server says nothing about the cycle: the page opens it.
   if (result.birth_id && !('reproduction_cycle_synced_atomically' in answer)) {
     try {
-      await syncReproductionCycleForBirth(result.birth_id);
+      const cycle = await syncReproductionCycleForBirth(result.birth_id);
+      const cycleId = cycle && typeof cycle === 'object' ? (cycle as Record<string, unknown>).cycle_id : null;
+      result.reproduction_cycle_opened_by_page = typeof cycleId === 'string' && cycleId !== '';
     } catch (cycleError) {
       const text = cycleError instanceof Error ? cycleError.message : String(cycleError);
       console.error(CYCLE_WARNING, result.birth_id, text);

@@ -1,0 +1,275 @@
+// The bulk births dialog's rows and its save: new mothers first in one call, then one
+// registration per row, strictly in row order.
+import { supabase } from '@/core/supabase';
+import { invalidateAnimals } from '@/core/animals/animalService';
+import { logTelemetry, profileStamp } from '@/core/serviceContext';
+import type { Lote, NewLote } from '@/core/lotes/loteTypes';
+import { localToday } from '@/platform/bridge/dates';
+import type { GenealogyBirthInput } from '../services/genealogyService';
+
+export interface BulkBirthDraft {
+  key: string;
+  child_code: string;
+  mother_ref: string;
+  mother_animal_id: string | null;
+  mother_create: boolean;
+  father_ref: string;
+  father_animal_id: string | null;
+  date: string;
+  sex: string;
+  animal_type: string;
+  weight: string;
+  notes: string;
+}
+
+export interface BulkBirthOutcome {
+  idx: number;
+  label: string;
+  motherCreated: boolean;
+  motherReused: boolean;
+  ok: boolean;
+  error?: string;
+}
+
+export interface NewMotherRequest {
+  ref: string;
+  animal_type: string;
+}
+
+export type BulkFather = { animalId: string } | { reference: string } | null;
+
+export interface BulkBirthContext {
+  today: string;
+  resolveAnimal: (reference: string) => Promise<{ id: string } | null>;
+  createMothers: (requests: NewMotherRequest[]) => Promise<Map<string, string>>;
+  saveBirth: (input: GenealogyBirthInput) => Promise<unknown>;
+}
+
+export const MOTHER_NOT_FOUND = 'No se encontró la madre. Selecciónala de la lista o créala como nueva.';
+
+/** Today's local calendar date, yyyy-mm-dd. */
+export const localTodayIso = (): string => localToday();
+
+let rowCounter = 0;
+
+export function newBulkBirthRow(today: string = localTodayIso()): BulkBirthDraft {
+  return {
+    key: `br-${rowCounter++}`,
+    child_code: '',
+    mother_ref: '',
+    mother_animal_id: null,
+    mother_create: false,
+    father_ref: '',
+    father_animal_id: null,
+    date: today,
+    sex: 'hembra',
+    animal_type: 'vacuno',
+    weight: '',
+    notes: '',
+  };
+}
+
+/** Date, sex and type alone leave a row empty. */
+export function isBulkBirthRowFilled(row: BulkBirthDraft): boolean {
+  return [row.mother_ref, row.child_code, row.father_ref, row.weight, row.notes].some((v) => v.trim() !== '');
+}
+
+export function validateBulkBirthRow(row: BulkBirthDraft, today: string): string | undefined {
+  if (!row.mother_ref.trim()) return 'Falta la madre';
+  if (!row.date) return 'Falta la fecha';
+  if (row.date > today) return 'La fecha es futura';
+  if (row.sex !== 'hembra' && row.sex !== 'macho') return 'Falta el sexo';
+  return undefined;
+}
+
+export function toBulkBirthInput(
+  row: BulkBirthDraft,
+  motherId: string,
+  father: BulkFather,
+): GenealogyBirthInput {
+  const weight = Number(row.weight.replace(',', '.'));
+  const input: GenealogyBirthInput = {
+    child_code: row.child_code.trim(),
+    date: row.date,
+    sex: row.sex,
+    animal_type: row.animal_type,
+    mother_animal_id: motherId,
+  };
+  if (row.weight.trim() !== '' && Number.isFinite(weight) && weight > 0) input.weight = weight;
+  const notes = row.notes.trim();
+  if (notes) input.observation = notes;
+  if (father && 'animalId' in father) input.father_animal_id = father.animalId;
+  else if (father && father.reference) input.father_reference = father.reference;
+  return input;
+}
+
+const messageOf = (error: unknown) => {
+  const message = error instanceof Error ? error.message : (error as { message?: unknown } | null)?.message;
+  return typeof message === 'string' && message ? message : 'error';
+};
+
+export async function saveBulkBirths(
+  rows: BulkBirthDraft[],
+  context: BulkBirthContext,
+): Promise<BulkBirthOutcome[]> {
+  const outcomes: BulkBirthOutcome[] = rows.map((row, idx) => ({
+    idx,
+    label: row.child_code.trim() || `Cría #${idx + 1}`,
+    motherCreated: false,
+    motherReused: false,
+    ok: false,
+  }));
+  rows.forEach((row, idx) => {
+    const error = validateBulkBirthRow(row, context.today);
+    if (error) outcomes[idx].error = error;
+  });
+
+  const lookup = async (cache: Map<string, string | null>, key: string, reference: string) => {
+    if (!cache.has(key)) {
+      let found: string | null = null;
+      try {
+        found = (await context.resolveAnimal(reference))?.id ?? null;
+      } catch {
+        found = null;
+      }
+      cache.set(key, found);
+    }
+    return cache.get(key) ?? null;
+  };
+
+  const requests: NewMotherRequest[] = [];
+  const resolvedMothers = new Map<string, string | null>();
+  for (const [idx, row] of rows.entries()) {
+    if (outcomes[idx].error || row.mother_animal_id) continue;
+    const reference = row.mother_ref.trim();
+    const key = reference.toLowerCase();
+    if (row.mother_create) {
+      if (!requests.some((r) => r.ref.toLowerCase() === key))
+        requests.push({ ref: reference, animal_type: row.animal_type });
+    } else {
+      await lookup(resolvedMothers, key, reference);
+    }
+  }
+
+  const createdMothers =
+    requests.length > 0 ? await context.createMothers(requests) : new Map<string, string>();
+
+  const resolvedFathers = new Map<string, string | null>();
+  for (const [idx, row] of rows.entries()) {
+    const outcome = outcomes[idx];
+    if (outcome.error) continue;
+    const key = row.mother_ref.trim().toLowerCase();
+    let motherId: string | null = row.mother_animal_id;
+    if (motherId) outcome.motherReused = true;
+    else if (row.mother_create) {
+      motherId = createdMothers.get(key) ?? null;
+      if (motherId) outcome.motherCreated = true;
+    } else {
+      motherId = resolvedMothers.get(key) ?? null;
+      if (motherId) outcome.motherReused = true;
+    }
+    if (!motherId) {
+      outcome.error = row.mother_create ? 'No se pudo crear la madre' : MOTHER_NOT_FOUND;
+      continue;
+    }
+
+    let father: BulkFather = null;
+    const fatherRef = row.father_ref.trim();
+    if (row.father_animal_id) father = { animalId: row.father_animal_id };
+    else if (fatherRef) {
+      const fatherId = await lookup(resolvedFathers, fatherRef.toLowerCase(), fatherRef);
+      father = fatherId ? { animalId: fatherId } : { reference: fatherRef };
+    }
+
+    try {
+      await context.saveBirth(toBulkBirthInput(row, motherId, father));
+      outcome.ok = true;
+    } catch (error) {
+      outcome.error = `Nacimiento: ${messageOf(error)}`;
+    }
+  }
+  return outcomes;
+}
+
+export interface MotherLots {
+  lotText: string;
+  lotes: Lote[];
+  createLote: (lote: NewLote) => Promise<Lote>;
+  refreshLotes: () => Promise<unknown>;
+}
+
+/** Creates the new mothers of a batch in one call, in the lot typed (found or made). */
+export function createBulkMothers(haciendaId: string, lots: MotherLots) {
+  return async (requests: NewMotherRequest[]): Promise<Map<string, string>> => {
+    const ids = new Map<string, string>();
+    if (requests.length === 0) return ids;
+
+    const lotText = lots.lotText.trim();
+    let loteId: string | null = null;
+    let loteName: string | null = null;
+    if (lotText) {
+      let lote = lots.lotes.find((l) => l.nombre.trim().toLowerCase() === lotText.toLowerCase()) ?? null;
+      if (!lote) {
+        try {
+          lote = await lots.createLote({ nombre: lotText, tipo: 'custom' });
+          await lots.refreshLotes();
+        } catch (error) {
+          logTelemetry(
+            {
+              op: 'BulkBirthEntryModal.autoCreateLote',
+              table: 'lotes',
+              haciendaId,
+              extra: { lote: lotText },
+            },
+            error,
+          );
+        }
+      }
+      loteId = lote?.id ?? null;
+      loteName = lote?.nombre ?? lotText;
+    }
+
+    const count = requests.length;
+    const { data, error } = await supabase.rpc('bulk_create_animals', {
+      p_rows: requests.map((request) => ({
+        code: request.ref,
+        chip_code: request.ref,
+        practical_code: null,
+        animal_type: request.animal_type,
+        sex: 'hembra',
+        status: 'activo',
+        origin: 'manual',
+        current_lote: loteName,
+        current_lote_id: loteId,
+        birth_date: null,
+        birth_date_confidence: 'verified',
+      })),
+      p_hacienda_id: haciendaId,
+      p_register_entry: true,
+      p_entry: {
+        lote: loteName ?? 'General',
+        observation: `Entrada (carga nacimientos) — ${count} madre${count === 1 ? '' : 's'}`,
+        payload: { bulk_entry: true, source: 'genealogy_bulk_births' },
+        profile_id: profileStamp().created_by_profile_id ?? null,
+      },
+    });
+    if (error) throw new Error(`Crear madres: ${error.message ?? ''}`);
+    const created = ((data as { created?: { id: string; code: string }[] } | null)?.created ?? []).filter(
+      Boolean,
+    );
+    for (const request of requests) {
+      const key = request.ref.toLowerCase();
+      const animal = created.find((a) => String(a.code ?? '').toLowerCase() === key);
+      if (animal) ids.set(key, animal.id);
+    }
+    await invalidateAnimals();
+    return ids;
+  };
+}
+
+/** "Auto" in the single form: the date code, with the mother's reference when it has letters. */
+export function autoBirthCode(date: string, motherReference: string): string {
+  const base = `Nacimiento_${date.replaceAll('-', '')}`;
+  const mother = motherReference.trim().replace(/[^A-Za-z0-9_-]/g, '');
+  return mother ? `${base}_${mother}` : base;
+}
