@@ -1,5 +1,6 @@
 import { CreditCard, FileText, Receipt, UserPlus, Users } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const personnelModule: ModuleDescriptor = {
   id: 'personnel',
@@ -44,5 +45,5 @@ export const personnelModule: ModuleDescriptor = {
       achievements: [{ id: 'personnel', label: 'Registrar un empleado', atLeast: 1, position: 13 }],
     },
   ],
-  screen: pendingScreen('personnel', 'Nómina'),
+  screen: lazy(() => import('./PersonnelModule')),
 };
