@@ -65,9 +65,14 @@ describe.skipIf(!cloudBinary())('the expenses service against the local cloud', 
       triage_level: 'supervivencia',
       payment_status: 'pendiente',
       amount_paid: 0,
-      amount_paid_usd_p2p: 0,
+      amount_paid_usd_p2p: null,
       recurrence: 'unico',
     });
+    const zeroPaid = await saveExpense(
+      base({ currency: 'BS', amount_original: 1_000, amount_cop: 0, payment_status: 'pendiente', amount_paid: 0 }),
+      rates,
+    );
+    expect(zeroPaid).toMatchObject({ amount_paid: 0, amount_paid_usd_p2p: 0 });
     const paid = await saveExpense(base({ currency: 'USD_P2P', amount_original: 30, amount_paid: 3 }), rates);
     expect(paid).toMatchObject({ payment_status: 'pagado', amount_paid: 30, amount_paid_usd_p2p: 30 });
     const edited = await saveExpense({ ...paid, category: 'nomina', triage_level: 'crecimiento' }, rates);
