@@ -1,0 +1,631 @@
+// The fattening data of the signed-in user and the active farm: lots, animals with their gain
+// figures, weighings, health events, lot moves, exits and sales. Holds no state; every call reads
+// the service context afresh.
+import { supabase } from '@/core/supabase';
+import { getServiceContext, haciendaScope, withHacienda, type ServiceContext } from '@/core/serviceContext';
+import { logAnimalEvent } from '@/core/events/traceabilityService';
+import { localToday } from '@/platform/bridge/dates';
+import { computeCebaGdp, computeCebaProjection, computeDaysInCeba, type GainWeighing } from './cebaGain';
+import type {
+  CebaAnimal,
+  CebaAnimalInput,
+  CebaAnimalRow,
+  CebaBulkResult,
+  CebaExitEntry,
+  CebaHealthEvent,
+  CebaHealthEventInput,
+  CebaLote,
+  CebaLoteInput,
+  CebaLotTransfer,
+  CebaSaleInfo,
+  CebaWeighing,
+  CebaWeighingInput,
+} from './cebaTypes';
+
+export const CEBA_ANIMAL_LIMIT = 20_000;
+export const CEBA_WEIGHING_LIMIT = 50_000;
+export const CEBA_DETAIL_LIMIT = 500;
+/** Ids per request when the weighings must be asked for by animal. */
+export const CEBA_ID_BATCH = 400;
+
+const ANIMAL_COLUMNS: string =
+  'id, tag_number, chip_code, practical_code, animal_type, sex, category, origin, birth_id, ' +
+  'purchase_info, entry_date, entry_weight, entry_age_months, current_lote, status, exit_date, ' +
+  'exit_weight, exit_reason, notes, animal_uuid';
+
+// The join keeps weighings of animals that are not deleted, as the animal list does.
+const WEIGHINGS_OF_LISTED_ANIMALS: string = 'id, animal_id, weight, date, ceba_animals!inner(deleted_at)';
+const LOTE_COLUMNS: string = 'id, name, owner, description, is_active, target_weight_kg';
+
+// Only these reach the table; computed figures and anything else a caller passes are dropped.
+const ANIMAL_WRITABLE = [
+  'tag_number',
+  'chip_code',
+  'practical_code',
+  'animal_type',
+  'sex',
+  'category',
+  'origin',
+  'birth_id',
+  'purchase_info',
+  'entry_date',
+  'entry_weight',
+  'entry_age_months',
+  'current_lote',
+  'status',
+  'exit_date',
+  'exit_weight',
+  'exit_reason',
+  'notes',
+] as const;
+
+type Row = Record<string, unknown>;
+
+// Column lists as plain text: the client's type-level parsing of them buys nothing here.
+const columns = (list: string): string => list;
+
+const num = (value: unknown): number | null => {
+  if (value === null || value === undefined || value === '') return null;
+  const n = typeof value === 'number' ? value : Number(value);
+  return Number.isFinite(n) ? n : null;
+};
+
+function toLote(row: Row): CebaLote {
+  return { ...(row as unknown as CebaLote), target_weight_kg: num(row.target_weight_kg) };
+}
+
+function toAnimalRow(row: Row): CebaAnimalRow {
+  return {
+    ...(row as unknown as CebaAnimalRow),
+    entry_weight: num(row.entry_weight) ?? 0,
+    exit_weight: num(row.exit_weight),
+    purchase_info: (row.purchase_info as CebaAnimalRow['purchase_info']) ?? {},
+  };
+}
+
+function toWeighing(row: Row): CebaWeighing {
+  return { ...(row as unknown as CebaWeighing), weight: num(row.weight) ?? 0 };
+}
+
+// ---- lots ----
+
+export async function loadCebaLotes(): Promise<CebaLote[]> {
+  const ctx = await getServiceContext();
+  const { data, error } = await withHacienda(
+    supabase.from('ceba_lotes').select(LOTE_COLUMNS).eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  )
+    .is('deleted_at', null)
+    .order('name', { ascending: true });
+  if (error) {
+    console.error('Error loading lotes:', error);
+    return [];
+  }
+  return ((data ?? []) as unknown as Row[]).map(toLote);
+}
+
+export async function saveCebaLote(lote: CebaLoteInput): Promise<CebaLote> {
+  const ctx = await getServiceContext();
+  const fields = {
+    name: lote.name,
+    owner: lote.owner ?? null,
+    description: lote.description ?? null,
+    is_active: lote.is_active ?? true,
+    target_weight_kg: lote.target_weight_kg ?? null,
+  };
+  if (lote.id) {
+    const { data, error } = await withHacienda(
+      supabase.from('ceba_lotes').update(fields).eq('user_id', ctx.userId),
+      ctx.haciendaId,
+    )
+      .eq('id', lote.id)
+      .select(LOTE_COLUMNS);
+    if (error) throw error;
+    const row = (data as unknown as Row[] | null)?.[0];
+    if (!row) throw new Error('Lote no encontrado');
+    return toLote(row);
+  }
+  const { data, error } = await supabase
+    .from('ceba_lotes')
+    .insert({ user_id: ctx.userId, ...haciendaScope(ctx.haciendaId), ...fields })
+    .select(LOTE_COLUMNS)
+    .single();
+  if (error) throw error;
+  return toLote(data as unknown as Row);
+}
+
+/** Takes the lot's name off its animals and deletes the lot, together or not at all. */
+export async function deleteCebaLote(id: string): Promise<void> {
+  await getServiceContext();
+  const { error } = await supabase.rpc('ceba_delete_lote', { p_lote_id: id });
+  if (error) throw error;
+}
+
+// ---- animals ----
+
+interface LatestWeighings {
+  newest?: { date: string; weight: number };
+  second?: { date: string; weight: number };
+}
+
+/**
+ * The two newest weighings of each animal, among the newest 50,000 weighings of the animals.
+ * When the animal list is complete, the farm's weighings are read in one request joined to
+ * the animals that are not deleted; otherwise by batches of ids, merged newest first. Either
+ * way the answer is that of one read over every id.
+ */
+export async function loadLatestCebaWeighings(
+  ctx: ServiceContext,
+  animalIds: readonly string[],
+  listIsComplete: boolean,
+): Promise<Map<string, LatestWeighings>> {
+  let rows: { animal_id: string; weight: unknown; date: string; id: string }[];
+  if (listIsComplete) {
+    const { data, error } = await withHacienda(
+      supabase.from('ceba_weighings').select(WEIGHINGS_OF_LISTED_ANIMALS).eq('user_id', ctx.userId),
+      ctx.haciendaId,
+    )
+      .is('ceba_animals.deleted_at', null)
+      .order('date', { ascending: false })
+      .order('id', { ascending: true })
+      .range(0, CEBA_WEIGHING_LIMIT - 1);
+    if (error) throw error;
+    rows = (data ?? []) as unknown as typeof rows;
+  } else {
+    const batches: string[][] = [];
+    for (let i = 0; i < animalIds.length; i += CEBA_ID_BATCH)
+      batches.push(animalIds.slice(i, i + CEBA_ID_BATCH));
+    const parts: (typeof rows)[] = [];
+    // A few requests at a time, so a large farm does not open forty connections at once.
+    for (let i = 0; i < batches.length; i += 6) {
+      const answers = await Promise.all(
+        batches.slice(i, i + 6).map(async (ids) => {
+          const { data, error } = await withHacienda(
+            supabase
+              .from('ceba_weighings')
+              .select(columns('id, animal_id, weight, date'))
+              .eq('user_id', ctx.userId),
+            ctx.haciendaId,
+          )
+            .in('animal_id', ids)
+            .order('date', { ascending: false })
+            .order('id', { ascending: true })
+            .range(0, CEBA_WEIGHING_LIMIT - 1);
+          if (error) throw error;
+          return (data ?? []) as unknown as typeof rows;
+        }),
+      );
+      parts.push(...answers);
+    }
+    rows = parts
+      .flat()
+      .sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : a.id < b.id ? -1 : a.id > b.id ? 1 : 0))
+      .slice(0, CEBA_WEIGHING_LIMIT);
+  }
+  const latest = new Map<string, LatestWeighings>();
+  for (const row of rows) {
+    const weight = num(row.weight);
+    if (weight === null) continue;
+    const entry = latest.get(row.animal_id) ?? {};
+    if (!entry.newest) entry.newest = { date: row.date, weight };
+    else if (!entry.second) entry.second = { date: row.date, weight };
+    else continue;
+    latest.set(row.animal_id, entry);
+  }
+  return latest;
+}
+
+async function loadCebaLotTargets(ctx: ServiceContext): Promise<Map<string, number>> {
+  const targets = new Map<string, number>();
+  const { data, error } = await withHacienda(
+    supabase.from('ceba_lotes').select(columns('name, target_weight_kg')).eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  ).is('deleted_at', null);
+  if (error) return targets;
+  for (const row of (data ?? []) as unknown as Row[]) {
+    const target = num(row.target_weight_kg);
+    if (target !== null && !targets.has(String(row.name))) targets.set(String(row.name), target);
+  }
+  return targets;
+}
+
+/** Adds the gain figures to a stored animal. */
+export function withCebaFigures(
+  animal: CebaAnimalRow,
+  latest: LatestWeighings | undefined,
+  target: number | null,
+  today: string,
+): CebaAnimal {
+  const weighings: GainWeighing[] = [latest?.newest, latest?.second].filter((w) => !!w);
+  const currentWeight = latest?.newest?.weight ?? animal.entry_weight;
+  return {
+    ...animal,
+    current_weight: currentWeight,
+    gdp: computeCebaGdp(animal, latest?.newest?.weight, today),
+    days_in_ceba: computeDaysInCeba(animal, today),
+    target_weight_kg: target,
+    projection: computeCebaProjection(animal, weighings, currentWeight, target, today),
+    last_weighing_date: latest?.newest?.date ?? null,
+    second_last_weighing_date: latest?.second?.date ?? null,
+    second_last_weighing_weight: latest?.second?.weight ?? null,
+  };
+}
+
+export async function loadCebaAnimals(): Promise<CebaAnimal[]> {
+  const ctx = await getServiceContext();
+  // One row past the limit tells whether the list is whole.
+  const { data, error } = await withHacienda(
+    supabase.from('ceba_animals').select(ANIMAL_COLUMNS).eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  )
+    .is('deleted_at', null)
+    .order('entry_date', { ascending: false })
+    .order('id', { ascending: true })
+    .range(0, CEBA_ANIMAL_LIMIT);
+  if (error) {
+    console.error('Error loading ceba animals:', error);
+    return [];
+  }
+  const fetched = (data ?? []) as unknown as Row[];
+  if (fetched.length === 0) return [];
+  const animals = fetched.slice(0, CEBA_ANIMAL_LIMIT).map(toAnimalRow);
+  const ids = animals.map((a) => a.id);
+  const [latest, targets] = await Promise.all([
+    loadLatestCebaWeighings(ctx, ids, fetched.length <= CEBA_ANIMAL_LIMIT).catch((e: unknown) => {
+      console.error('Error loading latest weighings:', e);
+      return new Map<string, LatestWeighings>();
+    }),
+    loadCebaLotTargets(ctx),
+  ]);
+  const today = localToday();
+  return animals.map((animal) =>
+    withCebaFigures(
+      animal,
+      latest.get(animal.id),
+      animal.current_lote ? (targets.get(animal.current_lote) ?? null) : null,
+      today,
+    ),
+  );
+}
+
+// Absent fields are not sent: an insert leaves the column's default, an update leaves it as it was.
+function writableFields(input: CebaAnimalInput, isNew: boolean): Row {
+  const fields: Row = {};
+  const source = input as Row;
+  for (const key of ANIMAL_WRITABLE) if (source[key] !== undefined) fields[key] = source[key];
+  if (isNew) {
+    fields.chip_code ??= null;
+    fields.practical_code ??= null;
+    fields.purchase_info ??= {};
+    if (!input.status) fields.status = 'activo';
+  } else if (input.status === ('' as string)) {
+    fields.status = 'activo';
+  }
+  return fields;
+}
+
+const lotOf = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
+
+export async function saveCebaAnimal(input: CebaAnimalInput): Promise<CebaAnimalRow> {
+  const ctx = await getServiceContext();
+  const fields = writableFields(input, !input.id);
+  if (input.id) {
+    const { data: stored } = await withHacienda(
+      supabase.from('ceba_animals').select(columns('current_lote')).eq('user_id', ctx.userId),
+      ctx.haciendaId,
+    )
+      .eq('id', input.id)
+      .maybeSingle();
+    const { data, error } = await withHacienda(
+      supabase.from('ceba_animals').update(fields).eq('user_id', ctx.userId),
+      ctx.haciendaId,
+    )
+      .eq('id', input.id)
+      .select(ANIMAL_COLUMNS);
+    if (error) throw error;
+    const row = (data as unknown as Row[] | null)?.[0];
+    if (!row) throw new Error('Animal no encontrado');
+    // Empty text and null count as different lots here, as the stored row says them.
+    const given = input.current_lote;
+    const before = stored ? ((stored as unknown as Row).current_lote as string | null) : undefined;
+    if (stored && given !== undefined && before !== given) {
+      const { error: transferError } = await supabase.from('ceba_lot_transfers').insert({
+        user_id: ctx.userId,
+        ...haciendaScope(ctx.haciendaId),
+        animal_id: input.id,
+        from_lote: lotOf(before),
+        to_lote: lotOf(given),
+        date: localToday(),
+        reason: null,
+      });
+      if (transferError) console.error('Failed to log lot transfer:', transferError);
+    }
+    return toAnimalRow(row);
+  }
+
+  let link: string | null = null;
+  if (input.birth_id) {
+    const { data: birth } = await withHacienda(
+      supabase.from('births').select(columns('child_animal_id')).eq('user_id', ctx.userId),
+      ctx.haciendaId,
+    )
+      .eq('id', input.birth_id)
+      .maybeSingle();
+    link = ((birth as unknown as Row | null)?.child_animal_id as string | null | undefined) ?? null;
+  }
+  const { data, error } = await supabase
+    .from('ceba_animals')
+    .insert({ user_id: ctx.userId, ...haciendaScope(ctx.haciendaId), ...fields, animal_uuid: link })
+    .select(ANIMAL_COLUMNS)
+    .single();
+  if (error) throw error;
+  const row = toAnimalRow(data as unknown as Row);
+  if (link) {
+    await logAnimalEvent({
+      animal_id: link,
+      event_type: 'ceba_entry',
+      occurred_at: row.entry_date,
+      source_module: 'ceba',
+      source_id: row.id,
+      payload: {
+        tag_number: row.tag_number,
+        category: row.category,
+        origin: row.origin,
+        entry_weight: row.entry_weight,
+        entry_age_months: row.entry_age_months,
+      },
+    });
+  }
+  return row;
+}
+
+/** Saves every row as a new animal, all at once; reports which rows were refused. */
+export async function saveBulkCebaAnimals(list: readonly CebaAnimalInput[]): Promise<CebaBulkResult> {
+  if (list.length === 0) return { saved: 0, errors: 0, failed: [] };
+  const outcomes = await Promise.allSettled(
+    list.map((animal) => saveCebaAnimal({ ...animal, id: undefined })),
+  );
+  const failed: number[] = [];
+  outcomes.forEach((outcome, index) => {
+    if (outcome.status === 'rejected') {
+      failed.push(index);
+      console.error('Bulk save error for animal:', list[index].tag_number, outcome.reason);
+    }
+  });
+  return { saved: list.length - failed.length, errors: failed.length, failed };
+}
+
+export async function deleteCebaAnimal(id: string): Promise<void> {
+  const ctx = await getServiceContext();
+  const { error } = await withHacienda(
+    supabase.from('ceba_animals').delete().eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  ).eq('id', id);
+  if (error) throw error;
+}
+
+/** The fattening row linked to a herd animal, in the active farm, or null. */
+export async function findCebaAnimalByUuid(animalUuid: string): Promise<CebaAnimalRow | null> {
+  try {
+    const ctx = await getServiceContext();
+    const { data, error } = await withHacienda(
+      supabase.from('ceba_animals').select(columns('*')).eq('user_id', ctx.userId),
+      ctx.haciendaId,
+    )
+      .eq('animal_uuid', animalUuid)
+      .limit(1);
+    if (error) return null;
+    const row = (data as unknown as Row[] | null)?.[0];
+    return row ? toAnimalRow(row) : null;
+  } catch {
+    return null;
+  }
+}
+
+// ---- weighings ----
+
+export async function loadCebaWeighings(animalId: string): Promise<CebaWeighing[]> {
+  const ctx = await getServiceContext();
+  const { data, error } = await withHacienda(
+    supabase.from('ceba_weighings').select(columns('*')).eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  )
+    .eq('animal_id', animalId)
+    .order('date', { ascending: false })
+    .limit(CEBA_DETAIL_LIMIT);
+  if (error) {
+    console.error('Error loading weighings:', error);
+    return [];
+  }
+  return ((data ?? []) as unknown as Row[]).map(toWeighing);
+}
+
+export async function saveCebaWeighing(input: CebaWeighingInput): Promise<CebaWeighing> {
+  const ctx = await getServiceContext();
+  const fields = {
+    animal_id: input.animal_id,
+    date: input.date,
+    weight: input.weight,
+    body_condition: input.body_condition ?? null,
+    notes: input.notes ?? null,
+  };
+  if (input.id) {
+    const { data, error } = await withHacienda(
+      supabase.from('ceba_weighings').update(fields).eq('user_id', ctx.userId),
+      ctx.haciendaId,
+    )
+      .eq('id', input.id)
+      .select(columns('*'));
+    if (error) throw error;
+    const row = (data as unknown as Row[] | null)?.[0];
+    if (!row) throw new Error('Pesaje no encontrado');
+    return toWeighing(row);
+  }
+  const { data, error } = await supabase
+    .from('ceba_weighings')
+    .insert({ user_id: ctx.userId, ...haciendaScope(ctx.haciendaId), ...fields })
+    .select(columns('*'))
+    .single();
+  if (error) throw error;
+  const weighing = toWeighing(data as unknown as Row);
+  const { data: animal } = await withHacienda(
+    supabase.from('ceba_animals').select(columns('animal_uuid')).eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  )
+    .eq('id', input.animal_id)
+    .maybeSingle();
+  const link = (animal as unknown as Row | null)?.animal_uuid as string | null | undefined;
+  if (link) {
+    await logAnimalEvent({
+      animal_id: link,
+      event_type: 'weighing',
+      occurred_at: weighing.date,
+      source_module: 'ceba',
+      source_id: weighing.id,
+      payload: { weight: weighing.weight, body_condition: weighing.body_condition },
+    });
+  }
+  return weighing;
+}
+
+/** One insert for every row: all are stored or none. */
+export async function saveBulkCebaWeighings(list: readonly CebaWeighingInput[]): Promise<CebaBulkResult> {
+  if (list.length === 0) return { saved: 0, errors: 0, failed: [] };
+  const ctx = await getServiceContext();
+  const rows = list.map((w) => ({
+    user_id: ctx.userId,
+    ...haciendaScope(ctx.haciendaId),
+    animal_id: w.animal_id,
+    date: w.date,
+    weight: w.weight,
+    body_condition: w.body_condition || null,
+    notes: w.notes || null,
+  }));
+  const { error } = await supabase.from('ceba_weighings').insert(rows);
+  if (error) {
+    console.error('Bulk weighing error:', error);
+    return { saved: 0, errors: list.length, failed: list.map((_, i) => i) };
+  }
+  return { saved: list.length, errors: 0, failed: [] };
+}
+
+// ---- health events ----
+
+export async function loadCebaHealthEvents(animalId: string): Promise<CebaHealthEvent[]> {
+  const ctx = await getServiceContext();
+  const { data, error } = await withHacienda(
+    supabase.from('ceba_health_events').select(columns('*')).eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  )
+    .eq('animal_id', animalId)
+    .order('date', { ascending: false })
+    .limit(CEBA_DETAIL_LIMIT);
+  if (error) {
+    console.error('Error loading health events:', error);
+    return [];
+  }
+  return (data ?? []) as unknown as CebaHealthEvent[];
+}
+
+export async function saveCebaHealthEvent(input: CebaHealthEventInput): Promise<CebaHealthEvent> {
+  const ctx = await getServiceContext();
+  const fields = {
+    animal_id: input.animal_id,
+    type: input.type,
+    date: input.date,
+    product: input.product,
+    dose: input.dose || null,
+    withdrawal_days: input.withdrawal_days || null,
+    next_due_date: input.next_due_date || null,
+    notes: input.notes || null,
+  };
+  if (input.id) {
+    const { data, error } = await withHacienda(
+      supabase.from('ceba_health_events').update(fields).eq('user_id', ctx.userId),
+      ctx.haciendaId,
+    )
+      .eq('id', input.id)
+      .select(columns('*'));
+    if (error) throw error;
+    const row = (data as unknown as Row[] | null)?.[0];
+    if (!row) throw new Error('Evento no encontrado');
+    return row as unknown as CebaHealthEvent;
+  }
+  const { data, error } = await supabase
+    .from('ceba_health_events')
+    .insert({ user_id: ctx.userId, ...haciendaScope(ctx.haciendaId), ...fields })
+    .select(columns('*'))
+    .single();
+  if (error) throw error;
+  return data as unknown as CebaHealthEvent;
+}
+
+export async function deleteCebaHealthEvent(id: string): Promise<void> {
+  const ctx = await getServiceContext();
+  const { error } = await withHacienda(
+    supabase.from('ceba_health_events').delete().eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  ).eq('id', id);
+  if (error) throw error;
+}
+
+// ---- lot moves ----
+
+export async function loadCebaLotTransfers(animalId: string): Promise<CebaLotTransfer[]> {
+  const ctx = await getServiceContext();
+  const { data, error } = await withHacienda(
+    supabase.from('ceba_lot_transfers').select(columns('*')).eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  )
+    .eq('animal_id', animalId)
+    .order('date', { ascending: false })
+    .limit(CEBA_DETAIL_LIMIT);
+  if (error) {
+    console.error('Error loading lot transfers:', error);
+    return [];
+  }
+  return (data ?? []) as unknown as CebaLotTransfer[];
+}
+
+export async function moveCebaAnimals(
+  ids: readonly string[],
+  fromLote: string | null,
+  toLote: string | null,
+  date: string,
+  reason?: string | null,
+): Promise<void> {
+  if (ids.length === 0) return;
+  const ctx = await getServiceContext();
+  const { error } = await withHacienda(
+    supabase
+      .from('ceba_animals')
+      .update({ current_lote: toLote || null })
+      .eq('user_id', ctx.userId),
+    ctx.haciendaId,
+  ).in('id', [...ids]);
+  if (error) throw error;
+  const { error: transferError } = await supabase.from('ceba_lot_transfers').insert(
+    ids.map((id) => ({
+      user_id: ctx.userId,
+      ...haciendaScope(ctx.haciendaId),
+      animal_id: id,
+      from_lote: fromLote || null,
+      to_lote: toLote || null,
+      date,
+      reason: reason || null,
+    })),
+  );
+  if (transferError) console.error('Failed to log lot transfers:', transferError);
+}
+
+// ---- exits ----
+
+/** Records the exits and, for a sale, the sale and its lines: all of it or nothing. */
+export async function registerCebaExit(
+  exits: readonly CebaExitEntry[],
+  sale?: CebaSaleInfo | null,
+): Promise<void> {
+  await getServiceContext();
+  const { error } = await supabase.rpc('ceba_register_exit', { p_exits: exits, p_sale: sale ?? null });
+  if (error) throw error;
+}
