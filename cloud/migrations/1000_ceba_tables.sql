@@ -21,14 +21,7 @@ create table public.ceba_lotes (
 
 create index ceba_lotes_farm_idx on public.ceba_lotes (user_id, hacienda_id, name);
 
-create trigger ceba_lotes_keep_owner before update on public.ceba_lotes
-  for each row execute function public.keep_row_owner();
-
-call public.apply_farm_row_rule('public.ceba_lotes');
-
-revoke all on public.ceba_lotes from anon;
-grant select, insert, update, delete on public.ceba_lotes to authenticated;
-grant all on public.ceba_lotes to service_role;
+call public.declare_farm_table('public.ceba_lotes');
 
 -- animal_uuid is the herd animal this fattening animal is (set when it comes from a birth); its
 -- reference lets a merge of two herd animals carry it along.
@@ -75,10 +68,7 @@ create index ceba_animals_animal_uuid_idx on public.ceba_animals (animal_uuid)
   where animal_uuid is not null;
 create index ceba_animals_birth_idx on public.ceba_animals (birth_id) where birth_id is not null;
 
-create trigger ceba_animals_keep_owner before update on public.ceba_animals
-  for each row execute function public.keep_row_owner();
-
-call public.apply_farm_row_rule('public.ceba_animals');
+call public.declare_farm_table('public.ceba_animals');
 
 -- A birth or herd animal named by the row must be the caller's, of the same farm.
 create policy ceba_animals_links_insert on public.ceba_animals as restrictive
@@ -103,10 +93,6 @@ create policy ceba_animals_links_update on public.ceba_animals as restrictive
                                         where a.id = ceba_animals.animal_uuid
                                           and a.user_id = (select auth.uid())
                                           and a.hacienda_id = ceba_animals.hacienda_id)));
-
-revoke all on public.ceba_animals from anon;
-grant select, insert, update, delete on public.ceba_animals to authenticated;
-grant all on public.ceba_animals to service_role;
 
 -- Deleting an animal takes its weighings, health events, lot moves and sale lines with it.
 create table public.ceba_weighings (
@@ -212,24 +198,17 @@ declare
 begin
   foreach t in array array['ceba_weighings', 'ceba_health_events', 'ceba_lot_transfers',
                            'ceba_sale_animals'] loop
-    call public.apply_farm_row_rule(('public.' || t)::regclass);
+    call public.declare_farm_table(('public.' || t)::regclass);
     v_check := format(v_animal, t) || case when t = 'ceba_sale_animals' then format(v_sale, t) else '' end;
     execute format('create policy %I on public.%I as restrictive for insert to authenticated '
                    'with check (%s)', t || '_links_insert', t, v_check);
     execute format('create policy %I on public.%I as restrictive for update to authenticated '
                    'with check (%s)', t || '_links_update', t, v_check);
-    execute format('revoke all on public.%I from anon', t);
-    execute format('grant select, insert, update, delete on public.%I to authenticated', t);
-    execute format('grant all on public.%I to service_role', t);
   end loop;
 end
 $$;
 
-call public.apply_farm_row_rule('public.ceba_sales');
-
-revoke all on public.ceba_sales from anon;
-grant select, insert, update, delete on public.ceba_sales to authenticated;
-grant all on public.ceba_sales to service_role;
+call public.declare_farm_table('public.ceba_sales');
 
 -- The farm's fattening categories, shared by everyone who works the farm: rows carry no user and
 -- go by the farm alone. The unique key makes a second seeding of the same farm fail as a
