@@ -1,14 +1,23 @@
 import { useEffect, useRef, useState } from 'react';
-import { Check, ChevronDown, Plus } from 'lucide-react';
+import { Check, ChevronDown, Plus, Trash2 } from 'lucide-react';
 import { isFlatTheme, useTheme } from '@/ui/theme';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { Z_LAYERS } from '@/ui/notices';
 import { HoverLabel } from './HoverLabel';
+import { canOfferDeletion, type FarmToDelete } from './PendingFarmDeletion';
 
 // One height narrow and wide, shown or not, so widening the sidebar never moves the entries below.
 const BLOCK = 'h-14 shrink-0 border-b border-edge';
 
-export function FarmSwitcher({ expanded, onCreate }: { expanded: boolean; onCreate: () => void }) {
+export function FarmSwitcher({
+  expanded,
+  onCreate,
+  onDelete,
+}: {
+  expanded: boolean;
+  onCreate: () => void;
+  onDelete: (farm: FarmToDelete) => void;
+}) {
   const { haciendas, activeHacienda, switchHacienda } = useHacienda();
   const flat = isFlatTheme(useTheme().theme);
   const [open, setOpen] = useState(false);
@@ -72,29 +81,44 @@ export function FarmSwitcher({ expanded, onCreate }: { expanded: boolean; onCrea
           {haciendas.map((h) => {
             const active = h.id === activeHacienda?.id;
             return (
-              <button
-                key={h.id}
-                type="button"
-                className="flex w-full items-center gap-2 rounded px-2 py-1.5 text-left text-sm hover:bg-white/5"
-                onClick={() => {
-                  setOpen(false);
-                  switchHacienda(h.id);
-                }}
-              >
-                <span
-                  className={`flex h-5 w-5 items-center justify-center rounded text-[10px] font-bold ${
-                    active ? 'bg-accent text-[var(--bg-main)]' : 'bg-white/10 text-content-dim'
-                  }`}
+              <div key={h.id} className="group/row flex items-center rounded hover:bg-white/5">
+                <button
+                  type="button"
+                  className="flex min-w-0 flex-1 items-center gap-2 px-2 py-1.5 text-left text-sm"
+                  onClick={() => {
+                    setOpen(false);
+                    switchHacienda(h.id);
+                  }}
                 >
-                  {h.nombre.charAt(0).toUpperCase()}
-                </span>
-                <span
-                  className={`flex-1 truncate ${active ? 'font-semibold text-content' : 'text-content-dim'}`}
-                >
-                  {h.nombre}
-                </span>
-                {active && <Check size={14} className="text-accent" aria-hidden="true" />}
-              </button>
+                  <span
+                    className={`flex h-5 w-5 items-center justify-center rounded text-[10px] font-bold ${
+                      active ? 'bg-accent text-[var(--bg-main)]' : 'bg-white/10 text-content-dim'
+                    }`}
+                  >
+                    {h.nombre.charAt(0).toUpperCase()}
+                  </span>
+                  <span
+                    className={`flex-1 truncate ${active ? 'font-semibold text-content' : 'text-content-dim'}`}
+                  >
+                    {h.nombre}
+                  </span>
+                  {active && <Check size={14} className="text-accent" aria-hidden="true" />}
+                </button>
+                {canOfferDeletion(haciendas.length, h.is_default) && (
+                  <button
+                    type="button"
+                    className="mr-1 rounded p-1 text-content-muted opacity-0 hover:text-semantic-danger focus:opacity-100 group-hover/row:opacity-100"
+                    title="Eliminar hacienda"
+                    aria-label={`Eliminar ${h.nombre}`}
+                    onClick={() => {
+                      setOpen(false);
+                      onDelete({ id: h.id, nombre: h.nombre });
+                    }}
+                  >
+                    <Trash2 size={12} aria-hidden="true" />
+                  </button>
+                )}
+              </div>
             );
           })}
           <button

@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import { Activity, LayoutGrid, type LucideIcon } from 'lucide-react';
 import { useNavigate } from '@tanstack/react-router';
-import { CreateFarmDialog } from './CreateFarmDialog';
+import { CreateHaciendaDialog } from '@/core/hacienda/profile';
+import { PendingFarmDeletion, type FarmToDelete } from './PendingFarmDeletion';
 import { useTheme } from '@/ui/theme';
 import { colorOnTheme, MOBILE_PRIMARY_MODULES } from './moduleColors';
 import { ModuleDrawer } from './ModuleDrawer';
@@ -62,6 +63,7 @@ export function MobileNav({
   const { theme } = useTheme();
   const [drawer, setDrawer] = useState(false);
   const [creating, setCreating] = useState(false);
+  const [deleting, setDeleting] = useState<FarmToDelete | null>(null);
   const go = (id: string) => void navigate({ to: pathOfView(id) });
   const primary = MOBILE_PRIMARY_MODULES.map((id) => items.find((i) => i.id === id)).filter(
     (i): i is NavItem => Boolean(i),
@@ -109,11 +111,13 @@ export function MobileNav({
         isModuleEnabled={isModuleEnabled}
         onOpen={go}
         onCreateFarm={() => setCreating(true)}
+        onDeleteFarm={setDeleting}
         onSettingsClick={onSettingsClick}
         onSignOut={onSignOut}
         userEmail={userEmail}
       />
-      <CreateFarmDialog isOpen={creating} onClose={() => setCreating(false)} />
+      <CreateHaciendaDialog isOpen={creating} onClose={() => setCreating(false)} />
+      <PendingFarmDeletion farm={deleting} onDone={() => setDeleting(null)} />
     </>
   );
 }

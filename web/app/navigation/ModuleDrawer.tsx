@@ -1,6 +1,7 @@
 import { LogOut, Settings } from 'lucide-react';
 import { Sheet } from '@/ui/dialogs';
 import { DrawerFarmBlock } from './DrawerFarmBlock';
+import type { FarmToDelete } from './PendingFarmDeletion';
 import { MODULE_CATALOG, MODULE_CATEGORIES } from '../moduleConfig/moduleCatalog';
 import { useTheme } from '@/ui/theme';
 import { colorOnTheme } from './moduleColors';
@@ -14,6 +15,7 @@ interface ModuleDrawerProps {
   isModuleEnabled: (id: string) => boolean;
   onOpen: (id: string) => void;
   onCreateFarm: () => void;
+  onDeleteFarm: (farm: FarmToDelete) => void;
   onSettingsClick: () => void;
   onSignOut: () => void;
   userEmail: string | null | undefined;
@@ -26,7 +28,7 @@ export function ModuleDrawer(props: ModuleDrawerProps) {
   return (
     <Sheet isOpen={isOpen} onClose={onClose} labelledBy="module-drawer-title">
       <div className="max-h-[75vh] overflow-y-auto p-4">
-        <DrawerFarmBlock onDone={onClose} onCreate={props.onCreateFarm} />
+        <DrawerFarmBlock onDone={onClose} onCreate={props.onCreateFarm} onDelete={props.onDeleteFarm} />
         <h2 id="module-drawer-title" className="mb-3 text-sm font-bold uppercase text-content-muted">
           Todos los módulos
         </h2>

@@ -5,8 +5,9 @@ import { Settings } from 'lucide-react';
 import { useNavigate } from '@tanstack/react-router';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { Logo, Wordmark } from '@/ui/brand/Logo';
-import { CreateFarmDialog } from './CreateFarmDialog';
+import { CreateHaciendaDialog } from '@/core/hacienda/profile';
 import { FarmSwitcher } from './FarmSwitcher';
+import { PendingFarmDeletion, type FarmToDelete } from './PendingFarmDeletion';
 import { HoverLabel } from './HoverLabel';
 import { pathOfView } from './viewPaths';
 import { loadModuleOrder, saveModuleOrder } from './moduleOrder';
@@ -29,6 +30,7 @@ export function Sidebar({ items, currentView, onSettingsClick, userEmail, userId
   const { getLogoUrl } = useHacienda();
   const [expanded, setExpanded] = useState(false);
   const [creating, setCreating] = useState(false);
+  const [deleting, setDeleting] = useState<FarmToDelete | null>(null);
   const [ordered, setOrdered] = useState<NavItem[]>(() => loadModuleOrder(userId, items));
   const blockedUntil = useRef(0);
   const dragging = useRef(false);
@@ -67,7 +69,7 @@ export function Sidebar({ items, currentView, onSettingsClick, userEmail, userId
           <img src={getLogoUrl()} alt="" className="h-10 w-10 object-contain" />
         )}
       </div>
-      <FarmSwitcher expanded={expanded} onCreate={() => setCreating(true)} />
+      <FarmSwitcher expanded={expanded} onCreate={() => setCreating(true)} onDelete={setDeleting} />
       <nav aria-label="Navegación principal" className="flex-1 overflow-y-auto overflow-x-hidden p-2">
         <Reorder.Group
           axis="y"
@@ -118,7 +120,11 @@ export function Sidebar({ items, currentView, onSettingsClick, userEmail, userId
       </div>
       <UserCard expanded={expanded} userEmail={userEmail} userId={userId} onSignOut={onSignOut} />
       {/* Outside the sidebar's own layer, so its backdrop dims the header too. */}
-      {createPortal(<CreateFarmDialog isOpen={creating} onClose={() => setCreating(false)} />, document.body)}
+      {createPortal(
+        <CreateHaciendaDialog isOpen={creating} onClose={() => setCreating(false)} />,
+        document.body,
+      )}
+      <PendingFarmDeletion farm={deleting} onDone={() => setDeleting(null)} />
     </aside>
   );
 }

@@ -1,10 +1,10 @@
-import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { motion } from 'framer-motion';
 import { Lock, X } from 'lucide-react';
-import { AccountPasswordCard } from '@/access/auth';
 import { useActiveProfile } from '@/access/profiles/profileContext';
 import { RolesSection } from '@/access/roles/RolesSection';
 import { LoteManagerPanel } from '@/core/lotes/LoteManagerPanel';
+import { HaciendaProfilePanel } from '@/core/hacienda/profile';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ModuleSettingsPanel } from '../moduleConfig/ModuleSettingsPanel';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
@@ -75,16 +75,13 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
           </div>
         );
       case 'profile':
-        // The frame of the farm profile, which holds the account's password card.
         return (
-          <div className="space-y-4 pb-6">
-            <PendingPanel title="Perfil de Hacienda" />
-            <div className="px-6">
-              <Suspense fallback={<p className="text-sm text-content-dim">Cargando...</p>}>
-                <AccountPasswordCard onSuccess={toast.success} onError={toast.error} />
-              </Suspense>
-            </div>
-          </div>
+          <HaciendaProfilePanel
+            onOpenTrash={() => setSelected('trash')}
+            confirm={confirmation.confirm}
+            showSuccess={toast.success}
+            showError={toast.error}
+          />
         );
       case 'trash':
         return <TrashSection />;

@@ -1,4 +1,5 @@
 import { Archive } from 'lucide-react';
+import { HaciendaTrashPanel } from '@/core/hacienda/trash';
 
 export function TrashSection() {
   return (
@@ -10,8 +11,8 @@ export function TrashSection() {
         Las haciendas eliminadas permanecen aquí durante <strong>30 días</strong>. Durante este tiempo puedes
         restaurarlas con todos sus datos intactos, o borrarlas definitivamente si estás seguro.
       </p>
-      <div className="rounded-lg border border-edge p-4 text-sm text-content-dim">
-        La lista de haciendas eliminadas todavía no está disponible en esta versión.
+      <div className="rounded-lg border border-edge p-4">
+        <HaciendaTrashPanel />
       </div>
       <div className="rounded-lg border border-accent/30 bg-accent/10 p-4 text-sm">
         <p className="mb-2 font-semibold text-content">¿Cómo funciona la papelera?</p>

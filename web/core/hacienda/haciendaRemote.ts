@@ -112,7 +112,8 @@ export async function restoreCascade(id: string): Promise<HaciendaRestoreResult>
   const result = await trashCall<HaciendaRestoreResult | null>('restore_hacienda_cascade_v2', {
     p_hacienda_id: id,
   });
-  return { success: Boolean(result?.success) };
+  const success = Boolean(result?.success);
+  return !success && typeof result?.message === 'string' ? { success, message: result.message } : { success };
 }
 
 export function purgeCascade(id: string): Promise<unknown> {

@@ -40,4 +40,6 @@ export interface HaciendaTrashItem {
 
 export interface HaciendaRestoreResult {
   success: boolean;
+  /** Why the server refused the restore, when it did. */
+  message?: string;
 }

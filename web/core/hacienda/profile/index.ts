@@ -1,0 +1,2 @@
+export { CreateHaciendaDialog } from './CreateHaciendaDialog';
+export { HaciendaProfilePanel } from './HaciendaProfilePanel';
