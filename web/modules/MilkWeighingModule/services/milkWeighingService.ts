@@ -67,7 +67,10 @@ export async function loadActiveLactations(): Promise<ActiveLactation[]> {
 /** The lactations of the farm, or of one animal, newest calving first. */
 export async function loadLactations(animalId?: string): Promise<LactationPeriod[]> {
   const { userId, haciendaId } = await getServiceContext();
-  let query = withHacienda(supabase.from('milk_lactation_periods').select('*').eq('user_id', userId), haciendaId);
+  let query = withHacienda(
+    supabase.from('milk_lactation_periods').select('*').eq('user_id', userId),
+    haciendaId,
+  );
   if (animalId) query = query.eq('animal_id', animalId);
   const { data, error } = await query.order('calving_date', { ascending: false }).limit(LACTATION_LIMIT);
   if (error) fail(error);
@@ -111,10 +114,19 @@ interface EmbeddedLactation {
 }
 
 /** The weighings of a date range (both ends included) with their lactation and animal, newest first. */
-export async function loadWeighingsByRange(from: string, to: string, species?: string | null): Promise<MilkRangeRecord[]> {
+export async function loadWeighingsByRange(
+  from: string,
+  to: string,
+  species?: string | null,
+): Promise<MilkRangeRecord[]> {
   const { userId, haciendaId } = await getServiceContext();
   const query = withHacienda(
-    supabase.from('milk_weighing_records').select(RANGE_SELECT).eq('user_id', userId).gte('date', from).lte('date', to),
+    supabase
+      .from('milk_weighing_records')
+      .select(RANGE_SELECT)
+      .eq('user_id', userId)
+      .gte('date', from)
+      .lte('date', to),
     haciendaId,
   );
   const { data, error } = await query.order('date', { ascending: false }).limit(RANGE_WEIGHING_LIMIT);
@@ -122,7 +134,8 @@ export async function loadWeighingsByRange(from: string, to: string, species?: s
   const records = ((data as Row[] | null) ?? []).map((row) => {
     const lactation = row.milk_lactation_periods as EmbeddedLactation | null | undefined;
     const animal = lactation?.animals ?? null;
-    const { milk_lactation_periods: _embedded, ...rest } = row;
+    const rest = { ...row };
+    delete rest.milk_lactation_periods;
     return {
       ...toWeighing(rest),
       animal_code: text(animal?.code),
@@ -134,7 +147,11 @@ export async function loadWeighingsByRange(from: string, to: string, species?: s
     };
   });
   const kept = species ? records.filter((r) => r.has_lactation && r.animal_species === species) : records;
-  return kept.map(({ has_lactation: _has, ...record }) => record);
+  return kept.map((record) => {
+    const plain: MilkRangeRecord & { has_lactation?: boolean } = { ...record };
+    delete plain.has_lactation;
+    return plain;
+  });
 }
 
 /** Per animal in lactation: recent average, peak, last litres and trend. */
@@ -191,13 +208,14 @@ export async function getMilkHerdSummary(): Promise<MilkHerdSummary> {
 
 /** Orders active lactations by animal code, as the page's locale compares texts. */
 export function sortByAnimalCode(lactations: ActiveLactation[]): ActiveLactation[] {
-  return [...lactations].sort((a, b) =>
-    a.animal_code.localeCompare(b.animal_code),
-  );
+  return [...lactations].sort((a, b) => a.animal_code.localeCompare(b.animal_code));
 }
 
 /** Joins the day's weighings to the active lactations, one row per lactation. */
-export function buildControlRows(lactations: ActiveLactation[], weighings: MilkWeighingRecord[]): MilkControlRow[] {
+export function buildControlRows(
+  lactations: ActiveLactation[],
+  weighings: MilkWeighingRecord[],
+): MilkControlRow[] {
   const byAnimal = new Map<string, MilkWeighingRecord>();
   // Oldest first, so a later record of the same animal replaces an earlier one.
   for (const w of weighings) byAnimal.set(w.animal_id, w);
@@ -226,7 +244,10 @@ export function buildControlRows(lactations: ActiveLactation[], weighings: MilkW
 }
 
 /** The control sheet of a day: the active lactations (loaded when not given) with that day's weighings. */
-export async function loadControlRows(date: string, lactations?: ActiveLactation[] | null): Promise<MilkControlRow[]> {
+export async function loadControlRows(
+  date: string,
+  lactations?: ActiveLactation[] | null,
+): Promise<MilkControlRow[]> {
   const [active, weighings] = await Promise.all([
     lactations && lactations.length > 0 ? lactations : loadActiveLactations().then(sortByAnimalCode),
     loadWeighingsForDate(date),
@@ -276,10 +297,12 @@ export async function dryOffLactation(
   notes?: string | null,
 ): Promise<LactationPeriod> {
   const { userId, haciendaId } = await getServiceContext();
-  const found = await withHacienda(
-    supabase.from('milk_lactation_periods').select('animal_id').eq('id', lactationId).eq('user_id', userId),
-    haciendaId,
-  ).single();
+  const lookup = supabase
+    .from('milk_lactation_periods')
+    .select('*')
+    .eq('id', lactationId)
+    .eq('user_id', userId);
+  const found = await withHacienda(lookup, haciendaId).single();
   if (found.error) throw milkWriteFailure(found.error);
   const animalId = String((found.data as Row).animal_id);
   const { data, error } = await withHacienda(
@@ -305,10 +328,17 @@ export async function dryOffLactation(
 }
 
 /** Changes the given columns of a lactation. */
-export async function updateLactation(lactationId: string, changes: Partial<LactationPeriod>): Promise<LactationPeriod> {
+export async function updateLactation(
+  lactationId: string,
+  changes: Partial<LactationPeriod>,
+): Promise<LactationPeriod> {
   const { userId, haciendaId } = await getServiceContext();
   const { data, error } = await withHacienda(
-    supabase.from('milk_lactation_periods').update(changes).eq('id', lactationId).eq('user_id', userId),
+    supabase
+      .from('milk_lactation_periods')
+      .update(changes as Record<string, unknown>)
+      .eq('id', lactationId)
+      .eq('user_id', userId),
     haciendaId,
   )
     .select('*')
@@ -355,7 +385,11 @@ export async function saveWeighing(record: MilkWeighingRecord): Promise<MilkWeig
       )
         .select('*')
         .single()
-    : await supabase.from('milk_weighing_records').upsert(row, { onConflict: DAY_CONFLICT }).select('*').single();
+    : await supabase
+        .from('milk_weighing_records')
+        .upsert(row, { onConflict: DAY_CONFLICT })
+        .select('*')
+        .single();
   if (error) throw milkWriteFailure(error);
   const saved = toWeighing(data as Row);
   void logAnimalEvent({
@@ -375,7 +409,9 @@ export async function saveWeighing(record: MilkWeighingRecord): Promise<MilkWeig
 }
 
 /** Saves many weighings in one request on their animals' days; reports counts, never throws on a refusal. */
-export async function saveBulkWeighings(records: MilkWeighingRecord[]): Promise<{ saved: number; errors: number }> {
+export async function saveBulkWeighings(
+  records: MilkWeighingRecord[],
+): Promise<{ saved: number; errors: number }> {
   const { userId, haciendaId } = await getServiceContext();
   if (records.length === 0) return { saved: 0, errors: 0 };
   const rows = records.map((record) => weighingRow(record, userId, haciendaId));

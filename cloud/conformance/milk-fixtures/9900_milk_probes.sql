@@ -1,0 +1,50 @@
+-- Test-only: fixes the database's today (null frees it).
+create function public.conf_milk_set_today(p_today date) returns void
+language sql security definer set search_path = ''
+as $$
+  insert into public.farm_clock (id, fixed_today) values (true, p_today)
+  on conflict (id) do update set fixed_today = excluded.fixed_today
+$$;
+grant execute on function public.conf_milk_set_today(date) to authenticated;
+
+-- Test-only: stamps a weighing with a profile as an unlocked device would have, past the trigger
+-- that keeps the first stamp.
+create function public.conf_milk_stamp(p_record uuid, p_profile uuid) returns void
+language plpgsql security definer set search_path = ''
+as $$
+begin
+  perform set_config('session_replication_role', 'replica', true);
+  update public.milk_weighing_records set created_by_profile_id = p_profile
+  where id = p_record and user_id = auth.uid();
+  perform set_config('session_replication_role', 'origin', true);
+end
+$$;
+grant execute on function public.conf_milk_stamp(uuid, uuid) to authenticated;
+
+-- Test-only: a herd of cows in lactation with a weighing per day, for the benchmark.
+create function public.conf_milk_seed(p_hacienda_id uuid, p_animals integer, p_days integer)
+returns integer
+language plpgsql security definer set search_path = ''
+as $$
+declare
+  v_today date := public.farm_today();
+  v_count integer;
+begin
+  insert into public.animals (user_id, hacienda_id, code, sex, animal_type)
+  select auth.uid(), p_hacienda_id, 'M-' || lpad(i::text, 4, '0'), 'hembra',
+         case when i % 4 = 0 then 'bufalo' else 'vacuno' end
+  from generate_series(1, p_animals) i;
+  insert into public.milk_lactation_periods (user_id, hacienda_id, animal_id, calving_date, species)
+  select auth.uid(), p_hacienda_id, a.id, v_today - p_days, a.animal_type
+  from public.animals a where a.hacienda_id = p_hacienda_id and a.code like 'M-%';
+  insert into public.milk_weighing_records
+    (user_id, hacienda_id, animal_id, lactation_id, date, am_liters, pm_liters)
+  select auth.uid(), p_hacienda_id, l.animal_id, l.id, v_today - d,
+         round((6 + (d % 7))::numeric, 1), round((3 + (d % 5) / 2.0)::numeric, 1)
+  from public.milk_lactation_periods l, generate_series(0, p_days - 1) d
+  where l.hacienda_id = p_hacienda_id;
+  get diagnostics v_count = row_count;
+  return v_count;
+end
+$$;
+grant execute on function public.conf_milk_seed(uuid, integer, integer) to authenticated;

@@ -1,0 +1,308 @@
+// @vitest-environment jsdom
+// The page's milk service, unchanged, against a real local cloud with its today pinned.
+import { resolve } from 'node:path';
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cloudBinary, must, newFarmUser, startFarmCloud, type FarmCloud, type FarmUser } from './farmCloud';
+
+const active = vi.hoisted(() => ({ client: null as unknown }));
+vi.mock('../../web/core/supabase', () => ({
+  get supabase() {
+    return active.client;
+  },
+}));
+
+import { setHaciendasLoadState, writeActiveHaciendaId } from '../../web/core/serviceContext';
+import {
+  createLactation,
+  deleteLactation,
+  deleteWeighing,
+  dryOffLactation,
+  getMilkAnimalDashboard,
+  getMilkHerdSummary,
+  loadActiveLactations,
+  loadAnimalWeighings,
+  loadControlRows,
+  loadLactations,
+  loadMilkDailyTotals,
+  loadWeighingsByRange,
+  saveBulkWeighings,
+  saveWeighing,
+} from '../../web/modules/MilkWeighingModule/services/milkWeighingService';
+import type { MilkWeighingRecord } from '../../web/modules/MilkWeighingModule/services/milkTypes';
+
+const TODAY = '2026-03-31';
+
+let cloud: FarmCloud | null = null;
+let ana: FarmUser;
+let farm = '';
+let figuresFarm = '';
+
+const use = (f: string) => {
+  active.client = ana.client;
+  writeActiveHaciendaId(ana.userId, f);
+};
+
+async function animal(f: string, code: string, extra: Record<string, unknown> = {}) {
+  const row = await must(
+    ana.client
+      .from('animals')
+      .insert({ user_id: ana.userId, hacienda_id: f, code, sex: 'hembra', ...extra })
+      .select('id')
+      .single(),
+  );
+  return (row as { id: string }).id;
+}
+
+const weighing = (animalId: string, date: string, am: number | null, pm: number | null = null): MilkWeighingRecord => ({
+  id: '',
+  animal_id: animalId,
+  lactation_id: null,
+  date,
+  am_liters: am,
+  pm_liters: pm,
+  calf_size: 'sin_becerro',
+  calf_present: false,
+  milking_type: 'simple',
+  notes: null,
+});
+
+async function feedEntries(sourceId: string, type: string) {
+  const rows = await must(
+    ana.client.from('animal_events').select('id, payload').eq('source_id', sourceId).eq('event_type', type),
+  );
+  return rows as { id: string; payload: Record<string, unknown> }[];
+}
+
+async function dayRows(animalId: string, date: string) {
+  return (await must(
+    ana.client.from('milk_weighing_records').select('*').eq('animal_id', animalId).eq('date', date),
+  )) as Record<string, unknown>[];
+}
+
+beforeAll(async () => {
+  if (!cloudBinary()) return;
+  cloud = await startFarmCloud(['--extra-migrations', resolve(__dirname, 'milk-fixtures')]);
+  if (!cloud) return;
+  ana = await newFarmUser(cloud, 'ana');
+  await must(ana.client.rpc('conf_milk_set_today', { p_today: TODAY }));
+  farm = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'La Esperanza' }));
+  figuresFarm = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'Lechería' }));
+  setHaciendasLoadState('populated');
+}, 120_000);
+afterAll(async () => cloud?.stop());
+beforeEach(() => {
+  if (cloud) use(farm);
+});
+
+describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
+  it('keeps one record per animal and day: its id, the database total, one feed entry per save', async () => {
+    const cow = await animal(farm, 'DIA-1');
+    const lactation = await createLactation(cow, '2026-03-01', 'vacuno');
+    const first = await saveWeighing({ ...weighing(cow, '2026-03-10', 10.5, 4), lactation_id: lactation.id });
+    expect(first.total_liters).toBe(14.5);
+    const again = await saveWeighing({ ...weighing(cow, '2026-03-10', 12, null), lactation_id: lactation.id });
+    expect(again.id).toBe(first.id);
+    expect(again.total_liters).toBe(12);
+    const edited = await saveWeighing({ ...again, pm_liters: 0 });
+    expect(edited).toMatchObject({ id: first.id, am_liters: 12, pm_liters: 0, total_liters: 12 });
+    expect(await dayRows(cow, '2026-03-10')).toHaveLength(1);
+    await vi.waitFor(async () => expect(await feedEntries(first.id, 'milk_weighing')).toHaveLength(3));
+    const payloads = (await feedEntries(first.id, 'milk_weighing')).map((e) => e.payload.total_liters).sort();
+    expect(payloads).toEqual([12, 12, 14.5]);
+    await vi.waitFor(async () => expect(await feedEntries(lactation.id, 'lactation_start')).toHaveLength(1));
+  });
+
+  it('bulk saves overwrite the day, keep the profile stamp and write no feed entry', async () => {
+    const cow = await animal(farm, 'BULK-1');
+    const calf = await animal(farm, 'BULK-2');
+    const saved = await saveWeighing(weighing(cow, '2026-03-11', 8));
+    const profile = crypto.randomUUID();
+    await must(ana.client.rpc('conf_milk_stamp', { p_record: saved.id, p_profile: profile }));
+    await vi.waitFor(async () => expect(await feedEntries(saved.id, 'milk_weighing')).toHaveLength(1));
+
+    const before = ana.requests.length;
+    expect(await saveBulkWeighings([])).toEqual({ saved: 0, errors: 0 });
+    expect(ana.requests.length).toBe(before);
+
+    const result = await saveBulkWeighings([
+      { ...weighing(cow, '2026-03-11', 9.5, 2), id: 'ignored', calf_size: 'grande' },
+      weighing(calf, '2026-03-11', 3),
+    ]);
+    expect(result).toEqual({ saved: 2, errors: 0 });
+    const [row] = await dayRows(cow, '2026-03-11');
+    expect(row).toMatchObject({
+      id: saved.id,
+      am_liters: 9.5,
+      pm_liters: 2,
+      total_liters: 11.5,
+      calf_size: 'grande',
+      created_by_profile_id: profile,
+    });
+    expect(await feedEntries(saved.id, 'milk_weighing')).toHaveLength(1);
+    expect(await dayRows(calf, '2026-03-11')).toHaveLength(1);
+  });
+
+  it('refuses litres and vocabularies outside the forms, and a lactation of another animal', async () => {
+    const cow = await animal(farm, 'MAL-1');
+    const other = await animal(farm, 'MAL-2');
+    const hers = await createLactation(other, '2026-03-01', 'vacuno');
+    const kept = await saveWeighing(weighing(cow, '2026-03-12', 7));
+    const bad: [string, Partial<MilkWeighingRecord>][] = [
+      ['negative', { am_liters: -1 }],
+      ['oversized', { pm_liters: 150 }],
+      ['off-step', { am_liters: 12.34 }],
+      ['calf size', { calf_size: 'enorme' }],
+      ['milking type', { milking_type: 'triple' }],
+      ["another cow's lactation", { lactation_id: hers.id }],
+    ];
+    for (const [name, change] of bad) {
+      await expect(saveWeighing({ ...weighing(cow, '2026-03-12', 7), ...change }), name).rejects.toThrow();
+      expect(await saveBulkWeighings([{ ...weighing(cow, '2026-03-12', 7), ...change }]), name).toEqual({
+        saved: 0,
+        errors: 1,
+      });
+    }
+    expect(await dayRows(cow, '2026-03-12')).toEqual([expect.objectContaining({ id: kept.id, am_liters: 7 })]);
+    await expect(saveWeighing({ ...weighing(cow, '', 7) })).rejects.toThrow();
+    const { error } = await ana.client
+      .from('milk_lactation_periods')
+      .insert({ user_id: ana.userId, hacienda_id: farm, animal_id: cow, calving_date: TODAY, status: 'weird' });
+    expect(error?.code).toBe('23514');
+  });
+
+  it('dries off with the given notes only, and a deleted lactation takes its weighings along', async () => {
+    const cow = await animal(farm, 'SEC-1');
+    const lactation = await createLactation(cow, '2026-02-01', 'bufalo', 'Primer parto');
+    await saveWeighing({ ...weighing(cow, '2026-02-10', 5), lactation_id: lactation.id });
+    await saveWeighing({ ...weighing(cow, '2026-02-11', 6), lactation_id: lactation.id });
+    const dried = await dryOffLactation(lactation.id, '2026-03-20');
+    expect(dried).toMatchObject({ status: 'dry', dry_off_date: '2026-03-20', notes: null });
+    await vi.waitFor(async () =>
+      expect((await feedEntries(lactation.id, 'lactation_end')).map((e) => e.payload)).toEqual([
+        { dry_off_date: '2026-03-20' },
+      ]),
+    );
+    await expect(dryOffLactation(crypto.randomUUID(), '2026-03-20')).rejects.toThrow();
+
+    expect((await loadLactations(cow)).map((l) => l.id)).toEqual([lactation.id]);
+    expect(await loadAnimalWeighings(cow, '2026-02-11', '2026-02-28')).toHaveLength(1);
+    await deleteLactation(lactation.id);
+    expect(await loadLactations(cow)).toEqual([]);
+    expect(await loadAnimalWeighings(cow)).toEqual([]);
+    const loose = await saveWeighing(weighing(cow, '2026-03-01', 4));
+    await deleteWeighing(loose.id);
+    expect(await loadAnimalWeighings(cow)).toEqual([]);
+  });
+
+  it('reads a range with its lactation and animal, and filters species after the read', async () => {
+    use(figuresFarm);
+    const cow = await animal(figuresFarm, 'RNG-1', { display_name: 'Lucera', current_lote: 'Ordeño' });
+    const buf = await animal(figuresFarm, 'RNG-2', { animal_type: 'bufalo' });
+    const stray = await animal(figuresFarm, 'RNG-3');
+    const lc = await createLactation(cow, '2026-01-01', 'vacuno');
+    const lb = await createLactation(buf, '2026-01-01', 'bufalo');
+    await saveBulkWeighings([
+      { ...weighing(cow, '2026-01-05', 5), lactation_id: lc.id },
+      { ...weighing(buf, '2026-01-06', 6), lactation_id: lb.id },
+      weighing(stray, '2026-01-07', 7),
+      { ...weighing(cow, '2026-01-20', 9), lactation_id: lc.id },
+    ]);
+    const all = await loadWeighingsByRange('2026-01-05', '2026-01-07');
+    expect(all.map((r) => [r.date, r.animal_code, r.animal_name, r.animal_lote, r.animal_species, r.calving_date])).toEqual([
+      ['2026-01-07', '', '', null, '', ''],
+      ['2026-01-06', 'RNG-2', 'RNG-2', null, 'bufalo', '2026-01-01'],
+      ['2026-01-05', 'RNG-1', 'Lucera', 'Ordeño', 'vacuno', '2026-01-01'],
+    ]);
+    expect((await loadWeighingsByRange('2026-01-01', '2026-01-31', 'vacuno')).map((r) => r.date)).toEqual([
+      '2026-01-20',
+      '2026-01-05',
+    ]);
+    await deleteLactation(lc.id);
+    await deleteLactation(lb.id);
+  });
+
+  it('works out the four figures as of the pinned today', async () => {
+    use(figuresFarm);
+    const falling = await animal(figuresFarm, 'F-10', { display_name: 'Pinta' });
+    const fresh = await animal(figuresFarm, 'F-2');
+    const dry = await animal(figuresFarm, 'F-1');
+    const lf = await createLactation(falling, '2026-01-30', 'vacuno');
+    const ln = await createLactation(fresh, '2026-03-01', 'bufalo');
+    const ld = await createLactation(dry, '2026-01-01', 'vacuno');
+    const days = (from: number, to: number) =>
+      Array.from({ length: to - from + 1 }, (_, i) => `2026-03-${String(from + i).padStart(2, '0')}`);
+    await saveBulkWeighings([
+      // Last 7 days 10 L a day, the 7 before 20 L: a fall below 90 %.
+      ...days(25, 31).map((d) => ({ ...weighing(falling, d, 6, 4), lactation_id: lf.id })),
+      ...days(18, 24).map((d) => ({ ...weighing(falling, d, 15, 5), lactation_id: lf.id })),
+      ...days(29, 31).map((d) => ({ ...weighing(fresh, d, 8), lactation_id: ln.id })),
+      { ...weighing(dry, '2026-03-31', 3), lactation_id: ld.id },
+      // Outside the 30 days ending today.
+      { ...weighing(dry, '2026-03-01', 50), lactation_id: ld.id },
+    ]);
+    await dryOffLactation(ld.id, '2026-03-31');
+
+    const actives = await loadActiveLactations();
+    expect(actives.map((l) => [l.animal_code, l.animal_name, l.species, l.dim])).toEqual([
+      ['F-10', 'Pinta', 'vacuno', 60],
+      ['F-2', null, 'bufalo', 30],
+    ]);
+
+    const dashboard = await getMilkAnimalDashboard();
+    expect(dashboard.map((r) => [r.animal_code, r.lactation_id, r.dim, r.avg_7d, r.peak_liters, r.last_liters, r.trend])).toEqual([
+      ['F-10', lf.id, 60, 10, 20, 10, 'down'],
+      ['F-2', ln.id, 30, 8, 8, 8, 'unknown'],
+    ]);
+
+    const totals = await loadMilkDailyTotals('2026-03-24', TODAY);
+    expect(totals.map((t) => [t.date, t.total_liters, t.record_count])).toEqual([
+      ['2026-03-31', 21, 3],
+      ['2026-03-30', 18, 2],
+      ['2026-03-29', 18, 2],
+      ['2026-03-28', 10, 1],
+      ['2026-03-27', 10, 1],
+      ['2026-03-26', 10, 1],
+      ['2026-03-25', 10, 1],
+      ['2026-03-24', 20, 1],
+    ]);
+
+    expect(await getMilkHerdSummary()).toEqual({
+      total_today: 21,
+      total_week: 70 + 24 + 3,
+      total_month: 70 + 140 + 24 + 3,
+      cows_in_lactation: 2,
+      avg_del: 45,
+    });
+
+    const rows = await loadControlRows('2026-03-30');
+    expect(rows.map((r) => [r.position, r.animal_code, r.am_liters, r.pm_liters, r.total_liters, r.has_record])).toEqual([
+      [1, 'F-10', 6, 4, 10, true],
+      [2, 'F-2', 8, 0, 8, true],
+    ]);
+    const empty = await loadControlRows('2026-02-01');
+    expect(empty[0]).toEqual({
+      position: 1,
+      animal_id: falling,
+      lactation_id: lf.id,
+      animal_code: 'F-10',
+      animal_name: 'Pinta',
+      species: 'vacuno',
+      dim: 60,
+      am_liters: 0,
+      pm_liters: 0,
+      total_liters: 0,
+      calf_size: 'sin_becerro',
+      calf_present: false,
+      milking_type: 'simple',
+      notes: null,
+      has_record: false,
+    });
+  });
+
+  it('refuses the figures of a farm that is not the caller', async () => {
+    use(crypto.randomUUID());
+    await expect(getMilkHerdSummary()).rejects.toThrow();
+    const { error } = await ana.client.rpc('milk_herd_summary', { p_hacienda_id: crypto.randomUUID() });
+    expect(error?.code).toBe('42501');
+  });
+});
