@@ -169,11 +169,12 @@ TEST_F(FarmRowRule, IsReappliedInPlaceAndListsTheTablesThatCarryIt) {
   EXPECT_EQ(superuser("SELECT string_agg(t::text, ',' ORDER BY t::text) FROM "
                       "public.farm_row_rule_tables() t"),
             "active_treatments,activities,animal_breed_composition,animal_deaths,animal_events,"
-            "animals,births,calendar_entries,document_shelves,documents,genealogy_resolution_queue,"
-            "inventory_movements,lotes,milk_lactation_periods,milk_weighing_records,"
-            "module_feature_flags,palpation_records,pregnancy_records,"
-            "probe_ruled,reproduction_config,reproduction_cycles,reproduction_events,supplies,"
-            "supply_movements,supply_shelves,treatments,weaning_events");
+            "animals,births,calendar_entries,document_shelves,documents,expenses,"
+            "genealogy_resolution_queue,inventory_movements,loans,lotes,milk_lactation_periods,"
+            "milk_weighing_records,module_feature_flags,palpation_records,payroll_payments,"
+            "personnel,pregnancy_records,probe_ruled,reproduction_config,reproduction_cycles,"
+            "reproduction_events,supplies,supply_movements,supply_shelves,treatments,"
+            "weaning_events");
 }
 
 TEST_F(FarmRowRule, RefusesTablesItCannotRuleAndCallersWhoAreNotMigrations) {
