@@ -1,5 +1,6 @@
 // The farm row rule through the gateway and the page's client: a table ruled by
 // public.apply_farm_row_rule answers every request as a table with the hand-written policies.
+import { execFileSync } from "node:child_process";
 import { createClient } from "@supabase/supabase-js";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -163,5 +164,52 @@ describe.skipIf(!cloudBinary())("the farm row rule", () => {
     expect((await anon.from("probe_declared").select("id")).error?.code).toBe(
       "42501",
     );
+  });
+
+  it("a farm table added later is counted, hidden, restored and purged with its farm", async () => {
+    const farm = await must(
+      ana.client.rpc("create_hacienda_with_check", { p_nombre: "Sonda" }),
+    );
+    await must(
+      ana.client
+        .from("probe_declared")
+        .insert([1, 2, 3].map((n) => ({ hacienda_id: farm, note: `s${n}` }))),
+    );
+    const preview = (await must(
+      ana.client.rpc("hacienda_delete_preview", { p_hacienda_id: farm }),
+    )) as Record<string, number>;
+    expect(preview).toEqual({ probe_declared: 3 });
+
+    const sonda = () =>
+      ana.client.from("probe_declared").select("note").eq("hacienda_id", farm);
+    await must(
+      ana.client.rpc("delete_hacienda_cascade", { p_hacienda_id: farm }),
+    );
+    expect(await must(sonda())).toEqual([]);
+    await must(
+      ana.client.rpc("restore_hacienda_cascade_v2", { p_hacienda_id: farm }),
+    );
+    expect(await must(sonda())).toHaveLength(3);
+
+    await must(
+      ana.client.rpc("delete_hacienda_cascade", { p_hacienda_id: farm }),
+    );
+    await must(
+      ana.client.rpc("purge_hacienda_cascade", { p_hacienda_id: farm }),
+    );
+    const left = execFileSync(
+      "psql",
+      [
+        "-X",
+        "-q",
+        "-t",
+        "-A",
+        cloud!.db!,
+        "-c",
+        `select count(*) from public.probe_declared where hacienda_id = '${farm}'`,
+      ],
+      { encoding: "utf8" },
+    ).trim();
+    expect(left).toBe("0");
   });
 });
