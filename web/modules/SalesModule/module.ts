@@ -1,5 +1,6 @@
 import { DollarSign, ShoppingCart } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 import { spotlightStep } from '@/ui/tutorials/spotlightStep';
 
 export const salesModule: ModuleDescriptor = {
@@ -46,7 +47,7 @@ export const salesModule: ModuleDescriptor = {
       ],
     },
   ],
-  screen: pendingScreen('sales', 'Finanzas'),
+  screen: lazy(() => import('./SalesModule')),
 };
 
 export const buyersModule: ModuleDescriptor = {

@@ -1,0 +1,161 @@
+import { useState } from 'react';
+import { Modal } from '@/ui/dialogs';
+import { formatDate } from '@/platform/bridge/dates';
+import type { CurrentRates, Sale } from '../services/saleTypes';
+import { DateTextInput } from './DateTextInput';
+import { MilkKindIcon } from './MilkKindIcon';
+
+interface Props {
+  sale: Sale | null;
+  rates: CurrentRates;
+  /** Resolves once stored; a rejection keeps the form open with the reason. */
+  onSave: (sale: Sale) => Promise<void>;
+  onClose: () => void;
+}
+
+const toNumber = (text: string) => {
+  const n = Number.parseFloat(text);
+  return Number.isFinite(n) ? n : 0;
+};
+const toWhole = (text: string) => {
+  const n = Number.parseInt(text, 10);
+  return Number.isFinite(n) ? n : 0;
+};
+const grouping = new Intl.NumberFormat();
+
+const field = 'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content';
+
+/** The form of one sale: new, or an edit of a listed one. */
+export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
+  const today = formatDate(new Date());
+  const [inicio, setInicio] = useState(sale?.fecha_inicio || today);
+  const [cierre, setCierre] = useState(sale?.fecha_cierre || today);
+  const [tipo, setTipo] = useState(sale?.tipo || 'Vaca');
+  const [litros, setLitros] = useState(String(sale?.litros ?? 0));
+  const [precioCop, setPrecioCop] = useState(String(sale?.precio_cop ?? 0));
+  const [precioUsd, setPrecioUsd] = useState(String(sale?.precio_usd ?? 0));
+  const [tasaBcv, setTasaBcv] = useState(String(sale?.tasa_bcv ?? rates.bcv));
+  const [tasaP2p, setTasaP2p] = useState(String(sale?.tasa_p2p ?? rates.p2p));
+  const [message, setMessage] = useState('');
+  const [saving, setSaving] = useState(false);
+
+  const wholeLitres = toWhole(litros);
+  const totalUsd = wholeLitres * toNumber(precioUsd);
+
+  const submit = async (e: React.FormEvent) => {
+    e.preventDefault();
+    if (wholeLitres <= 0) return setMessage('Los litros deben ser mayor a 0');
+    if (!inicio || !cierre) return setMessage('Las fechas son obligatorias');
+    setMessage('');
+    const next: Sale = {
+      fecha_inicio: inicio,
+      fecha_cierre: cierre,
+      litros: wholeLitres,
+      tipo,
+      precio_cop: toNumber(precioCop),
+      precio_usd: toNumber(precioUsd),
+      tasa_bcv: toNumber(tasaBcv),
+      tasa_p2p: toNumber(tasaP2p),
+    };
+    if (sale?.id) next.id = sale.id;
+    setSaving(true);
+    try {
+      await onSave(next);
+    } catch (error) {
+      setMessage(`Error al guardar la venta: ${error instanceof Error ? error.message : String(error)}`);
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const number = (label: string, value: string, set: (v: string) => void, step: string) => (
+    <label className="block text-xs text-content-muted">
+      {label}
+      <input
+        type="number"
+        step={step}
+        aria-label={label}
+        className={`${field} mt-1`}
+        value={value}
+        onChange={(e) => set(e.target.value)}
+      />
+    </label>
+  );
+
+  return (
+    <Modal isOpen onClose={onClose} size="lg" labelledBy="sale-form-title">
+      <form
+        onSubmit={submit}
+        className="space-y-4 rounded-2xl border border-edge bg-surface-card p-5 text-content"
+      >
+        <h2 id="sale-form-title" className="text-lg font-semibold">
+          {sale ? '✏️ Editar Venta' : '➕ Nueva Venta'}
+        </h2>
+        <div className="grid grid-cols-2 gap-3">
+          <label className="block text-xs text-content-muted">
+            Fecha Inicio
+            <DateTextInput label="Fecha Inicio" value={inicio} onChange={setInicio} />
+          </label>
+          <label className="block text-xs text-content-muted">
+            Fecha Cierre
+            <DateTextInput label="Fecha Cierre" value={cierre} onChange={setCierre} />
+          </label>
+        </div>
+        <div>
+          <span className="text-xs text-content-muted">Tipo</span>
+          <div className="mt-1 flex gap-2">
+            {['Vaca', 'Bufala'].map((kind) => (
+              <button
+                key={kind}
+                type="button"
+                aria-pressed={tipo.toLowerCase() === kind.toLowerCase()}
+                className={`flex flex-1 items-center justify-center gap-2 rounded-lg border px-3 py-2 text-sm ${
+                  tipo.toLowerCase() === kind.toLowerCase()
+                    ? 'border-accent bg-accent/15 text-content'
+                    : 'border-edge text-content-muted'
+                }`}
+                onClick={() => setTipo(kind)}
+              >
+                <MilkKindIcon kind={kind} /> {kind}
+              </button>
+            ))}
+          </div>
+        </div>
+        <div className="grid grid-cols-3 gap-3">
+          {number('Litros', litros, setLitros, '1')}
+          {number('COP / Litro', precioCop, setPrecioCop, '0.01')}
+          {number('USD / Litro', precioUsd, setPrecioUsd, '0.01')}
+        </div>
+        <div className="grid grid-cols-2 gap-3">
+          {number('Tasa BCV', tasaBcv, setTasaBcv, '0.01')}
+          {number('Tasa P2P', tasaP2p, setTasaP2p, '0.01')}
+        </div>
+        <div className="flex justify-between rounded-lg bg-surface-base px-3 py-2 text-sm">
+          <span>
+            Total Litros: <strong>{grouping.format(wholeLitres)} L</strong>
+          </span>
+          <span>
+            Total USD (BCV): <strong>${totalUsd.toFixed(2)}</strong>
+          </span>
+        </div>
+        <div className="flex items-center justify-end gap-2">
+          {message && (
+            <p role="alert" className="mr-auto text-xs text-semantic-danger">
+              {message}
+            </p>
+          )}
+          <button type="button" className="rounded-lg border border-edge px-4 py-2 text-sm" onClick={onClose}>
+            Cancelar
+          </button>
+          <button
+            type="submit"
+            disabled={saving}
+            className="rounded-lg bg-accent px-4 py-2 text-sm font-medium text-white disabled:opacity-60"
+          >
+            💾 Guardar
+          </button>
+        </div>
+      </form>
+    </Modal>
+  );
+}

@@ -1,0 +1,20 @@
+import type { ComponentType, LazyExoticComponent } from 'react';
+import type { CurrentRates, Sale } from './services/saleTypes';
+
+/** What every tab's content gets from the sales screen. */
+export interface SalesTabContentProps {
+  sales: Sale[];
+  rates: CurrentRates;
+}
+
+export interface SalesTab {
+  id: string;
+  label: string;
+  /** Shown while the tab's code loads. */
+  loading?: string;
+  /** Absent for "Ventas", which the screen draws itself. */
+  Content?: LazyExoticComponent<ComponentType<SalesTabContentProps>>;
+}
+
+/** The screen's tabs in order; the first is the default. */
+export const SALES_TABS: readonly SalesTab[] = [{ id: 'ventas', label: 'Ventas' }];
