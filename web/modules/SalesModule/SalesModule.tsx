@@ -3,6 +3,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Loader2 } from 'lucide-react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { BuyerComparatorModal } from './components/BuyerComparatorModal';
 import { RatesWidget } from './components/RatesWidget';
 import { SaleFormModal } from './components/SaleFormModal';
 import { SalesHistoryTable } from './components/SalesHistoryTable';
@@ -24,6 +25,7 @@ export function SalesModule() {
   const { confirm, state: confirmState } = useConfirm();
   const [rates, setRates] = useState<CurrentRates>(NO_RATES);
   const [editing, setEditing] = useState<Sale | 'new' | null>(null);
+  const [comparing, setComparing] = useState(false);
   const [tabId, setTabId] = useState(SALES_TABS[0].id);
 
   const query = useQuery({
@@ -112,6 +114,14 @@ export function SalesModule() {
             <div className="flex gap-2">
               <button
                 type="button"
+                data-tutorial="compare-buyers"
+                className="rounded-lg border border-edge px-3 py-1.5 text-sm text-content hover:bg-surface-hover"
+                onClick={() => setComparing(true)}
+              >
+                Comparar
+              </button>
+              <button
+                type="button"
                 data-tutorial="new-sale"
                 className="rounded-lg bg-accent px-3 py-1.5 text-sm font-medium text-white"
                 onClick={() => setEditing('new')}
@@ -136,6 +146,13 @@ export function SalesModule() {
           rates={rates}
           onSave={save}
           onClose={() => setEditing(null)}
+        />
+      )}
+      {comparing && (
+        <BuyerComparatorModal
+          rates={rates}
+          defaultLitros={{ vaca: stats.avgVaca4Sem, bufala: stats.avgBufala4Sem }}
+          onClose={() => setComparing(false)}
         />
       )}
       <ConfirmModal {...confirmState} />
