@@ -169,13 +169,13 @@ TEST_F(FarmRowRule, IsReappliedInPlaceAndListsTheTablesThatCarryIt) {
   EXPECT_EQ(superuser("SELECT string_agg(t::text, ',' ORDER BY t::text) FROM "
                       "public.farm_row_rule_tables() t"),
             "active_treatments,activities,animal_breed_composition,animal_deaths,animal_events,"
-            "animals,births,calendar_entries,ceba_animals,ceba_health_events,ceba_lot_transfers,"
-            "ceba_lotes,ceba_sale_animals,ceba_sales,ceba_weighings,document_shelves,documents,"
-            "expenses,genealogy_resolution_queue,inventory_movements,loans,lotes,"
-            "milk_lactation_periods,milk_weighing_records,module_feature_flags,palpation_records,"
-            "payroll_payments,personnel,pregnancy_records,probe_ruled,reproduction_config,"
-            "reproduction_cycles,reproduction_events,supplies,supply_movements,supply_shelves,"
-            "treatments,weaning_events");
+            "animals,births,buyers,calendar_entries,ceba_animals,ceba_health_events,"
+            "ceba_lot_transfers,ceba_lotes,ceba_sale_animals,ceba_sales,ceba_weighings,"
+            "document_shelves,documents,expenses,genealogy_resolution_queue,inventory_movements,"
+            "loans,lotes,milk_lactation_periods,milk_weighing_records,module_feature_flags,"
+            "palpation_records,payroll_payments,personnel,pregnancy_records,probe_ruled,"
+            "reproduction_config,reproduction_cycles,reproduction_events,sales,supplies,"
+            "supply_movements,supply_shelves,treatments,weaning_events");
 }
 
 TEST_F(FarmRowRule, RefusesTablesItCannotRuleAndCallersWhoAreNotMigrations) {
