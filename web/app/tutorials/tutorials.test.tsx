@@ -109,8 +109,8 @@ describe('the automatic tutorial', () => {
     expect(result.current.open).toBe(false);
     act(() => result.current.openTutorial());
     expect(result.current.open).toBe(true);
-    // Today every module shows its stand-in.
-    expect(['sales', 'tracer', 'situation'].map(hasRealScreen)).toEqual([false, false, false]);
+    // The situation room still shows its stand-in; the sales screen is real.
+    expect(['sales', 'situation'].map(hasRealScreen)).toEqual([true, false]);
   });
 
   it('stays shut once hidden, yet opens by the help button', () => {
