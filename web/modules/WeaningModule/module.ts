@@ -1,5 +1,6 @@
+import { lazy } from 'react';
 import { Baby, Calendar, CalendarDays, ChartNoAxesColumn } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const weaningModule: ModuleDescriptor = {
   id: 'weaning',
@@ -45,5 +46,5 @@ export const weaningModule: ModuleDescriptor = {
       achievements: [{ id: 'weaning', label: 'Registrar un destete', atLeast: 1, position: 9 }],
     },
   ],
-  screen: pendingScreen('weaning', 'Destetes'),
+  screen: lazy(() => import('./WeaningModule')),
 };

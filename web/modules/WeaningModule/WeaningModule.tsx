@@ -1,0 +1,221 @@
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
+import { useHacienda } from '@/core/hacienda/useHacienda';
+import { RegisterWeaningDialog } from './board/RegisterWeaningDialog';
+import {
+  countWeaningEntries,
+  isoDateShiftedByDays,
+  visibleWeaningEntries,
+  windowFromField,
+  type WeaningBoardFilters,
+} from './board/weaningBoardView';
+import { WeaningFilters } from './board/WeaningFilters';
+import { WeaningHeader } from './board/WeaningHeader';
+import { WeaningReportTable } from './board/WeaningReportTable';
+import { WeaningExportDialog } from './export/WeaningExportDialog';
+import {
+  loadWeaningConfig,
+  saveWeaningConfig,
+  DEFAULT_VISIBILITY_WINDOW_DAYS,
+} from './services/weaningConfig';
+import { completeWeaning, loadWeaningBoard, syncWeaningActivities } from './services/weaningService';
+import type { WeaningBoardEntry } from './services/weaningTypes';
+
+const LOAD_FAILED = 'No se pudo cargar el modulo de destetes';
+const SAVE_FAILED = 'No se pudo guardar la ventana visible.';
+const REGISTER_FAILED = 'No se pudo registrar el destete';
+
+const messageOf = (failure: unknown, fallback: string) =>
+  failure instanceof Error && failure.message ? failure.message : fallback;
+
+// A database error carries its code; the save shows its own words for those, the message otherwise.
+const isDatabaseError = (failure: unknown) =>
+  typeof failure === 'object' && failure !== null && 'code' in failure && 'details' in failure;
+
+export default function WeaningModule() {
+  const { getLogoUrl } = useHacienda();
+  const { openFicha } = useAnimalFicha();
+  const [items, setItems] = useState<WeaningBoardEntry[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState<string | null>(null);
+  const [filters, setFilters] = useState<WeaningBoardFilters>(() => ({
+    species: 'all',
+    sex: 'all',
+    dateFrom: isoDateShiftedByDays(-DEFAULT_VISIBILITY_WINDOW_DAYS),
+    dateTo: isoDateShiftedByDays(DEFAULT_VISIBILITY_WINDOW_DAYS),
+    minDays: '',
+    maxDays: '',
+  }));
+  const [windowField, setWindowField] = useState(String(DEFAULT_VISIBILITY_WINDOW_DAYS));
+  const [saving, setSaving] = useState(false);
+  const [settingsMessage, setSettingsMessage] = useState<string | null>(null);
+  const [exportOpen, setExportOpen] = useState(false);
+  const [registering, setRegistering] = useState<string | null>(null);
+  const [registrationDate, setRegistrationDate] = useState(() => isoDateShiftedByDays(0));
+  const [registrationNotes, setRegistrationNotes] = useState('');
+  const [registrationError, setRegistrationError] = useState<string | null>(null);
+  const mounted = useRef(true);
+
+  useEffect(() => {
+    mounted.current = true;
+    return () => {
+      mounted.current = false;
+    };
+  }, []);
+
+  const setWindowBounds = (days: number) =>
+    setFilters((f) => ({ ...f, dateFrom: isoDateShiftedByDays(-days), dateTo: isoDateShiftedByDays(days) }));
+
+  useEffect(() => {
+    let live = true;
+    void (async () => {
+      setLoading(true);
+      setError(null);
+      const [board, config] = await Promise.all([
+        loadWeaningBoard().then(
+          (entries) => ({ ok: true as const, entries }),
+          (failure: unknown) => ({ ok: false as const, failure }),
+        ),
+        loadWeaningConfig().catch(() => ({ visibilityWindowDays: DEFAULT_VISIBILITY_WINDOW_DAYS })),
+      ]);
+      if (!live) return;
+      if (board.ok) {
+        setItems(board.entries);
+        setWindowBounds(config.visibilityWindowDays);
+        setWindowField(String(config.visibilityWindowDays));
+      } else {
+        setError(messageOf(board.failure, LOAD_FAILED));
+      }
+      setLoading(false);
+    })();
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const reload = useCallback(async () => {
+    setLoading(true);
+    setError(null);
+    try {
+      const entries = await loadWeaningBoard();
+      if (mounted.current) setItems(entries);
+    } catch (failure) {
+      if (mounted.current) setError(messageOf(failure, LOAD_FAILED));
+    } finally {
+      if (mounted.current) setLoading(false);
+    }
+  }, []);
+
+  const refresh = useCallback(async () => {
+    await syncWeaningActivities().catch(() => undefined);
+    await reload();
+  }, [reload]);
+
+  const saveWindow = async () => {
+    const days = windowFromField(windowField);
+    setSaving(true);
+    setSettingsMessage(null);
+    try {
+      const saved = await saveWeaningConfig({ visibilityWindowDays: days });
+      if (!mounted.current) return;
+      setWindowField(String(saved.visibilityWindowDays));
+      setWindowBounds(saved.visibilityWindowDays);
+      setSettingsMessage('Ventana visible guardada.');
+      void refresh();
+    } catch (failure) {
+      if (mounted.current)
+        setSettingsMessage(isDatabaseError(failure) ? SAVE_FAILED : messageOf(failure, SAVE_FAILED));
+    } finally {
+      if (mounted.current) setSaving(false);
+    }
+  };
+
+  const openRegistration = (eventId: string) => {
+    setRegistering(eventId);
+    setRegistrationDate(isoDateShiftedByDays(0));
+    setRegistrationNotes('');
+    setRegistrationError(null);
+  };
+
+  const confirmRegistration = async () => {
+    if (!registering) return;
+    setRegistrationError(null);
+    try {
+      await completeWeaning(registering, registrationDate, registrationNotes);
+      if (!mounted.current) return;
+      setRegistering(null);
+      setRegistrationNotes('');
+      setRegistrationDate(isoDateShiftedByDays(0));
+      void refresh();
+    } catch (failure) {
+      // The dialog stays open with what was typed, and says why.
+      if (mounted.current) setRegistrationError(messageOf(failure, REGISTER_FAILED));
+    }
+  };
+
+  const visible = useMemo(() => visibleWeaningEntries(items, filters), [items, filters]);
+  const counts = useMemo(() => countWeaningEntries(visible), [visible]);
+
+  return (
+    <div className="space-y-4 p-4">
+      <WeaningHeader
+        counts={counts}
+        windowField={windowField}
+        onRefresh={() => void refresh()}
+        onExport={() => setExportOpen(true)}
+        exportDisabled={visible.length === 0}
+      />
+      <WeaningFilters
+        filters={filters}
+        onChange={(patch) => setFilters((f) => ({ ...f, ...patch }))}
+        windowField={windowField}
+        onWindowField={setWindowField}
+        saving={saving}
+        onSaveWindow={() => void saveWindow()}
+        settingsMessage={settingsMessage}
+      />
+      {error ? (
+        <p
+          role="alert"
+          className="rounded-xl border border-semantic-danger bg-semantic-danger/10 p-4 text-sm text-semantic-danger"
+        >
+          {error}
+        </p>
+      ) : loading ? (
+        <p className="p-4 text-sm text-content-muted">Cargando destetes...</p>
+      ) : (
+        <WeaningReportTable
+          entries={visible}
+          dateFrom={filters.dateFrom}
+          dateTo={filters.dateTo}
+          windowField={windowField}
+          logoUrl={getLogoUrl()}
+          onOpenAnimal={(id, code) => openFicha(id, { code })}
+          onRegister={openRegistration}
+        />
+      )}
+      {registering && (
+        <RegisterWeaningDialog
+          date={registrationDate}
+          notes={registrationNotes}
+          error={registrationError}
+          onDate={setRegistrationDate}
+          onNotes={setRegistrationNotes}
+          onCancel={() => {
+            setRegistering(null);
+            setRegistrationError(null);
+          }}
+          onConfirm={() => void confirmRegistration()}
+        />
+      )}
+      {exportOpen && (
+        <WeaningExportDialog
+          entries={visible}
+          dateFrom={filters.dateFrom}
+          dateTo={filters.dateTo}
+          onClose={() => setExportOpen(false)}
+        />
+      )}
+    </div>
+  );
+}
