@@ -29,11 +29,18 @@ function ProfileHaciendaProvider({ children }: { children: ReactNode }) {
   );
 }
 
+const loadFichaNeighbours = () => import('../ficha/fichaNeighbours').then((m) => m.fichaNeighbours);
+
 /** The animal record, openable from every screen and overlay under it. */
 function FichaScope({ children }: { children: ReactNode }) {
   const navigate = useNavigate();
   return (
-    <AnimalFichaProvider navigate={(path) => void navigate({ to: path })}>{children}</AnimalFichaProvider>
+    <AnimalFichaProvider
+      navigate={(path) => void navigate({ to: path })}
+      loadNeighbours={loadFichaNeighbours}
+    >
+      {children}
+    </AnimalFichaProvider>
   );
 }
 

@@ -1,5 +1,6 @@
-import { lazy, Suspense, useCallback, useMemo, useState, type ReactNode } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { AnimalFichaContext, type AnimalFichaContextValue, type FichaTab } from './animalFichaContext';
+import { FichaNeighboursContext, type FichaNeighbours } from './fichaNeighbours';
 
 // The dialog is a part of the page of its own, loaded when a record is first opened so that it
 // does not compete with the page's start-up; it then stays mounted.
@@ -17,13 +18,34 @@ interface AnimalFichaProviderProps {
   children: ReactNode;
   /** Goes to a path of the page's router ("/health"). */
   navigate?: (path: string) => void;
+  /**
+   * Loads the other screens' services the sections read, with the dialog on first opening; a
+   * load that fails leaves those sections empty.
+   */
+  loadNeighbours?: () => Promise<FichaNeighbours>;
 }
 
 /** Holds which animal's record is open, and shows it over any screen below it. */
-export function AnimalFichaProvider({ children, navigate }: AnimalFichaProviderProps) {
+export function AnimalFichaProvider({ children, navigate, loadNeighbours }: AnimalFichaProviderProps) {
   const [state, setState] = useState<FichaState>(CLOSED);
   const [wanted, setWanted] = useState(false);
+  const [neighbours, setNeighbours] = useState<FichaNeighbours | null>(loadNeighbours ? null : {});
   if (state.animalId !== null && !wanted) setWanted(true);
+
+  useEffect(() => {
+    if (!wanted || neighbours || !loadNeighbours) return;
+    let current = true;
+    loadNeighbours().then(
+      (loaded) => current && setNeighbours(loaded),
+      (error: unknown) => {
+        console.warn('[AnimalFichaProvider] neighbour services failed to load:', error);
+        if (current) setNeighbours({});
+      },
+    );
+    return () => {
+      current = false;
+    };
+  }, [wanted, neighbours, loadNeighbours]);
 
   const openFicha = useCallback<AnimalFichaContextValue['openFicha']>((animalId, options) => {
     setState({ animalId, animalCode: options?.code ?? null, initialTab: options?.tab ?? 'informacion' });
@@ -45,16 +67,18 @@ export function AnimalFichaProvider({ children, navigate }: AnimalFichaProviderP
   return (
     <AnimalFichaContext.Provider value={value}>
       {children}
-      {wanted && (
-        <Suspense fallback={null}>
-          <AnimalFichaModal
-            animalId={state.animalId}
-            animalCode={state.animalCode}
-            initialTab={state.initialTab}
-            onClose={closeFicha}
-            onNavigate={(id, code) => openFicha(id, { code })}
-          />
-        </Suspense>
+      {wanted && neighbours && (
+        <FichaNeighboursContext.Provider value={neighbours}>
+          <Suspense fallback={null}>
+            <AnimalFichaModal
+              animalId={state.animalId}
+              animalCode={state.animalCode}
+              initialTab={state.initialTab}
+              onClose={closeFicha}
+              onNavigate={(id, code) => openFicha(id, { code })}
+            />
+          </Suspense>
+        </FichaNeighboursContext.Provider>
       )}
     </AnimalFichaContext.Provider>
   );

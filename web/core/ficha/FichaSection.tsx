@@ -1,10 +1,16 @@
 import type { Animal } from '../animals/animalTypes';
 import type { FichaTab } from './animalFichaContext';
-import { EmptyText } from './fichaUi';
 import { InformacionSection } from './sections/InformacionSection';
+import { SanidadSection } from './sections/SanidadSection';
 import { PesajeSection } from './sections/PesajeSection';
+import { ReproduccionSection } from './sections/ReproduccionSection';
+import { DesteteSection } from './sections/DesteteSection';
 import { UbicacionSection } from './sections/UbicacionSection';
+import { CebaSection } from './sections/CebaSection';
+import { ProduccionSection } from './sections/ProduccionSection';
+import { GenealogiaSection } from './sections/GenealogiaSection';
 import { HistorialSection } from './sections/HistorialSection';
+import { NotasSection } from './sections/NotasSection';
 
 export interface SectionProps {
   tab: FichaTab;
@@ -14,50 +20,32 @@ export interface SectionProps {
   onNavigate: (animalId: string, code: string) => void;
 }
 
-/**
- * The active tab's section. Sections whose data belongs to a module that is not installed yet
- * show their empty text, which is what the database holds for them.
- */
-export function FichaSection({ tab, animal, refresh }: SectionProps) {
+/** The active tab's section, with what the frame hands each one. */
+export function FichaSection({ tab, animal, animalCode, refresh, onNavigate }: SectionProps) {
   switch (tab) {
     case 'informacion':
       return <InformacionSection animal={animal} refresh={refresh} />;
+    case 'sanidad':
+      return <SanidadSection animalId={animal.id} refresh={refresh} />;
     case 'pesaje':
       return <PesajeSection animalId={animal.id} refresh={refresh} />;
+    case 'reproduccion':
+      return <ReproduccionSection animalId={animal.id} birthDate={animal.birth_date} />;
+    case 'destete':
+      return <DesteteSection animalId={animal.id} />;
     case 'ubicacion':
       return <UbicacionSection animalId={animal.id} refresh={refresh} />;
+    case 'ceba':
+      return <CebaSection animalId={animal.id} />;
+    case 'produccion':
+      return (
+        <ProduccionSection animalId={animal.id} code={animalCode} name={animal.display_name || animal.code} />
+      );
+    case 'genealogia':
+      return <GenealogiaSection animalId={animal.id} code={animalCode} onNavigate={onNavigate} />;
     case 'historial':
       return <HistorialSection animalId={animal.id} refresh={refresh} />;
-    case 'sanidad':
-      return (
-        <EmptyText title="Sin tratamientos" text="No se han registrado tratamientos para este animal." />
-      );
-    case 'reproduccion':
-      return (
-        <EmptyText
-          title="Sin datos reproductivos"
-          text="No se han registrado ciclos, preñeces ni palpaciones para este animal."
-        />
-      );
-    case 'destete':
-      return <EmptyText title="Sin datos de destete" />;
-    case 'ceba':
-      return <EmptyText title="No está en ceba" />;
-    case 'produccion':
-      return <EmptyText title="Sin datos de producción" text="No se han registrado periodos de lactancia." />;
-    case 'genealogia':
-      return (
-        <EmptyText
-          title="Sin datos genealógicos"
-          text="No se han registrado padres ni crías para este animal."
-        />
-      );
     case 'notas':
-      return (
-        <div>
-          <h3 className="mb-2 font-semibold">Notas del animal</h3>
-          <EmptyText title="Sin notas para este animal" />
-        </div>
-      );
+      return <NotasSection animalId={animal.id} />;
   }
 }

@@ -27,7 +27,10 @@ function SignedIn() {
   return (
     <HaciendaProvider key={user.id}>
       <HaciendaScopeBoundary>
-        <AnimalFichaProvider navigate={(path) => window.fichaHarness.navigatedTo.push(path)}>
+        <AnimalFichaProvider
+          navigate={(path) => window.fichaHarness.navigatedTo.push(path)}
+          loadNeighbours={() => import('../../app/ficha/fichaNeighbours').then((m) => m.fichaNeighbours)}
+        >
           <Screen />
           <GlobalAnimalSearch />
         </AnimalFichaProvider>

@@ -72,3 +72,4 @@ export {
   inventoryXlsxRequest,
   inventoryCsvRequest,
 } from './services/inventoryReport';
+export { TransferAnimalModal } from './components/TransferAnimalModal';

@@ -8,3 +8,12 @@ export {
   type ReproductionAnimalSummary,
 } from './services/birthCycleSync';
 export { isReproductionNotDeployed, REPRODUCTION_NOT_DEPLOYED_MESSAGE } from './services/reproductionErrors';
+// The animal record reads one female's cycles, pregnancies and palpations and opens the event form.
+export { loadReproductionHistoryForAnimal } from './services/reproductionService';
+export {
+  getActivePregnancy as loadActivePregnancy,
+  gestationMonthsSince,
+  loadPregnancyHistory,
+  loadPalpationHistory,
+} from './services/palpationService';
+export { ReproductionEventModal } from './components/ReproductionEventModal';

@@ -6,7 +6,10 @@ import { animalSaveErrorMessage } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
 import { BUTTON, INPUT, LABEL, PRIMARY } from '../fichaUi';
 import { BreedCompositionPanel } from './BreedCompositionPanel';
+import { ExitForm } from './ExitForm';
+import { GestationNotice } from './GestationNotice';
 import { MergePanel } from './MergePanel';
+import { useFichaNeighbours } from '../fichaNeighbours';
 
 const EDITED = [
   'code',
@@ -82,6 +85,9 @@ export function InformacionSection({ animal, refresh }: { animal: Animal; refres
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState('');
   const [merging, setMerging] = useState(false);
+  const [exiting, setExiting] = useState(false);
+  const { herd } = useFichaNeighbours();
+  const active = animal.status === 'activo';
 
   const save = async () => {
     setError('');
@@ -184,19 +190,35 @@ export function InformacionSection({ animal, refresh }: { animal: Animal; refres
           )}
         </div>
       )}
+      {animal.sex === 'hembra' && <GestationNotice animalId={animal.id} />}
       <div className="flex items-center justify-between">
         <h3 className="font-semibold">Información General</h3>
-        <button
-          type="button"
-          className={BUTTON}
-          onClick={() => {
-            setForm(formOf(animal));
-            setEditing(true);
-          }}
-        >
-          Editar
-        </button>
+        <div className="flex gap-2">
+          {active && herd && (
+            <button type="button" className={BUTTON} onClick={() => setExiting((open) => !open)}>
+              Dar de baja
+            </button>
+          )}
+          <button
+            type="button"
+            className={BUTTON}
+            onClick={() => {
+              setForm(formOf(animal));
+              setEditing(true);
+            }}
+          >
+            Editar
+          </button>
+        </div>
       </div>
+      {exiting && active && herd && (
+        <ExitForm
+          animalId={animal.id}
+          exitAnimals={herd.exitAnimals}
+          onClose={() => setExiting(false)}
+          onDone={refresh}
+        />
+      )}
       <dl className="divide-y divide-edge rounded-xl border border-edge" data-testid="ficha-data-card">
         {rows.map(([label, value]) => (
           <div key={label} className="flex justify-between gap-4 px-3 py-2 text-sm">

@@ -74,19 +74,33 @@ export function PesajeSection({ animalId, refresh }: { animalId: string; refresh
               <TrendingDown size={16} className="text-semantic-danger" />
             )}
           </p>
-          <svg viewBox={`0 0 ${points.length * 20} 60`} className="h-16 w-full" preserveAspectRatio="none">
-            <polyline
-              points={points.map((p) => `${p.x},${p.y}`).join(' ')}
-              fill="none"
-              className="stroke-accent"
-              strokeWidth={2}
-              strokeLinejoin="round"
-              strokeLinecap="round"
-            />
+          {/* The line stretches with the card's width; the dots sit over it as round marks of their
+              own, so a wide card does not draw them as ellipses. */}
+          <div className="relative h-16 w-full" data-testid="weight-trend">
+            <svg
+              viewBox={`0 0 ${points.length * 20} 60`}
+              className="absolute inset-0 h-full w-full"
+              preserveAspectRatio="none"
+            >
+              <polyline
+                points={points.map((p) => `${p.x},${p.y}`).join(' ')}
+                fill="none"
+                className="stroke-accent"
+                strokeWidth={2}
+                strokeLinejoin="round"
+                strokeLinecap="round"
+                vectorEffect="non-scaling-stroke"
+              />
+            </svg>
             {points.map((p, i) => (
-              <circle key={i} cx={p.x} cy={p.y} r={3} className="fill-accent" />
+              <span
+                key={i}
+                data-testid="weight-dot"
+                className="absolute h-1.5 w-1.5 -translate-x-1/2 -translate-y-1/2 rounded-full bg-accent"
+                style={{ left: `${(p.x / (points.length * 20)) * 100}%`, top: `${(p.y / 60) * 100}%` }}
+              />
             ))}
-          </svg>
+          </div>
         </div>
       )}
       <div>

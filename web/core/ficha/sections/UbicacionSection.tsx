@@ -4,6 +4,8 @@ import { getAnimalById, updateAnimal } from '@/core/animals/animalService';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
 import { localToday } from '@/core/localDate';
 import { useLotes } from '@/core/lotes/useLotes';
+import { useHacienda } from '@/core/hacienda/useHacienda';
+import { useFichaNeighbours } from '../fichaNeighbours';
 import { loadLocationHistory, type LocationMove } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
 import { daysBetween } from '../weighings';
@@ -13,6 +15,9 @@ import { BUTTON, DateField, INPUT, LABEL, Placeholders, SaveBar } from '../ficha
 export function UbicacionSection({ animalId, refresh }: { animalId: string; refresh: () => void }) {
   const [state, setState] = useState<{ moves: LocationMove[]; lote: string | null } | null>(null);
   const [formOpen, setFormOpen] = useState(false);
+  const [moving, setMoving] = useState(false);
+  const { haciendas } = useHacienda();
+  const Transfer = useFichaNeighbours().herd?.TransferAnimalModal;
 
   useEffect(() => {
     let current = true;
@@ -33,10 +38,30 @@ export function UbicacionSection({ animalId, refresh }: { animalId: string; refr
     <div className="space-y-4">
       <div className="flex items-center justify-between">
         <h3 className="font-semibold">Ubicación</h3>
-        <button type="button" className={BUTTON} onClick={() => setFormOpen((open) => !open)}>
-          Cambiar Lote
-        </button>
+        <div className="flex gap-2">
+          <button type="button" className={BUTTON} onClick={() => setFormOpen((open) => !open)}>
+            Cambiar Lote
+          </button>
+          {Transfer && haciendas.length > 1 && (
+            <button
+              type="button"
+              className={BUTTON}
+              aria-label="Mover este animal a otra finca"
+              onClick={() => setMoving(true)}
+            >
+              Mover a otra finca
+            </button>
+          )}
+        </div>
       </div>
+      {Transfer && moving && (
+        <Transfer
+          isOpen
+          onClose={() => setMoving(false)}
+          onComplete={refresh}
+          preselectedAnimalId={animalId}
+        />
+      )}
       {formOpen && <LoteForm animalId={animalId} current={lote} onSaved={refresh} />}
       <div className="rounded-xl border border-edge p-3" data-testid="current-location">
         <p className="text-xs text-content-dim">Ubicación Actual</p>
