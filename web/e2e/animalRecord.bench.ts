@@ -127,7 +127,8 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
     openMs.push(performance.now() - t0);
     const t1 = performance.now();
     await page.getByRole('tab', { name: 'Pesaje', exact: true }).click();
-    await page.getByTestId('weighing-figures').getByText('Pesajes500').waitFor();
+    // The count card's label and figure are two lines; the card's text holds both.
+    await page.getByTestId('weighing-figures').filter({ hasText: 'Pesajes500' }).waitFor();
     weighingsMs.push(performance.now() - t1);
     await page.getByRole('button', { name: 'Cerrar ficha' }).click();
     await page.getByTestId('ficha-open').getByText('cerrada').waitFor();
@@ -137,22 +138,19 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
   for (let round = 0; round < ROUNDS; round++)
     joins.push(await page.evaluate((all) => window.fichaHarness.timeJoins(all), ids));
 
-  const ms = (value: number) => `${value.toFixed(1)} ms`;
+  // One figure line each: name: value unit ratio R (aim A), against a plain request of the
+  // same rows through the same gateway.
   const timeline = median(gatewayTimeline);
   const batch = median(gatewayBatch);
-  console.log(`animal record, medians of ${ROUNDS} rounds:`);
-  console.log(`  gateway, one request of the 500 newest events: ${ms(timeline)}`);
-  console.log(
-    `  page, open the record (animal, feed, tabs): ${ms(median(openMs))} (${(median(openMs) / timeline).toFixed(1)}× the request)`,
-  );
-  console.log(
-    `  page, weighing section with 500 weighings: ${ms(median(weighingsMs))} (${(median(weighingsMs) / timeline).toFixed(1)}× the request)`,
-  );
-  console.log(`  gateway, one request of 500 ids: ${ms(batch)}`);
+  const figure = (name: string, value: number, baseline: number) =>
+    console.log(`${name}: ${value.toFixed(1)} ms ratio ${(value / baseline).toFixed(2)} (aim -)`);
+  figure('animal record, open with 500 feed events', median(openMs), timeline);
+  figure('animal record, weighing section with 500 weighings', median(weighingsMs), timeline);
   for (const key of Object.keys(joins[0])) {
-    const value = median(joins.map((j) => j[key]));
-    console.log(
-      `  page, join "${key}" over ${HERD} animals (4 batches): ${ms(value)} (${(value / batch).toFixed(1)}× one batch)`,
+    figure(
+      `report join ${key}, ${HERD} animals in 4 batches of 500`,
+      median(joins.map((j) => j[key])),
+      batch,
     );
   }
 });

@@ -15,7 +15,7 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
   let page: Page;
   let db: SupabaseClient;
   let userId = '';
-  const ids = { farm: '', cow: '', duplicate: '', other: '', lot: '' };
+  const ids = { farm: '', cow: '', duplicate: '', other: '', lot: '', calf: '' };
 
   const must = async <T>(request: PromiseLike<{ data: T; error: unknown }>): Promise<T> => {
     const { data, error } = await request;
@@ -46,6 +46,95 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
       }),
     );
 
+  // What the other screens keep of the cow: treatments, a health-plan record, two calvings (each
+  // a cycle and a weaning as mother), a palpation, a running pregnancy, and a calf of hers.
+  const seedNeighbours = async () => {
+    const scoped = (fields: Record<string, unknown>) => ({
+      user_id: userId,
+      hacienda_id: ids.farm,
+      ...fields,
+    });
+    await must(
+      db.from('active_treatments').insert([
+        scoped({
+          animal_uuid: ids.cow,
+          animal_id: 'V-100',
+          diagnostico: 'Neumonía',
+          estado: 'activo',
+          fecha_inicio: '2024-03-25',
+          duracion_dias: 5,
+          medicamentos: [
+            {
+              medicamento: 'Oxitetraciclina',
+              ml_por_kg: 0.1,
+              kg_referencia: 300,
+              frecuencia: 'Cada 24 horas',
+            },
+          ],
+        }),
+        // A multi-row insert sends every row with the same columns.
+        scoped({
+          animal_uuid: ids.cow,
+          animal_id: 'V-100',
+          diagnostico: 'Cojera',
+          estado: 'suspendido',
+          fecha_inicio: '2024-01-05',
+          duracion_dias: 3,
+          medicamentos: [],
+        }),
+      ]),
+    );
+    await must(
+      db.from('treatments').insert(
+        scoped({
+          animal_id: ids.cow,
+          animal_code: 'V-100',
+          medicamento: 'Ivermectina',
+          tipo: 'Desparasitación',
+          fecha_aplicacion: '2024-02-10',
+          validacion: true,
+        }),
+      ),
+    );
+    for (const date of ['2022-01-10', '2023-02-14']) {
+      const birth = await must(
+        db.rpc('conf_add_birth', { p_hacienda_id: ids.farm, p_mother: ids.cow, p_date: date }),
+      );
+      await must(db.rpc('reproduction_upsert_cycle_for_birth', { p_birth_id: birth }));
+    }
+    const service = new Date();
+    service.setDate(1);
+    service.setMonth(service.getMonth() - 2);
+    const iso = (d: Date) =>
+      `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    await must(
+      db.from('pregnancy_records').insert(
+        scoped({
+          mother_animal_id: ids.cow,
+          service_date: iso(service),
+          expected_calving_date: iso(new Date(service.getTime() + 283 * 86_400_000)),
+          sire_label: 'Toro Relámpago',
+        }),
+      ),
+    );
+    await must(
+      db.from('palpation_records').insert(
+        scoped({
+          animal_id: ids.cow,
+          palpation_date: iso(new Date()),
+          result: 'prenada',
+          gestation_months: 2,
+        }),
+      ),
+    );
+    ids.calf = await addAnimal({
+      code: 'C-1',
+      display_name: 'Lucero',
+      sex: 'macho',
+      mother_animal_id: ids.cow,
+    });
+  };
+
   beforeAll(async () => {
     harness = (await startFichaHarness())!;
     const account = await confirmedAccount(harness.cloud, 'ganadera');
@@ -70,6 +159,7 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
       occurred_at: '2024-01-31',
       payload: { weight: 330, body_condition: 3 },
     });
+    await seedNeighbours();
     await addEvent(ids.duplicate, {
       event_type: 'birth',
       occurred_at: '2021-05-02',
@@ -99,11 +189,14 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     await page.keyboard.press('Enter');
     await ficha().getByRole('heading', { name: 'Luna', exact: true }).waitFor();
     await ficha().getByText('Información General').waitFor();
+    await ficha().getByTestId('gestation-notice').getByText('Gestación: 2 meses (estimado)').waitFor();
+    await ficha().getByText('Padre / pajuela: Toro Relámpago').waitFor();
     expect(await ficha().getByRole('tab').allTextContents()).toEqual([
       'Información',
       'Sanidad',
       'Pesaje',
       'Reproducción',
+      'Destete',
       'Ubicación',
       'Genealogía',
       'Historial',
@@ -185,22 +278,62 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     await shot('historial');
   });
 
-  it('shows every other section with what the database holds for it', async () => {
-    for (const [label, text] of [
-      ['Sanidad', 'Sin tratamientos'],
-      ['Reproducción', 'Sin datos reproductivos'],
-      ['Genealogía', 'Sin datos genealógicos'],
-      ['Notas', 'Sin notas para este animal'],
-    ]) {
-      await tab(label);
-      await ficha().getByText(text).waitFor();
-      await shot(
-        label
-          .toLowerCase()
-          .normalize('NFD')
-          .replace(/[^a-z]/g, ''),
-      );
-    }
+  it('shows her treatments and records an observation', async () => {
+    await tab('Sanidad');
+    const figures = ficha().getByTestId('health-figures');
+    await figures.filter({ hasText: 'Activos1Completados1Registros1Total3' }).waitFor();
+    await ficha().getByText('Historial (1)').waitFor();
+    await ficha().getByText('Registros Sanitarios (1)').waitFor();
+    await ficha().getByText('Oxitetraciclina').waitFor();
+    await shot('sanidad');
+    await ficha().getByRole('button', { name: 'Registrar Observación' }).click();
+    await ficha().getByLabel('Diagnóstico *').selectOption({ index: 1 });
+    await ficha().getByPlaceholder('Observaciones adicionales (opcional)').fill('Tos seca');
+    await ficha().getByRole('button', { name: 'Guardar' }).click();
+    await ficha().getByTestId('observation-form').waitFor({ state: 'detached' });
+    await tab('Historial');
+    await ficha().getByText('Tos seca').waitFor();
+  });
+
+  it('shows her calvings, palpation and pregnancy, and registers a heat on the open cycle', async () => {
+    await tab('Reproducción');
+    await ficha().getByText('Bitácora de Palpaciones (1)').waitFor();
+    await ficha().getByText('Preñada · 2m').waitFor();
+    await ficha().getByText('Historial de Preñeces (1)').waitFor();
+    await ficha().getByTestId('productive-summary').filter({ hasText: 'N.º de partos2' }).waitFor();
+    // 10 January 2022 to 14 February 2023: 400 days, over the 395 of a cow.
+    await ficha().getByText('400 d').waitFor();
+    await ficha().getByText('Ciclos Reproductivos (2)').waitFor();
+    await shot('reproduccion');
+    const open = ficha()
+      .getByTestId('cycle-card')
+      .filter({ has: page.getByRole('button', { name: 'Celo' }) });
+    expect(await open.count()).toBe(1);
+    await open.getByRole('button', { name: 'Celo' }).click();
+    await page.getByRole('button', { name: 'Guardar evento' }).click();
+    await page.getByText('Evento registrado').waitFor();
+    await open.getByText('Celo', { exact: true }).first().waitFor();
+  });
+
+  it('lists her weanings as mother', async () => {
+    await tab('Destete');
+    await ficha().getByText('Crías Destetadas (2)').waitFor();
+    expect(await ficha().getByTestId('weaning-card').count()).toBe(2);
+    await shot('destete');
+  });
+
+  it('keeps a calendar note of hers', async () => {
+    await tab('Notas');
+    await ficha().getByText('Sin notas para este animal').waitFor();
+    await ficha().getByRole('button', { name: 'Nueva' }).click();
+    await ficha().getByLabel('Título').fill('Vacuna pendiente');
+    await ficha().getByRole('button', { name: 'Guardar' }).click();
+    await ficha().getByTestId('animal-notes').getByText('Vacuna pendiente').waitFor();
+    await shot('notas');
+    const notes = await must(
+      db.from('calendar_entries').select('title, related_module').eq('related_entity_id', ids.cow),
+    );
+    expect(notes).toEqual([{ title: 'Vacuna pendiente', related_module: 'animals' }]);
   });
 
   it('merges her duplicate: its events move to her and it leaves the search', async () => {
@@ -233,5 +366,22 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     await page.keyboard.press('Control+k');
     await page.getByPlaceholder('Buscar por codigo, nombre, raza, color, chip, lote...').fill('duplicada');
     await page.getByText('Sin resultados para "duplicada"').waitFor();
+  });
+
+  it('records a death, after which the record offers no exit', async () => {
+    await page.keyboard.press('Escape');
+    await page.getByRole('dialog', { name: 'Buscar animal' }).waitFor({ state: 'detached' });
+    await page.evaluate((id) => window.fichaHarness.open(id), ids.other);
+    await ficha().getByRole('heading', { name: 'Estrella', exact: true }).waitFor();
+    await ficha().getByRole('button', { name: 'Dar de baja' }).click();
+    await ficha().getByRole('button', { name: 'Muerte' }).click();
+    await ficha().getByLabel('Causa').fill('Rayo');
+    await shot('baja');
+    await ficha().getByRole('button', { name: 'Confirmar baja' }).click();
+    await ficha().getByTestId('ficha-status').getByText('Muerto').waitFor();
+    await ficha().getByText('Información General').waitFor();
+    expect(await ficha().getByRole('button', { name: 'Dar de baja' }).count()).toBe(0);
+    const row = await must(db.from('animals').select('status').eq('id', ids.other).single());
+    expect(row).toEqual({ status: 'muerto' });
   });
 });

@@ -49,6 +49,17 @@ export {
 } from './export/exportRecords';
 export { useJoinColumns, getJoinValue, type JoinColumnSpec, type JoinResults } from './joins/useJoinColumns';
 export {
+  useReportJoins,
+  activeTreatmentsJoin,
+  motherLoteJoin,
+  calvingMetricsJoin,
+  lastWeighingJoin,
+  fatteningReportJoins,
+  reproductionReportJoins,
+  weaningReportJoins,
+  type ReportJoinOffer,
+} from './joins/screenJoins';
+export {
   loadActiveTreatmentCounts,
   loadAnimalLoteStatus,
   loadLastWeights,

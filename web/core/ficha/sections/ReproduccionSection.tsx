@@ -146,8 +146,12 @@ export function ReproduccionSection({ animalId, birthDate }: { animalId: string;
                   data-testid="cycle-card"
                 >
                   <div className="flex flex-wrap items-center justify-between gap-2">
-                    <span className="font-medium">Parto: {formatFichaDate(cycle.calving_date)}</span>
-                    <span className="text-content-dim">{cycle.species === 'bufalo' ? 'Búfala' : 'Vaca'}</span>
+                    <span>
+                      <span className="font-medium">Parto: {formatFichaDate(cycle.calving_date)}</span>
+                      <span className="ml-2 text-content-dim">
+                        {cycle.species === 'bufalo' ? 'Búfala' : 'Vaca'}
+                      </span>
+                    </span>
                     <span
                       className={`rounded-full bg-content/5 px-2 py-0.5 text-xs ${closed ? TONE_TEXT.muted : TONE_TEXT.accent}`}
                     >
