@@ -1,5 +1,6 @@
 import { Activity, Droplets, Milk, TrendingUp } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const milkWeighingModule: ModuleDescriptor = {
   id: 'milk_weighing',
@@ -45,5 +46,5 @@ export const milkWeighingModule: ModuleDescriptor = {
       achievements: [{ id: 'milk', label: 'Registrar pesaje de leche', atLeast: 1, position: 10 }],
     },
   ],
-  screen: pendingScreen('milk_weighing', 'Pesaje Leche'),
+  screen: lazy(() => import('./MilkWeighingModule')),
 };

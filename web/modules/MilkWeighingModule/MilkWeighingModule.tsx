@@ -1,0 +1,502 @@
+// The milk weighing screen: the herd card, the day's control sheet, the lactations and the
+// history of weighings, with the dialogs that record weighings and open or dry off lactations.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { Loader2 } from 'lucide-react';
+import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
+import { localToday } from '@/core/localDate';
+import { searchGenealogyAnimals, type GenealogySearchHit } from '@/modules/GenealogyModule';
+import { ConfirmModal } from '@/ui/notices/ConfirmModal';
+import { ToastContainer } from '@/ui/notices/ToastContainer';
+import { useConfirm } from '@/ui/notices/useConfirm';
+import { useToast } from '@/ui/notices/useToast';
+import { useControlSheetAutosave, type PendingChange } from './hooks/useControlSheetAutosave';
+import {
+  createLactation,
+  deleteLactation,
+  deleteWeighing,
+  dryOffLactation,
+  getMilkAnimalDashboard,
+  getMilkHerdSummary,
+  loadActiveLactations,
+  loadAnimalWeighings,
+  loadControlRows,
+  loadLactations,
+  loadMilkDailyTotals,
+  loadWeighingsByRange,
+  saveWeighing,
+  updateLactation,
+} from './services/milkWeighingService';
+import { femaleCandidates, localDaysBefore, searchesFor } from './services/milkScreenModel';
+import {
+  EMPTY_HERD_SUMMARY,
+  type ActiveLactation,
+  type LactationPeriod,
+  type MilkAnimalDashboardRow,
+  type MilkControlRow,
+  type MilkDailyTotal,
+  type MilkHerdSummary,
+  type MilkRangeRecord,
+  type MilkWeighingRecord,
+} from './services/milkTypes';
+import { MilkHerdCard } from './components/MilkHerdCard';
+import { MilkControlSheet } from './components/MilkControlSheet';
+import { LactationsTab, type LactationFilter, type ListedLactation } from './components/LactationsTab';
+import { MilkHistoryTab, type HistorySpecies } from './components/MilkHistoryTab';
+import { MilkWeighingForm, type EditedWeighing, type PresetAnimal } from './components/MilkWeighingForm';
+import { LactationForm, type LactationDraft } from './components/LactationForm';
+import { DryOffDialog } from './components/DryOffDialog';
+import { Button } from './components/pieces';
+
+type TabId = 'hoy' | 'animales' | 'historial';
+
+export const MILK_TABS: { id: TabId; label: string }[] = [
+  { id: 'hoy', label: 'Planilla' },
+  { id: 'animales', label: 'Animales' },
+  { id: 'historial', label: 'Historial' },
+];
+
+const LOAD_FALLBACK = 'No se pudo cargar el modulo de pesaje de leche';
+const messageOf = (error: unknown, fallback: string) =>
+  error instanceof Error && error.message ? error.message : fallback;
+
+interface WeighingDialog {
+  preset: PresetAnimal | null;
+  record: EditedWeighing | null;
+}
+
+export default function MilkWeighingModule() {
+  const { openFicha } = useAnimalFicha();
+  const toast = useToast();
+  const { confirm, state: confirmState } = useConfirm();
+
+  const [tab, setTab] = useState<TabId>('hoy');
+  const [summary, setSummary] = useState<MilkHerdSummary>(EMPTY_HERD_SUMMARY);
+  const [dashboard, setDashboard] = useState<MilkAnimalDashboardRow[]>([]);
+  const [dailyTotals, setDailyTotals] = useState<MilkDailyTotal[]>([]);
+  const [actives, setActives] = useState<ActiveLactation[]>([]);
+  const [lactations, setLactations] = useState<ListedLactation[]>([]);
+  const [filter, setFilter] = useState<LactationFilter>('active');
+  const [expanded, setExpanded] = useState<string | null>(null);
+  const [panelRecords, setPanelRecords] = useState<MilkWeighingRecord[]>([]);
+  const [sheetDate, setSheetDate] = useState(localToday);
+  const [sheetRows, setSheetRows] = useState<MilkControlRow[]>([]);
+  const [range, setRange] = useState(() => ({ from: localDaysBefore(localToday(), 30), to: localToday() }));
+  const [species, setSpecies] = useState<HistorySpecies>('all');
+  const [history, setHistory] = useState<MilkRangeRecord[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [ready, setReady] = useState(false);
+  const [loadError, setLoadError] = useState<string | null>(null);
+
+  const [weighingDialog, setWeighingDialog] = useState<WeighingDialog | null>(null);
+  const [lactationDialog, setLactationDialog] = useState<{ lactation: LactationPeriod | null } | null>(null);
+  const [searchText, setSearchText] = useState('');
+  const [searchResults, setSearchResults] = useState<GenealogySearchHit[]>([]);
+  const [dryOffId, setDryOffId] = useState<string | null>(null);
+  const [dryOffDate, setDryOffDate] = useState(localToday);
+  const [dryOffNotes, setDryOffNotes] = useState('');
+
+  // What the loads read without being re-created on every change.
+  const live = useRef({ tab, sheetDate, expanded, range, species, actives });
+  live.current = { tab, sheetDate, expanded, range, species, actives };
+
+  const openAnimal = useCallback(
+    (animalId: string, code: string) => openFicha(animalId, { code }),
+    [openFicha],
+  );
+
+  const refreshFigures = useCallback(async () => {
+    try {
+      const [s, d] = await Promise.all([getMilkHerdSummary(), getMilkAnimalDashboard()]);
+      setSummary(s);
+      setDashboard(d);
+    } catch (error) {
+      console.error('refreshFigures error:', error);
+    }
+  }, []);
+
+  const onRowSaved = useCallback((date: string, animalId: string, values: PendingChange) => {
+    if (date !== live.current.sheetDate) return;
+    setSheetRows((rows) =>
+      rows.map((r) => {
+        if (r.animal_id !== animalId) return r;
+        const next = { ...r, ...values } as MilkControlRow;
+        return { ...next, total_liters: (next.am_liters ?? 0) + (next.pm_liters ?? 0) };
+      }),
+    );
+  }, []);
+
+  const autosave = useControlSheetAutosave(sheetRows, sheetDate, refreshFigures, onRowSaved);
+  const { flush } = autosave;
+
+  /** The full load; answers the active lactations it stored, or null when it failed. */
+  const fullLoad = useCallback(async (): Promise<ActiveLactation[] | null> => {
+    setLoading(true);
+    setLoadError(null);
+    try {
+      const today = localToday();
+      const [d, t, s, a] = await Promise.all([
+        getMilkAnimalDashboard(),
+        loadMilkDailyTotals(localDaysBefore(today, 30), today),
+        getMilkHerdSummary(),
+        loadActiveLactations(),
+      ]);
+      setDashboard(d);
+      setDailyTotals(t);
+      setSummary(s);
+      setActives(a);
+      return a;
+    } catch (error) {
+      setLoadError(messageOf(error, LOAD_FALLBACK));
+      return null;
+    } finally {
+      setLoading(false);
+      setReady(true);
+    }
+  }, []);
+
+  // Typed values are saved before the rows they were typed on are replaced.
+  const loadSheet = useCallback(
+    async (date: string, lactationsNow?: ActiveLactation[] | null) => {
+      try {
+        await flush();
+        const rows = await loadControlRows(date, lactationsNow ?? live.current.actives);
+        if (date === live.current.sheetDate) setSheetRows(rows);
+      } catch (error) {
+        console.error('loadControlData error:', error);
+      }
+    },
+    [flush],
+  );
+
+  const loadLactationList = useCallback(async (lactationsNow?: ActiveLactation[] | null) => {
+    try {
+      const active = lactationsNow ?? live.current.actives;
+      const byAnimal = new Map(active.map((a) => [a.animal_id, a]));
+      const rows = await loadLactations();
+      setLactations(
+        rows.map((l) => {
+          const a = byAnimal.get(l.animal_id);
+          return {
+            ...l,
+            animal_code: a ? a.animal_code : l.animal_id.slice(0, 8),
+            animal_name: a ? a.animal_name : null,
+          };
+        }),
+      );
+    } catch (error) {
+      console.error('loadLactaciones error:', error);
+    }
+  }, []);
+
+  const loadPanel = useCallback(async (animalId: string | null) => {
+    if (!animalId) {
+      setPanelRecords([]);
+      return;
+    }
+    try {
+      const today = localToday();
+      setPanelRecords(await loadAnimalWeighings(animalId, localDaysBefore(today, 60), today));
+    } catch {
+      setPanelRecords([]);
+    }
+  }, []);
+
+  const loadHistory = useCallback(async () => {
+    const { range: r, species: s } = live.current;
+    try {
+      setHistory(await loadWeighingsByRange(r.from, r.to, s === 'all' ? null : s));
+    } catch (error) {
+      console.error('loadHistorial error:', error);
+    }
+  }, []);
+
+  useEffect(() => {
+    void fullLoad();
+  }, [fullLoad]);
+
+  useEffect(() => {
+    if (tab === 'hoy' && ready) void loadSheet(sheetDate);
+    // The sheet reloads when its tab shows or its date changes, not when the lactations do.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [tab, sheetDate, ready]);
+
+  useEffect(() => {
+    if (tab === 'animales') void loadLactationList();
+  }, [tab, loadLactationList]);
+
+  useEffect(() => {
+    if (tab === 'historial') void loadHistory();
+  }, [tab, range, species, loadHistory]);
+
+  useEffect(() => {
+    void loadPanel(expanded);
+  }, [expanded, loadPanel]);
+
+  const afterLactationChange = async (withSheet: boolean) => {
+    const fresh = await fullLoad();
+    if (withSheet && live.current.tab === 'hoy') await loadSheet(live.current.sheetDate, fresh);
+    await loadLactationList(fresh);
+  };
+
+  const afterWeighingChange = async (animalId: string | null) => {
+    const { tab: t, sheetDate: d, expanded: e } = live.current;
+    if (t === 'hoy') await loadSheet(d);
+    if (e && (animalId === null || animalId === e)) await loadPanel(e);
+    if (t === 'historial') await loadHistory();
+    await refreshFigures();
+  };
+
+  const saveWeighingFromForm = async (record: MilkWeighingRecord): Promise<boolean> => {
+    try {
+      await saveWeighing(record);
+    } catch (error) {
+      console.error('saveWeighing error:', error);
+      return false;
+    }
+    setWeighingDialog(null);
+    await afterWeighingChange(record.animal_id);
+    return true;
+  };
+
+  const removeWeighing = async (recordId: string) => {
+    const ok = await confirm({
+      title: 'Eliminar Pesaje',
+      message: '¿Eliminar este registro de pesaje? Esta acción no se puede deshacer.',
+      confirmText: 'Eliminar',
+      cancelText: 'Cancelar',
+      type: 'danger',
+    });
+    if (!ok) return;
+    try {
+      await deleteWeighing(recordId);
+    } catch (error) {
+      toast.error(messageOf(error, 'Error al eliminar'));
+      return;
+    }
+    await afterWeighingChange(null);
+  };
+
+  const removeLactation = async (lactation: ListedLactation) => {
+    const ok = await confirm({
+      title: 'Eliminar Lactación',
+      message:
+        '¿Eliminar este período de lactancia y todos sus registros de pesaje? Esta acción no se puede deshacer.',
+      confirmText: 'Eliminar',
+      cancelText: 'Cancelar',
+      type: 'danger',
+    });
+    if (!ok) return;
+    try {
+      await deleteLactation(lactation.id);
+    } catch (error) {
+      toast.error(messageOf(error, 'Error al eliminar la lactación'));
+      return;
+    }
+    await afterLactationChange(false);
+  };
+
+  const closeLactationDialog = () => {
+    setLactationDialog(null);
+    setSearchText('');
+    setSearchResults([]);
+  };
+
+  const saveLactationFromForm = async (draft: LactationDraft): Promise<boolean> => {
+    const editing = lactationDialog?.lactation;
+    try {
+      if (editing) {
+        await updateLactation(editing.id, {
+          calving_date: draft.calvingDate,
+          species: draft.species,
+          notes: draft.notes,
+        });
+      } else {
+        await createLactation(draft.animalId!, draft.calvingDate, draft.species, draft.notes);
+      }
+    } catch (error) {
+      console.error('saveLactation error:', error);
+      return false;
+    }
+    closeLactationDialog();
+    await afterLactationChange(false);
+    return true;
+  };
+
+  const search = async (text: string) => {
+    try {
+      setSearchResults(femaleCandidates(await searchGenealogyAnimals(text, 50)));
+    } catch {
+      setSearchResults([]);
+    }
+  };
+
+  const changeSearchText = (text: string) => {
+    setSearchText(text);
+    if (searchesFor(text)) void search(text);
+  };
+
+  const openDryOff = (lactationId: string) => {
+    setDryOffId(lactationId);
+    setDryOffDate(localToday());
+    setDryOffNotes('');
+  };
+
+  const closeDryOff = () => {
+    setDryOffId(null);
+    setDryOffNotes('');
+    setDryOffDate(localToday());
+  };
+
+  const confirmDryOff = async () => {
+    if (!dryOffId) return;
+    try {
+      await dryOffLactation(dryOffId, dryOffDate, dryOffNotes.trim() ? dryOffNotes : null);
+    } catch (error) {
+      toast.error(messageOf(error, 'Error al secar'));
+      return;
+    }
+    closeDryOff();
+    await afterLactationChange(true);
+  };
+
+  const changeTab = async (next: TabId) => {
+    if (next === tab) return;
+    await flush();
+    setTab(next);
+  };
+
+  if (loading) {
+    return (
+      <div className="flex items-center justify-center gap-2 py-20 text-content-muted">
+        <Loader2 className="animate-spin" /> Cargando pesaje de leche...
+      </div>
+    );
+  }
+  if (loadError) {
+    return (
+      <div
+        role="alert"
+        className="mx-auto max-w-lg rounded-2xl border border-red-500/40 bg-red-500/10 p-5 text-center"
+      >
+        <p className="mb-3 text-content">{loadError}</p>
+        <Button primary onClick={() => void fullLoad()}>
+          Reintentar
+        </Button>
+      </div>
+    );
+  }
+
+  return (
+    <div className="flex flex-col gap-4">
+      <MilkHerdCard
+        summary={summary}
+        onRefresh={() => void fullLoad()}
+        onNewLactation={() => setLactationDialog({ lactation: null })}
+      />
+      <div role="tablist" className="flex gap-2">
+        {MILK_TABS.map((t) => (
+          <button
+            key={t.id}
+            type="button"
+            role="tab"
+            aria-selected={tab === t.id}
+            onClick={() => void changeTab(t.id)}
+            className={`rounded-lg px-4 py-2 text-sm font-medium ${tab === t.id ? 'bg-accent text-white' : 'border border-edge text-content'}`}
+          >
+            {t.label}
+          </button>
+        ))}
+      </div>
+
+      {tab === 'hoy' && (
+        <MilkControlSheet
+          date={sheetDate}
+          rows={sheetRows}
+          autosave={autosave}
+          onDateChange={setSheetDate}
+          onFirstLactation={() => setLactationDialog({ lactation: null })}
+          onOpenAnimal={openAnimal}
+          onDryOff={openDryOff}
+          onDeleteRecord={(id) => void removeWeighing(id)}
+        />
+      )}
+      {tab === 'animales' && (
+        <LactationsTab
+          lactations={lactations}
+          filter={filter}
+          onFilter={setFilter}
+          expandedAnimal={expanded}
+          records={panelRecords}
+          onToggle={(animalId) => setExpanded((e) => (e === animalId ? null : animalId))}
+          onNewLactation={() => setLactationDialog({ lactation: null })}
+          onDryOff={(l) => openDryOff(l.id)}
+          onEdit={(l) => setLactationDialog({ lactation: l })}
+          onDelete={(l) => void removeLactation(l)}
+          onOpenAnimal={openAnimal}
+          onNewWeighing={(l) =>
+            setWeighingDialog({
+              preset: { animalId: l.animal_id, code: l.animal_code || l.animal_id, lactationId: l.id },
+              record: null,
+            })
+          }
+          onEditWeighing={(record) => {
+            const owner = lactations.find((l) => l.animal_id === record.animal_id);
+            setWeighingDialog({ preset: null, record: { ...record, animal_code: owner?.animal_code } });
+          }}
+          onDeleteWeighing={(id) => void removeWeighing(id)}
+        />
+      )}
+      {tab === 'historial' && (
+        <MilkHistoryTab
+          dashboard={dashboard}
+          totals={dailyTotals}
+          from={range.from}
+          to={range.to}
+          species={species}
+          records={history}
+          onRange={(from, to) => setRange({ from, to })}
+          onSpecies={setSpecies}
+          onOpenAnimal={openAnimal}
+          onEdit={(record) => setWeighingDialog({ preset: null, record })}
+          onDelete={(id) => void removeWeighing(id)}
+        />
+      )}
+
+      {weighingDialog && (
+        <MilkWeighingForm
+          isOpen
+          activeLactations={actives}
+          preset={weighingDialog.preset}
+          record={weighingDialog.record}
+          onSave={saveWeighingFromForm}
+          onMissingAnimal={() => toast.error('Selecciona un animal')}
+          onClose={() => setWeighingDialog(null)}
+        />
+      )}
+      {lactationDialog && (
+        <LactationForm
+          isOpen
+          lactation={lactationDialog.lactation}
+          searchText={searchText}
+          results={searchResults}
+          onSearchText={changeSearchText}
+          onShowText={setSearchText}
+          onSearchFocus={() => void search('')}
+          onSave={saveLactationFromForm}
+          onClose={closeLactationDialog}
+        />
+      )}
+      <DryOffDialog
+        isOpen={dryOffId !== null}
+        date={dryOffDate}
+        notes={dryOffNotes}
+        onDate={setDryOffDate}
+        onNotes={setDryOffNotes}
+        onConfirm={confirmDryOff}
+        onClose={closeDryOff}
+      />
+      <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />
+      <ConfirmModal {...confirmState} />
+    </div>
+  );
+}

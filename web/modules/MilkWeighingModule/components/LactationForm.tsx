@@ -1,0 +1,201 @@
+// Opens a lactation for a female found by search, or edits a lactation's date, species and notes.
+import { useState, type FormEvent } from 'react';
+import type { GenealogySearchHit } from '@/modules/GenealogyModule';
+import {
+  clampLactationMonths,
+  isHalfMonthStep,
+  lactationStartDate,
+  MAX_LACTATION_MONTHS,
+} from '../services/milkScreenModel';
+import type { LactationPeriod } from '../services/milkTypes';
+import { Button, DialogCard, Field, inputClass } from './pieces';
+
+export interface LactationDraft {
+  animalId?: string;
+  calvingDate: string;
+  species: string;
+  notes: string | null;
+}
+
+const SPECIES = ['vacuno', 'bufalo'] as const;
+const capital = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
+
+export function LactationForm({
+  isOpen,
+  lactation,
+  searchText,
+  results,
+  onSearchText,
+  onShowText,
+  onSearchFocus,
+  onSave,
+  onClose,
+}: {
+  isOpen: boolean;
+  lactation?: LactationPeriod | null;
+  searchText: string;
+  results: GenealogySearchHit[];
+  onSearchText: (text: string) => void;
+  onShowText: (text: string) => void;
+  onSearchFocus: () => void;
+  onSave: (draft: LactationDraft) => Promise<boolean>;
+  onClose: () => void;
+}) {
+  const [chosen, setChosen] = useState<GenealogySearchHit | null>(null);
+  const [listOpen, setListOpen] = useState(false);
+  const [months, setMonths] = useState('0');
+  const [calvingDate, setCalvingDate] = useState(lactation?.calving_date ?? '');
+  const [species, setSpecies] = useState(lactation?.species ?? 'vacuno');
+  const [notes, setNotes] = useState(lactation?.notes ?? '');
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const monthsValue = Number(months) || 0;
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    setError('');
+    // The field's half-month step refuses other values in the browser; this keeps it so anywhere.
+    if (!lactation && !isHalfMonthStep(monthsValue)) return;
+    if (!lactation && !chosen) {
+      setError('Selecciona un animal antes de guardar');
+      return;
+    }
+    setBusy(true);
+    const ok = await onSave({
+      animalId: chosen?.animal_id,
+      calvingDate: lactation ? calvingDate : lactationStartDate(monthsValue),
+      species,
+      notes: notes.trim() ? notes : null,
+    });
+    setBusy(false);
+    if (!ok) setError('No se pudo guardar la lactación. Revisa los datos e inténtalo de nuevo.');
+  };
+
+  const choose = (hit: GenealogySearchHit) => {
+    setChosen(hit);
+    onShowText(hit.display_name ? `${hit.code} — ${hit.display_name}` : hit.code);
+    setListOpen(false);
+    setSpecies(hit.animal_type === 'bufalo' ? 'bufalo' : 'vacuno');
+  };
+
+  return (
+    <DialogCard isOpen={isOpen} title={lactation ? 'Editar Lactación' : 'Nueva Lactación'} onClose={onClose}>
+      <form onSubmit={submit} className="flex flex-col gap-3">
+        {lactation ? (
+          <Field label="Fecha de Parto">
+            <input
+              type="date"
+              required
+              value={calvingDate}
+              onChange={(e) => setCalvingDate(e.target.value)}
+              className={inputClass}
+            />
+          </Field>
+        ) : (
+          <>
+            <div className="relative flex flex-col gap-1 text-sm">
+              <label htmlFor="milk-female-search" className="text-content-muted">
+                Animal (Buscar hembra)
+              </label>
+              <input
+                id="milk-female-search"
+                autoComplete="off"
+                placeholder="Escribe el código o nombre, o clic para ver todas..."
+                value={searchText}
+                onChange={(e) => {
+                  setChosen(null);
+                  setListOpen(true);
+                  onSearchText(e.target.value);
+                }}
+                onFocus={() => {
+                  setListOpen(true);
+                  if (!searchText && results.length === 0) onSearchFocus();
+                }}
+                onBlur={() => setTimeout(() => setListOpen(false), 150)}
+                className={inputClass}
+              />
+              {listOpen && results.length > 0 && (
+                <ul
+                  role="listbox"
+                  className="absolute top-full z-10 mt-1 max-h-56 w-full overflow-y-auto rounded-lg border border-edge bg-surface shadow-lg"
+                >
+                  {results.map((hit) => (
+                    <li
+                      key={hit.animal_id}
+                      role="option"
+                      aria-selected={chosen?.animal_id === hit.animal_id}
+                      onMouseDown={(e) => e.preventDefault()}
+                      onClick={() => choose(hit)}
+                      className="cursor-pointer px-3 py-2 hover:bg-surface-hover"
+                    >
+                      <span className="font-mono font-medium">{hit.code}</span>
+                      {hit.display_name && <span className="ml-2">{hit.display_name}</span>}
+                      <span className="ml-2 text-xs text-content-muted">{hit.animal_type}</span>
+                    </li>
+                  ))}
+                </ul>
+              )}
+              {chosen && <span className="text-xs text-emerald-500">✓ Animal seleccionado</span>}
+            </div>
+            <Field label="Meses en lactación">
+              <div className="flex items-center gap-3">
+                <input
+                  type="number"
+                  min={0}
+                  max={MAX_LACTATION_MONTHS}
+                  step={0.5}
+                  value={months}
+                  onChange={(e) => {
+                    const raw = e.target.value;
+                    setMonths(raw === '' ? raw : String(clampLactationMonths(Number(raw))));
+                  }}
+                  className={`${inputClass} w-28`}
+                />
+                <span className="text-xs text-content-muted">
+                  {monthsValue === 0
+                    ? 'Recién parida (inicio hoy)'
+                    : `Inicio aprox. ${lactationStartDate(monthsValue)}`}
+                </span>
+              </div>
+            </Field>
+          </>
+        )}
+        <fieldset className="flex gap-4 text-sm text-content">
+          <legend className="mb-1 text-content-muted">Especie</legend>
+          {SPECIES.map((value) => (
+            <label key={value} className="flex items-center gap-1">
+              <input
+                type="radio"
+                name="milk-species"
+                value={value}
+                checked={species === value}
+                onChange={() => setSpecies(value)}
+              />
+              {capital(value)}
+            </label>
+          ))}
+        </fieldset>
+        <Field label="Notas">
+          <textarea
+            rows={2}
+            placeholder="Observaciones..."
+            value={notes}
+            onChange={(e) => setNotes(e.target.value)}
+            className={inputClass}
+          />
+        </Field>
+        {error && (
+          <p role="alert" className="text-sm text-red-500">
+            {error}
+          </p>
+        )}
+        <div className="flex justify-end gap-2">
+          <Button onClick={onClose}>Cancelar</Button>
+          <Button type="submit" primary disabled={busy}>
+            {busy ? 'Guardando...' : 'Guardar'}
+          </Button>
+        </div>
+      </form>
+    </DialogCard>
+  );
+}
