@@ -4,6 +4,7 @@ import { Loader2 } from 'lucide-react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { BuyerComparatorModal } from './components/BuyerComparatorModal';
+import { SalesReportExport } from './components/SalesReportExport';
 import { RatesWidget } from './components/RatesWidget';
 import { SaleFormModal } from './components/SaleFormModal';
 import { SalesHistoryTable } from './components/SalesHistoryTable';
@@ -11,7 +12,7 @@ import { SalesStatsCards } from './components/SalesStatsCards';
 import { SALES_TABS } from './salesTabs';
 import { salesKeys } from './services/salesKeys';
 import { deleteSale, loadSales, saveSale } from './services/salesService';
-import { computeSalesStats } from './services/salesStats';
+import { computeSalesStats, yearChoices } from './services/salesStats';
 import { NO_RATES, type CurrentRates, type Sale } from './services/saleTypes';
 
 const reason = (error: unknown) =>
@@ -26,6 +27,7 @@ export function SalesModule() {
   const [rates, setRates] = useState<CurrentRates>(NO_RATES);
   const [editing, setEditing] = useState<Sale | 'new' | null>(null);
   const [comparing, setComparing] = useState(false);
+  const [exporting, setExporting] = useState(false);
   const [tabId, setTabId] = useState(SALES_TABS[0].id);
 
   const query = useQuery({
@@ -114,6 +116,14 @@ export function SalesModule() {
             <div className="flex gap-2">
               <button
                 type="button"
+                disabled={sales.length === 0}
+                className="rounded-lg border border-edge px-3 py-1.5 text-sm text-content hover:bg-surface-hover disabled:opacity-50"
+                onClick={() => setExporting(true)}
+              >
+                Exportar
+              </button>
+              <button
+                type="button"
                 data-tutorial="compare-buyers"
                 className="rounded-lg border border-edge px-3 py-1.5 text-sm text-content hover:bg-surface-hover"
                 onClick={() => setComparing(true)}
@@ -154,6 +164,9 @@ export function SalesModule() {
           defaultLitros={{ vaca: stats.avgVaca4Sem, bufala: stats.avgBufala4Sem }}
           onClose={() => setComparing(false)}
         />
+      )}
+      {exporting && (
+        <SalesReportExport sales={sales} years={yearChoices(sales)} onClose={() => setExporting(false)} />
       )}
       <ConfirmModal {...confirmState} />
       <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />

@@ -78,7 +78,9 @@ export function RatesWidget({ onRatesChange }: Props) {
 
   const report = useRef(onRatesChange);
   report.current = onRatesChange;
-  useEffect(() => report.current(inForce), [inForce]);
+  useEffect(() => {
+    report.current(inForce);
+  }, [inForce]);
 
   const { bcv, cop, euro_bcv } = inForce;
   const gap = bcv > 0 && p2pInForce > 0 ? (p2pInForce - bcv) / bcv : null;
