@@ -223,9 +223,12 @@ void PgCluster::launch() {
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!chosen_port_) port_ = free_port();
     std::vector<std::string> argv = {
-        (bin_ / "postgres").string(), "-D", data.string(),         "-k",
-        socket_dir_.string(),         "-p", std::to_string(port_), "-c",
-        "listen_addresses=127.0.0.1", "-c", "max_connections=200"};
+        (bin_ / "postgres").string(), "-D", data.string(), "-k", socket_dir_.string(), "-p",
+        std::to_string(port_), "-c", "listen_addresses=127.0.0.1", "-c", "max_connections=200",
+        // Statements and their parameters may carry PINs and passwords: the server's log never
+        // holds them, whatever fails.
+        "-c", "log_statement=none", "-c", "log_min_error_statement=panic", "-c",
+        "log_parameter_max_length=0", "-c", "log_parameter_max_length_on_error=0"};
     pid_ = spawn(argv, who, log);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
