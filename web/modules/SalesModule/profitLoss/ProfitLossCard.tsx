@@ -49,7 +49,9 @@ export function ProfitLossCard({ sales, rates }: Props) {
 
   if (!pnl) {
     return (
-      <div className="p-8 text-center text-content-dim">{nothing ? '[CALCULANDO P&L...]' : 'Calculando P&L...'}</div>
+      <div className="p-8 text-center text-content-dim">
+        {nothing ? '[CALCULANDO P&L...]' : 'Calculando P&L...'}
+      </div>
     );
   }
 
@@ -209,15 +211,18 @@ export function ProfitLossCard({ sales, rates }: Props) {
                   </span>
                 </div>
                 <div className="h-2 overflow-hidden rounded-full bg-edge">
-                  <div className="h-full" style={{ width: `${share}%`, background: TRIAGE_LEVELS[key].color }} />
+                  <div
+                    className="h-full"
+                    style={{ width: `${share}%`, background: TRIAGE_LEVELS[key].color }}
+                  />
                 </div>
               </div>
             );
           })}
           {pnl.litresEquivalent > 0 && (
             <p className="text-sm text-content-dim">
-              Los egresos totales equivalen a <strong>{dec(pnl.litresEquivalent, 0)} litros</strong> de leche en
-              ingresos
+              Los egresos totales equivalen a <strong>{dec(pnl.litresEquivalent, 0)} litros</strong> de leche
+              en ingresos
             </p>
           )}
         </div>
