@@ -15,7 +15,7 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
   let page: Page;
   let db: SupabaseClient;
   let userId = '';
-  const ids = { farm: '', cow: '', duplicate: '', other: '', lot: '', calf: '' };
+  const ids = { farm: '', cow: '', duplicate: '', other: '', lot: '', calf: '', steer: '' };
 
   const must = async <T>(request: PromiseLike<{ data: T; error: unknown }>): Promise<T> => {
     const { data, error } = await request;
@@ -127,6 +127,67 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
         }),
       ),
     );
+    // Her milk: an active lactation, two weighings of the last 30 days and one older.
+    const lactation = (await must(
+      db
+        .from('milk_lactation_periods')
+        .insert(scoped({ animal_id: ids.cow, calving_date: '2023-02-14' }))
+        .select('id')
+        .single(),
+    )) as { id: string };
+    const daysAgo = (n: number) => iso(new Date(Date.now() - n * 86_400_000));
+    await must(
+      db.from('milk_weighing_records').insert(
+        [
+          [3, 10, null],
+          [10, 7, 7],
+          [40, 20, 20],
+        ].map(([n, am, pm]) =>
+          scoped({
+            animal_id: ids.cow,
+            lactation_id: lactation.id,
+            date: daysAgo(n!),
+            am_liters: am,
+            pm_liters: pm,
+          }),
+        ),
+      ),
+    );
+    // A steer in fattening: two fattening weighings, the newer one also copied into the feed.
+    ids.steer = await addAnimal({ code: 'N-1', display_name: 'Tornado', sex: 'macho' });
+    const steer = (await must(
+      db
+        .from('ceba_animals')
+        .insert(
+          scoped({
+            animal_uuid: ids.steer,
+            tag_number: 'N-1',
+            entry_date: daysAgo(30),
+            entry_weight: 250,
+            current_lote: 'Ceba 1',
+            purchase_info: { supplier: 'Hacienda Vecina' },
+          }),
+        )
+        .select('id')
+        .single(),
+    )) as { id: string };
+    const weighings = (await must(
+      db
+        .from('ceba_weighings')
+        .insert([
+          scoped({ animal_id: steer.id, date: daysAgo(20), weight: 262, body_condition: 3 }),
+          scoped({ animal_id: steer.id, date: daysAgo(5), weight: 280, body_condition: 4 }),
+        ])
+        .select('id, weight'),
+    )) as { id: string; weight: number }[];
+    const newer = weighings.find((w) => Number(w.weight) === 280)!;
+    await addEvent(ids.steer, {
+      event_type: 'weighing',
+      source_module: 'ceba',
+      source_id: newer.id,
+      occurred_at: daysAgo(5),
+      payload: { weight: 280, body_condition: 4 },
+    });
     ids.calf = await addAnimal({
       code: 'C-1',
       display_name: 'Lucero',
@@ -198,6 +259,7 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
       'Reproducción',
       'Destete',
       'Ubicación',
+      'Producción',
       'Genealogía',
       'Historial',
       'Notas',
@@ -336,6 +398,31 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     expect(notes).toEqual([{ title: 'Vacuna pendiente', related_module: 'animals' }]);
   });
 
+  it('shows her milk of the last 30 days', async () => {
+    await tab('Producción');
+    const figures = ficha().getByTestId('milk-figures');
+    await figures.filter({ hasText: 'EstadoLactando' }).waitFor();
+    expect(await figures.textContent()).toContain('Prom. Diario12.0 L');
+    expect(await figures.textContent()).toContain('Pico14 L');
+    await ficha().getByText('Últimos 30 días (2 registros)').waitFor();
+    await ficha().getByText('Periodos de Lactancia (1)').waitFor();
+    await shot('produccion');
+  });
+
+  it('opens her calf from her family', async () => {
+    await tab('Genealogía');
+    await ficha().getByText('Crías (1)').waitFor();
+    await shot('genealogia');
+    await ficha()
+      .getByRole('button', { name: /Cría\s*Lucero/ })
+      .click();
+    await ficha().getByRole('heading', { name: 'Lucero', exact: true }).waitFor();
+    expect(await ficha().getByRole('tab', { selected: true }).textContent()).toBe('Información');
+    await tab('Genealogía');
+    await ficha().getByRole('button', { name: /Madre/ }).click();
+    await ficha().getByRole('heading', { name: /^Luna/ }).waitFor();
+  });
+
   it('merges her duplicate: its events move to her and it leaves the search', async () => {
     await tab('Información');
     await ficha().getByRole('button', { name: 'Fusionar con otro animal (duplicados)' }).click();
@@ -368,9 +455,24 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     await page.getByText('Sin resultados para "duplicada"').waitFor();
   });
 
-  it('records a death, after which the record offers no exit', async () => {
+  it('shows a steer in fattening, and his weighing copied into the feed once', async () => {
     await page.keyboard.press('Escape');
     await page.getByRole('dialog', { name: 'Buscar animal' }).waitFor({ state: 'detached' });
+    await page.evaluate((id) => window.fichaHarness.open(id), ids.steer);
+    await ficha().getByRole('heading', { name: 'Tornado', exact: true }).waitFor();
+    await tab('Ceba');
+    const figures = ficha().getByTestId('ceba-figures');
+    // 250 kg thirty days ago to 280 kg: a gain of 1 kg a day.
+    await figures.filter({ hasText: 'Peso Actual280 kg' }).waitFor();
+    expect(await figures.textContent()).toContain('GDP1.000 kg/d');
+    await ficha().getByText('Proveedor: Hacienda Vecina').waitFor();
+    await ficha().getByText('Pesajes (2)').waitFor();
+    await shot('ceba');
+    await tab('Pesaje');
+    await ficha().getByTestId('weighing-figures').filter({ hasText: 'Pesajes2' }).waitFor();
+  });
+
+  it('records a death, after which the record offers no exit', async () => {
     await page.evaluate((id) => window.fichaHarness.open(id), ids.other);
     await ficha().getByRole('heading', { name: 'Estrella', exact: true }).waitFor();
     await ficha().getByRole('button', { name: 'Dar de baja' }).click();

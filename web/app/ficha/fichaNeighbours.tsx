@@ -9,6 +9,8 @@ import {
   saveCalendarEntry,
   type CalendarEntry,
 } from '@/modules/ActivitiesModule';
+import { findCebaAnimalByUuid, loadCebaLotTransfers, loadCebaWeighings } from '@/modules/CebaModule';
+import { loadGenealogyFamily } from '@/modules/GenealogyModule';
 import { getAnimalActiveTreatments, loadTreatmentsForAnimal } from '@/modules/HealthModule';
 import { exitAnimals, TransferAnimalModal } from '@/modules/InventoryModule';
 import {
@@ -19,6 +21,7 @@ import {
   loadReproductionHistoryForAnimal,
   ReproductionEventModal,
 } from '@/modules/ReproductionModule';
+import { loadAnimalWeighings, loadLactations } from '@/modules/MilkWeighingModule';
 import { loadWeaningEventsForAnimal } from '@/modules/WeaningModule';
 
 type ReproductionItem = Parameters<typeof ReproductionEventModal>[0]['item'];
@@ -37,6 +40,9 @@ export const fichaNeighbours: FichaNeighbours = {
     ),
   },
   weaning: { loadWeaningEventsForAnimal },
+  ceba: { findCebaAnimalByUuid, loadCebaWeighings, loadCebaLotTransfers },
+  milk: { loadLactations, loadAnimalWeighings },
+  genealogy: { loadGenealogyFamily },
   calendar: {
     loadEntriesForEntity,
     saveCalendarEntry: (entry) => saveCalendarEntry(entry as CalendarEntry),

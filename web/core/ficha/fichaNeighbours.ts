@@ -133,9 +133,9 @@ export interface FichaLactation {
 export interface FichaMilkWeighing {
   id: string;
   date: string;
-  total_liters: number | null;
-  am_liters: number | null;
-  pm_liters: number | null;
+  total_liters?: number | null;
+  am_liters?: number | null;
+  pm_liters?: number | null;
 }
 
 export interface FichaProductionExportProps {
@@ -148,9 +148,9 @@ export interface FichaProductionExportProps {
 export interface FichaFamilyMember {
   id: string;
   code: string;
-  display_name: string | null;
-  relation: string;
-  depth: number;
+  display_name?: string | null;
+  relation?: string | null;
+  depth?: number;
 }
 
 export interface FichaFamily {
@@ -210,7 +210,8 @@ export interface FichaNeighbours {
   milk?: {
     loadLactations(animalId: string): Promise<FichaLactation[]>;
     loadAnimalWeighings(animalId: string, from: string, to: string): Promise<FichaMilkWeighing[]>;
-    MilkAnimalProductionExportModal: ComponentType<FichaProductionExportProps>;
+    /** The per-animal production export; "Exportar" shows only once the milk screen offers it. */
+    MilkAnimalProductionExportModal?: ComponentType<FichaProductionExportProps>;
   };
   genealogy?: {
     loadGenealogyFamily(
