@@ -266,6 +266,25 @@ describe.skipIf(!cloudBinary())('resolving a queued reference', () => {
     const calf = await birthOn(farm, { p_mother_reference: 'M-9' });
     const [item] = await queueOf(farm);
     expect(item).toMatchObject({ relation_type: 'mother', status: 'pending' });
+    // The page's read of the queue, with the birth embedded under its own name.
+    const page = await must(
+      ana.client
+        .from('genealogy_resolution_queue')
+        .select('id, raw_reference, candidate_animal_ids, birth:births(child_code, date)')
+        .eq('status', 'pending')
+        .is('deleted_at', null)
+        .eq('hacienda_id', farm)
+        .order('created_at', { ascending: true })
+        .range(0, 19999),
+    );
+    expect(page).toEqual([
+      {
+        id: item.id,
+        raw_reference: 'M-9',
+        candidate_animal_ids: [cows['Vaca A'], cows['Vaca B']],
+        birth: { child_code: expect.stringMatching(/^Nacimiento_20240110/), date: '2024-01-10' },
+      },
+    ]);
 
     const answer = await must(
       ana.client.rpc('genealogy_resolve_reference', { p_queue_id: item.id, p_animal_id: cows['Vaca B'] }),

@@ -11,9 +11,10 @@ import { useHacienda } from '../../core/hacienda/useHacienda';
 import { ThemeProvider } from '../../ui/theme/ThemeProvider';
 import { inventoryModule } from '../../modules/InventoryModule';
 import { reproductionModule } from '../../modules/ReproductionModule';
+import { genealogyModule } from '../../modules/GenealogyModule/module';
 
 // The screen under test, named by the page address: `?module=reproduction`.
-const screens = { inventory: inventoryModule, reproduction: reproductionModule };
+const screens = { inventory: inventoryModule, reproduction: reproductionModule, genealogy: genealogyModule };
 const chosen = new URLSearchParams(window.location.search).get('module') ?? 'inventory';
 const Screen = screens[chosen as keyof typeof screens].screen!;
 

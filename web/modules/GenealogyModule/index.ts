@@ -1,4 +1,4 @@
-export { genealogyModule } from './module';
+// What the genealogy module shares: its service, the birth workflow and their records.
 export {
   birthCodeForDate,
   isManagedBirthFlowMissing,

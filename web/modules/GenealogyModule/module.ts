@@ -1,5 +1,6 @@
 import { GitBranch, Package, RefreshCw } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const genealogyModule: ModuleDescriptor = {
   id: 'genealogy',
@@ -40,5 +41,5 @@ export const genealogyModule: ModuleDescriptor = {
       },
     ],
   },
-  screen: pendingScreen('genealogy', 'Genealogia'),
+  screen: lazy(() => import('./GenealogyModule')),
 };

@@ -89,7 +89,15 @@ describe('saveManagedBirth', () => {
     expect(await saveManagedBirth({ sex: 'h' })).toMatchObject({
       birth_id: 'b3',
       reproduction_cycle_warning: 'ciclo roto',
+      reproduction_cycle_opened_by_page: false,
     });
+  });
+
+  it('says the page opened the cycle only when a cycle came back', async () => {
+    fake.current!.answer({ data: { birth_id: 'b1' } }, { data: { cycle_id: 'c1' } });
+    expect((await saveManagedBirth({ sex: 'h' })).reproduction_cycle_opened_by_page).toBe(true);
+    fake.current!.answer({ data: { birth_id: 'b2' } }, { data: { cycle_id: null, skipped: 'sin_madre' } });
+    expect((await saveManagedBirth({ sex: 'h' })).reproduction_cycle_opened_by_page).toBe(false);
   });
 
   it.each([
