@@ -236,7 +236,8 @@ describe.skipIf(!cloudBinary())('the genealogy screen', () => {
     ).toEqual(['Toro Padre', 'Abuela P', 'Abuelo P']);
     await page.getByRole('region', { name: 'Línea Materna' }).getByText('Vaca Madre').waitFor();
     await shot('tree');
-    await paternal.getByText('Toro Padre').click();
+    // The card, not its code: the code opens the animal record.
+    await paternal.getByText('02/04/2019').click();
     const panel = page.getByRole('complementary', { name: 'Detalle del animal' });
     await panel.getByText('Padre', { exact: true }).waitFor();
     await panel.getByText('02/04/2019').waitFor();
@@ -245,7 +246,7 @@ describe.skipIf(!cloudBinary())('the genealogy screen', () => {
 
   it('records a death: the card dims with the skull, the toast, and one animal less in the inventory', async () => {
     const before = await inventoryTotal();
-    await page.getByTestId('pedigree-root').click();
+    await page.getByTestId('pedigree-root').getByText('Hembra').click();
     const panel = page.getByRole('complementary', { name: 'Detalle del animal' });
     await panel.getByRole('button', { name: 'Registrar muerte' }).click();
     const d = dialog();
@@ -259,7 +260,7 @@ describe.skipIf(!cloudBinary())('the genealogy screen', () => {
     await expect.poll(() => root.getAttribute('data-status')).toBe('muerto');
     await root.getByLabel('Muerto').waitFor();
     expect(await root.evaluate((el) => getComputedStyle(el).opacity)).toBe('0.7');
-    await root.click();
+    await root.getByText('Hembra').click();
     await panel.getByText('Estado').waitFor();
     expect(await panel.getByRole('button', { name: 'Registrar muerte' }).count()).toBe(0);
     await shot('death');
