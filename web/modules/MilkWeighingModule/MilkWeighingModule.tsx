@@ -79,7 +79,11 @@ export default function MilkWeighingModule() {
   const [expanded, setExpanded] = useState<string | null>(null);
   const [panelRecords, setPanelRecords] = useState<MilkWeighingRecord[]>([]);
   const [sheetDate, setSheetDate] = useState(localToday);
-  const [sheetRows, setSheetRows] = useState<MilkControlRow[]>([]);
+  // The rows with the date they were loaded for: typing goes to the rows the user sees.
+  const [sheet, setSheet] = useState<{ date: string; rows: MilkControlRow[] }>(() => ({
+    date: localToday(),
+    rows: [],
+  }));
   const [range, setRange] = useState(() => ({ from: localDaysBefore(localToday(), 30), to: localToday() }));
   const [species, setSpecies] = useState<HistorySpecies>('all');
   const [history, setHistory] = useState<MilkRangeRecord[]>([]);
@@ -115,17 +119,18 @@ export default function MilkWeighingModule() {
   }, []);
 
   const onRowSaved = useCallback((date: string, animalId: string, values: PendingChange) => {
-    if (date !== live.current.sheetDate) return;
-    setSheetRows((rows) =>
-      rows.map((r) => {
+    setSheet((current) => {
+      if (current.date !== date) return current;
+      const rows = current.rows.map((r) => {
         if (r.animal_id !== animalId) return r;
         const next = { ...r, ...values } as MilkControlRow;
         return { ...next, total_liters: (next.am_liters ?? 0) + (next.pm_liters ?? 0) };
-      }),
-    );
+      });
+      return { date, rows };
+    });
   }, []);
 
-  const autosave = useControlSheetAutosave(sheetRows, sheetDate, refreshFigures, onRowSaved);
+  const autosave = useControlSheetAutosave(sheet.rows, sheet.date, refreshFigures, onRowSaved);
   const { flush } = autosave;
 
   /** The full load; answers the active lactations it stored, or null when it failed. */
@@ -160,7 +165,7 @@ export default function MilkWeighingModule() {
       try {
         await flush();
         const rows = await loadControlRows(date, lactationsNow ?? live.current.actives);
-        if (date === live.current.sheetDate) setSheetRows(rows);
+        if (date === live.current.sheetDate) setSheet({ date, rows });
       } catch (error) {
         console.error('loadControlData error:', error);
       }
@@ -411,7 +416,7 @@ export default function MilkWeighingModule() {
       {tab === 'hoy' && (
         <MilkControlSheet
           date={sheetDate}
-          rows={sheetRows}
+          rows={sheet.rows}
           autosave={autosave}
           onDateChange={setSheetDate}
           onFirstLactation={() => setLactationDialog({ lactation: null })}

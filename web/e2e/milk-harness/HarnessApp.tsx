@@ -1,0 +1,83 @@
+import { Suspense, useEffect, useState, type ReactNode } from 'react';
+import { QueryClientProvider } from '@tanstack/react-query';
+import { AuthProvider } from '../../access/auth/AuthProvider';
+import { ProfileProvider } from '../../access/profiles/ProfileProvider';
+import { supabase } from '../../core/supabase';
+import { queryClient } from '../../core/queryClient';
+import { AnimalFichaContext } from '../../core/ficha/animalFichaContext';
+import { HaciendaProvider } from '../../core/hacienda/HaciendaProvider';
+import { HaciendaScopeBoundary } from '../../core/hacienda/HaciendaScopeBoundary';
+import { useHacienda } from '../../core/hacienda/useHacienda';
+import { ThemeProvider } from '../../ui/theme/ThemeProvider';
+import { milkWeighingModule } from '../../modules/MilkWeighingModule';
+
+// The milk screen, mounted the way the application shell mounts a module's screen.
+const Screen = milkWeighingModule.screen!;
+
+function FarmBar() {
+  const { haciendas, activeHaciendaId, activeHacienda, switchHacienda } = useHacienda();
+  return (
+    <div className="flex gap-2 p-2 text-content">
+      <select
+        aria-label="Finca activa"
+        value={activeHaciendaId ?? ''}
+        onChange={(e) => switchHacienda(e.target.value)}
+      >
+        {haciendas.map((h) => (
+          <option key={h.id} value={h.id}>
+            {h.nombre}
+          </option>
+        ))}
+      </select>
+      <span data-testid="active-farm">{activeHacienda?.nombre ?? 'sin finca'}</span>
+    </div>
+  );
+}
+
+// Records the animal records the screen opens instead of drawing them.
+function FichaStub({ children }: { children: ReactNode }) {
+  const [opened, setOpened] = useState<string[]>([]);
+  const value = {
+    openFicha: (id: string) => setOpened((list) => [...list, id]),
+    closeFicha: () => {},
+    navigateToModule: () => {},
+    isOpen: false,
+  };
+  return (
+    <AnimalFichaContext.Provider value={value}>
+      {children}
+      <p data-testid="opened-fichas">{opened.join(',')}</p>
+    </AnimalFichaContext.Provider>
+  );
+}
+
+export function HarnessApp() {
+  const [userId, setUserId] = useState<string | null>(null);
+  useEffect(() => {
+    const { data } = supabase.auth.onAuthStateChange((_event, session) =>
+      setUserId(session?.user.id ?? null),
+    );
+    return () => data.subscription.unsubscribe();
+  }, []);
+  if (!userId) return <p>Sin sesión</p>;
+  return (
+    <QueryClientProvider client={queryClient}>
+      <AuthProvider>
+        <ProfileProvider>
+          <ThemeProvider>
+            <HaciendaProvider key={userId}>
+              <FarmBar />
+              <HaciendaScopeBoundary>
+                <FichaStub>
+                  <Suspense fallback={<p>Cargando pantalla...</p>}>
+                    <Screen onNavigate={() => {}} />
+                  </Suspense>
+                </FichaStub>
+              </HaciendaScopeBoundary>
+            </HaciendaProvider>
+          </ThemeProvider>
+        </ProfileProvider>
+      </AuthProvider>
+    </QueryClientProvider>
+  );
+}

@@ -1,0 +1,26 @@
+// A page that mounts one module's screen inside the farm context, the way the application shell
+// does, for the screen's end-to-end flows. Files the screen saves go out as downloads.
+import { StrictMode } from 'react';
+import { createRoot } from 'react-dom/client';
+import { supabase } from '../../core/supabase';
+import { HarnessApp } from './HarnessApp';
+import '../../index.css';
+
+declare global {
+  interface Window {
+    screenHarness: { signIn(email: string, password: string): Promise<string | null> };
+  }
+}
+
+window.screenHarness = {
+  async signIn(email, password) {
+    const { error } = await supabase.auth.signInWithPassword({ email, password });
+    return error ? error.message : null;
+  },
+};
+
+createRoot(document.getElementById('root')!).render(
+  <StrictMode>
+    <HarnessApp />
+  </StrictMode>,
+);
