@@ -1,4 +1,4 @@
-import type { ComponentType, LazyExoticComponent } from 'react';
+import { lazy, type ComponentType, type LazyExoticComponent } from 'react';
 import type { CurrentRates, Sale } from './services/saleTypes';
 
 /** What every tab's content gets from the sales screen. */
@@ -17,4 +17,18 @@ export interface SalesTab {
 }
 
 /** The screen's tabs in order; the first is the default. */
-export const SALES_TABS: readonly SalesTab[] = [{ id: 'ventas', label: 'Ventas' }];
+export const SALES_TABS: readonly SalesTab[] = [
+  { id: 'ventas', label: 'Ventas' },
+  {
+    id: 'gastos',
+    label: 'Gastos',
+    loading: 'Cargando gastos...',
+    Content: lazy(() => import('./expenses/ExpensesTabContent')),
+  },
+  {
+    id: 'pyl',
+    label: 'P&L',
+    loading: 'Calculando P&L...',
+    Content: lazy(() => import('./profitLoss/ProfitLossTabContent')),
+  },
+];
