@@ -7,7 +7,7 @@ import { ThemeProvider } from '@/ui/theme';
 vi.mock('@/core/supabase', () => ({ supabase: {} }));
 // The panels have their own tests; here only the frame decides what shows.
 vi.mock('../moduleConfig/ModuleSettingsPanel', () => ({ ModuleSettingsPanel: () => <p>panel módulos</p> }));
-vi.mock('@/access/roles/RolesSection', () => ({ RolesSection: () => <p>panel equipo</p> }));
+vi.mock('@/access/profiles/panel', () => ({ TeamSection: () => <p>panel equipo</p> }));
 vi.mock('@/core/lotes/LoteManagerPanel', () => ({ LoteManagerPanel: () => <p>panel lotes</p> }));
 
 const { SettingsModal } = await import('./SettingsModal');

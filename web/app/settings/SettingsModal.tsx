@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { motion } from 'framer-motion';
 import { Lock, X } from 'lucide-react';
 import { useActiveProfile } from '@/access/profiles/profileContext';
-import { RolesSection } from '@/access/roles/RolesSection';
+import { TeamSection } from '@/access/profiles/panel';
 import { LoteManagerPanel } from '@/core/lotes/LoteManagerPanel';
 import { HaciendaProfilePanel } from '@/core/hacienda/profile';
 import { useHacienda } from '@/core/hacienda/useHacienda';
@@ -54,7 +54,7 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
         return <ModuleSettingsPanel onSaved={bumpHaciendaVersion} />;
       case 'team':
         return (
-          <RolesSection
+          <TeamSection
             onSuccess={toast.success}
             onError={toast.error}
             areaLabels={MODULE_PERMISSION_LABELS}

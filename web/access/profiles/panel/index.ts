@@ -1,0 +1,2 @@
+export { TeamSection } from './TeamSection';
+export { ProfilesPanel } from './ProfilesPanel';
