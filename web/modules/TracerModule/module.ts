@@ -1,5 +1,6 @@
+import { lazy } from 'react';
 import { Activity, FileText, Route, ScanSearch } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const tracerModule: ModuleDescriptor = {
   id: 'tracer',
@@ -35,5 +36,5 @@ export const tracerModule: ModuleDescriptor = {
       },
     ],
   },
-  screen: pendingScreen('tracer', 'Trazabilidad'),
+  screen: lazy(() => import('./TracerModule')),
 };
