@@ -51,9 +51,9 @@ beforeAll(async () => {
     });
     previous = current;
   }
-  for (let start = 0; start < rows.length; start += 5000) {
+  for (let start = 0; start < rows.length; start += 1000) {
     const { error } = await user.client.rpc('bulk_create_animals', {
-      p_rows: rows.slice(start, start + 5000),
+      p_rows: rows.slice(start, start + 1000),
       p_hacienda_id: farm,
     });
     if (error) throw new Error(error.message);
