@@ -44,6 +44,9 @@ begin
   from public.milk_lactation_periods l, generate_series(0, p_days - 1) d
   where l.hacienda_id = p_hacienda_id;
   get diagnostics v_count = row_count;
+  -- A farm's tables grow over months and the server's own analysis keeps their statistics;
+  -- a year written in one statement needs them at once, or the planner guesses blind.
+  analyze public.animals, public.milk_lactation_periods, public.milk_weighing_records;
   return v_count;
 end
 $$;
