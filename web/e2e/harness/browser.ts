@@ -19,13 +19,17 @@ export interface Browser {
 }
 
 /** Debian's Chromium with a fresh profile folder; never a downloaded browser. */
-export async function launchBrowser(viewport = { width: 1280, height: 800 }): Promise<Browser> {
+export async function launchBrowser(
+  viewport = { width: 1280, height: 800 },
+  place: { locale?: string; timezoneId?: string } = {},
+): Promise<Browser> {
   const profile = await mkdtemp(join(tmpdir(), 'corralix-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     args: ARGS,
     headless: true,
     viewport,
+    ...place,
   });
   // Waits end when the page shows what they wait for; this only bounds a failure on a busy machine.
   context.setDefaultTimeout(60_000);
