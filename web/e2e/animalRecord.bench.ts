@@ -78,10 +78,11 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
         ),
       ),
   );
-  // One weighing per animal of the herd, for the last-weight join.
+  // One weighing per other animal of the herd, for the last-weight join; the cow's weighings are
+  // her 500 fattening ones.
   await must(
     db.from('animal_events').insert(
-      ids.map((id, i) =>
+      ids.slice(1).map((id, i) =>
         scoped({
           animal_id: id,
           event_type: 'weighing',

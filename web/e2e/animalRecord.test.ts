@@ -292,17 +292,17 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     const figures = ficha().getByTestId('weighing-figures');
     await figures.getByText('1.000 kg/d').waitFor();
     await ficha().getByRole('button', { name: 'Registrar Peso' }).click();
-    await ficha().getByLabel('Peso (kg) *').fill('360');
+    await ficha().getByLabel('Peso (kg) *').fill('390');
     await ficha().getByLabel('Fecha').fill('2024-03-01');
     await shot('pesaje-form');
     await ficha().getByRole('button', { name: 'Guardar' }).click();
-    // 300 kg on 1 January to 360 kg on 1 March: 60 kg over 60 days.
-    await figures.getByText('360 kg').first().waitFor();
-    await figures.getByText('1.000 kg/d').waitFor();
+    // 300 kg on 1 January to 390 kg on 1 March: 90 kg over 60 days.
+    await figures.getByText('390 kg').first().waitFor();
+    await figures.getByText('1.500 kg/d').waitFor();
     expect(await figures.textContent()).toContain('Pesajes3');
     await shot('pesaje');
     const weight = await must(db.from('animals').select('current_weight').eq('id', ids.cow).single());
-    expect(weight).toEqual({ current_weight: 360 });
+    expect(weight).toEqual({ current_weight: 390 });
   });
 
   it('changes her lot by name, and the lot id follows', async () => {

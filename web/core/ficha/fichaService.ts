@@ -42,47 +42,50 @@ const WEIGHING_LIMIT = 500;
  */
 export async function loadWeighingHistory(animalId: string): Promise<WeighingEntry[]> {
   const { userId, haciendaId } = await getServiceContext();
-  let ceba: WeighingEntry[] = [];
-  const { data: cebaRows } = await supabase
-    .from('ceba_animals')
-    .select('id')
-    .eq('animal_uuid', animalId)
-    .limit(1);
-  const cebaId = (cebaRows as { id: string }[] | null)?.[0]?.id;
-  if (cebaId) {
-    const { data } = await supabase
-      .from('ceba_weighings')
-      .select('id, date, weight, body_condition, notes')
-      .eq('animal_id', cebaId)
-      .order('date', { ascending: false })
-      .limit(WEIGHING_LIMIT);
-    ceba = (
-      (data ?? []) as {
-        id: string;
-        date: string;
-        weight: unknown;
-        body_condition: unknown;
-        notes: string | null;
-      }[]
-    ).map((row) => ({
-      id: row.id,
-      date: row.date,
-      weight: Number(row.weight),
-      body_condition: typeof row.body_condition === 'number' ? row.body_condition : null,
-      source: 'ceba' as const,
-      notes: row.notes ?? null,
-    }));
-  }
+  // The feed's weighings do not depend on the fattening record: both reads run at once.
   const query = supabase
     .from('animal_events')
     .select('id, occurred_at, source_id, payload, notes')
     .eq('animal_id', animalId)
     .eq('event_type', 'weighing')
     .eq('user_id', userId);
-  const { data: events } = await withHacienda(query, haciendaId)
+  const feed = withHacienda(query, haciendaId)
     .order('occurred_at', { ascending: false })
     .limit(WEIGHING_LIMIT);
+  const [ceba, { data: events }] = await Promise.all([loadCebaWeighingEntries(animalId), feed]);
   return mergeWeighings(ceba, (events ?? []) as FeedWeighing[]);
+}
+
+async function loadCebaWeighingEntries(animalId: string): Promise<WeighingEntry[]> {
+  const { data: cebaRows } = await supabase
+    .from('ceba_animals')
+    .select('id')
+    .eq('animal_uuid', animalId)
+    .limit(1);
+  const cebaId = (cebaRows as { id: string }[] | null)?.[0]?.id;
+  if (!cebaId) return [];
+  const { data } = await supabase
+    .from('ceba_weighings')
+    .select('id, date, weight, body_condition, notes')
+    .eq('animal_id', cebaId)
+    .order('date', { ascending: false })
+    .limit(WEIGHING_LIMIT);
+  return (
+    (data ?? []) as {
+      id: string;
+      date: string;
+      weight: unknown;
+      body_condition: unknown;
+      notes: string | null;
+    }[]
+  ).map((row) => ({
+    id: row.id,
+    date: row.date,
+    weight: Number(row.weight),
+    body_condition: typeof row.body_condition === 'number' ? row.body_condition : null,
+    source: 'ceba' as const,
+    notes: row.notes ?? null,
+  }));
 }
 
 /** One line of the location history. */
