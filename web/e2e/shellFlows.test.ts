@@ -155,7 +155,7 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     await expect.poll(() => sidebarWidth(page)).toBe(240);
     await page.locator('[data-module="ceba"] button').first().click();
     await expect.poll(() => page.url()).toContain('#/ceba');
-    await page.locator('[data-testid="pending-module"][data-module="ceba"]').waitFor();
+    await page.locator('[data-testid="ceba-screen"]').waitFor();
     await expect(page.locator('header h1').textContent()).resolves.toBe('Modulo de Ceba');
   });
 

@@ -141,10 +141,7 @@ it('an owner sees the enabled modules plus the always-enabled ones, and signing 
     'tracer',
   ]);
   // A module switched off in the selection still shows on its path to a role that may read it.
-  expect(await screen.findByTestId('pending-module', {}, { timeout: 20_000 })).toHaveProperty(
-    'dataset.module',
-    'ceba',
-  );
+  expect(await screen.findByTestId('ceba-screen', {}, { timeout: 20_000 })).not.toBeNull();
   await act(async () =>
     within(screen.getByTestId('sidebar'))
       .getByRole('button', { name: /Finanzas/ })

@@ -1,5 +1,6 @@
 import { Beef, FileDown, LogOut, Scale } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const cebaModule: ModuleDescriptor = {
   id: 'ceba',
@@ -49,5 +50,5 @@ export const cebaModule: ModuleDescriptor = {
       achievements: [{ id: 'ceba', label: 'Crear un lote de ceba', atLeast: 1, position: 8 }],
     },
   ],
-  screen: pendingScreen('ceba', 'Ceba'),
+  screen: lazy(() => import('./CebaModule')),
 };

@@ -1,0 +1,37 @@
+import type { ReactNode } from 'react';
+import { X } from 'lucide-react';
+import { Modal, type ModalSize } from '@/ui/dialogs';
+
+export const INPUT = 'input w-full';
+export const LABEL = 'mb-1 block text-xs font-medium text-content-muted';
+
+interface Props {
+  id: string;
+  title: string;
+  subtitle?: string;
+  size?: ModalSize;
+  onClose: () => void;
+  children: ReactNode;
+}
+
+/** The frame every fattening dialog shares: title, close button and a scrolling body. */
+export function CebaDialog({ id, title, subtitle, size = 'lg', onClose, children }: Props) {
+  return (
+    <Modal isOpen onClose={onClose} size={size} labelledBy={`${id}-title`}>
+      <div className="glass-card-static max-h-[90vh] overflow-y-auto p-6" data-testid={id}>
+        <div className="mb-4 flex items-start justify-between gap-3">
+          <div>
+            <h2 id={`${id}-title`} className="text-lg font-bold text-content">
+              {title}
+            </h2>
+            {subtitle && <p className="text-xs text-content-muted">{subtitle}</p>}
+          </div>
+          <button type="button" aria-label="Cerrar" onClick={onClose} className="text-content-dim">
+            <X size={18} />
+          </button>
+        </div>
+        {children}
+      </div>
+    </Modal>
+  );
+}

@@ -1,0 +1,91 @@
+import { useState, type FormEvent } from 'react';
+import { localToday } from '@/platform/bridge/dates';
+import type { CebaWeighingInput } from '../services/cebaTypes';
+import { CebaDialog, INPUT, LABEL } from './CebaDialog';
+
+interface Props {
+  animalId: string;
+  onClose: () => void;
+  onSave: (weighing: CebaWeighingInput) => Promise<void>;
+}
+
+/** One weighing of one animal. */
+export function CebaWeighingForm({ animalId, onClose, onSave }: Props) {
+  const [record, setRecord] = useState<CebaWeighingInput>(() => ({
+    animal_id: animalId,
+    date: localToday(),
+    weight: 0,
+    body_condition: 3,
+    notes: '',
+  }));
+  const set = (patch: Partial<CebaWeighingInput>) => setRecord((r) => ({ ...r, ...patch }));
+
+  const submit = async (e: FormEvent) => {
+    e.preventDefault();
+    if (!(record.weight > 0)) return;
+    await onSave(record);
+  };
+
+  return (
+    <CebaDialog id="ceba-weighing-form" title="Registrar Pesaje" size="sm" onClose={onClose}>
+      <form onSubmit={(e) => void submit(e)} className="space-y-3">
+        <label className={LABEL}>
+          Fecha *
+          <input
+            type="date"
+            required
+            className={INPUT}
+            value={record.date}
+            onChange={(e) => set({ date: e.target.value })}
+          />
+        </label>
+        <label className={LABEL}>
+          Peso (kg) *
+          <input
+            type="number"
+            required
+            min={0}
+            step={0.1}
+            className={INPUT}
+            value={record.weight > 0 ? record.weight : ''}
+            onChange={(e) => set({ weight: Number(e.target.value) || 0 })}
+          />
+        </label>
+        <label className={LABEL}>
+          Condición Corporal (1-5)
+          <input
+            type="range"
+            min={1}
+            max={5}
+            step={1}
+            className="w-full"
+            value={record.body_condition ?? 3}
+            onChange={(e) => set({ body_condition: Number(e.target.value) })}
+          />
+          <span className="flex justify-between text-[11px]">
+            <span>1 - Flaco</span>
+            <strong>{record.body_condition}</strong>
+            <span>5 - Gordo</span>
+          </span>
+        </label>
+        <label className={LABEL}>
+          Notas
+          <input
+            className={INPUT}
+            placeholder="Observaciones..."
+            value={record.notes ?? ''}
+            onChange={(e) => set({ notes: e.target.value })}
+          />
+        </label>
+        <div className="flex justify-end gap-2">
+          <button type="button" className="btn btn-ghost" onClick={onClose}>
+            Cancelar
+          </button>
+          <button type="submit" className="btn btn-primary">
+            Registrar Peso
+          </button>
+        </div>
+      </form>
+    </CebaDialog>
+  );
+}
