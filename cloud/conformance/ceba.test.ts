@@ -136,7 +136,7 @@ describe.skipIf(!cloudBinary())("what the animal record reads", () => {
         .from("ceba_weighings")
         .insert(
           Array.from({ length: 501 }, (_, i) =>
-            scoped({ animal_id: id, date: day(i), weight: 200 + i }),
+            scoped({ animal_id: id, date: day(i), weight: 200 + i / 2 }),
           ),
         ),
     );
@@ -158,7 +158,7 @@ describe.skipIf(!cloudBinary())("what the animal record reads", () => {
     );
     const weighings = await loadCebaWeighings(id);
     expect(weighings).toHaveLength(500);
-    expect(weighings[0]).toMatchObject({ date: day(500), weight: 700 });
+    expect(weighings[0]).toMatchObject({ date: day(500), weight: 450 });
     expect(weighings.at(-1)?.date).toBe(day(1));
     const moves = await loadCebaLotTransfers(id);
     expect(moves.map((m) => [m.date, m.from_lote, m.to_lote])).toEqual([
