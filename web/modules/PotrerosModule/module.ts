@@ -1,5 +1,6 @@
 import { Map, RefreshCw, Users } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const potrerosModule: ModuleDescriptor = {
   id: 'potreros',
@@ -34,5 +35,5 @@ export const potrerosModule: ModuleDescriptor = {
       },
     ],
   },
-  screen: pendingScreen('potreros', 'Potreros'),
+  screen: lazy(() => import('./PotrerosModule')),
 };

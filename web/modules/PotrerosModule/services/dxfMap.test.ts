@@ -4,7 +4,10 @@ import { parseDxfMap } from './dxfMap';
 
 const shape = (text: string) => {
   const plan = parseDxfMap(text);
-  return { ...plan, entities: plan.entities.map(({ id, ...rest }) => (expect(id).toMatch(/^[0-9a-f-]{36}$/), rest)) };
+  return {
+    ...plan,
+    entities: plan.entities.map(({ id, ...rest }) => (expect(id).toMatch(/^[0-9a-f-]{36}$/), rest)),
+  };
 };
 
 describe('parseDxfMap', () => {
@@ -50,7 +53,10 @@ describe('parseDxfMap', () => {
 
   it('adds nested insertion points without the outer scale and multiplies the scales', () => {
     const plan = shape(
-      dxfText(insert('A', 10, 0, 2, 2), [...block('B', line(0, 0, 1, 0)), ...block('A', insert('B', 1, 1, 1, 1))]),
+      dxfText(insert('A', 10, 0, 2, 2), [
+        ...block('B', line(0, 0, 1, 0)),
+        ...block('A', insert('B', 1, 1, 1, 1)),
+      ]),
     );
     expect(plan.entities.map((e) => [e.type, e.vertices ?? e.center, e.text])).toEqual([
       [
@@ -68,7 +74,10 @@ describe('parseDxfMap', () => {
 
   it('refuses a block that reaches itself, directly or through another', () => {
     const direct = dxfText(insert('A', 0, 0), block('A', [...line(0, 0, 1, 1), ...insert('A', 1, 1)]));
-    const roundabout = dxfText(insert('A', 0, 0), [...block('A', insert('B', 0, 0)), ...block('B', insert('A', 0, 0))]);
+    const roundabout = dxfText(insert('A', 0, 0), [
+      ...block('A', insert('B', 0, 0)),
+      ...block('B', insert('A', 0, 0)),
+    ]);
     expect(() => parseDxfMap(direct)).toThrow(/bloque que se incluye a sí mismo/);
     expect(() => parseDxfMap(roundabout)).toThrow(/bloque que se incluye a sí mismo/);
   });
@@ -88,14 +97,109 @@ describe('parseDxfMap', () => {
   });
 
   it.each([
-    ['TEXT at its first alignment point', [[0, 'TEXT'], [8, 'Nombres'], [10, 5], [20, 5], [11, 9], [21, 9], [1, 'Norte']], { type: 'TEXT', center: { x: 5, y: 5 }, text: 'Norte' }],
-    ['closed LWPOLYLINE without a closing segment', [[0, 'LWPOLYLINE'], [8, '0'], [90, 4], [70, 1], [10, 0], [20, 0], [10, 4], [20, 0], [10, 4], [20, 3], [10, 0], [20, 3]], { type: 'LWPOLYLINE', vertexCount: 4 }],
-    ['ARC as a full circle', [[0, 'ARC'], [8, '0'], [10, 1], [20, 1], [40, 3], [50, 0], [51, 90]], { type: 'ARC', center: { x: 1, y: 1 }, radius: 3 }],
-    ['ELLIPSE with radius 0', [[0, 'ELLIPSE'], [8, '0'], [10, 2], [20, 2], [11, 5], [21, 0], [40, 0.5]], { type: 'ELLIPSE', center: { x: 2, y: 2 }, radius: 0 }],
-    ['SOLID with its corners', [[0, 'SOLID'], [8, '0'], [10, 0], [20, 0], [11, 1], [21, 0], [12, 1], [22, 1]], { type: 'SOLID', vertexCount: 3 }],
-    ['MTEXT joining its pieces', [[0, 'MTEXT'], [8, '0'], [10, 7], [20, 8], [3, 'Potrero'], [1, '\\PNorte']], { type: 'MTEXT', center: { x: 7, y: 8 }, text: 'Potrero\\PNorte' }],
-    ['a layerless entity on "default"', [[0, 'POINT'], [10, 1], [20, 1]], { type: 'POINT', layer: 'default' }],
-    ['a point without its y as 0', [[0, 'CIRCLE'], [8, '0'], [10, 1e300], [20, 'x'], [40, 1]], { type: 'CIRCLE', center: { x: 1e300, y: 0 } }],
+    [
+      'TEXT at its first alignment point',
+      [
+        [0, 'TEXT'],
+        [8, 'Nombres'],
+        [10, 5],
+        [20, 5],
+        [11, 9],
+        [21, 9],
+        [1, 'Norte'],
+      ],
+      { type: 'TEXT', center: { x: 5, y: 5 }, text: 'Norte' },
+    ],
+    [
+      'closed LWPOLYLINE without a closing segment',
+      [
+        [0, 'LWPOLYLINE'],
+        [8, '0'],
+        [90, 4],
+        [70, 1],
+        [10, 0],
+        [20, 0],
+        [10, 4],
+        [20, 0],
+        [10, 4],
+        [20, 3],
+        [10, 0],
+        [20, 3],
+      ],
+      { type: 'LWPOLYLINE', vertexCount: 4 },
+    ],
+    [
+      'ARC as a full circle',
+      [
+        [0, 'ARC'],
+        [8, '0'],
+        [10, 1],
+        [20, 1],
+        [40, 3],
+        [50, 0],
+        [51, 90],
+      ],
+      { type: 'ARC', center: { x: 1, y: 1 }, radius: 3 },
+    ],
+    [
+      'ELLIPSE with radius 0',
+      [
+        [0, 'ELLIPSE'],
+        [8, '0'],
+        [10, 2],
+        [20, 2],
+        [11, 5],
+        [21, 0],
+        [40, 0.5],
+      ],
+      { type: 'ELLIPSE', center: { x: 2, y: 2 }, radius: 0 },
+    ],
+    [
+      'SOLID with its corners',
+      [
+        [0, 'SOLID'],
+        [8, '0'],
+        [10, 0],
+        [20, 0],
+        [11, 1],
+        [21, 0],
+        [12, 1],
+        [22, 1],
+      ],
+      { type: 'SOLID', vertexCount: 3 },
+    ],
+    [
+      'MTEXT joining its pieces',
+      [
+        [0, 'MTEXT'],
+        [8, '0'],
+        [10, 7],
+        [20, 8],
+        [3, 'Potrero'],
+        [1, '\\PNorte'],
+      ],
+      { type: 'MTEXT', center: { x: 7, y: 8 }, text: 'Potrero\\PNorte' },
+    ],
+    [
+      'a layerless entity on "default"',
+      [
+        [0, 'POINT'],
+        [10, 1],
+        [20, 1],
+      ],
+      { type: 'POINT', layer: 'default' },
+    ],
+    [
+      'a point without its y as 0',
+      [
+        [0, 'CIRCLE'],
+        [8, '0'],
+        [10, 1e300],
+        [20, 'x'],
+        [40, 1],
+      ],
+      { type: 'CIRCLE', center: { x: 1e300, y: 0 } },
+    ],
   ] as [string, [number, string | number][], Record<string, unknown>][])('reads %s', (_, pairs, expected) => {
     const [entity] = parseDxfMap(dxfText(pairs)).entities;
     const { vertexCount, ...rest } = expected;

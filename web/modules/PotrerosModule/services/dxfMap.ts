@@ -77,7 +77,9 @@ function verticesOf(raw: RawEntity, t: Transform | undefined): MapPoint[] | unde
     case '3DFACE':
       return [];
     case 'DIMENSION':
-      return [raw.anchorPoint, raw.middleOfText].filter((p) => p != null).map((p) => applyTransform(p as RawPoint, t));
+      return [raw.anchorPoint, raw.middleOfText]
+        .filter((p) => p != null)
+        .map((p) => applyTransform(p as RawPoint, t));
     default:
       return undefined;
   }

@@ -34,7 +34,13 @@ function fitOf(plan: DxfMap, view: MapView, canvas: CanvasSize): Fit | 'flat' {
   return { minX, minY, scale, left: (canvas.width - w * scale) / 2, top: (canvas.height - h * scale) / 2 };
 }
 
-export function worldToCanvas(plan: DxfMap | undefined, view: MapView, x: number, y: number, canvas: CanvasSize): MapPoint {
+export function worldToCanvas(
+  plan: DxfMap | undefined,
+  view: MapView,
+  x: number,
+  y: number,
+  canvas: CanvasSize,
+): MapPoint {
   if (!plan) return { x: 0, y: 0 };
   const fit = fitOf(plan, view, canvas);
   if (fit === 'flat') return { x: canvas.width / 2, y: canvas.height / 2 };
@@ -44,7 +50,13 @@ export function worldToCanvas(plan: DxfMap | undefined, view: MapView, x: number
   };
 }
 
-export function canvasToWorld(plan: DxfMap | undefined, view: MapView, X: number, Y: number, canvas: CanvasSize): MapPoint {
+export function canvasToWorld(
+  plan: DxfMap | undefined,
+  view: MapView,
+  X: number,
+  Y: number,
+  canvas: CanvasSize,
+): MapPoint {
   if (!plan) return { x: 0, y: 0 };
   const fit = fitOf(plan, view, canvas);
   if (fit === 'flat') return { x: plan.bounds.minX, y: plan.bounds.minY };

@@ -31,11 +31,28 @@ const frozen = <T>(value: T): T => {
 const twoPastures = (): PotrerosData => ({
   ...emptyPotrerosData(),
   potreros: [
-    { id: 'A', nombre: 'Norte', color: '#22c55e', polygon: [{ x: 0, y: 0 }, { x: 4, y: 0 }, { x: 4, y: 4 }] },
+    {
+      id: 'A',
+      nombre: 'Norte',
+      color: '#22c55e',
+      polygon: [
+        { x: 0, y: 0 },
+        { x: 4, y: 0 },
+        { x: 4, y: 4 },
+      ],
+    },
     { id: 'B', nombre: 'Sur', color: '#3b82f6', position: { x: 10, y: 10 } },
     { id: 'C', nombre: 'Este', color: '#a855f7' },
   ],
-  asignaciones: [{ id: 'asg', potreroId: 'A', lote: 'Toros', fechaEntrada: '10/03/2025', fechaRotacionProgramada: '25/03/2025' }],
+  asignaciones: [
+    {
+      id: 'asg',
+      potreroId: 'A',
+      lote: 'Toros',
+      fechaEntrada: '10/03/2025',
+      fechaRotacionProgramada: '25/03/2025',
+    },
+  ],
 });
 
 // Late evening in Caracas is already the next day in UTC: today must be the farm's day.
@@ -50,13 +67,30 @@ describe.each(['America/Caracas', 'Asia/Tokyo'])('lot moves in %s', (zone) => {
     const before = frozen(twoPastures());
     const after = assignLote(before, 'B', 'Toros', '2025-04-02', now);
     expect(after.asignaciones).toEqual([
-      { id: expect.any(String), potreroId: 'B', lote: 'Toros', fechaEntrada: '20/03/2025', fechaRotacionProgramada: '02/04/2025' },
+      {
+        id: expect.any(String),
+        potreroId: 'B',
+        lote: 'Toros',
+        fechaEntrada: '20/03/2025',
+        fechaRotacionProgramada: '02/04/2025',
+      },
     ]);
     expect(after.historial).toEqual([
-      { id: expect.any(String), lote: 'Toros', potreroOrigenId: 'A', potreroDestinoId: 'B', fecha: '20/03/2025', diasEnPotrero: 10 },
+      {
+        id: expect.any(String),
+        lote: 'Toros',
+        potreroOrigenId: 'A',
+        potreroDestinoId: 'B',
+        fecha: '20/03/2025',
+        diasEnPotrero: 10,
+      },
     ]);
-    expect(getPotreroBadge(after.potreros[0], after.asignaciones, after.historial, now).label).toBe('0d libre');
-    expect(getPotreroBadge(after.potreros[1], after.asignaciones, after.historial, now).label).toBe('0d aquí');
+    expect(getPotreroBadge(after.potreros[0], after.asignaciones, after.historial, now).label).toBe(
+      '0d libre',
+    );
+    expect(getPotreroBadge(after.potreros[1], after.asignaciones, after.historial, now).label).toBe(
+      '0d aquí',
+    );
   });
 
   it('assigns a new lot without history', () => {
@@ -71,22 +105,35 @@ describe.each(['America/Caracas', 'Asia/Tokyo'])('lot moves in %s', (zone) => {
   it('rotates keeping the id and the planned day and restarting the entry day', () => {
     const after = rotateLote(frozen(twoPastures()), 'A', 'C', at());
     expect(after?.asignaciones).toEqual([
-      { id: 'asg', potreroId: 'C', lote: 'Toros', fechaEntrada: '20/03/2025', fechaRotacionProgramada: '25/03/2025' },
+      {
+        id: 'asg',
+        potreroId: 'C',
+        lote: 'Toros',
+        fechaEntrada: '20/03/2025',
+        fechaRotacionProgramada: '25/03/2025',
+      },
     ]);
-    expect(after?.historial.map((h) => [h.potreroOrigenId, h.potreroDestinoId, h.fecha, h.diasEnPotrero])).toEqual([
-      ['A', 'C', '20/03/2025', 10],
-    ]);
+    expect(
+      after?.historial.map((h) => [h.potreroOrigenId, h.potreroDestinoId, h.fecha, h.diasEnPotrero]),
+    ).toEqual([['A', 'C', '20/03/2025', 10]]);
   });
 
   it('releases with an entry to nowhere', () => {
     const after = releasePotrero(frozen(twoPastures()), 'A', at());
     expect(after?.asignaciones).toEqual([]);
-    expect(after?.historial.map((h) => [h.lote, h.potreroOrigenId, h.potreroDestinoId])).toEqual([['Toros', 'A', '']]);
+    expect(after?.historial.map((h) => [h.lote, h.potreroOrigenId, h.potreroDestinoId])).toEqual([
+      ['Toros', 'A', ''],
+    ]);
   });
 
   it('creates a marker with the time as its id and today as its day', () => {
     const now = at();
-    const form = { ...EMPTY_MARKER_FORM, titulo: '  Reparar cerca  ', tipo: 'trabajo_programado' as const, fecha: '2025-04-01' };
+    const form = {
+      ...EMPTY_MARKER_FORM,
+      titulo: '  Reparar cerca  ',
+      tipo: 'trabajo_programado' as const,
+      fecha: '2025-04-01',
+    };
     const after = createMarker(frozen(twoPastures()), form, { x: 1, y: 2 }, now);
     expect(after.marcadores).toEqual([
       {
@@ -136,13 +183,25 @@ describe('document changes', () => {
   });
 
   it('creates a pasture with a trimmed name and its outline', () => {
-    const outline = [{ x: 0, y: 0 }, { x: 1, y: 0 }, { x: 1, y: 1 }, { x: 0, y: 1 }];
+    const outline = [
+      { x: 0, y: 0 },
+      { x: 1, y: 0 },
+      { x: 1, y: 1 },
+      { x: 0, y: 1 },
+    ];
     const after = createPotrero(emptyPotrerosData(), '  Lejano ', '#6366f1', outline);
-    expect(after.potreros).toEqual([{ id: expect.stringMatching(/^[0-9a-f-]{36}$/), nombre: 'Lejano', color: '#6366f1', polygon: outline }]);
+    expect(after.potreros).toEqual([
+      { id: expect.stringMatching(/^[0-9a-f-]{36}$/), nombre: 'Lejano', color: '#6366f1', polygon: outline },
+    ]);
   });
 
   it('moves, marks and deletes a marker', () => {
-    const made = createMarker(emptyPotrerosData(), { ...EMPTY_MARKER_FORM, titulo: 'Bebedero' }, { x: 0, y: 0 }, new Date(5));
+    const made = createMarker(
+      emptyPotrerosData(),
+      { ...EMPTY_MARKER_FORM, titulo: 'Bebedero' },
+      { x: 0, y: 0 },
+      new Date(5),
+    );
     const moved = moveMarker(made, 'marcador_5', 2, 3)!;
     expect(moved.marcadores[0].position).toEqual({ x: 2, y: 3 });
     expect(setMarkerEstado(moved, 'marcador_5', 'en_progreso')?.marcadores[0].estado).toBe('en_progreso');

@@ -13,7 +13,13 @@ import type {
 
 const newId = () => crypto.randomUUID();
 
-function rotation(lote: string, from: string, to: string, fechaEntrada: string, today: string): PotreroRotation {
+function rotation(
+  lote: string,
+  from: string,
+  to: string,
+  fechaEntrada: string,
+  today: string,
+): PotreroRotation {
   return {
     id: newId(),
     lote,
@@ -24,7 +30,12 @@ function rotation(lote: string, from: string, to: string, fechaEntrada: string, 
   };
 }
 
-export function createPotrero(doc: PotrerosData, nombre: string, color: string, polygon?: MapPoint[]): PotrerosData {
+export function createPotrero(
+  doc: PotrerosData,
+  nombre: string,
+  color: string,
+  polygon?: MapPoint[],
+): PotrerosData {
   const potrero = { id: newId(), nombre: nombre.trim(), color, ...(polygon ? { polygon } : {}) };
   return { ...doc, potreros: [...doc.potreros, potrero] };
 }
@@ -57,18 +68,29 @@ export function assignLote(
   return { ...doc, asignaciones: [...asignaciones, assignment], historial };
 }
 
-export function rotateLote(doc: PotrerosData, fromId: string, toId: string, now: Date = new Date()): PotrerosData | null {
+export function rotateLote(
+  doc: PotrerosData,
+  fromId: string,
+  toId: string,
+  now: Date = new Date(),
+): PotrerosData | null {
   const moving = doc.asignaciones.find((a) => a.potreroId === fromId);
   if (!moving) return null;
   const today = todayDisplay(now);
   return {
     ...doc,
     historial: [...doc.historial, rotation(moving.lote, fromId, toId, moving.fechaEntrada, today)],
-    asignaciones: doc.asignaciones.map((a) => (a === moving ? { ...a, potreroId: toId, fechaEntrada: today } : a)),
+    asignaciones: doc.asignaciones.map((a) =>
+      a === moving ? { ...a, potreroId: toId, fechaEntrada: today } : a,
+    ),
   };
 }
 
-export function releasePotrero(doc: PotrerosData, potreroId: string, now: Date = new Date()): PotrerosData | null {
+export function releasePotrero(
+  doc: PotrerosData,
+  potreroId: string,
+  now: Date = new Date(),
+): PotrerosData | null {
   const leaving = doc.asignaciones.find((a) => a.potreroId === potreroId);
   if (!leaving) return null;
   const today = todayDisplay(now);
@@ -87,7 +109,12 @@ export function deletePotrero(doc: PotrerosData, potreroId: string): PotrerosDat
   };
 }
 
-export function movePotrero(doc: PotrerosData, potreroId: string, dx: number, dy: number): PotrerosData | null {
+export function movePotrero(
+  doc: PotrerosData,
+  potreroId: string,
+  dx: number,
+  dy: number,
+): PotrerosData | null {
   const target = doc.potreros.find((p) => p.id === potreroId);
   if (!target || (!target.polygon && !target.position)) return null;
   const shift = (p: MapPoint) => ({ x: p.x + dx, y: p.y + dy });
@@ -101,10 +128,18 @@ export function movePotrero(doc: PotrerosData, potreroId: string, dx: number, dy
 
 export function placePotrero(doc: PotrerosData, potreroId: string, point: MapPoint): PotrerosData | null {
   if (!doc.potreros.some((p) => p.id === potreroId)) return null;
-  return { ...doc, potreros: doc.potreros.map((p) => (p.id === potreroId ? { ...p, position: { ...point } } : p)) };
+  return {
+    ...doc,
+    potreros: doc.potreros.map((p) => (p.id === potreroId ? { ...p, position: { ...point } } : p)),
+  };
 }
 
-export function createMarker(doc: PotrerosData, form: MarkerForm, point: MapPoint, now: Date = new Date()): PotrerosData {
+export function createMarker(
+  doc: PotrerosData,
+  form: MarkerForm,
+  point: MapPoint,
+  now: Date = new Date(),
+): PotrerosData {
   const descripcion = form.descripcion.trim() ? form.descripcion : undefined;
   const marker: PotreroMarker = {
     id: `marcador_${now.getTime()}`,
@@ -120,7 +155,11 @@ export function createMarker(doc: PotrerosData, form: MarkerForm, point: MapPoin
   return { ...doc, marcadores: [...doc.marcadores, marker] };
 }
 
-function changeMarker(doc: PotrerosData, id: string, change: (m: PotreroMarker) => PotreroMarker): PotrerosData | null {
+function changeMarker(
+  doc: PotrerosData,
+  id: string,
+  change: (m: PotreroMarker) => PotreroMarker,
+): PotrerosData | null {
   if (!doc.marcadores.some((m) => m.id === id)) return null;
   return { ...doc, marcadores: doc.marcadores.map((m) => (m.id === id ? change(m) : m)) };
 }

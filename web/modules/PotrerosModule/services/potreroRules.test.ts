@@ -107,11 +107,27 @@ describe.each(['America/Caracas', 'Asia/Tokyo'])('the rules in %s', (zone) => {
 
   it('summarises the pastures and picks the most urgent rotation', () => {
     const now = at();
-    const pastures = [potrero, { ...potrero, id: 'p2', nombre: 'Sur' }, { ...potrero, id: 'p3', nombre: 'Este' }];
+    const pastures = [
+      potrero,
+      { ...potrero, id: 'p2', nombre: 'Sur' },
+      { ...potrero, id: 'p3', nombre: 'Este' },
+    ];
     const assignments: PotreroAssignment[] = [
       { id: 'a', potreroId: 'p1', lote: 'Toros', fechaEntrada: '', fechaRotacionProgramada: dayFrom(now, 2) },
-      { id: 'b', potreroId: 'p2', lote: 'Mautes', fechaEntrada: '', fechaRotacionProgramada: dayFrom(now, -1) },
-      { id: 'c', potreroId: 'gone', lote: 'Becerros', fechaEntrada: '', fechaRotacionProgramada: dayFrom(now, -9) },
+      {
+        id: 'b',
+        potreroId: 'p2',
+        lote: 'Mautes',
+        fechaEntrada: '',
+        fechaRotacionProgramada: dayFrom(now, -1),
+      },
+      {
+        id: 'c',
+        potreroId: 'gone',
+        lote: 'Becerros',
+        fechaEntrada: '',
+        fechaRotacionProgramada: dayFrom(now, -9),
+      },
     ];
     expect(summarizePotreros(pastures, assignments, now)).toEqual({
       total: 3,
@@ -119,6 +135,11 @@ describe.each(['America/Caracas', 'Asia/Tokyo'])('the rules in %s', (zone) => {
       libres: 1,
       nextRotation: { lote: 'Mautes', potreroNombre: 'Sur', daysUntil: -1 },
     });
-    expect(summarizePotreros([], [], now)).toEqual({ total: 0, ocupados: 0, libres: 0, nextRotation: undefined });
+    expect(summarizePotreros([], [], now)).toEqual({
+      total: 0,
+      ocupados: 0,
+      libres: 0,
+      nextRotation: undefined,
+    });
   });
 });

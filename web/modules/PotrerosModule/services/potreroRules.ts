@@ -41,8 +41,10 @@ export function getPotreroStatus(
 ): { color: string; status: PotreroStatus } {
   const assignment = assignmentOf(potrero.id, asignaciones);
   if (!assignment) return { status: 'libre', color: '#22c55e' };
-  if (isRotationOverdue(assignment.fechaRotacionProgramada, now)) return { status: 'vencido', color: '#ef4444' };
-  if (isRotationDueSoon(assignment.fechaRotacionProgramada, now)) return { status: 'alerta', color: '#eab308' };
+  if (isRotationOverdue(assignment.fechaRotacionProgramada, now))
+    return { status: 'vencido', color: '#ef4444' };
+  if (isRotationDueSoon(assignment.fechaRotacionProgramada, now))
+    return { status: 'alerta', color: '#eab308' };
   return { status: 'ocupado', color: '#3b82f6' };
 }
 

@@ -113,7 +113,13 @@ export interface MarkerForm {
   fecha: string;
 }
 
-export const EMPTY_MARKER_FORM: MarkerForm = { titulo: '', descripcion: '', icono: '📍', tipo: 'nota', fecha: '' };
+export const EMPTY_MARKER_FORM: MarkerForm = {
+  titulo: '',
+  descripcion: '',
+  icono: '📍',
+  tipo: 'nota',
+  fecha: '',
+};
 
 export const LOTE_OPTIONS = [
   'Vacas en Producción',
@@ -150,7 +156,10 @@ export const MARKER_ESTADOS: { value: MarkerEstado; label: string; glyph: string
 ];
 
 export const MARKER_EMOJI_CATEGORIES: { name: string; emojis: string[] }[] = [
-  { name: '🔧 Herramientas', emojis: ['🔧', '🔨', '🪛', '⚒️', '🛠️', '🔩', '🪚', '⛏️', '🪓', '🔪', '🧹', '🧰'] },
+  {
+    name: '🔧 Herramientas',
+    emojis: ['🔧', '🔨', '🪛', '⚒️', '🛠️', '🔩', '🪚', '⛏️', '🪓', '🔪', '🧹', '🧰'],
+  },
   { name: '💧 Agua', emojis: ['💧', '🚿', '🚰', '💦', '🌊', '🪣', '🧊', '💨', '☔', '🌧️'] },
   {
     name: '🌿 Vegetación',
@@ -158,11 +167,50 @@ export const MARKER_EMOJI_CATEGORIES: { name: string; emojis: string[] }[] = [
   },
   {
     name: '🐄 Animales',
-    emojis: ['🐄', '🐃', '🐂', '🐮', '🐴', '🐎', '🐓', '🐔', '🐑', '🐏', '🐖', '🐷', '🐐', '🦙', '🐕', '🐈', '🐁', '🐍', '🦎'],
+    emojis: [
+      '🐄',
+      '🐃',
+      '🐂',
+      '🐮',
+      '🐴',
+      '🐎',
+      '🐓',
+      '🐔',
+      '🐑',
+      '🐏',
+      '🐖',
+      '🐷',
+      '🐐',
+      '🦙',
+      '🐕',
+      '🐈',
+      '🐁',
+      '🐍',
+      '🦎',
+    ],
   },
   {
     name: '⚠️ Alertas',
-    emojis: ['⚠️', '🚨', '❗', '❌', '⛔', '🚫', '✅', '✔️', '❓', '❔', '⭕', '🔴', '🟠', '🟡', '🟢', '🔵', '⚪', '⚫'],
+    emojis: [
+      '⚠️',
+      '🚨',
+      '❗',
+      '❌',
+      '⛔',
+      '🚫',
+      '✅',
+      '✔️',
+      '❓',
+      '❔',
+      '⭕',
+      '🔴',
+      '🟠',
+      '🟡',
+      '🟢',
+      '🔵',
+      '⚪',
+      '⚫',
+    ],
   },
   { name: '📍 Ubicación', emojis: ['📍', '🎯', '🏠', '🏚️', '🏗️', '🚧', '🏭', '🛖', '⛺', '🚪', '🪟', '🚜'] },
   { name: '📅 Tiempo', emojis: ['📅', '📆', '🗓️', '⏰', '🕐', '⏳', '⌛', '🔔', '📢', '🔈', '💤'] },
@@ -171,8 +219,29 @@ export const MARKER_EMOJI_CATEGORIES: { name: string; emojis: string[] }[] = [
   {
     name: '📦 Otros',
     emojis: [
-      '📝', '📌', '📎', '✏️', '🖊️', '📦', '🎁', '💰', '💵', '🏷️', '🔑', '🗝️',
-      '⚙️', '🗑️', '♻️', '⭐', '🌟', '💎', '🔥', '❄️', '☀️', '🌙', '🌈',
+      '📝',
+      '📌',
+      '📎',
+      '✏️',
+      '🖊️',
+      '📦',
+      '🎁',
+      '💰',
+      '💵',
+      '🏷️',
+      '🔑',
+      '🗝️',
+      '⚙️',
+      '🗑️',
+      '♻️',
+      '⭐',
+      '🌟',
+      '💎',
+      '🔥',
+      '❄️',
+      '☀️',
+      '🌙',
+      '🌈',
     ],
   },
 ];

@@ -96,13 +96,16 @@ function toMarker(row: Row): PotreroMarker {
 export async function loadPotrerosData(): Promise<LoadedPotreros> {
   try {
     const { userId, haciendaId } = await getServiceContext();
-    const read = (table: string) => withHacienda(supabase.from(table).select('*').eq('user_id', userId), haciendaId);
+    const read = (table: string) =>
+      withHacienda(supabase.from(table).select('*').eq('user_id', userId), haciendaId);
     const [map, potreros, asignaciones, historial, marcadores] = await Promise.all([
       read('potrero_maps').eq('name', 'default').maybeSingle(),
       read('potreros').order('nombre', { ascending: true }),
       read('potrero_assignments').order('fecha_entrada', { ascending: false }),
       // Moves of one day keep the order they were made in.
-      read('potrero_rotation_history').order('fecha', { ascending: false }).order('created_at', { ascending: false }),
+      read('potrero_rotation_history')
+        .order('fecha', { ascending: false })
+        .order('created_at', { ascending: false }),
       read('potrero_markers').order('created_at', { ascending: false }),
     ]);
     for (const result of [map, potreros, asignaciones, historial, marcadores]) {
@@ -129,7 +132,8 @@ const isoOrNull = (day: string | undefined) => (day ? toIsoDate(day) : null);
 
 /** The document with every missing id made, and the rows the database function writes. */
 function prepare(doc: PotrerosData) {
-  const withId = <T extends { id: string }>(item: T): T => (item.id ? item : { ...item, id: crypto.randomUUID() });
+  const withId = <T extends { id: string }>(item: T): T =>
+    item.id ? item : { ...item, id: crypto.randomUUID() };
   const potreros = (doc.potreros ?? []).map(withId);
   const savedIds = new Set(potreros.map((p) => p.id));
   const asignaciones = (doc.asignaciones ?? []).map(withId);
@@ -163,7 +167,8 @@ function prepare(doc: PotrerosData) {
       potrero_origen_id: savedIds.has(h.potreroOrigenId) ? h.potreroOrigenId : null,
       potrero_destino_id: savedIds.has(h.potreroDestinoId) ? h.potreroDestinoId : null,
       fecha: isoOrNull(h.fecha),
-      dias_en_potrero: typeof h.diasEnPotrero === 'number' && Number.isFinite(h.diasEnPotrero) ? h.diasEnPotrero : 0,
+      dias_en_potrero:
+        typeof h.diasEnPotrero === 'number' && Number.isFinite(h.diasEnPotrero) ? h.diasEnPotrero : 0,
     })),
     markers: marcadores.map((m) => ({
       id: m.id,
