@@ -74,6 +74,14 @@ function toRotation(row: Row): PotreroRotation {
   };
 }
 
+// The creation day is stored at 00:00 UTC; a server in another zone may answer that instant with
+// its own offset, so the day is read back in UTC.
+function creationDay(created: string): string {
+  const instant = new Date(created);
+  const day = created.length > 10 && !Number.isNaN(instant.getTime()) ? instant.toISOString() : created;
+  return toDisplayDate(day.slice(0, 10));
+}
+
 function toMarker(row: Row): PotreroMarker {
   const created = text(row.created_at);
   const marker: PotreroMarker = {
@@ -84,7 +92,7 @@ function toMarker(row: Row): PotreroMarker {
     tipo: row.tipo as PotreroMarker['tipo'],
     estado: row.estado as PotreroMarker['estado'],
     position: row.position as PotreroMarker['position'],
-    createdAt: created ? toDisplayDate(created.slice(0, 10)) : todayDisplay(),
+    createdAt: created ? creationDay(created) : todayDisplay(),
     updated_at: text(row.updated_at),
   };
   if (row.descripcion != null) marker.descripcion = text(row.descripcion);
