@@ -298,7 +298,11 @@ describe.skipIf(!cloudBinary())(
       doc = releasePotrero(doc, one)!;
       await save(doc);
       const back = (await loaded()).data.historial;
-      expect(back.map((h) => [h.potreroOrigenId, h.potreroDestinoId])).toEqual([
+      // The move of an earlier save the same day comes after them.
+      expect(back).toHaveLength(4);
+      expect(
+        back.slice(0, 3).map((h) => [h.potreroOrigenId, h.potreroDestinoId]),
+      ).toEqual([
         [one, ""],
         [two, one],
         [one, two],

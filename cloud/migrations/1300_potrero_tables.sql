@@ -15,14 +15,7 @@ create table public.potrero_maps (
   constraint potrero_maps_one_per_farm unique nulls not distinct (user_id, hacienda_id, name)
 );
 
-create trigger potrero_maps_keep_owner before update on public.potrero_maps
-  for each row execute function public.keep_row_owner();
-
-call public.apply_farm_row_rule('public.potrero_maps');
-
-revoke all on public.potrero_maps from anon;
-grant select, insert, update, delete on public.potrero_maps to authenticated;
-grant all on public.potrero_maps to service_role;
+call public.declare_farm_table('public.potrero_maps');
 
 -- Pastures carry the ids the page makes for them.
 create table public.potreros (
@@ -43,14 +36,7 @@ create table public.potreros (
 
 create index potreros_farm_idx on public.potreros (user_id, hacienda_id, nombre);
 
-create trigger potreros_keep_owner before update on public.potreros
-  for each row execute function public.keep_row_owner();
-
-call public.apply_farm_row_rule('public.potreros');
-
-revoke all on public.potreros from anon;
-grant select, insert, update, delete on public.potreros to authenticated;
-grant all on public.potreros to service_role;
+call public.declare_farm_table('public.potreros');
 
 -- A lot grazing a pasture goes with the pasture.
 create table public.potrero_assignments (
@@ -70,14 +56,7 @@ create index potrero_assignments_farm_idx
   on public.potrero_assignments (user_id, hacienda_id, fecha_entrada desc);
 create index potrero_assignments_potrero_idx on public.potrero_assignments (potrero_id);
 
-create trigger potrero_assignments_keep_owner before update on public.potrero_assignments
-  for each row execute function public.keep_row_owner();
-
-call public.apply_farm_row_rule('public.potrero_assignments');
-
-revoke all on public.potrero_assignments from anon;
-grant select, insert, update, delete on public.potrero_assignments to authenticated;
-grant all on public.potrero_assignments to service_role;
+call public.declare_farm_table('public.potrero_assignments');
 
 -- The history outlives its pastures: a removed pasture leaves null where its id was.
 create table public.potrero_rotation_history (
@@ -99,11 +78,7 @@ create index potrero_rotation_history_origen_idx
 create index potrero_rotation_history_destino_idx
   on public.potrero_rotation_history (potrero_destino_id) where potrero_destino_id is not null;
 
-call public.apply_farm_row_rule('public.potrero_rotation_history');
-
-revoke all on public.potrero_rotation_history from anon;
-grant select, insert, update, delete on public.potrero_rotation_history to authenticated;
-grant all on public.potrero_rotation_history to service_role;
+call public.declare_farm_table('public.potrero_rotation_history');
 
 -- Marker ids are "marcador_" and the creation time in milliseconds, so two farms (or two users)
 -- can make the same id: a marker is keyed by user, farm and id.
@@ -130,11 +105,4 @@ create table public.potrero_markers (
 
 create index potrero_markers_farm_idx on public.potrero_markers (user_id, hacienda_id, created_at desc);
 
-create trigger potrero_markers_keep_owner before update on public.potrero_markers
-  for each row execute function public.keep_row_owner();
-
-call public.apply_farm_row_rule('public.potrero_markers');
-
-revoke all on public.potrero_markers from anon;
-grant select, insert, update, delete on public.potrero_markers to authenticated;
-grant all on public.potrero_markers to service_role;
+call public.declare_farm_table('public.potrero_markers');

@@ -69,7 +69,8 @@ begin
   delete from public.potrero_assignments a
   where a.user_id = v_user and a.hacienda_id = p_hacienda_id
     and a.id not in (
-      select r.id from jsonb_to_recordset(coalesce(p_document -> 'assignments', '[]')) as r(id text)
+      select r.id
+      from jsonb_to_recordset(coalesce(p_document -> 'assignments', '[]')) as r(id text, potrero_id text)
       where r.id is not null and r.potrero_id = any (v_ids));
 
   insert into public.potrero_assignments as a

@@ -46,7 +46,9 @@ function FarmScreen() {
 function HarnessApp() {
   const [userId, setUserId] = useState<string | null>(null);
   useEffect(() => {
-    const { data } = supabase.auth.onAuthStateChange((_event, session) => setUserId(session?.user.id ?? null));
+    const { data } = supabase.auth.onAuthStateChange((_event, session) =>
+      setUserId(session?.user.id ?? null),
+    );
     return () => data.subscription.unsubscribe();
   }, []);
   if (!userId) return <p>Sin sesión</p>;
