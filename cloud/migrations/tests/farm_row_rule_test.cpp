@@ -173,7 +173,8 @@ TEST_F(FarmRowRule, IsReappliedInPlaceAndListsTheTablesThatCarryIt) {
             "ceba_lot_transfers,ceba_lotes,ceba_sale_animals,ceba_sales,ceba_weighings,"
             "document_shelves,documents,expenses,genealogy_resolution_queue,inventory_movements,"
             "loans,lotes,milk_lactation_periods,milk_weighing_records,module_feature_flags,"
-            "palpation_records,payroll_payments,personnel,pregnancy_records,probe_ruled,"
+            "palpation_records,payroll_payments,personnel,potrero_assignments,potrero_maps,"
+            "potrero_markers,potrero_rotation_history,potreros,pregnancy_records,probe_ruled,"
             "reproduction_config,reproduction_cycles,reproduction_events,sales,supplies,"
             "supply_movements,supply_shelves,treatments,weaning_events");
 }

@@ -51,7 +51,6 @@ export function NewPotreroDialog(props: {
         id="potrero-nombre"
         className={input}
         placeholder="Ej: Potrero Norte"
-        maxLength={120}
         value={props.nombre}
         onChange={(e) => props.onNombre(e.target.value)}
         autoFocus
@@ -216,7 +215,6 @@ export function NewMarkerDialog(props: {
         ref={title}
         className={input}
         placeholder="Ej: Reparar cerca norte"
-        maxLength={200}
         value={form.titulo}
         onChange={(e) => set({ titulo: e.target.value })}
       />
