@@ -124,14 +124,24 @@ describe('loadWeaningBoard', () => {
     expect(callsOf(births, 'in')).toEqual([['id', ['b1', 'b2', 'gone']]]);
   });
 
-  it('reads the births of a large board in batches of 500 ids', async () => {
+  it("pages through the farm's births for a board of more than 500, keeping only its own", async () => {
     const events = Array.from({ length: 1_201 }, (_, i) => event({ id: `e${i}`, birth_id: `b${i}` }));
-    fake.current!.answer({ data: events }, { data: [] }, { data: [] }, { data: [] });
-    await loadWeaningBoard();
-    const batches = fake
-      .current!.requests.filter((r) => r.table === 'births')
-      .map((r) => callsOf(r, 'in')[0][1]);
-    expect(batches.map((ids) => (ids as string[]).length)).toEqual([500, 500, 201]);
+    const page = (from: number, count: number) =>
+      Array.from({ length: count }, (_, i) => ({ id: `b${from + i}`, sex: 'macho', animal_type: 'bufalo' }));
+    fake.current!.answer(
+      { data: events },
+      { data: page(0, 1_000) },
+      { data: [...page(1_000, 201), { id: 'other' }] },
+    );
+    const board = await loadWeaningBoard();
+    const births = fake.current!.requests.filter((r) => r.table === 'births');
+    expect(births.map((r) => callsOf(r, 'range')[0])).toEqual([
+      [0, 999],
+      [1_000, 1_999],
+    ]);
+    expect(births.every((r) => callsOf(r, 'in').length === 0)).toBe(true);
+    expect(board).toHaveLength(1_201);
+    expect(board.every((e) => e.sex === 'Macho' && e.animal_type === 'Bufalo')).toBe(true);
   });
 
   it('says the module is not deployed when its table is missing', async () => {

@@ -19,8 +19,9 @@ const LIFECYCLE_COLUMNS: string =
 const BIRTH_COLUMNS: string = 'id, sex, animal_type, condition, birth_date_confidence';
 const ANIMAL_COLUMNS: string = 'id, birth_date_confidence';
 export const BOARD_CEILING = 20_000;
-/** Birth ids per request, so a large board never makes an address too long for the server. */
+/** The most birth ids one request names; a larger board pages through the farm's births. */
 export const BIRTH_BATCH = 500;
+export const BIRTH_PAGE = 1_000;
 
 type Row = Record<string, unknown>;
 const messageOf = (error: { message?: string | null } | null | undefined) => String(error?.message ?? '');
@@ -53,16 +54,33 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
 
   const birthIds = [...new Set(events.map((e) => e.birth_id).filter(Boolean))];
   const births = new Map<string, Row>();
-  for (let start = 0; start < birthIds.length; start += BIRTH_BATCH) {
-    const { data: rows, error: birthError } = await withHacienda(
-      supabase
-        .from('births')
-        .select(BIRTH_COLUMNS)
-        .in('id', birthIds.slice(start, start + BIRTH_BATCH)),
-      haciendaId,
-    );
-    if (birthError) throwWeaningFailure(birthError, 'No se pudo cargar nacimientos para destete');
-    for (const row of (rows ?? []) as unknown as Row[]) births.set(String(row.id), row);
+  const keep = (rows: unknown) => {
+    for (const row of (rows ?? []) as Row[]) births.set(String(row.id), row);
+  };
+  if (birthIds.length <= BIRTH_BATCH) {
+    if (birthIds.length > 0) {
+      const { data, error: birthError } = await withHacienda(
+        supabase.from('births').select(BIRTH_COLUMNS).in('id', birthIds),
+        haciendaId,
+      );
+      if (birthError) throwWeaningFailure(birthError, 'No se pudo cargar nacimientos para destete');
+      keep(data);
+    }
+  } else {
+    // A long id list costs the server far more per id than reading the farm's births whole
+    // (500 listed ids took as long as 20,000 rows), so a large board pages through them instead.
+    const wanted = new Set(birthIds);
+    for (let start = 0; ; start += BIRTH_PAGE) {
+      const farmBirths = withHacienda(
+        supabase.from('births').select(BIRTH_COLUMNS).order('id', { ascending: true }),
+        haciendaId,
+      );
+      const { data, error: birthError } = await farmBirths.range(start, start + BIRTH_PAGE - 1);
+      if (birthError) throwWeaningFailure(birthError, 'No se pudo cargar nacimientos para destete');
+      const rows = (data ?? []) as unknown as Row[];
+      keep(rows.filter((row) => wanted.has(String(row.id))));
+      if (rows.length < BIRTH_PAGE) break;
+    }
   }
 
   const today = todayAtLocalMidnight();
