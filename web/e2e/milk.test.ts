@@ -200,6 +200,60 @@ describe.skipIf(!cloudBinary())('the milk control sheet', () => {
     await shot('refused');
   });
 
+  it('opens a lactation for a female found by search, with its start 1.5 months back', async () => {
+    for (const [code, sex] of [
+      ['N-7', 'hembra'],
+      ['N-8', 'macho'],
+    ])
+      await must(db.from('animals').insert({ user_id: userId, hacienda_id: farm, code, sex }));
+    await page.getByRole('button', { name: 'Nueva Lactación' }).first().click();
+    const dialog = page.getByRole('dialog');
+    const search = dialog.getByPlaceholder('Escribe el código o nombre, o clic para ver todas...');
+    await search.fill('N-');
+    await dialog.getByRole('option').filter({ hasText: 'N-7' }).waitFor();
+    expect(await dialog.getByRole('option').allInnerTexts()).not.toContainEqual(
+      expect.stringContaining('N-8'),
+    );
+    await dialog.getByRole('option').filter({ hasText: 'N-7' }).click();
+    await dialog.getByText('✓ Animal seleccionado').waitFor();
+    await dialog.getByRole('spinbutton').fill('1.5');
+    await dialog.getByText(`Inicio aprox. ${day(-45)}`).waitFor();
+    await dialog.getByRole('button', { name: 'Guardar' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await row('N-7').waitFor();
+    const [lactation] = (await must(
+      db.from('milk_lactation_periods').select('id, calving_date, status').eq('calving_date', day(-45)),
+    )) as { id: string; calving_date: string; status: string }[];
+    expect(lactation.status).toBe('active');
+    await expect
+      .poll(
+        async () =>
+          (await must(
+            db.from('animal_events').select('event_type').eq('source_id', lactation.id),
+          )) as unknown[],
+      )
+      .toEqual([{ event_type: 'lactation_start' }]);
+    await page.getByRole('tab', { name: 'Animales' }).click();
+    await page.locator(`li[data-lactation="${lactation.id}"]`).getByText('DEL 45d').waitFor();
+  });
+
+  it('edits a weighing from the history and shows the new litres once saved', async () => {
+    await page.getByRole('tab', { name: 'Historial' }).click();
+    const [record] = await records('V-2', day(0));
+    const line = page.locator(`tr[data-record="${record.id}"]`);
+    await line.getByRole('button', { name: 'Editar' }).click();
+    const dialog = page.getByRole('dialog');
+    await dialog.getByText('Editar Pesaje').waitFor();
+    expect(await dialog.getByRole('combobox').first().isDisabled()).toBe(true);
+    await dialog.getByLabel('AM (L)').fill('21.5');
+    await dialog.getByText('Total (auto)').waitFor();
+    await dialog.getByRole('button', { name: 'Guardar' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await expect.poll(() => line.locator('td').nth(3).textContent()).toBe('21.5');
+    await shot('history');
+    await page.getByRole('tab', { name: 'Planilla' }).click();
+  });
+
   it('a dry-off from the sheet takes the row away and writes the end of the lactation', async () => {
     await row('V-2').getByRole('button', { name: 'Secar lactancia' }).click();
     const dialog = page.getByRole('dialog');
@@ -216,7 +270,8 @@ describe.skipIf(!cloudBinary())('the milk control sheet', () => {
         ).map((e) => [e.event_type, e.payload.dry_off_date]),
       )
       .toEqual([['lactation_end', day(0)]]);
-    await expect.poll(() => figure('En Lactancia').textContent()).toBe('1');
+    // V-1 and the lactation opened above remain.
+    await expect.poll(() => figure('En Lactancia').textContent()).toBe('2');
     await shot('dried');
   });
 });

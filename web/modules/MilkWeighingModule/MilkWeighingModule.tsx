@@ -237,6 +237,8 @@ export default function MilkWeighingModule() {
     void loadPanel(expanded);
   }, [expanded, loadPanel]);
 
+  // Every lactation change reloads the sheet when it shows: a new lactation is a new row, an
+  // edited calving date a new DEL, a deleted or dried lactation a row gone.
   const afterLactationChange = async (withSheet: boolean) => {
     const fresh = await fullLoad();
     if (withSheet && live.current.tab === 'hoy') await loadSheet(live.current.sheetDate, fresh);
@@ -297,7 +299,7 @@ export default function MilkWeighingModule() {
       toast.error(messageOf(error, 'Error al eliminar la lactación'));
       return;
     }
-    await afterLactationChange(false);
+    await afterLactationChange(true);
   };
 
   const closeLactationDialog = () => {
@@ -323,7 +325,7 @@ export default function MilkWeighingModule() {
       return false;
     }
     closeLactationDialog();
-    await afterLactationChange(false);
+    await afterLactationChange(true);
     return true;
   };
 
