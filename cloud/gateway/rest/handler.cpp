@@ -30,8 +30,15 @@ ApiError database_error(PGconn* conn, const PGresult* r, bool anonymous) {
     return errors::database_unavailable();
   }
   if (!state) {
+    // libpq may notice the server went away only on this call, before its status says so.
+    const std::string why = PQerrorMessage(conn);
+    for (const char* lost :
+         {"server closed the connection", "no connection to the server",
+          "could not send data to server", "could not receive data from server"}) {
+      if (why.find(lost) != std::string::npos) return errors::database_unavailable();
+    }
     // Refused by libpq itself, before the server saw it.
-    return errors::not_sent(PQerrorMessage(conn));
+    return errors::not_sent(why);
   }
   return errors::from_postgres(*state, field(r, PG_DIAG_MESSAGE_PRIMARY).value_or(""),
                                field(r, PG_DIAG_MESSAGE_DETAIL), field(r, PG_DIAG_MESSAGE_HINT),
