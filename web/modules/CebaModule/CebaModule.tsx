@@ -213,7 +213,7 @@ export function CebaModule() {
           <div className="relative">
             <Search size={14} className="absolute left-2 top-2.5 text-content-dim" />
             <input
-              className="input pl-7"
+              className="input !w-64 pl-7"
               placeholder="Buscar por arete, chip, lote..."
               value={search}
               onChange={(e) => {
@@ -234,7 +234,7 @@ export function CebaModule() {
           </div>
           <select
             aria-label="Tipo"
-            className="input"
+            className="input !w-auto"
             value={typeFilter}
             onChange={(e) => {
               setTypeFilter(e.target.value as TypeFilter);
@@ -247,7 +247,7 @@ export function CebaModule() {
           </select>
           <select
             aria-label="Estado"
-            className="input"
+            className="input !w-auto"
             value={statusFilter}
             onChange={(e) => {
               setStatusFilter(e.target.value as StatusFilter);
