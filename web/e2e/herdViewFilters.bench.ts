@@ -5,17 +5,17 @@ import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
-import { startHerdViewsHarness, type HerdViewsHarness } from './herd-views-harness/buildHarness';
+import { startScreenHarness, type ScreenHarness } from './screen-harness/buildHarness';
 
 const ROUNDS = 21;
 
-let harness: HerdViewsHarness;
+let harness: ScreenHarness;
 let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
   if (!cloudBinary()) return;
-  harness = (await startHerdViewsHarness())!;
+  harness = (await startScreenHarness())!;
   browser = await launchBrowser();
   page = await browser.context.newPage();
   await page.goto(`${harness.origin}/?module=weaning`);
@@ -28,7 +28,7 @@ afterAll(async () => {
 
 it.skipIf(!cloudBinary())('filter changes of the weaning board and the radar', async () => {
   const figures = await page.evaluate((rounds) => {
-    const { visibleWeaningEntries, filterRadarEvents } = window.herdViewsHarness.filters;
+    const { visibleWeaningEntries, filterRadarEvents } = window.screenHarness.filters;
     const pad = (n: number) => String(n).padStart(2, '0');
     const day = (offset: number) => {
       const d = new Date();

@@ -8,7 +8,7 @@ import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
-import { startMilkHarness, type MilkHarness } from './milk-harness/buildHarness';
+import { startScreenHarness, type ScreenHarness } from './screen-harness/buildHarness';
 
 // The local calendar day n days from now, yyyy-mm-dd.
 function day(offset: number): string {
@@ -25,7 +25,7 @@ interface SentRequest {
 }
 
 describe.skipIf(!cloudBinary())('the milk control sheet', () => {
-  let harness: MilkHarness;
+  let harness: ScreenHarness;
   let browser: Browser;
   let page: Page;
   let db: SupabaseClient;
@@ -53,7 +53,7 @@ describe.skipIf(!cloudBinary())('the milk control sheet', () => {
   const figure = (label: string) => page.locator(`[data-figure="${label}"] dd`);
 
   beforeAll(async () => {
-    harness = (await startMilkHarness())!;
+    harness = (await startScreenHarness('milk-fixtures'))!;
     const account = await confirmedAccount(harness.cloud, 'leche');
     db = account.client;
     userId = account.userId;
@@ -94,7 +94,7 @@ describe.skipIf(!cloudBinary())('the milk control sheet', () => {
     page.on('request', (request) =>
       sent.push({ method: request.method(), url: request.url(), at: Date.now() }),
     );
-    await page.goto(`${harness.origin}/`);
+    await page.goto(`${harness.origin}/?module=milk_weighing`);
     await page.getByText('Sin sesión').waitFor();
     expect(
       await page.evaluate(([e, p]) => window.screenHarness.signIn(e, p), [account.email, account.password]),

@@ -8,7 +8,7 @@ import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
-import { startHerdViewsHarness, type HerdViewsHarness } from './herd-views-harness/buildHarness';
+import { startScreenHarness, type ScreenHarness } from './screen-harness/buildHarness';
 
 // The local calendar day n days from now, yyyy-mm-dd.
 function day(offset: number): string {
@@ -21,7 +21,7 @@ function day(offset: number): string {
 const SEARCH = '**/rest/v1/rpc/genealogy_search_animals';
 
 describe.skipIf(!cloudBinary())('the traceability view', () => {
-  let harness: HerdViewsHarness;
+  let harness: ScreenHarness;
   let browser: Browser;
   let page: Page;
   let db: SupabaseClient;
@@ -50,7 +50,7 @@ describe.skipIf(!cloudBinary())('the traceability view', () => {
     );
 
   beforeAll(async () => {
-    harness = (await startHerdViewsHarness())!;
+    harness = (await startScreenHarness())!;
     execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', harness.cloud.db!], {
       input: "alter system set track_functions = 'all'; select pg_reload_conf();",
       encoding: 'utf8',
@@ -107,10 +107,7 @@ describe.skipIf(!cloudBinary())('the traceability view', () => {
     await page.goto(`${harness.origin}/?module=tracer`);
     await page.getByText('Sin sesión').waitFor();
     expect(
-      await page.evaluate(
-        ([e, p]) => window.herdViewsHarness.signIn(e, p),
-        [account.email, account.password],
-      ),
+      await page.evaluate(([e, p]) => window.screenHarness.signIn(e, p), [account.email, account.password]),
     ).toBeNull();
     await page.getByTestId('active-farm').getByText('La Esperanza').waitFor();
   });

@@ -12,7 +12,7 @@ import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
-import { startHerdViewsHarness, type HerdViewsHarness } from './herd-views-harness/buildHarness';
+import { startScreenHarness, type ScreenHarness } from './screen-harness/buildHarness';
 
 // The local calendar day n days from now, yyyy-mm-dd.
 function day(offset: number): string {
@@ -32,7 +32,7 @@ const CALVES: [string, number][] = [
 ];
 
 describe.skipIf(!cloudBinary())('the weaning screen', () => {
-  let harness: HerdViewsHarness;
+  let harness: ScreenHarness;
   let browser: Browser;
   let page: Page;
   let db: SupabaseClient;
@@ -74,7 +74,7 @@ describe.skipIf(!cloudBinary())('the weaning screen', () => {
   };
 
   beforeAll(async () => {
-    harness = (await startHerdViewsHarness())!;
+    harness = (await startScreenHarness())!;
     const account = await confirmedAccount(harness.cloud, 'destetes');
     db = account.client;
     userId = account.userId;
@@ -121,10 +121,7 @@ describe.skipIf(!cloudBinary())('the weaning screen', () => {
     await page.goto(`${harness.origin}/?module=weaning`);
     await page.getByText('Sin sesión').waitFor();
     expect(
-      await page.evaluate(
-        ([e, p]) => window.herdViewsHarness.signIn(e, p),
-        [account.email, account.password],
-      ),
+      await page.evaluate(([e, p]) => window.screenHarness.signIn(e, p), [account.email, account.password]),
     ).toBeNull();
     await page.getByTestId('active-farm').getByText('La Esperanza').waitFor();
   });

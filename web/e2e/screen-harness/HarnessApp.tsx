@@ -12,9 +12,19 @@ import { ThemeProvider } from '../../ui/theme/ThemeProvider';
 import { inventoryModule } from '../../modules/InventoryModule';
 import { reproductionModule } from '../../modules/ReproductionModule';
 import { genealogyModule } from '../../modules/GenealogyModule/module';
+import { milkWeighingModule } from '../../modules/MilkWeighingModule';
+import { tracerModule } from '../../modules/TracerModule';
+import { weaningModule } from '../../modules/WeaningModule';
 
 // The screen under test, named by the page address: `?module=reproduction`.
-const screens = { inventory: inventoryModule, reproduction: reproductionModule, genealogy: genealogyModule };
+const screens = {
+  inventory: inventoryModule,
+  reproduction: reproductionModule,
+  genealogy: genealogyModule,
+  milk_weighing: milkWeighingModule,
+  weaning: weaningModule,
+  tracer: tracerModule,
+};
 const chosen = new URLSearchParams(window.location.search).get('module') ?? 'inventory';
 const Screen = screens[chosen as keyof typeof screens].screen!;
 
@@ -38,11 +48,12 @@ function FarmBar() {
   );
 }
 
-// Records the animal records the screen opens instead of drawing them.
+// Records the animal records the screen opens instead of drawing them, with the code it names.
 function FichaStub({ children }: { children: ReactNode }) {
   const [opened, setOpened] = useState<string[]>([]);
   const value = {
-    openFicha: (id: string) => setOpened((list) => [...list, id]),
+    openFicha: (id: string, options?: { code?: string | null }) =>
+      setOpened((list) => [...list, options?.code ? `${id}:${options.code}` : id]),
     closeFicha: () => {},
     navigateToModule: () => {},
     isOpen: false,

@@ -3,12 +3,21 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { supabase } from '../../core/supabase';
+import { filterRadarEvents } from '../../modules/TracerModule/radar/radarRules';
+import { visibleWeaningEntries } from '../../modules/WeaningModule/board/weaningBoardView';
 import { HarnessApp } from './HarnessApp';
 import '../../index.css';
 
 declare global {
   interface Window {
-    screenHarness: { signIn(email: string, password: string): Promise<string | null> };
+    screenHarness: {
+      signIn(email: string, password: string): Promise<string | null>;
+      // The screens' own filters, for the benchmark that times them in the browser.
+      filters: {
+        visibleWeaningEntries: typeof visibleWeaningEntries;
+        filterRadarEvents: typeof filterRadarEvents;
+      };
+    };
   }
 }
 
@@ -17,6 +26,7 @@ window.screenHarness = {
     const { error } = await supabase.auth.signInWithPassword({ email, password });
     return error ? error.message : null;
   },
+  filters: { visibleWeaningEntries, filterRadarEvents },
 };
 
 createRoot(document.getElementById('root')!).render(
