@@ -156,7 +156,7 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     await page.locator('[data-module="ceba"] button').first().click();
     await expect.poll(() => page.url()).toContain('#/ceba');
     await page.locator('[data-testid="ceba-screen"]').waitFor();
-    await expect(page.locator('header h1').textContent()).resolves.toBe('Modulo de Ceba');
+    await expect(page.getByTestId('app-header').locator('h1').textContent()).resolves.toBe('Modulo de Ceba');
   });
 
   it('the settings show the owner eight sections; roles are created from a base and edited, Owner is not', async () => {

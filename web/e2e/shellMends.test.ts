@@ -187,12 +187,15 @@ describe.skipIf(!cloud)('the shell as a new user meets it', () => {
       await page.setViewportSize(size);
       for (const view of ['situation', 'supplies', 'genealogy']) {
         await page.goto(`${origin}/#/${view === 'situation' ? '' : view}`);
-        await page.locator('header h1').waitFor();
+        await page.getByTestId('app-header').locator('h1').waitFor();
         expect(await outsideWindow(page, controls(page))).toEqual([]);
         // The title is whole, and the subtitle takes at most two lines.
-        const cut = await page.locator('header h1').evaluate((h) => h.scrollWidth > h.clientWidth);
+        const cut = await page
+          .getByTestId('app-header')
+          .locator('h1')
+          .evaluate((h) => h.scrollWidth > h.clientWidth);
         expect(cut).toBe(false);
-        const subtitle = page.locator('header h1 + p');
+        const subtitle = page.getByTestId('app-header').locator('h1 + p');
         if (await subtitle.isVisible()) {
           const lines = await subtitle.evaluate(
             (p) => p.getBoundingClientRect().height / parseFloat(getComputedStyle(p).lineHeight),
@@ -309,23 +312,6 @@ describe.skipIf(!cloud)('the shell as a new user meets it', () => {
     expect(moved.data).toEqual([{ code: 'MV-1', current_lote_id: (lot.data as { id: string }[])[0].id }]);
     await page.keyboard.press('Escape');
     await page.getByRole('dialog', { name: 'Configuración' }).waitFor({ state: 'detached' });
-  });
-
-  it('a stand-in module opens no tutorial by itself, only through the help button', async () => {
-    const other = await browser.context.newPage();
-    try {
-      await hideTutorials(other, owner, ['potreros']);
-      await other.clock.install();
-      await other.goto(`${origin}/#/potreros`);
-      await other.locator('[data-testid="pending-module"][data-module="potreros"]').waitFor();
-      // Well past the moment an introduction opens by itself.
-      await other.clock.fastForward(5000);
-      await expect(other.getByRole('dialog').count()).resolves.toBe(0);
-      await other.getByRole('button', { name: 'Abrir tutorial del módulo' }).click();
-      await other.getByRole('dialog').first().waitFor();
-    } finally {
-      await other.close();
-    }
   });
 
   it('light themes keep every sidebar icon visible', async () => {

@@ -11,7 +11,10 @@ interface AppHeaderProps {
 export function AppHeader({ currentView, onSituationRoomClick, onHelpClick, onSearchClick }: AppHeaderProps) {
   const subtitle = headerSubtitle(currentView);
   return (
-    <header className="sticky top-0 z-30 flex items-center gap-3 border-b border-edge bg-surface-main/80 px-4 pb-3 pt-10 backdrop-blur-md md:px-8 md:py-4">
+    <header
+      data-testid="app-header"
+      className="sticky top-0 z-30 flex items-center gap-3 border-b border-edge bg-surface-main/80 px-4 pb-3 pt-10 backdrop-blur-md md:px-8 md:py-4"
+    >
       {/* The title never gives way to the search: in an 800-pixel window it stays whole and the
           subtitle takes at most two lines, while the search box narrows. */}
       <div className="min-w-0 flex-1 md:max-w-[16rem] md:flex-none">

@@ -52,11 +52,11 @@ beforeEach(() => {
 });
 
 describe('BulkLoteAssignModal', () => {
-  it('reads the lots again each time it opens, and not while closed', () => {
+  it('reads the lots and the herd again each time it opens, and not while closed', () => {
     const view = render(<BulkLoteAssignModal isOpen={false} onClose={vi.fn()} onComplete={vi.fn()} />);
     expect(calls.order).toEqual([]);
     view.rerender(<BulkLoteAssignModal isOpen onClose={vi.fn()} onComplete={vi.fn()} />);
-    expect(calls.order).toEqual(['lotes']);
+    expect(calls.order).toEqual(['lotes', 'invalidate']);
   });
 
   it('lists only active animals and keeps a selection across filter changes', () => {
@@ -122,8 +122,9 @@ describe('BulkLoteAssignModal', () => {
     },
   ])('shows the reason of a refused move and drops $fault', async (c) => {
     calls.move.mockRejectedValue(c.refusal);
-    herd.reload = c.reload;
     const { onClose } = open();
+    // The database changes after the dialog opened and read the herd.
+    herd.reload = c.reload;
     fireEvent.click(screen.getByText('Seleccionar todos (2)'));
     fireEvent.change(screen.getByLabelText('Lote destino'), { target: { value: 'L2' } });
     await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Mover 2 animales' })));

@@ -30,10 +30,12 @@ export function BulkLoteAssignModal({ isOpen, onClose, onComplete }: BulkLoteAss
   // Set after a refused move, once the animals and lots have been read again.
   const [recheck, setRecheck] = useState(false);
 
-  // The pickers' lot list may be older than a lot made or renamed elsewhere; offer the lots as
-  // they are now each time the dialog opens.
+  // The pickers' lots and the herd may be older than a change made elsewhere (another screen,
+  // another device); offer them as they are now each time the dialog opens.
   useEffect(() => {
-    if (isOpen) void refreshLotes();
+    if (!isOpen) return;
+    void refreshLotes();
+    void invalidateAnimals();
   }, [isOpen, refreshLotes]);
 
   const active = useMemo(() => animals.filter((a) => a.status === 'activo'), [animals]);
