@@ -1,4 +1,4 @@
-import { useEffect, useId, useState } from 'react';
+import { useId, useState } from 'react';
 import { Loader2 } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import type { Role } from '@/access/permissions/permissionTypes';
@@ -22,31 +22,19 @@ const label = 'mb-1 block text-[11px] font-semibold uppercase tracking-wide text
 export function ProfileFormDialog({ profile, roles, haciendas, onClose, onSaved, onError }: Props) {
   const titleId = useId();
   const isNew = profile === null;
-  const [name, setName] = useState('');
-  const [color, setColor] = useState<string>(PROFILE_COLORS[0]);
-  const [roleId, setRoleId] = useState('');
+  // The dialog is mounted for each opening, so its fields start from the profile right away: a
+  // value typed at once is never overwritten by a late start.
+  const [name, setName] = useState(() => profile?.display_name ?? '');
+  const [color, setColor] = useState<string>(
+    () => profile?.avatar_color ?? PROFILE_COLORS[Math.floor(Math.random() * PROFILE_COLORS.length)],
+  );
+  const [roleId, setRoleId] = useState(() =>
+    profile ? (roles.find((r) => r.name === profile.role_name)?.id ?? '') : (roles[0]?.id ?? ''),
+  );
   const [pin, setPin] = useState('');
   const [farmIds, setFarmIds] = useState<string[]>([]);
-  const [autoLock, setAutoLock] = useState(120);
+  const [autoLock, setAutoLock] = useState(() => profile?.auto_lock_seconds ?? 120);
   const [saving, setSaving] = useState(false);
-
-  useEffect(() => {
-    if (profile) {
-      setName(profile.display_name);
-      setColor(profile.avatar_color);
-      setRoleId(roles.find((r) => r.name === profile.role_name)?.id ?? '');
-      setAutoLock(profile.auto_lock_seconds ?? 120);
-    } else {
-      setName('');
-      setColor(PROFILE_COLORS[Math.floor(Math.random() * PROFILE_COLORS.length)]);
-      setRoleId(roles[0]?.id ?? '');
-      setFarmIds([]);
-      setAutoLock(120);
-    }
-    setPin('');
-    // The form starts over only when another profile is opened.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [profile]);
 
   const save = async () => {
     if (isNew && !validPin(pin)) return onError('PIN debe ser 4-6 dígitos');
