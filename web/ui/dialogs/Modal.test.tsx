@@ -49,6 +49,17 @@ describe('modal focus trap', () => {
     expect(document.activeElement).toBe(panelOf());
   });
 
+  it('leaves the focus on a field inside the panel that had it before the 50 ms', () => {
+    render(
+      <Modal isOpen onClose={vi.fn()}>
+        {three}
+      </Modal>,
+    );
+    screen.getByLabelText('dos').focus();
+    act(() => vi.advanceTimersByTime(50));
+    expect(document.activeElement).toBe(screen.getByLabelText('dos'));
+  });
+
   it('Shift+Tab from the panel goes to the last element, and from the first wraps to the last', () => {
     openModal(three);
     tab(true);

@@ -23,7 +23,12 @@ export function useDialogFrame({ isOpen, onClose, closeOnEsc, panel }: DialogFra
     const previousOverflow = body.style.overflow;
     body.style.overflow = 'hidden';
 
-    const focusTimer = window.setTimeout(() => panel.current?.focus(), INITIAL_FOCUS_DELAY_MS);
+    // The panel takes the focus unless something inside it already has it (a field focused on
+    // opening, or one the user reached first): moving it away would close that field's choices.
+    const focusTimer = window.setTimeout(() => {
+      const root = panel.current;
+      if (root && !root.contains(document.activeElement)) root.focus();
+    }, INITIAL_FOCUS_DELAY_MS);
 
     const onKey = (e: KeyboardEvent) => {
       if (e.key === 'Escape') {
