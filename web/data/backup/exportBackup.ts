@@ -1,0 +1,116 @@
+// The backup download: every list of the active farm read whole, written as one JSON file.
+import { supabase } from '@/core/supabase';
+import { getServiceContext } from '@/core/serviceContext';
+import { saveFile } from '@/platform/bridge';
+import {
+  BACKUP_LISTS,
+  BACKUP_READ_ORDER,
+  buildBackupBundle,
+  bundleText,
+  type BackupRows,
+} from './backupDocument';
+import type { Row } from './rowRules';
+
+export interface BackupExportResult {
+  success: boolean;
+  data?: string;
+  error?: string;
+}
+
+/** Rows asked for per request; a server cap below it only means more pages. */
+export const BACKUP_PAGE_ROWS = 1000;
+
+export const NO_ACTIVE_FARM = 'No hay una hacienda activa. Elige una hacienda y vuelve a intentar.';
+
+export const unreadTablesMessage = (tables: string[]) =>
+  `No se pudieron leer las tablas ${tables.join(', ')}. No se guardó ningún archivo; revisa la conexión y vuelve a intentar.`;
+
+/**
+ * Every row of one table for the user and farm, in primary-key order. Pages follow one another
+ * until an empty page, or one shorter than an earlier one (the server's cap never shrinks).
+ */
+async function readWholeTable(
+  table: string,
+  select: string,
+  userId: string,
+  haciendaId: string,
+): Promise<Row[]> {
+  const rows: Row[] = [];
+  let longest = 0;
+  for (;;) {
+    const { data, error } = await supabase
+      .from(table)
+      .select(select)
+      .eq('user_id', userId)
+      .eq('hacienda_id', haciendaId)
+      .order('id')
+      .range(rows.length, rows.length + BACKUP_PAGE_ROWS - 1);
+    if (error) throw error;
+    const batch = (data ?? []) as unknown as Row[];
+    rows.push(...batch);
+    if (batch.length === 0 || batch.length < longest) return rows;
+    longest = batch.length;
+  }
+}
+
+const describe = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+/** The document of the signed-in user's active farm; never fails outward. */
+export async function exportNormalizedBackup(
+  now: () => Date = () => new Date(),
+): Promise<BackupExportResult> {
+  console.log('Exporting normalized backup from Supabase...');
+  try {
+    const { userId, haciendaId } = await getServiceContext();
+    // Without a farm the reads would gather every farm of the user into one file.
+    if (!haciendaId) return { success: false, error: NO_ACTIVE_FARM };
+    const selectOf = new Map(BACKUP_LISTS.map((entry) => [entry.table, entry.select]));
+    const answers = await Promise.allSettled(
+      BACKUP_READ_ORDER.map((table) => readWholeTable(table, selectOf.get(table) ?? '*', userId, haciendaId)),
+    );
+    const rowsByTable: BackupRows = {};
+    const unread: string[] = [];
+    answers.forEach((answer, i) => {
+      const table = BACKUP_READ_ORDER[i];
+      if (answer.status === 'fulfilled') rowsByTable[table] = answer.value;
+      else unread.push(table);
+    });
+    // A list missing from a backup would pass for an empty one at restore time.
+    if (unread.length > 0) return { success: false, error: unreadTablesMessage(unread) };
+    return { success: true, data: bundleText(buildBackupBundle(rowsByTable, now())) };
+  } catch (error) {
+    console.error('Export failed:', error);
+    return { success: false, error: describe(error) };
+  }
+}
+
+/** corralixcloud_backup_<UTC yyyy-mm-dd>.json */
+export const backupFileName = (now: Date = new Date()) =>
+  `corralixcloud_backup_${now.toISOString().slice(0, 10)}.json`;
+
+/** Saves the document's UTF-8 bytes; a failed or cancelled save is logged and passed on. */
+export async function saveBackupFile(text: string, fileName: string): Promise<string> {
+  try {
+    return await saveFile(fileName, new TextEncoder().encode(text), 'application/json');
+  } catch (error) {
+    console.error('Error downloading JSON:', error);
+    throw error;
+  }
+}
+
+/**
+ * The panel's "Descargar Backup": builds the document, saves it and answers the outcome text
+ * ("✅ …" or "❌ …"). Never fails outward; the caller marks itself busy around it.
+ */
+export async function exportBackup(now: () => Date = () => new Date()): Promise<string> {
+  try {
+    const result = await exportNormalizedBackup(now);
+    if (!result.success || !result.data) return `❌ Error: ${result.error ?? ''}`;
+    const fileName = backupFileName(now());
+    await saveBackupFile(result.data, fileName);
+    return `✅ Backup descargado: ${fileName}`;
+  } catch (error) {
+    console.error('Export failed:', error);
+    return '❌ Error al exportar';
+  }
+}
