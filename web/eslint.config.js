@@ -81,6 +81,12 @@ export default tseslint.config(
     ),
   },
   {
+    // The data tools and the assistant sit beside the modules: they use a module only through
+    // its index.ts, and the app mounts them.
+    files: ['data/**', 'assistant/**'],
+    rules: layerRule(above.app, upwards("Use the module's index.ts.", '@/modules/*/**'), climbing),
+  },
+  {
     // Another module's files are reached only through its index.ts; the shared descriptor type
     // is the one file of the folder that every module reads. Inside its own folder a module
     // imports relatively, however deep.

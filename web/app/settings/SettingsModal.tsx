@@ -10,6 +10,7 @@ import { ModuleSettingsPanel } from '../moduleConfig/ModuleSettingsPanel';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { ThemePicker } from '@/ui/theme';
 import { IconCredits, UpdatePanel } from '@/platform/updates';
+import { DataManagementPanel } from '@/data/DataManagementPanel';
 import { PendingPanel } from './PendingPanel';
 import { MODULE_PERMISSION_LABELS } from './permissionAreaLabels';
 import { defaultSection, visibleSections, type SettingsSectionId } from './settingsSections';
@@ -65,7 +66,13 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
       case 'situation':
         return <PendingPanel title="Situation Room" />;
       case 'data':
-        return <PendingPanel title="Datos" />;
+        return (
+          <DataManagementPanel
+            confirm={confirmation.confirm}
+            showSuccess={toast.success}
+            showError={toast.error}
+          />
+        );
       case 'appearance':
         return (
           <div className="h-full space-y-6 overflow-y-auto p-4 md:p-6">

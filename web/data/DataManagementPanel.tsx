@@ -1,0 +1,209 @@
+import { useRef, useState, type ChangeEvent } from 'react';
+import { Download, Loader2, Upload } from 'lucide-react';
+import { useHacienda } from '@/core/hacienda/useHacienda';
+import type { ConfirmRequest } from '@/ui/notices';
+import { downloadBackup, importBackupText } from './backupTools';
+import { importResultText } from './importResultText';
+import { GoogleSheetsSection } from './sheets/GoogleSheetsSection';
+import { failureText } from './sheets/sheetsSync';
+import { StatusBox } from './StatusBox';
+
+export interface DataManagementPanelProps {
+  onDataImported?: () => void;
+  confirm: (request: ConfirmRequest) => Promise<boolean>;
+  showSuccess: (text: string) => void;
+  showError: (text: string) => void;
+}
+
+type CleanupPiece = typeof import('./cleanup/cleanupService');
+let cleanupPiece: Promise<CleanupPiece> | null = null;
+/** The clean-up is seldom used: its code loads the first time it runs. */
+function loadCleanup(): Promise<CleanupPiece> {
+  cleanupPiece ??= import('./cleanup/cleanupService').catch((error: unknown) => {
+    cleanupPiece = null;
+    throw error;
+  });
+  return cleanupPiece;
+}
+
+/** One floating notice per clean-up run, above everything, removed by the run that made it. */
+function showCleanupNotice(): () => void {
+  const notice = document.createElement('div');
+  notice.setAttribute('role', 'status');
+  notice.dataset.testid = 'cleanup-notice';
+  notice.textContent = '🧹 Limpiando todas las tablas...';
+  notice.className =
+    'fixed bottom-4 right-4 z-[1000] rounded-lg bg-semantic-warning px-4 py-3 font-bold text-white shadow-lg';
+  document.body.appendChild(notice);
+  return () => notice.remove();
+}
+
+/** The settings section "Datos": backup import and download, the spreadsheet export, clean-up. */
+export function DataManagementPanel({
+  onDataImported,
+  confirm,
+  showSuccess,
+  showError,
+}: DataManagementPanelProps) {
+  const { bumpHaciendaVersion } = useHacienda();
+  const [importing, setImporting] = useState(false);
+  const [importResult, setImportResult] = useState<string | null>(null);
+  const [exporting, setExporting] = useState(false);
+  const [exportResult, setExportResult] = useState<string | null>(null);
+  const fileInput = useRef<HTMLInputElement>(null);
+
+  const onFile = async (event: ChangeEvent<HTMLInputElement>) => {
+    const input = event.target;
+    const file = input.files?.[0];
+    if (!file) return;
+    setImporting(true);
+    setImportResult(null);
+    try {
+      const result = await importBackupText(await file.text());
+      setImportResult(importResultText(result));
+      if (result.success) onDataImported?.();
+    } catch (error) {
+      console.error('Import failed:', error);
+      setImportResult(`❌ Error al importar: ${failureText(error)}`);
+    } finally {
+      setImporting(false);
+      // Emptied, so the same file can be chosen again.
+      input.value = '';
+    }
+  };
+
+  const onExport = async () => {
+    setExporting(true);
+    setExportResult(null);
+    try {
+      setExportResult(await downloadBackup());
+    } catch (error) {
+      setExportResult(`❌ Error: ${failureText(error)}`);
+    } finally {
+      setExporting(false);
+    }
+  };
+
+  const onCleanup = async () => {
+    const ok = await confirm({
+      title: 'Eliminar Duplicados',
+      message:
+        '¿Estás seguro de buscar y eliminar registros duplicados en TODAS las tablas? Esta acción no se puede deshacer.',
+      confirmText: 'Confirmar',
+      cancelText: 'Cancelar',
+      type: 'danger',
+    });
+    if (!ok) return;
+    let removeNotice: (() => void) | null = null;
+    try {
+      const piece = await loadCleanup();
+      removeNotice = showCleanupNotice();
+      const results = await piece.cleanupAllDuplicates();
+      const total = results.reduce((sum, r) => sum + r.removed, 0);
+      showSuccess(`Limpieza completada. Total eliminados: ${total}`);
+    } catch (error) {
+      showError(`Error al limpiar duplicados: ${failureText(error)}`);
+    } finally {
+      removeNotice?.();
+      bumpHaciendaVersion();
+    }
+  };
+
+  const busyButton = 'bg-semantic-warning text-white';
+  return (
+    <div className="h-full space-y-8 overflow-y-auto p-4 md:p-6" data-testid="data-panel">
+      <header>
+        <h2 className="text-xl font-bold text-content">Gestión de Datos</h2>
+        <p className="text-sm text-content-dim">
+          Migrar módulos locales a la nube, importar backups o exportar tus datos
+        </p>
+      </header>
+
+      <section className="space-y-3">
+        <h3 className="flex items-center gap-2 font-semibold text-content">
+          <Upload size={18} aria-hidden="true" /> Importar Datos
+        </h3>
+        <div className="space-y-3 rounded-xl border-2 border-dashed border-edge p-4 text-center">
+          <div className="text-3xl" aria-hidden="true">
+            📥
+          </div>
+          <h4 className="font-semibold text-content">Importar desde Backup Local</h4>
+          <p className="text-sm text-content-dim">
+            Selecciona el archivo JSON exportado desde Corralix Local
+          </p>
+          <label
+            className={`btn ${importing ? `${busyButton} pointer-events-none opacity-70` : 'btn-primary'} cursor-pointer`}
+          >
+            {importing ? (
+              <>
+                <Loader2 size={16} className="animate-spin" aria-hidden="true" /> Importando...
+              </>
+            ) : (
+              'Seleccionar Archivo'
+            )}
+            <input
+              ref={fileInput}
+              type="file"
+              accept=".json"
+              className="sr-only"
+              disabled={importing}
+              data-testid="import-file"
+              onChange={(e) => void onFile(e)}
+            />
+          </label>
+          {importResult && <StatusBox text={importResult} testId="import-result" />}
+        </div>
+      </section>
+
+      <section className="space-y-3">
+        <h3 className="flex items-center gap-2 font-semibold text-content">
+          <Download size={18} aria-hidden="true" /> Exportar Datos
+        </h3>
+        <div className="space-y-3 rounded-xl border-2 border-dashed border-edge p-4 text-center">
+          <div className="text-3xl" aria-hidden="true">
+            ☁️
+          </div>
+          <h4 className="font-semibold text-content">Descargar Backup de la Nube</h4>
+          <p className="text-sm text-content-dim">Descarga todos tus datos de Supabase como archivo JSON</p>
+          <button
+            type="button"
+            className={`btn ${exporting ? `${busyButton} cursor-wait` : 'btn-primary'}`}
+            disabled={exporting}
+            onClick={() => void onExport()}
+          >
+            {exporting ? (
+              <>
+                <Loader2 size={16} className="animate-spin" aria-hidden="true" /> Exportando...
+              </>
+            ) : (
+              'Descargar Backup'
+            )}
+          </button>
+          {exportResult && <StatusBox text={exportResult} testId="export-result" />}
+        </div>
+      </section>
+
+      <hr className="border-edge" />
+      <GoogleSheetsSection />
+
+      <hr className="border-edge" />
+      <section className="space-y-3">
+        <h3 className="font-semibold text-semantic-warning">🧹 Limpieza de Datos</h3>
+        <div className="space-y-3 rounded-xl border-2 border-dashed border-semantic-warning/40 bg-semantic-warning/5 p-4 text-center">
+          <div className="text-3xl" aria-hidden="true">
+            🗑️
+          </div>
+          <h4 className="font-semibold text-content">Eliminar Registros Duplicados</h4>
+          <p className="text-sm text-content-dim">
+            Si importaste datos más de una vez, usa esta herramienta para eliminar copias exactas
+            <br />
+            de ventas, tratamientos, nacimientos, movimientos y personal.
+          </p>
+          <button type="button" className="btn btn-danger" onClick={() => void onCleanup()}>
+            🧹 Eliminar Duplicados
+          </button>
+        </div>
+      </section>
+    </div>
+  );
+}

@@ -1,0 +1,115 @@
+// Removes records of the active farm that repeat an earlier record of the same table on its key
+// columns (data imported more than once), keeping the first of each key.
+import type { SupabaseClient } from '@supabase/supabase-js';
+import { supabase } from '@/core/supabase';
+import { getServiceContext, type ServiceContext } from '@/core/serviceContext';
+
+export interface DuplicateCleanupResult {
+  table: string;
+  initial: number;
+  removed: number;
+  remaining: number;
+}
+
+/** The tables in the order they are cleaned, with their key columns. */
+export const CLEANUP_TABLES: readonly { table: string; keys: readonly string[] }[] = [
+  { table: 'sales', keys: ['fecha_inicio', 'fecha_cierre', 'litros', 'tipo', 'precio_usd'] },
+  { table: 'treatments', keys: ['fecha_aplicacion', 'lote', 'tipo', 'medicamento', 'dias_reaplicacion'] },
+  { table: 'births', keys: ['date', 'sex', 'mother_id', 'animal_type'] },
+  { table: 'inventory_movements', keys: ['date', 'quantity', 'lote', 'action'] },
+  { table: 'personnel', keys: ['nombre', 'documento'] },
+  { table: 'payroll_payments', keys: ['personnel_id', 'periodo', 'fecha_pago'] },
+];
+
+export const DELETE_BATCH = 100;
+/**
+ * Rows asked for per read. The service may return fewer (its per-request row cap), so a short
+ * page does not mean the end: the scan goes on after the last id until a page comes back empty.
+ */
+export const SCAN_PAGE = 1000;
+
+export const NO_ACTIVE_FARM = 'No hay una hacienda activa: elige una hacienda antes de eliminar duplicados.';
+
+export interface CleanupDeps {
+  client: SupabaseClient;
+  context: () => Promise<ServiceContext>;
+}
+
+const defaultDeps: CleanupDeps = { client: supabase, context: getServiceContext };
+
+function keyPart(value: unknown): string {
+  if (value == null) return '';
+  if (typeof value === 'string') return value;
+  if (typeof value === 'number' || typeof value === 'boolean') return String(value);
+  return JSON.stringify(value);
+}
+
+/** The row's key text: its key columns as text, joined with "|". */
+export function keyText(row: Record<string, unknown>, keys: readonly string[]): string {
+  return keys.map((k) => keyPart(row[k])).join('|');
+}
+
+type Row = Record<string, unknown> & { id: string };
+
+async function readAll(
+  deps: CleanupDeps,
+  table: string,
+  userId: string,
+  farmId: string,
+  orderColumn: string,
+): Promise<Row[]> {
+  const rows: Row[] = [];
+  let after: unknown = null;
+  for (;;) {
+    let query = deps.client.from(table).select('*').eq('user_id', userId).eq('hacienda_id', farmId);
+    if (after !== null) query = query.gt(orderColumn, after as string);
+    const { data, error } = await query.order(orderColumn, { ascending: true }).limit(SCAN_PAGE);
+    if (error) throw error;
+    if (!data) throw new Error(`Error fetching ${table}`);
+    if (data.length === 0) return rows;
+    rows.push(...(data as Row[]));
+    after = (data[data.length - 1] as Row)[orderColumn];
+  }
+}
+
+export async function removeDuplicates(
+  table: string,
+  keys: readonly string[],
+  orderColumn = 'id',
+  deps: CleanupDeps = defaultDeps,
+): Promise<DuplicateCleanupResult> {
+  const { userId, haciendaId } = await deps.context();
+  // Without a farm the filter would fall away and other farms' rows would count as copies.
+  if (!haciendaId) throw new Error(NO_ACTIVE_FARM);
+  const rows = await readAll(deps, table, userId, haciendaId, orderColumn);
+
+  const seen = new Set<string>();
+  const doomed: string[] = [];
+  for (const row of rows) {
+    const key = keyText(row, keys);
+    if (seen.has(key)) doomed.push(row.id);
+    else seen.add(key);
+  }
+
+  for (let i = 0; i < doomed.length; i += DELETE_BATCH) {
+    const { error } = await deps.client
+      .from(table)
+      .delete()
+      .eq('user_id', userId)
+      .in('id', doomed.slice(i, i + DELETE_BATCH))
+      .eq('hacienda_id', haciendaId);
+    if (error) throw error;
+  }
+  return { table, initial: rows.length, removed: doomed.length, remaining: rows.length - doomed.length };
+}
+
+/** Cleans the six tables one after the other; the first failure ends the run. */
+export async function cleanupAllDuplicates(
+  deps: CleanupDeps = defaultDeps,
+): Promise<DuplicateCleanupResult[]> {
+  const results: DuplicateCleanupResult[] = [];
+  for (const { table, keys } of CLEANUP_TABLES) {
+    results.push(await removeDuplicates(table, keys, 'id', deps));
+  }
+  return results;
+}
