@@ -1,1 +1,2 @@
 export { documentsModule } from './module';
+export { loadDocuments } from './services/documentsService';

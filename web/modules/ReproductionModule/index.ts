@@ -17,3 +17,16 @@ export {
   loadPalpationHistory,
 } from './services/palpationService';
 export { ReproductionEventModal } from './components/ReproductionEventModal';
+// The dashboard and the monthly reports read the cycles, pregnancies, palpations and their figures.
+export { getReproductionDashboard } from './services/reproductionService';
+export {
+  loadActivePregnancies,
+  loadLatestPalpations,
+  type LatestPalpation,
+} from './services/palpationService';
+export {
+  computePopulationStats,
+  type ReproductionPopulationStats,
+} from './services/reproductionPopulationStats';
+export { computeCycleKpis, type ReproductionKpis } from './services/reproductionKpiService';
+export type { ReproductionDashboardItem } from './services/reproductionTypes';

@@ -1,0 +1,71 @@
+// One dashboard load: every input at once, each failure taking its empty value, then the fold.
+import { foldSituationRoom } from './situationFold';
+import { dayOf, periodDays, shiftDays } from './situationNumbers';
+import { defaultSituationSources, type SituationSources } from './situationSources';
+import type { SituationRoomData, SituationRoomOptions } from './situationTypes';
+
+const settle = async <T>(read: () => Promise<T>, empty: T): Promise<T> => {
+  try {
+    return await read();
+  } catch {
+    return empty;
+  }
+};
+
+export async function loadSituationRoomData(
+  options: SituationRoomOptions = {},
+  sources: SituationSources = defaultSituationSources,
+): Promise<SituationRoomData> {
+  const now = new Date();
+  const days = periodDays(options.kpiPeriod ?? '7d', now);
+  const from30 = dayOf(shiftDays(now, -30));
+  const today = dayOf(now);
+
+  const [
+    treatments,
+    documents,
+    animals,
+    cebaAnimals,
+    reproductionItems,
+    pregnancies,
+    palpations,
+    milkAnimals,
+    milkDays,
+    deathIds,
+    movements,
+  ] = await Promise.all([
+    settle(sources.treatments, []),
+    settle(sources.documents, []),
+    settle(sources.animals, []),
+    settle(sources.cebaAnimals, []),
+    settle(sources.reproductionItems, []),
+    settle(sources.activePregnancies, []),
+    settle(sources.latestPalpations, new Map()),
+    settle(sources.milkAnimals, []),
+    settle(() => sources.milkDailyTotals(dayOf(shiftDays(now, -2 * days)), today), []),
+    settle<ReadonlySet<string>>(() => sources.deaths(from30, today), new Set()),
+    settle(sources.movements, []),
+  ]);
+  const population = sources.population(reproductionItems, pregnancies, palpations);
+
+  return foldSituationRoom(
+    {
+      treatments,
+      documents,
+      animals,
+      cebaAnimals,
+      reproductionItems,
+      population,
+      milkAnimals,
+      milkDays,
+      deathIds,
+      movements,
+    },
+    {
+      weighedIds: (from) => settle<ReadonlySet<string>>(() => sources.weighedIds(from), new Set()),
+      completedWeanings: () => settle(sources.completedWeanings, []),
+    },
+    options,
+    now,
+  );
+}

@@ -1,0 +1,142 @@
+// Where each input of a dashboard load comes from: the screens' services and three direct reads.
+import { getServiceContext, loadAnimals, withHacienda } from '@/core';
+import { supabase } from '@/core/supabase';
+import { loadTreatments } from '@/modules/HealthModule';
+import { loadDocuments } from '@/modules/DocumentsModule';
+import { loadCebaAnimals } from '@/modules/CebaModule';
+import {
+  computePopulationStats,
+  getReproductionDashboard,
+  loadActivePregnancies,
+  loadLatestPalpations,
+} from '@/modules/ReproductionModule';
+import { loadMilkDailyTotals } from '@/modules/MilkWeighingModule';
+import { loadInventoryMovements } from '@/modules/InventoryModule';
+import { readAllPages } from './pagedRead';
+import type {
+  AnimalInput,
+  CebaAnimalInput,
+  DocumentInput,
+  MilkAnimalInput,
+  MilkDayInput,
+  MovementInput,
+  PopulationInput,
+  ReproductionItemInput,
+  TreatmentInput,
+  WeaningInput,
+} from './situationInputs';
+
+export interface SituationSources {
+  treatments(): Promise<TreatmentInput[]>;
+  documents(): Promise<DocumentInput[]>;
+  animals(): Promise<AnimalInput[]>;
+  cebaAnimals(): Promise<CebaAnimalInput[]>;
+  reproductionItems(): Promise<ReproductionItemInput[]>;
+  activePregnancies(): Promise<{ mother_animal_id: string }[]>;
+  latestPalpations(): Promise<
+    ReadonlyMap<string, { animal_id: string; result: string; palpation_date: string }>
+  >;
+  population(
+    items: ReproductionItemInput[],
+    pregnancies: { mother_animal_id: string }[],
+    palpations: ReadonlyMap<string, { animal_id: string; result: string; palpation_date: string }>,
+  ): PopulationInput;
+  milkAnimals(): Promise<MilkAnimalInput[]>;
+  milkDailyTotals(from: string, to: string): Promise<MilkDayInput[]>;
+  deaths(from30: string, today: string): Promise<ReadonlySet<string>>;
+  movements(): Promise<MovementInput[]>;
+  weighedIds(from30: string): Promise<ReadonlySet<string>>;
+  completedWeanings(): Promise<WeaningInput[]>;
+}
+
+type Row = Record<string, unknown>;
+
+// The few filters the direct reads chain; typed loosely so the client's deep generics stay out.
+interface PagedQuery {
+  eq(column: string, value: unknown): PagedQuery;
+  is(column: string, value: null): PagedQuery;
+  gte(column: string, value: string): PagedQuery;
+  lte(column: string, value: string): PagedQuery;
+  order(column: string): PagedQuery;
+  range(from: number, to: number): PromiseLike<{ data: Row[] | null; error: unknown; count?: number | null }>;
+}
+
+const table = (name: string, columns: string, first: boolean): PagedQuery =>
+  supabase.from(name).select(columns, first ? { count: 'exact' } : undefined) as unknown as PagedQuery;
+
+// The direct reads page by id so that no row is skipped or read twice between pages.
+async function deathIds(from30: string, today: string): Promise<ReadonlySet<string>> {
+  const { haciendaId } = await getServiceContext();
+  if (!haciendaId) return new Set();
+  const rows = await readAllPages<Row>((from, to, first) =>
+    table('animal_deaths', 'animal_id', first)
+      .eq('hacienda_id', haciendaId)
+      .is('deleted_at', null)
+      .gte('date', from30)
+      .lte('date', today)
+      .order('id')
+      .range(from, to),
+  );
+  return new Set(rows.map((r) => String(r.animal_id ?? '')).filter(Boolean));
+}
+
+async function weighedIds(from30: string): Promise<ReadonlySet<string>> {
+  const { userId, haciendaId } = await getServiceContext();
+  const rows = await readAllPages<Row>((from, to, first) =>
+    withHacienda(table('milk_weighing_records', 'animal_id, date', first).eq('user_id', userId), haciendaId)
+      .gte('date', from30)
+      .order('id')
+      .range(from, to),
+  );
+  return new Set(rows.map((r) => String(r.animal_id ?? '')).filter(Boolean));
+}
+
+async function completedWeanings(): Promise<WeaningInput[]> {
+  const { userId, haciendaId } = await getServiceContext();
+  const rows = await readAllPages<Row>((from, to, first) =>
+    withHacienda(
+      table('weaning_events', 'mother_animal_id, mother_label, status', first).eq('user_id', userId),
+      haciendaId,
+    )
+      .eq('status', 'completed')
+      .order('created_at')
+      .order('id')
+      .range(from, to),
+  );
+  return rows.map((r) => ({
+    mother_animal_id: r.mother_animal_id ? String(r.mother_animal_id) : null,
+    mother_label: r.mother_label ? String(r.mother_label) : null,
+  }));
+}
+
+async function milkAnimals(): Promise<MilkAnimalInput[]> {
+  const { userId, haciendaId } = await getServiceContext();
+  const { data, error } = await supabase.rpc('milk_animal_dashboard', {
+    p_user_id: userId,
+    p_hacienda_id: haciendaId,
+  });
+  if (error) throw error;
+  return (data as MilkAnimalInput[] | null) ?? [];
+}
+
+export const defaultSituationSources: SituationSources = {
+  treatments: loadTreatments,
+  documents: loadDocuments,
+  animals: loadAnimals,
+  cebaAnimals: loadCebaAnimals,
+  reproductionItems: () => getReproductionDashboard(false),
+  activePregnancies: loadActivePregnancies,
+  latestPalpations: loadLatestPalpations,
+  population: (items, pregnancies, palpations) =>
+    computePopulationStats(
+      items as unknown as Parameters<typeof computePopulationStats>[0],
+      pregnancies,
+      palpations as Parameters<typeof computePopulationStats>[2],
+    ),
+  milkAnimals,
+  milkDailyTotals: loadMilkDailyTotals,
+  deaths: deathIds,
+  movements: loadInventoryMovements,
+  weighedIds,
+  completedWeanings,
+};
