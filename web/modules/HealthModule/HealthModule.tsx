@@ -13,6 +13,9 @@ import { consumeNavHint, INITIAL_PLAN_FILTERS, type PlanFilters } from './servic
 import { isSupplySyncEnabled, setSupplySyncEnabled } from './services/supplyDeduction';
 
 const ActiveTreatmentsBoard = lazy(() => import('./components/ActiveTreatmentsBoard'));
+const HealthPlanReport = lazy(() =>
+  import('./report/HealthPlanReport').then((m) => ({ default: m.HealthPlanReport })),
+);
 
 function sessionStore(): Storage | undefined {
   try {
@@ -37,6 +40,7 @@ export default function HealthModule() {
   const { refresh: refreshLotes } = useLotes();
   const [tab, setTab] = useState<HealthTab>('plan');
   const [managingLots, setManagingLots] = useState(false);
+  const [reportOpen, setReportOpen] = useState(false);
   const [supplySync, setSupplySync] = useState(isSupplySyncEnabled);
 
   const toggleSupplySync = () => {
@@ -58,8 +62,7 @@ export default function HealthModule() {
         onTab={setTab}
         supplySync={supplySync}
         onToggleSupplySync={toggleSupplySync}
-        onReport={() => undefined}
-        reportAvailable={false}
+        onReport={() => setReportOpen(true)}
         onNew={() => plan.setEditing(null)}
         onManageLots={() => setManagingLots(true)}
       />
@@ -104,6 +107,11 @@ export default function HealthModule() {
             void refreshLotes();
           }}
         />
+      )}
+      {reportOpen && (
+        <Suspense fallback={null}>
+          <HealthPlanReport allTreatments={plan.sorted} onClose={() => setReportOpen(false)} />
+        </Suspense>
       )}
       <ConfirmModal {...confirmState} />
       <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Download, Plus } from 'lucide-react';
 import { useLotes } from '@/core/lotes/useLotes';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
@@ -22,6 +22,10 @@ import { ActiveTreatmentDetail } from './ActiveTreatmentDetail';
 import { ActiveTreatmentForm } from './ActiveTreatmentForm';
 import { FIELD_CLASS } from './formStyles';
 
+const HealthTreatmentsReport = lazy(() =>
+  import('../report/HealthTreatmentsReport').then((m) => ({ default: m.HealthTreatmentsReport })),
+);
+
 interface BoardProps {
   /** The supplies store a marked dose takes its medicines from, when there is one. */
   supplyStore?: SupplyStore | null;
@@ -39,6 +43,7 @@ export default function ActiveTreatmentsBoard({ supplyStore = null }: BoardProps
   const [detail, setDetail] = useState<ActiveTreatment | null>(null);
   const [status, setStatus] = useState<BoardStatusFilter>('all');
   const [lote, setLote] = useState('Todo');
+  const [reportOpen, setReportOpen] = useState(false);
   const mounted = useRef(true);
   const saving = useRef(false);
 
@@ -159,11 +164,11 @@ export default function ActiveTreatmentsBoard({ supplyStore = null }: BoardProps
           </select>
         </div>
         <div className="flex gap-2">
-          {/* The health report arrives later; until then the button stays disabled. */}
           <button
             type="button"
-            disabled
-            title={list.length ? 'Disponible próximamente' : 'No hay tratamientos para exportar'}
+            disabled={list.length === 0}
+            title={list.length ? undefined : 'No hay tratamientos para exportar'}
+            onClick={() => setReportOpen(true)}
             className="flex items-center gap-1 rounded-lg border border-edge px-3 py-1 text-sm text-content disabled:opacity-50"
           >
             <Download size={14} /> Exportar
@@ -215,6 +220,11 @@ export default function ActiveTreatmentsBoard({ supplyStore = null }: BoardProps
           onDelete={(id) => void remove(id)}
           supplyStore={supplyStore}
         />
+      )}
+      {reportOpen && (
+        <Suspense fallback={null}>
+          <HealthTreatmentsReport treatments={list} onClose={() => setReportOpen(false)} />
+        </Suspense>
       )}
       <ConfirmModal {...confirmState} />
       <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />

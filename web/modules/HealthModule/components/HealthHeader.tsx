@@ -12,8 +12,6 @@ interface HealthHeaderProps {
   onReport: () => void;
   onNew: () => void;
   onManageLots: () => void;
-  /** The plan report is not available yet; its button shows disabled. */
-  reportAvailable: boolean;
 }
 
 const TABS: { key: HealthTab; label: string }[] = [
@@ -63,8 +61,6 @@ export function HealthHeader(props: HealthHeaderProps) {
               <button
                 type="button"
                 aria-label="Generar reporte"
-                title={props.reportAvailable ? undefined : 'Disponible próximamente'}
-                disabled={!props.reportAvailable}
                 className="flex items-center gap-1 rounded-lg border border-edge px-3 py-1 text-sm text-content disabled:opacity-50"
                 onClick={props.onReport}
               >
