@@ -11,7 +11,7 @@ import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices
 import { ThemePicker } from '@/ui/theme';
 import { IconCredits, UpdatePanel } from '@/platform/updates';
 import { DataManagementPanel } from '@/data/DataManagementPanel';
-import { PendingPanel } from './PendingPanel';
+import { SituationRoomSettings } from '@/modules/SituationRoom';
 import { MODULE_PERMISSION_LABELS } from './permissionAreaLabels';
 import { defaultSection, visibleSections, type SettingsSectionId } from './settingsSections';
 import { TrashSection } from './TrashSection';
@@ -64,7 +64,7 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
       case 'lotes':
         return <LoteManagerPanel onSuccess={toast.success} onError={toast.error} />;
       case 'situation':
-        return <PendingPanel title="Situation Room" />;
+        return <SituationRoomSettings onSuccess={toast.success} onError={toast.error} />;
       case 'data':
         return (
           <DataManagementPanel
