@@ -48,6 +48,9 @@ import { ReproductionParametersPanel } from './components/ReproductionParameters
 import { Button } from './components/pieces';
 
 const ReproductionKpisTab = lazy(() => import('./components/ReproductionKpisTab'));
+const ReproductionReportDialog = lazy(() =>
+  import('./report/ReproductionReportDialog').then((m) => ({ default: m.ReproductionReportDialog })),
+);
 
 type TabKey = 'ciclos' | 'prenadas' | 'vacias' | 'por_diagnosticar' | 'historial' | 'kpis';
 
@@ -104,6 +107,7 @@ export default function ReproductionModule() {
   const [selected, setSelected] = useState<{ id: string; type: ReproductionEventType } | null>(null);
   const [parametersOpen, setParametersOpen] = useState(false);
   const [backfilling, setBackfilling] = useState(false);
+  const [reportOpen, setReportOpen] = useState(false);
   const sequence = useRef(0);
   const backfillRunning = useRef(false);
 
@@ -327,7 +331,7 @@ export default function ReproductionModule() {
           <Button disabled title="Cargar preñeces desde la libreta de campo (crea fichas faltantes)">
             <Upload size={14} /> Cargar preñeces
           </Button>
-          <Button disabled>
+          <Button onClick={() => setReportOpen(true)} disabled={items.length === 0}>
             <Download size={14} /> Exportar
           </Button>
           <Button onClick={() => void loadData()}>
@@ -459,6 +463,11 @@ export default function ReproductionModule() {
           }}
           onError={(message) => toast.error(message)}
         />
+      )}
+      {reportOpen && (
+        <Suspense fallback={null}>
+          <ReproductionReportDialog items={items} onClose={() => setReportOpen(false)} />
+        </Suspense>
       )}
       <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />
     </div>
