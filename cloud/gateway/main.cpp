@@ -31,6 +31,7 @@ options (they override DIR/settings.json):
                              (no password here: use settings.json or ~/.pgpass)
   --public-url URL           base of links in mails
   --site-url URL             where mail links lead by default
+  --pairing-url URL          the web edition, where device pairing links lead
   --redirect-url URL         a further allowed link target (repeatable)
   --allowed-origin ORIGIN    a further allowed page origin (repeatable; http://host:* for any port)
   --anon-key KEY             the public client key (default: the page's own default,

@@ -8,6 +8,7 @@
 #include "base/json_nesting.hpp"
 #include "base/log.hpp"
 #include "db/connection.hpp"
+#include "functions/device_pairing.hpp"
 #include "functions/dispatch.hpp"
 #include "functions/function_error.hpp"
 #include "storage/routes.hpp"
@@ -160,7 +161,10 @@ http::Response route(Gateway& g, http::Request& req, std::string& service) {
   if (key_refused(id)) return key_problem(id);
   if (json_body(t, req) && !json_nesting_within(req.body)) return too_deep(t.service);
   if (t.service == "auth") return auth::handle_auth(g, req, t.sub, id);
-  if (t.service == "rest") return rest(g, req, t.sub, id);
+  if (t.service == "rest") {
+    if (auto refused = functions::peek_rate_refusal(g, req, t.sub)) return *refused;
+    return rest(g, req, t.sub, id);
+  }
   if (t.service == "storage") return storage::handle_storage(g, req, t.sub, id);
   return functions::run_function(g, g.functions, req, t.sub, id);
 }

@@ -1,10 +1,17 @@
 #include "functions/registry.hpp"
 
+#include "functions/create_pairing_invitation.hpp"
+#include "functions/device_resume.hpp"
+#include "functions/redeem_pairing.hpp"
+
 namespace corralix::cloud::functions {
 
 Registry builtin_functions() {
   Registry all;
   // Each feature registers its functions here: all["name"] = {handler, require_user};
+  all["create-pairing-invitation"] = {create_pairing_invitation, true};
+  all["redeem-pairing"] = {redeem_pairing, false};
+  all["device-resume"] = {device_resume, false};
   return all;
 }
 

@@ -70,6 +70,7 @@ void load_settings_file(Settings& s, const std::filesystem::path& file) {
   read(j, "database_url", s.database_url);
   read(j, "public_url", s.public_url);
   read(j, "site_url", s.site_url);
+  read(j, "pairing_url", s.pairing_url);
   read(j, "redirect_urls", s.redirect_urls);
   read(j, "allowed_origins", s.allowed_origins);
   read(j, "anon_key", s.anon_key);
@@ -125,6 +126,8 @@ std::vector<std::string> apply_flags(Settings& s, const std::vector<std::string>
       s.public_url = value();
     } else if (flag == "--site-url") {
       s.site_url = value();
+    } else if (flag == "--pairing-url") {
+      s.pairing_url = value();
     } else if (flag == "--redirect-url") {
       s.redirect_urls.push_back(value());
     } else if (flag == "--allowed-origin") {

@@ -22,6 +22,7 @@ struct Settings {
   int listen_port = 54321;   // 0: a free port
   std::string database_url;  // empty: the gateway's own cluster in data_dir/postgres
   std::string public_url;    // base of links in mails; empty: http://listen_host:listen_port
+  std::string pairing_url;   // the web edition, where pairing invitations lead (?pair=CODE)
   std::string site_url;      // where mail links lead when no allowed redirect was asked for
   std::vector<std::string> redirect_urls;  // further allowed link targets (prefixes)
   std::vector<std::string> allowed_origins = {"corralix://localhost", "http://localhost:*",

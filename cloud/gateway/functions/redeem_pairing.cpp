@@ -1,0 +1,43 @@
+#include "functions/redeem_pairing.hpp"
+
+#include "auth/sessions.hpp"
+#include "base/gateway.hpp"
+#include "functions/device_pairing.hpp"
+#include "functions/helpers.hpp"
+
+namespace corralix::cloud::functions {
+
+using nlohmann::json;
+
+FunctionResponse redeem_pairing(const FunctionRequest& req, Gateway& g) {
+  if (!pairing_try_allowed(g, "redeem", req.remote_address, kRedeemsPerMinute)) {
+    return {200, {{"ok", false}, {"error", kRateLimitText}}};
+  }
+  // 256 random bits; the database keeps only their hash.
+  const std::string secret = auth::random_token(32);
+  json done;
+  try {
+    as_service(g, [&](PGconn* conn) {
+      auto r = db::exec(conn, "SELECT public.redeem_pairing_invitation($1, $2, $3, $4, $5)::text",
+                        {body_text(req.body, "pairing_code"), body_text(req.body, "device_label"),
+                         body_text(req.body, "device_fingerprint"), auth::hash_token(secret),
+                         req.remote_address});
+      done = json::parse(db::text(r.get(), 0, 0));
+    });
+  } catch (const db::DbError& e) {
+    return refused_by_database(e);
+  }
+  if (!done.value("ok", false)) return {200, done};
+  const std::string device_id = done.value("device_id", "");
+  json session = start_session_for(g, done.value("user_id", ""), {{"device_id", device_id}});
+  return {200,
+          {{"ok", true},
+           {"device_secret", secret},
+           {"device_id", device_id},
+           {"account_id", done["account_id"]},
+           {"device_kind", done["device_kind"]},
+           {"profile_id", done["profile_id"]},
+           {"session", session}}};
+}
+
+}  // namespace corralix::cloud::functions
