@@ -1,15 +1,23 @@
-// The panel's way to the backup export and import, loaded on first use.
+// The panel's way to the backup export and import, loaded the first time either is used.
 import type { ImportResult } from './importResultText';
 
-const NOT_AVAILABLE = 'El respaldo todavía no está disponible en esta versión.';
+type BackupPiece = typeof import('./backup');
+let piece: Promise<BackupPiece> | null = null;
+
+function loadBackup(): Promise<BackupPiece> {
+  piece ??= import('./backup').catch((error: unknown) => {
+    piece = null;
+    throw error;
+  });
+  return piece;
+}
 
 /** Imports a backup file's text into the active farm, never overwriting. */
 export async function importBackupText(text: string): Promise<ImportResult> {
-  void text;
-  return { success: false, message: `❌ ${NOT_AVAILABLE}` };
+  return (await loadBackup()).importBackup(text, false);
 }
 
 /** Builds and saves the farm's backup; resolves with the export's status text. */
 export async function downloadBackup(): Promise<string> {
-  return `❌ Error: ${NOT_AVAILABLE}`;
+  return (await loadBackup()).exportBackup();
 }

@@ -15,6 +15,7 @@ import { ModuleLoadingFallback } from '../routes/ModuleLoadingFallback';
 import { hasRealScreen, MODULE_SCREENS } from '../routes/moduleScreens';
 import { SettingsModal } from '../settings/SettingsModal';
 import { UpdateNotifier } from '@/platform/updates';
+import { VetChatLauncher } from '@/assistant';
 import { moduleById } from '../moduleList';
 import { MODULE_HELP, ModuleTutorialOverlay, useModuleTutorial } from '../tutorials';
 import { requestNotificationPermission } from '@/ui/avatar';
@@ -97,6 +98,7 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
       <GlobalAnimalSearch isOpen={searchOpen} onClose={() => setSearchOpen(false)} />
       <ModuleTutorialOverlay moduleId={currentView} state={tutorial} />
       <UpdateNotifier />
+      <VetChatLauncher />
     </div>
   );
 }
