@@ -21,7 +21,11 @@ import {
   loadReproductionHistoryForAnimal,
   ReproductionEventModal,
 } from '@/modules/ReproductionModule';
-import { loadAnimalWeighings, loadLactations } from '@/modules/MilkWeighingModule';
+import {
+  loadAnimalWeighings,
+  loadLactations,
+  MilkAnimalProductionExportModal,
+} from '@/modules/MilkWeighingModule';
 import { loadWeaningEventsForAnimal } from '@/modules/WeaningModule';
 
 type ReproductionItem = Parameters<typeof ReproductionEventModal>[0]['item'];
@@ -41,7 +45,7 @@ export const fichaNeighbours: FichaNeighbours = {
   },
   weaning: { loadWeaningEventsForAnimal },
   ceba: { findCebaAnimalByUuid, loadCebaWeighings, loadCebaLotTransfers },
-  milk: { loadLactations, loadAnimalWeighings },
+  milk: { loadLactations, loadAnimalWeighings, MilkAnimalProductionExportModal },
   genealogy: { loadGenealogyFamily },
   calendar: {
     loadEntriesForEntity,

@@ -11,6 +11,7 @@ import { CebaLotesPanel, TONE_CLASS } from './components/CebaLotesPanel';
 import { CebaMassWeighingForm } from './components/CebaMassWeighingForm';
 import { CebaMoveAnimalsForm } from './components/CebaMoveAnimalsForm';
 import { CebaWeighingForm } from './components/CebaWeighingForm';
+import { CebaReportDialog } from './report/CebaReportDialog';
 import {
   animalCode,
   capitalized,
@@ -44,6 +45,7 @@ type Dialog =
   | { kind: 'mass'; lote: string }
   | { kind: 'move'; lote: string }
   | { kind: 'exit'; lote: string }
+  | { kind: 'report' }
   | null;
 
 const plural = (n: number, ending: string) => (n === 1 ? '' : ending);
@@ -264,7 +266,7 @@ export function CebaModule() {
             </button>
           )}
           <span className="flex-1" />
-          <button type="button" className="btn btn-ghost" disabled title="Disponible pronto">
+          <button type="button" className="btn btn-ghost" onClick={() => setDialog({ kind: 'report' })}>
             Exportar
           </button>
           <button
@@ -472,6 +474,9 @@ export function CebaModule() {
             }
           }}
         />
+      )}
+      {dialog?.kind === 'report' && (
+        <CebaReportDialog animals={filtered} lotes={lotes} onClose={() => setDialog(null)} />
       )}
       {dialog?.kind === 'exit' && (
         <CebaLotExitForm

@@ -41,11 +41,19 @@ import {
 import { MilkHerdCard } from './components/MilkHerdCard';
 import { MilkControlSheet } from './components/MilkControlSheet';
 import { LactationsTab, type LactationFilter, type ListedLactation } from './components/LactationsTab';
-import { MilkHistoryTab, type HistorySpecies } from './components/MilkHistoryTab';
+import { MilkHistoryTab, type HistorySpecies, type MilkExportMode } from './components/MilkHistoryTab';
 import { MilkWeighingForm, type EditedWeighing, type PresetAnimal } from './components/MilkWeighingForm';
 import { LactationForm, type LactationDraft } from './components/LactationForm';
 import { DryOffDialog } from './components/DryOffDialog';
 import { Button } from './components/pieces';
+import { saveFile } from '@/platform/bridge';
+import { buildWeighingsCsv, weighingsCsvFileName } from './services/weighingsCsv';
+import { MilkControlSheetExport } from './reports/MilkControlSheetExport';
+import { MilkHistoryReport } from './reports/MilkHistoryReport';
+import { MilkComparisonReport } from './reports/MilkComparisonReport';
+import { LactationAnalyticsReport } from './reports/LactationAnalyticsReport';
+import { MilkAggregateReport } from './reports/MilkAggregateReport';
+import { MilkAnimalProductionExportModal } from './reports/MilkAnimalProductionExportModal';
 
 type TabId = 'hoy' | 'animales' | 'historial';
 
@@ -58,6 +66,12 @@ export const MILK_TABS: { id: TabId; label: string }[] = [
 const LOAD_FALLBACK = 'No se pudo cargar el modulo de pesaje de leche';
 const messageOf = (error: unknown, fallback: string) =>
   error instanceof Error && error.message ? error.message : fallback;
+
+type OpenExport =
+  | { kind: 'sheet' }
+  | { kind: MilkExportMode }
+  | { kind: 'animal'; animalId: string; code: string; name: string }
+  | null;
 
 interface WeighingDialog {
   preset: PresetAnimal | null;
@@ -98,6 +112,7 @@ export default function MilkWeighingModule() {
   const [dryOffId, setDryOffId] = useState<string | null>(null);
   const [dryOffDate, setDryOffDate] = useState(localToday);
   const [dryOffNotes, setDryOffNotes] = useState('');
+  const [openExport, setOpenExport] = useState<OpenExport>(null);
 
   // What the loads read without being re-created on every change.
   const live = useRef({ tab, sheetDate, expanded, range, species, actives });
@@ -366,6 +381,17 @@ export default function MilkWeighingModule() {
     await afterLactationChange(true);
   };
 
+  const quickCsv = async () => {
+    try {
+      const text = buildWeighingsCsv(history);
+      await saveFile(weighingsCsvFileName(range.from, range.to), new TextEncoder().encode(text), 'text/csv');
+    } catch (error) {
+      toast.error(error instanceof Error ? error.message : 'No se pudo exportar el CSV');
+    }
+  };
+
+  const closeExport = () => setOpenExport(null);
+
   const changeTab = async (next: TabId) => {
     if (next === tab) return;
     await flush();
@@ -425,6 +451,7 @@ export default function MilkWeighingModule() {
           onOpenAnimal={openAnimal}
           onDryOff={openDryOff}
           onDeleteRecord={(id) => void removeWeighing(id)}
+          onExport={() => setOpenExport({ kind: 'sheet' })}
         />
       )}
       {tab === 'animales' && (
@@ -451,6 +478,14 @@ export default function MilkWeighingModule() {
             setWeighingDialog({ preset: null, record: { ...record, animal_code: owner?.animal_code } });
           }}
           onDeleteWeighing={(id) => void removeWeighing(id)}
+          onExport={(l) =>
+            setOpenExport({
+              kind: 'animal',
+              animalId: l.animal_id,
+              code: l.animal_code,
+              name: l.animal_name ?? '',
+            })
+          }
         />
       )}
       {tab === 'historial' && (
@@ -466,6 +501,47 @@ export default function MilkWeighingModule() {
           onOpenAnimal={openAnimal}
           onEdit={(record) => setWeighingDialog({ preset: null, record })}
           onDelete={(id) => void removeWeighing(id)}
+          onExport={(mode) => setOpenExport({ kind: mode })}
+          onQuickCsv={() => void quickCsv()}
+        />
+      )}
+
+      {openExport?.kind === 'sheet' && (
+        <MilkControlSheetExport controlRows={sheet.rows} controlDate={sheet.date} onClose={closeExport} />
+      )}
+      {openExport?.kind === 'history' && (
+        <MilkHistoryReport records={history} dateFrom={range.from} dateTo={range.to} onClose={closeExport} />
+      )}
+      {openExport?.kind === 'comparison' && (
+        <MilkComparisonReport
+          initialRecords={history}
+          initialFromDate={range.from}
+          initialToDate={range.to}
+          onClose={closeExport}
+        />
+      )}
+      {openExport?.kind === 'lactation' && (
+        <LactationAnalyticsReport
+          initialRecords={history}
+          initialFromDate={range.from}
+          initialToDate={range.to}
+          onClose={closeExport}
+        />
+      )}
+      {openExport?.kind === 'aggregate' && (
+        <MilkAggregateReport
+          records={history}
+          dateFrom={range.from}
+          dateTo={range.to}
+          onClose={closeExport}
+        />
+      )}
+      {openExport?.kind === 'animal' && (
+        <MilkAnimalProductionExportModal
+          animalId={openExport.animalId}
+          animalCode={openExport.code}
+          animalName={openExport.name}
+          onClose={closeExport}
         />
       )}
 

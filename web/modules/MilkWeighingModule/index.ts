@@ -1,4 +1,6 @@
 // Milk: lactations and daily weighings, the herd's milk figures and the control sheet.
+import { lazy } from 'react';
+
 export { milkWeighingModule } from './module';
 export {
   loadLactations,
@@ -20,3 +22,8 @@ export {
   type MilkHerdSummary,
   type MilkAnimalDashboardRow,
 } from './services/milkTypes';
+
+/** One animal's production report; loaded on demand, when someone opens it. */
+export const MilkAnimalProductionExportModal = lazy(
+  () => import('./reports/MilkAnimalProductionExportModal'),
+);

@@ -48,6 +48,7 @@ export function LactationsTab({
   onNewWeighing,
   onEditWeighing,
   onDeleteWeighing,
+  onExport,
 }: {
   lactations: ListedLactation[];
   filter: LactationFilter;
@@ -63,6 +64,7 @@ export function LactationsTab({
   onNewWeighing: (lactation: ListedLactation) => void;
   onEditWeighing: (record: MilkWeighingRecord) => void;
   onDeleteWeighing: (recordId: string) => void;
+  onExport: (lactation: ListedLactation) => void;
 }) {
   const shown = lactations.filter((l) => filter === 'all' || l.status === filter);
   return (
@@ -132,7 +134,7 @@ export function LactationsTab({
                     <div className="mb-2 flex items-center gap-2">
                       <h3 className="text-sm font-semibold text-content">Últimos 60 días de producción</h3>
                       <span className="ml-auto flex gap-2">
-                        <Button disabled title="Exportar producción">
+                        <Button title="Exportar producción" onClick={() => onExport(l)}>
                           <Download size={14} /> Exportar
                         </Button>
                         <Button primary onClick={() => onNewWeighing(l)}>

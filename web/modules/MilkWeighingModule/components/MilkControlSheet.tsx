@@ -23,6 +23,7 @@ export function MilkControlSheet({
   onOpenAnimal,
   onDryOff,
   onDeleteRecord,
+  onExport,
 }: {
   date: string;
   rows: MilkControlRow[];
@@ -32,6 +33,7 @@ export function MilkControlSheet({
   onOpenAnimal: (animalId: string, code: string) => void;
   onDryOff: (lactationId: string) => void;
   onDeleteRecord: (recordId: string) => void;
+  onExport: () => void;
 }) {
   const { pending, saving, saved, handleChange } = autosave;
   const total = rows.reduce((acc, row) => acc + sumShown(row, pending[row.animal_id]), 0);
@@ -50,8 +52,7 @@ export function MilkControlSheet({
         </label>
         <span className="text-xs text-content-muted">Los cambios se guardan automáticamente</span>
         <span className="ml-auto">
-          {/* The control-sheet export arrives with the milk reports. */}
-          <Button disabled title="Disponible próximamente">
+          <Button disabled={rows.length === 0} onClick={onExport}>
             <Download size={16} /> Exportar Planilla
           </Button>
         </span>

@@ -1,4 +1,5 @@
 // The weighings of a date range, with the production alerts and the chart of daily totals.
+import { useEffect, useRef, useState } from 'react';
 import { AlertTriangle, Download, Pencil, Trash2 } from 'lucide-react';
 import type {
   MilkAnimalDashboardRow,
@@ -17,6 +18,90 @@ import {
 import { AnimalCodeLink, Button, inputClass } from './pieces';
 
 export type HistorySpecies = 'all' | 'vacuno' | 'bufalo';
+export type MilkExportMode = 'history' | 'comparison' | 'lactation' | 'aggregate';
+
+export const MILK_EXPORT_MODES: { mode: MilkExportMode; label: string; description: string }[] = [
+  {
+    mode: 'history',
+    label: 'Histórico de pesajes',
+    description: 'Pesajes crudos con filtros (PDF/Excel/CSV/JPG)',
+  },
+  {
+    mode: 'comparison',
+    label: 'Comparativa entre fechas / ventanas',
+    description: 'Día A vs día B o ventana actual vs anterior',
+  },
+  {
+    mode: 'lactation',
+    label: 'Análisis por lactancia',
+    description: 'DEL, pico, persistencia, tendencia (regresión)',
+  },
+  {
+    mode: 'aggregate',
+    label: 'Resumen agregado',
+    description: 'Totales por especie, lote o tamaño de becerro',
+  },
+];
+
+/** "Exportar" with the four reports and the quick CSV; a click outside closes the menu. */
+function ExportMenu({
+  disabled,
+  onExport,
+  onQuickCsv,
+}: {
+  disabled: boolean;
+  onExport: (mode: MilkExportMode) => void;
+  onQuickCsv: () => void;
+}) {
+  const [open, setOpen] = useState(false);
+  const box = useRef<HTMLSpanElement>(null);
+  useEffect(() => {
+    if (!open) return;
+    const close = (event: MouseEvent) => {
+      if (!box.current?.contains(event.target as Node)) setOpen(false);
+    };
+    document.addEventListener('mousedown', close);
+    return () => document.removeEventListener('mousedown', close);
+  }, [open]);
+  const pick = (run: () => void) => {
+    setOpen(false);
+    run();
+  };
+  return (
+    <span ref={box} className="relative ml-auto">
+      <Button disabled={disabled} onClick={() => setOpen((o) => !o)}>
+        <Download size={16} /> Exportar
+      </Button>
+      {open && (
+        <div
+          role="menu"
+          className="absolute right-0 z-20 mt-1 w-80 rounded-xl border border-edge bg-surface-card p-1 shadow-xl"
+        >
+          {MILK_EXPORT_MODES.map((m) => (
+            <button
+              key={m.mode}
+              type="button"
+              role="menuitem"
+              onClick={() => pick(() => onExport(m.mode))}
+              className="block w-full rounded-lg px-3 py-2 text-left hover:bg-surface-hover"
+            >
+              <span className="block text-sm font-medium text-content">{m.label}</span>
+              <span className="block text-xs text-content-muted">{m.description}</span>
+            </button>
+          ))}
+          <button
+            type="button"
+            role="menuitem"
+            onClick={() => pick(onQuickCsv)}
+            className="block w-full border-t border-edge px-3 py-2 text-left text-xs text-content-muted hover:bg-surface-hover"
+          >
+            Descarga rápida CSV (modo legacy)
+          </button>
+        </div>
+      )}
+    </span>
+  );
+}
 
 export function ProductionAlert({
   dashboard,
@@ -89,6 +174,8 @@ export function MilkHistoryTab({
   onOpenAnimal,
   onEdit,
   onDelete,
+  onExport,
+  onQuickCsv,
 }: {
   dashboard: MilkAnimalDashboardRow[];
   totals: MilkDailyTotal[];
@@ -101,6 +188,8 @@ export function MilkHistoryTab({
   onOpenAnimal: (animalId: string, code: string) => void;
   onEdit: (record: MilkWeighingRecord) => void;
   onDelete: (recordId: string) => void;
+  onExport: (mode: MilkExportMode) => void;
+  onQuickCsv: () => void;
 }) {
   return (
     <section className="flex flex-col gap-4 rounded-2xl border border-edge bg-surface p-4">
@@ -132,12 +221,7 @@ export function MilkHistoryTab({
           <option value="vacuno">Vacuno</option>
           <option value="bufalo">Búfalo</option>
         </select>
-        <span className="ml-auto">
-          {/* The milk reports arrive later; until then the menu stays closed. */}
-          <Button disabled title="Disponible próximamente">
-            <Download size={16} /> Exportar
-          </Button>
-        </span>
+        <ExportMenu disabled={records.length === 0} onExport={onExport} onQuickCsv={onQuickCsv} />
       </div>
       {records.length === 0 ? (
         <p className="py-8 text-center text-content-muted">No hay registros en el período seleccionado</p>
