@@ -25,3 +25,12 @@ export {
 export { SituationRoomSettings } from './settings/SituationRoomSettings';
 export { SettingsLayerSection } from './settings/SettingsLayerSection';
 export { ToggleSwitch } from './settings/ToggleSwitch';
+// The fixed monthly reports, opened from the dashboard.
+export { ReportGeneratorModal } from './reports/ReportGeneratorModal';
+export { generateReportSection } from './reports/reportGenerators';
+export {
+  REPORT_SECTIONS,
+  REPORT_SECTION_PRESETS,
+  type ReportSection,
+  type ReportSectionData,
+} from './reports/reportSections';

@@ -1,0 +1,363 @@
+// Each monthly section computed from the farm's current data, read afresh through the screens'
+// services; all rows stay in memory, only the health table is cut.
+import type { ReportColumn } from '@/reports';
+import { loadExpenses, loadSales, EXPENSE_CATEGORIES } from '@/modules/SalesModule';
+import { loadActiveTreatments, loadTreatments } from '@/modules/HealthModule';
+import { computeCycleKpis, getReproductionDashboard } from '@/modules/ReproductionModule';
+import { loadCebaAnimals } from '@/modules/CebaModule';
+import { loadInventoryMovements } from '@/modules/InventoryModule';
+import { fetchAllRates } from '@/platform/rates';
+import {
+  REPORT_SECTION_PRESETS,
+  type ReportCells,
+  type ReportSection,
+  type ReportSectionData,
+} from './reportSections';
+import {
+  amount,
+  bolivares,
+  currentCop,
+  currentP2P,
+  dollars,
+  fixedN,
+  grouped,
+  inMonth,
+  isRate,
+  monthStart,
+  monthText,
+  rateText,
+  sortTime,
+  type FetchedRates,
+} from './reportRules';
+
+type Loaded<F extends (...args: never[]) => Promise<unknown>> = Awaited<ReturnType<F>>;
+
+export interface ReportSources {
+  sales: () => Promise<Loaded<typeof loadSales>>;
+  expenses: () => Promise<Loaded<typeof loadExpenses>>;
+  rates: () => Promise<FetchedRates>;
+  treatments: () => Promise<Loaded<typeof loadTreatments>>;
+  activeTreatments: () => Promise<{ estado?: string | null }[]>;
+  reproduction: () => Promise<Loaded<typeof getReproductionDashboard>>;
+  cebaAnimals: () => Promise<Loaded<typeof loadCebaAnimals>>;
+  movements: () => Promise<Loaded<typeof loadInventoryMovements>>;
+}
+
+export const defaultReportSources: ReportSources = {
+  sales: loadSales,
+  expenses: loadExpenses,
+  rates: () => fetchAllRates(),
+  treatments: loadTreatments,
+  activeTreatments: loadActiveTreatments as () => Promise<{ estado?: string | null }[]>,
+  reproduction: () => getReproductionDashboard(true),
+  cebaAnimals: loadCebaAnimals,
+  movements: loadInventoryMovements,
+};
+
+const col = (
+  header: string,
+  key: string,
+  width: string,
+  align: 'left' | 'right' | 'center' = 'left',
+  bold = false,
+): ReportColumn<ReportCells> => ({ header, key, width, align, bold });
+
+const section = (key: ReportSection, rest: Omit<ReportSectionData, 'filenameBase'>): ReportSectionData => ({
+  filenameBase: REPORT_SECTION_PRESETS[key].filenameBase,
+  ...rest,
+});
+
+type Sale = Loaded<typeof loadSales>[number];
+const saleDate = (sale: Sale) => sale.fecha_cierre || sale.fecha_inicio;
+const saleUsd = (sale: Sale) => amount(sale.litros) * amount(sale.precio_usd);
+const saleBs = (sale: Sale, p2p: number) => saleUsd(sale) * (isRate(sale.tasa_p2p) ? sale.tasa_p2p : p2p);
+
+async function production(sources: ReportSources, now: Date): Promise<ReportSectionData> {
+  const [sales, rates] = await Promise.all([sources.sales(), sources.rates()]);
+  const p2p = currentP2P(rates);
+  const start = monthStart(now);
+  const month = sales.filter((s) => inMonth(saleDate(s), start));
+  const liters = month.reduce((sum, s) => sum + amount(s.litros), 0);
+  const usd = month.reduce((sum, s) => sum + saleUsd(s), 0);
+  const bs = month.reduce((sum, s) => sum + saleBs(s, p2p), 0);
+  const ordered = [...month].sort((a, b) => sortTime(a.fecha_inicio) - sortTime(b.fecha_inicio));
+  return section('production', {
+    title: `Informe de Produccion - ${monthText(now)}`,
+    stats: [
+      { label: 'Ventas del Mes', value: month.length },
+      { label: 'Total Litros', value: grouped(liters, 3), unit: 'L' },
+      { label: 'Ingreso USD', value: dollars(usd) },
+      { label: 'Total Bs P2P', value: bolivares(bs) },
+      { label: 'Precio Prom.', value: `$${fixedN(liters > 0 ? usd / liters : 0, 4)}`, unit: '/L' },
+      { label: 'Tasa P2P', value: rateText(p2p), unit: 'Bs/$' },
+    ],
+    columns: [
+      col('#', 'n', '30px', 'center'),
+      col('Fecha', 'fecha', '80px'),
+      col('Litros', 'litros', '72px', 'right', true),
+      col('Precio USD/L', 'precio', '90px', 'right'),
+      col('Total USD', 'usd', '90px', 'right', true),
+      col('Total Bs', 'bs', '100px', 'right'),
+    ],
+    rows: ordered.map((s, i) => ({
+      n: i + 1,
+      fecha: saleDate(s),
+      litros: grouped(amount(s.litros), 3),
+      // A sale without a dollar price shows $0.0000, as its totals count it.
+      precio: `$${fixedN(amount(s.precio_usd), 4)}`,
+      usd: dollars(saleUsd(s)),
+      bs: bolivares(saleBs(s, p2p)),
+    })),
+    footerLabel: 'Informe Mensual de Produccion Lechera - USD base / Bs referencia P2P',
+  });
+}
+
+async function health(sources: ReportSources, now: Date): Promise<ReportSectionData> {
+  const [treatments, active] = await Promise.all([
+    sources.treatments(),
+    sources.activeTreatments().catch(() => []),
+  ]);
+  const pending = treatments.filter((t) => !t.validacion);
+  const overdue = (t: (typeof treatments)[number]) => sortTime(t.fecha_proxima) < now.getTime();
+  const ordered = [...pending].sort((a, b) => sortTime(a.fecha_proxima) - sortTime(b.fecha_proxima));
+  return section('health', {
+    title: 'Informe Sanitario',
+    stats: [
+      { label: 'Protocolos Totales', value: treatments.length },
+      { label: 'Aplicados', value: treatments.filter((t) => t.validacion).length },
+      { label: 'Pendientes', value: pending.length },
+      { label: 'Vencidos', value: pending.filter(overdue).length },
+      { label: 'Tratamientos Activos', value: active.filter((a) => a.estado === 'activo').length },
+    ],
+    columns: [
+      col('#', 'n', '30px', 'center'),
+      col('Lote', 'lote', '80px', 'left', true),
+      col('Tipo', 'tipo', '70px'),
+      col('Medicamento', 'medicamento', '120px'),
+      col('Proxima Fecha', 'fecha', '90px', 'right'),
+      col('Estado', 'estado', '70px', 'left', true),
+    ],
+    rows: ordered.slice(0, 50).map((t, i) => ({
+      n: i + 1,
+      lote: t.lote ?? '',
+      tipo: t.tipo ?? '',
+      medicamento: t.medicamento ?? '',
+      fecha: t.fecha_proxima ?? '',
+      estado: overdue(t) ? 'VENCIDO' : 'Pendiente',
+    })),
+    footerLabel: 'Plan Sanitario - Protocolos Pendientes',
+  });
+}
+
+async function reproduction(sources: ReportSources): Promise<ReportSectionData> {
+  const items = await sources.reproduction();
+  const kpis = computeCycleKpis(items);
+  const open = items
+    .filter((i) => i.cycle_status !== 'cerrada')
+    .sort((a, b) => amount(b.open_days) - amount(a.open_days));
+  return section('reproduction', {
+    title: 'Informe Reproductivo',
+    stats: [
+      { label: 'Ciclos Totales', value: kpis.totalCycles },
+      { label: 'Tasa Prenez', value: `${fixedN(kpis.pregnancyRate, 1)}%` },
+      { label: 'Dias Abiertos Prom.', value: fixedN(kpis.avgOpenDays, 0), unit: 'dias' },
+      { label: 'Abiertas', value: kpis.openCount },
+      { label: 'Repetidoras', value: kpis.repeaters?.length ?? 0 },
+    ],
+    columns: [
+      col('#', 'n', '30px', 'center'),
+      col('Animal', 'animal', '80px', 'left', true),
+      col('Estado', 'estado', '90px'),
+      col('Dias Abiertos', 'dias', '80px', 'right'),
+      col('Ultimo Servicio', 'servicio', '90px'),
+      col('Prenez', 'prenez', '80px'),
+    ],
+    rows: open.map((i, n) => ({
+      n: n + 1,
+      animal: i.mother_code,
+      estado: i.cycle_status ?? '',
+      dias: amount(i.open_days),
+      servicio: i.last_service_date || '--',
+      prenez: i.pregnancy_status ?? '',
+    })),
+    footerLabel: 'Estado Reproductivo del Hato',
+  });
+}
+
+async function financial(sources: ReportSources, now: Date): Promise<ReportSectionData> {
+  const [sales, expenses, rates] = await Promise.all([sources.sales(), sources.expenses(), sources.rates()]);
+  const p2p = currentP2P(rates);
+  const cop = currentCop(rates);
+  const start = monthStart(now);
+  const monthSales = sales.filter((s) => inMonth(saleDate(s), start));
+  const monthExpenses = expenses.filter((e) => inMonth(e.date, start));
+  const expenseUsd = (e: (typeof expenses)[number]) =>
+    isRate(e.amount_usd) ? e.amount_usd : amount(e.amount_cop) / cop;
+  const R = monthSales.reduce((sum, s) => sum + saleUsd(s), 0);
+  const RB = monthSales.reduce((sum, s) => sum + saleBs(s, p2p), 0);
+  const E = monthExpenses.reduce((sum, e) => sum + expenseUsd(e), 0);
+  const EB = E * p2p;
+  const N = R - E;
+  const L = monthSales.reduce((sum, s) => sum + amount(s.litros), 0);
+  const pct = (part: number, whole: number) => `${fixedN(whole === 0 ? 0 : (part / whole) * 100, 1)}%`;
+  const categoryRows = Object.entries(EXPENSE_CATEGORIES).flatMap(([key, { label, icon }]) => {
+    const T = monthExpenses.filter((e) => e.category === key).reduce((sum, e) => sum + expenseUsd(e), 0);
+    if (!(T > 0)) return [];
+    return [{ categoria: `${icon} ${label}`, usd: dollars(-T), bs: bolivares(-T * p2p), pct: pct(T, E) }];
+  });
+  return section('financial', {
+    title: `Estado Financiero - ${monthText(now)}`,
+    stats: [
+      { label: 'Ingresos USD', value: dollars(R) },
+      { label: 'Total Bs P2P', value: bolivares(RB) },
+      { label: 'Egresos USD', value: `-$${grouped(E, 2)}` },
+      { label: N >= 0 ? 'Ganancia USD' : 'Perdida USD', value: dollars(Math.abs(N)) },
+      { label: 'Costo/Litro', value: dollars(L > 0 ? E / L : 0, 4), unit: 'USD' },
+      { label: 'Tasa P2P', value: rateText(p2p), unit: 'Bs/$' },
+    ],
+    columns: [
+      col('Categoria', 'categoria', '160px', 'left', true),
+      col('Monto USD', 'usd', '100px', 'right'),
+      col('Bs P2P', 'bs', '110px', 'right'),
+      col('% del Total', 'pct', '80px', 'right'),
+    ],
+    rows: [
+      { categoria: 'Ingresos - Ventas de leche', usd: dollars(R), bs: bolivares(RB), pct: pct(1, 1) },
+      ...categoryRows,
+      { categoria: 'Resultado Neto', usd: dollars(N), bs: bolivares(RB - EB), pct: pct(N, R) },
+    ],
+    footerLabel: 'Estado de Resultados Mensual - USD base / Bs referencia P2P',
+  });
+}
+
+const orNone = (value: number | null | undefined) =>
+  typeof value === 'number' && Number.isFinite(value) ? value : null;
+
+async function cebaTargets(sources: ReportSources): Promise<ReportSectionData> {
+  const animals = (await sources.cebaAnimals()).filter((a) => a.status === 'activo');
+  const listed = animals.map((a) => ({
+    tag: a.tag_number ?? '',
+    lote: a.current_lote || '—',
+    weight: orNone(a.current_weight) ?? orNone(a.entry_weight) ?? 0,
+    target: orNone(a.target_weight_kg),
+    gain: orNone(a.projection?.recent_gdp) ?? orNone(a.gdp),
+    days: orNone(a.projection?.days_to_target),
+    date: a.projection?.estimated_target_date ?? null,
+  }));
+  listed.sort((a, b) => (a.days ?? Number.POSITIVE_INFINITY) - (b.days ?? Number.POSITIVE_INFINITY));
+  const within = (low: number, high: number) =>
+    listed.filter((a) => a.days !== null && a.days >= low && a.days <= high).length;
+  return section('ceba_targets', {
+    title: 'Animales en Ceba - Estado vs Peso Objetivo',
+    stats: [
+      { label: 'Animales activos', value: listed.length },
+      { label: 'Con peso objetivo', value: listed.filter((a) => a.target !== null).length },
+      { label: 'Listos para venta', value: within(0, 0) },
+      { label: 'Próx. 30 días', value: within(1, 30) },
+      { label: 'Próx. 31-60 días', value: within(31, 60) },
+    ],
+    columns: [
+      col('Arete', 'arete', '90px', 'left', true),
+      col('Lote', 'lote', '90px'),
+      col('P. Actual (kg)', 'actual', '80px', 'right'),
+      col('P. Objetivo (kg)', 'objetivo', '80px', 'right'),
+      col('GDP (kg/d)', 'gdp', '70px', 'right'),
+      col('Días a obj.', 'dias', '60px', 'right'),
+      col('Fecha estimada', 'fecha', '90px'),
+    ],
+    rows: listed.map((a) => ({
+      arete: a.tag,
+      lote: a.lote,
+      actual: fixedN(a.weight, 0),
+      objetivo: a.target === null ? '—' : fixedN(a.target, 0),
+      gdp: a.gain === null ? '—' : fixedN(a.gain, 3),
+      dias: a.days === null ? '—' : a.days === 0 ? '✓' : a.days,
+      fecha: a.date || '—',
+    })),
+    footerLabel: 'Proyecciones basadas en GDP reciente (últimos 2 pesajes)',
+  });
+}
+
+const signed = (value: number) => (value >= 0 ? `+${value}` : String(value));
+
+async function inventoryChanges(sources: ReportSources, now: Date): Promise<ReportSectionData> {
+  const start = monthStart(now);
+  const month = (await sources.movements()).filter((m) => inMonth(m.date, start));
+  const zero = () => ({ entradas: 0, salidas: 0, nacimientos: 0, muertes: 0 });
+  const totals = zero();
+  const lotes = new Map<string, ReturnType<typeof zero>>();
+  const FIELD: Record<string, keyof ReturnType<typeof zero>> = {
+    Entrada: 'entradas',
+    Salida: 'salidas',
+    Nacimiento: 'nacimientos',
+    Muerte: 'muertes',
+  };
+  for (const movement of month) {
+    const lote = movement.lote || '(sin lote)';
+    const sums = lotes.get(lote) ?? zero();
+    lotes.set(lote, sums);
+    const field = FIELD[movement.action];
+    if (!field) continue;
+    const quantity = amount(movement.quantity);
+    sums[field] += quantity;
+    totals[field] += quantity;
+  }
+  const net = (s: ReturnType<typeof zero>) => s.entradas + s.nacimientos - s.salidas - s.muertes;
+  const rows = [...lotes].map(([lote, s]) => ({ lote, ...s, net: net(s) }));
+  rows.sort((a, b) => b.net - a.net);
+  return section('inventory_changes', {
+    title: `Variaciones de Inventario - ${monthText(now)}`,
+    stats: [
+      { label: 'Movimientos del mes', value: month.length },
+      { label: 'Entradas', value: totals.entradas },
+      { label: 'Nacimientos', value: totals.nacimientos },
+      { label: 'Salidas', value: totals.salidas },
+      { label: 'Muertes', value: totals.muertes },
+      { label: 'Variación neta', value: signed(net(totals)) },
+    ],
+    columns: [
+      col('Lote', 'lote', '110px', 'left', true),
+      col('Entradas', 'entradas', '70px', 'right'),
+      col('Nacimientos', 'nacimientos', '80px', 'right'),
+      col('Salidas', 'salidas', '70px', 'right'),
+      col('Muertes', 'muertes', '70px', 'right'),
+      col('Variación neta', 'neta', '90px', 'right', true),
+    ],
+    rows: rows.map((r) => ({
+      lote: r.lote,
+      entradas: r.entradas,
+      nacimientos: r.nacimientos,
+      salidas: r.salidas,
+      muertes: r.muertes,
+      neta: signed(r.net),
+    })),
+    footerLabel: 'Movimientos del mes en curso · entradas + nacimientos − salidas − muertes',
+  });
+}
+
+/** One section of the monthly report, from the farm's data as it is now. */
+export function generateReportSection(
+  key: ReportSection,
+  sources: ReportSources = defaultReportSources,
+  now: Date = new Date(),
+): Promise<ReportSectionData> {
+  switch (key) {
+    case 'production':
+      return production(sources, now);
+    case 'health':
+      return health(sources, now);
+    case 'reproduction':
+      return reproduction(sources);
+    case 'financial':
+      return financial(sources, now);
+    case 'ceba_targets':
+      return cebaTargets(sources);
+    case 'inventory_changes':
+      return inventoryChanges(sources, now);
+  }
+}
+
+/** The text a failed generation shows: a raised error's own, else the generic one. */
+export function generationErrorText(error: unknown): string {
+  return error instanceof Error && error.message ? error.message : 'Error al generar el informe';
+}
