@@ -8,6 +8,8 @@ export default defineConfig({
     include: ['e2e/**/*.test.ts'],
     environment: 'node',
     globalSetup: ['e2e/harness/globalSetup.ts'],
+    // The Node side's seeding requests resend like a browser would (see the file).
+    setupFiles: ['../cloud/conformance/resendUnsentRequests.ts'],
     // Bounds on a failure only: on a busy machine a harness page's build or a long flow can take
     // minutes, and every wait inside ends as soon as the page shows what it waits for.
     testTimeout: 300_000,

@@ -5,5 +5,9 @@ import { pageAlias } from "../../web/build/pageAlias";
 export default defineConfig({
   // The page's services are tested here too; they import each other through its alias.
   resolve: { alias: pageAlias },
-  test: { testTimeout: 30_000, hookTimeout: 60_000 },
+  test: {
+    testTimeout: 30_000,
+    hookTimeout: 60_000,
+    setupFiles: ["./resendUnsentRequests.ts"],
+  },
 });
