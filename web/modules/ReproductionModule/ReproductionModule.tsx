@@ -30,6 +30,7 @@ import {
   femaleLists,
   logEntryMatches,
   openCycleByMother,
+  openCycleIdByAnimal,
   pregnantRow,
   undiagnosedRow,
 } from './services/screenModel';
@@ -40,6 +41,7 @@ import {
   type ReproductionDashboardItem,
   type ReproductionEventType,
 } from './services/reproductionTypes';
+import { BulkPregnancyEntry } from './bulk/BulkPregnancyEntry';
 import { ReproductionCycleCard } from './components/ReproductionCycleCard';
 import { FemaleStatusList } from './components/FemaleStatusList';
 import { PalpationLogPanel } from './components/PalpationLogPanel';
@@ -108,6 +110,7 @@ export default function ReproductionModule() {
   const [parametersOpen, setParametersOpen] = useState(false);
   const [backfilling, setBackfilling] = useState(false);
   const [reportOpen, setReportOpen] = useState(false);
+  const [bulkOpen, setBulkOpen] = useState(false);
   const sequence = useRef(0);
   const backfillRunning = useRef(false);
 
@@ -147,6 +150,7 @@ export default function ReproductionModule() {
   }, [loadData, activeHaciendaId]);
 
   const openCycles = useMemo(() => openCycleByMother(items), [items]);
+  const openCycleIds = useMemo(() => openCycleIdByAnimal(items), [items]);
   const pregnancyByMother = useMemo(() => activePregnancyByMother(pregnancies), [pregnancies]);
   const population = useMemo(
     () => computePopulationStats(items, pregnancies, palpations),
@@ -246,7 +250,7 @@ export default function ReproductionModule() {
       <p className="mx-auto mt-1 max-w-xl text-sm text-content-muted">{EMPTY_STATES[key].text}</p>
       {EMPTY_STATES[key].bulk && (
         <div className="mt-3 flex justify-center">
-          <Button disabled>Cargar preñeces</Button>
+          <Button onClick={() => setBulkOpen(true)}>Cargar preñeces</Button>
         </div>
       )}
     </div>
@@ -277,7 +281,7 @@ export default function ReproductionModule() {
           title="Preñadas"
           subtitle="Todas las hembras preñadas del hato (con o sin ciclo). Las que tienen ciclo también aparecen en «Ciclos»."
           rows={pregnantRows}
-          action={{ label: 'Cargar preñeces', onClick: () => undefined, disabled: true }}
+          action={{ label: 'Cargar preñeces', onClick: () => setBulkOpen(true) }}
         />
       ) : (
         emptyState('prenadas')
@@ -298,7 +302,7 @@ export default function ReproductionModule() {
           title="Por diagnosticar"
           subtitle="Hembras registradas con ciclo abierto que aún no tienen diagnóstico (sin palpar). Es tu lista de trabajo — se vacía a medida que palpas."
           rows={undiagnosedRows}
-          action={{ label: 'Cargar preñeces', onClick: () => undefined, disabled: true }}
+          action={{ label: 'Cargar preñeces', onClick: () => setBulkOpen(true) }}
         />
       ) : (
         emptyState('por_diagnosticar')
@@ -328,7 +332,10 @@ export default function ReproductionModule() {
           registro rapido de eventos.
         </p>
         <div className="flex flex-wrap gap-2">
-          <Button disabled title="Cargar preñeces desde la libreta de campo (crea fichas faltantes)">
+          <Button
+            onClick={() => setBulkOpen(true)}
+            title="Cargar preñeces desde la libreta de campo (crea fichas faltantes)"
+          >
             <Upload size={14} /> Cargar preñeces
           </Button>
           <Button onClick={() => setReportOpen(true)} disabled={items.length === 0}>
@@ -464,6 +471,12 @@ export default function ReproductionModule() {
           onError={(message) => toast.error(message)}
         />
       )}
+      <BulkPregnancyEntry
+        isOpen={bulkOpen}
+        onClose={() => setBulkOpen(false)}
+        onComplete={() => void loadData()}
+        openCycleIdByAnimal={openCycleIds}
+      />
       {reportOpen && (
         <Suspense fallback={null}>
           <ReproductionReportDialog items={items} onClose={() => setReportOpen(false)} />
