@@ -1,0 +1,2 @@
+-- Test-only: a database where the backup import was never installed.
+drop function public.import_backup_bundle(jsonb, boolean);
