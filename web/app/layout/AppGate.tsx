@@ -1,16 +1,50 @@
-import { useDevice } from '@/access/devices';
+import { DevicePairingScreen, useDevice } from '@/access/devices';
+import { ProfileLockGate } from '@/access/profiles/ProfileLockGate';
 import { AppShell } from './AppShell';
 import { FullScreenSpinner } from './FullScreenSpinner';
 
-/** Chooses between the paired-device branches and the shell. */
+function pairingCode(): string {
+  try {
+    return new URLSearchParams(window.location.search).get('pair')?.trim() ?? '';
+  } catch {
+    return '';
+  }
+}
+
+/** Starts the application anew at the root, without the pairing code. */
+const restartAtRoot = () => window.location.assign('/');
+
+/** Chooses between pairing, the paired-device branches and the shell. */
 export function AppGate() {
-  const { device, checked, isResuming, resumeError } = useDevice();
+  const { device, checked, isResuming, resumeError, refreshFromStorage, clearDevice } = useDevice();
   if (isResuming || !checked) return <FullScreenSpinner />;
-  if (resumeError && device) {
+  const code = pairingCode();
+  if (code && device === null) {
+    return <DevicePairingScreen code={code} onSuccess={restartAtRoot} onCancel={restartAtRoot} />;
+  }
+  if (device === undefined) {
     return (
-      <div className="flex min-h-screen items-center justify-center bg-surface-main p-6 text-center text-content">
-        <p role="alert">{resumeError}</p>
+      <div className="flex min-h-screen flex-col items-center justify-center gap-3 bg-surface-main p-6 text-center text-content">
+        <p className="text-lg font-bold">No se pudo abrir la sesión de este dispositivo</p>
+        <p role="alert" className="text-sm text-content-dim">
+          {resumeError}
+        </p>
+        <div className="flex gap-2">
+          <button type="button" className="btn btn-primary" onClick={() => void refreshFromStorage()}>
+            Reintentar
+          </button>
+          <button type="button" className="btn btn-ghost" onClick={() => void clearDevice()}>
+            Desvincular dispositivo
+          </button>
+        </div>
       </div>
+    );
+  }
+  if (device) {
+    return (
+      <ProfileLockGate>
+        <AppShell />
+      </ProfileLockGate>
     );
   }
   return <AppShell />;

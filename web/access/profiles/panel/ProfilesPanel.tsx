@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { KeyRound, Loader2, Lock, Pencil, Plus, Trash2 } from 'lucide-react';
+import { KeyRound, Loader2, Lock, Pencil, Plus, Smartphone, Trash2 } from 'lucide-react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
+import { PairDeviceDialog } from '@/access/devices/PairDeviceDialog';
 import { listRoles } from '@/access/permissions/accessService';
 import type { Role } from '@/access/permissions/permissionTypes';
 import { usePermissions } from '@/access/permissions/usePermissions';
@@ -14,6 +15,7 @@ type OpenDialog =
   | { kind: 'form'; profile: ListedProfile | null }
   | { kind: 'pin'; profile: ListedProfile }
   | { kind: 'delete'; profile: ListedProfile }
+  | { kind: 'pair'; profile: ListedProfile }
   | null;
 
 export const farmCountText = (n: number) => `${n} ${n === 1 ? 'finca' : 'fincas'}`;
@@ -131,6 +133,15 @@ export function ProfilesPanel({
                 <button
                   type="button"
                   className="btn-icon"
+                  aria-label="Vincular dispositivo"
+                  title="Vincular dispositivo"
+                  onClick={() => setDialog({ kind: 'pair', profile: p })}
+                >
+                  <Smartphone size={14} aria-hidden="true" />
+                </button>
+                <button
+                  type="button"
+                  className="btn-icon"
                   aria-label="Resetear PIN"
                   title="Resetear PIN"
                   onClick={() => setDialog({ kind: 'pin', profile: p })}
@@ -178,6 +189,13 @@ export function ProfilesPanel({
           onError={onError}
         />
       )}
+      <PairDeviceDialog
+        isOpen={dialog?.kind === 'pair'}
+        onClose={() => setDialog(null)}
+        profileId={dialog?.kind === 'pair' ? dialog.profile.id : null}
+        profileName={dialog?.kind === 'pair' ? dialog.profile.display_name : null}
+        deviceKind="personal"
+      />
       {dialog?.kind === 'delete' && (
         <DeleteProfileDialog
           profile={dialog.profile}

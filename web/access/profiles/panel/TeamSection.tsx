@@ -1,6 +1,7 @@
 import { useState } from 'react';
-import { UserCog, Users } from 'lucide-react';
+import { Smartphone, UserCog, Users } from 'lucide-react';
 import { RolesSection } from '@/access/roles/RolesSection';
+import { DevicesPanel } from '@/access/devices/DevicesPanel';
 import { ProfilesPanel } from './ProfilesPanel';
 
 interface Props {
@@ -12,6 +13,7 @@ interface Props {
 const TEAM_TABS = [
   { id: 'members', label: 'Miembros (email)', Icon: Users },
   { id: 'profiles', label: 'Perfiles (sin email)', Icon: UserCog },
+  { id: 'devices', label: 'Dispositivos', Icon: Smartphone },
 ] as const;
 
 type TeamTab = (typeof TEAM_TABS)[number]['id'];
@@ -41,8 +43,10 @@ export function TeamSection({ onSuccess, onError, areaLabels }: Props) {
       </div>
       {tab === 'members' ? (
         <RolesSection onSuccess={onSuccess} onError={onError} areaLabels={areaLabels} />
-      ) : (
+      ) : tab === 'profiles' ? (
         <ProfilesPanel onSuccess={onSuccess} onError={onError} />
+      ) : (
+        <DevicesPanel onSuccess={onSuccess} onError={onError} />
       )}
     </div>
   );
