@@ -6,6 +6,7 @@ import {
   runBulkPregnancy,
   type BulkPregnancyRunInput,
   type BulkPregnancyServices,
+  type NewFemale,
 } from './runBulkPregnancy';
 
 // The herd: "OLD" has an open cycle, "SOLA" has none.
@@ -17,7 +18,9 @@ function fakes(known: Record<string, string> = { OLD: 'id-old', SOLA: 'id-sola' 
     lotes: () => [{ id: 'lote-n', nombre: 'Norte' }],
     createLote: vi.fn(async (name: string) => ({ id: 'lote-new', nombre: name })),
     refreshLotes: async () => undefined,
-    bulkCreateAnimals: vi.fn(async (rows) => rows.map((r) => ({ id: `new-${r.code}`, code: r.code }))),
+    bulkCreateAnimals: vi.fn(async (rows: NewFemale[]) =>
+      rows.map((r) => ({ id: `new-${r.code}`, code: r.code })),
+    ),
     invalidateAnimals: async () => undefined,
     registerService: vi.fn(async (input) => {
       calls.push(`service ${input.motherAnimalId} ${input.eventDate}`);
