@@ -90,6 +90,23 @@ const std::set<std::string> kOpenToDevices = {
     "validate_profile_pin",
     "weaning_complete",
     "weaning_sync_all_activities",
+    // A backup is restored as the caller, so the farm row rule limits it like any other write.
+    "backup_begin",
+    "backup_child_id",
+    "backup_children",
+    "backup_failure_text",
+    "backup_group",
+    "backup_id_table",
+    "backup_id_taken",
+    "backup_id_valid",
+    "backup_insert_births",
+    "backup_own_row",
+    "backup_ref",
+    "backup_take_id",
+    "backup_target_farm",
+    "backup_write_calendar",
+    "import_backup_bundle",
+    "import_backup_calendar_entries_for_user",
 };
 
 // Functions that administer the account: a device session is refused (42501).
