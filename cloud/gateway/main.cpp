@@ -38,7 +38,11 @@ options (they override DIR/settings.json):
                              corralix-local-public-key; "" makes one from the secret)
   --smtp-url URL             also deliver mail through this SMTP server
   --smtp-from ADDRESS        sender of mails
-  --model-service-url URL    the model service of the veterinary assistant
+  --model-service-url URL    the model service of the veterinary assistant (a chat-completions
+                             address; its key goes in settings.json as model_service_key)
+  --model-service-model NAME the model it asks (default llama-3.3-70b-versatile)
+  --model-service-timeout-seconds N  longest wait for one answer (default 60)
+  --vet-chat-requests-per-minute N   questions one user may ask in a minute (default 20)
   --max-rows N               most rows one request may return (0: no cap)
   --email-confirmation on|off  require confirming the address before signing in (default off)
   --max-connections-per-client N  connections one client address may hold (default 128)

@@ -25,6 +25,7 @@ struct FunctionRequest {
 struct FunctionResponse {
   int status = 200;
   nlohmann::json body = nlohmann::json::object();
+  std::map<std::string, std::string> headers = {};  // extra answer headers (e.g. Retry-After)
 };
 
 using Handler = std::function<FunctionResponse(const FunctionRequest&, Gateway&)>;

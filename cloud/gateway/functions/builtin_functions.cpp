@@ -3,6 +3,7 @@
 #include "functions/create_pairing_invitation.hpp"
 #include "functions/device_resume.hpp"
 #include "functions/redeem_pairing.hpp"
+#include "functions/vet_chat.hpp"
 
 namespace corralix::cloud::functions {
 
@@ -12,6 +13,7 @@ Registry builtin_functions() {
   all["create-pairing-invitation"] = {create_pairing_invitation, true};
   all["redeem-pairing"] = {redeem_pairing, false};
   all["device-resume"] = {device_resume, false};
+  all["vet-chat"] = {vet_chat, true};
   return all;
 }
 

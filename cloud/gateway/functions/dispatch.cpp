@@ -35,7 +35,9 @@ http::Response run_function(Gateway& g, const Registry& registry, const http::Re
     }
   }
   FunctionResponse out = found->second.run(fr, g);
-  return http::json_response(out.status, out.body.dump());
+  http::Response res = http::json_response(out.status, out.body.dump());
+  for (const auto& [name, value] : out.headers) res.headers[name] = value;
+  return res;
 }
 
 }  // namespace corralix::cloud::functions

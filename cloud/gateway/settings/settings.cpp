@@ -76,6 +76,9 @@ void load_settings_file(Settings& s, const std::filesystem::path& file) {
   read(j, "anon_key", s.anon_key);
   read(j, "model_service_url", s.model_service_url);
   read(j, "model_service_key", s.model_service_key);
+  read(j, "model_service_model", s.model_service_model);
+  read(j, "model_service_timeout_seconds", s.model_service_timeout_seconds);
+  read(j, "vet_chat_requests_per_minute", s.vet_chat_requests_per_minute);
   read(j, "max_rows", s.max_rows);
   read(j, "email_confirmation", s.email_confirmation);
   read(j, "access_token_seconds", s.access_token_seconds);
@@ -140,6 +143,12 @@ std::vector<std::string> apply_flags(Settings& s, const std::vector<std::string>
       s.smtp.from = value();
     } else if (flag == "--model-service-url") {
       s.model_service_url = value();
+    } else if (flag == "--model-service-model") {
+      s.model_service_model = value();
+    } else if (flag == "--model-service-timeout-seconds") {
+      s.model_service_timeout_seconds = parse_count(flag, value());
+    } else if (flag == "--vet-chat-requests-per-minute") {
+      s.vet_chat_requests_per_minute = parse_count(flag, value());
     } else if (flag == "--max-rows") {
       try {
         s.max_rows = std::stoll(value());

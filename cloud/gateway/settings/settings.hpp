@@ -31,8 +31,13 @@ struct Settings {
   // from the installation secret.
   std::string anon_key = "corralix-local-public-key";
   SmtpSettings smtp;
+  // The veterinary assistant's model service: a chat-completions endpoint, its model, its key
+  // (file only), how long one answer may take, and questions one user may ask in a minute.
   std::string model_service_url;
   std::string model_service_key;
+  std::string model_service_model = "llama-3.3-70b-versatile";
+  int model_service_timeout_seconds = 60;
+  int vet_chat_requests_per_minute = 20;
   long long max_rows = 0;  // 0: no cap
   bool email_confirmation = false;
   int access_token_seconds = 3600;
