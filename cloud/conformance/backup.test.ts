@@ -32,7 +32,7 @@ import {
   exportNormalizedBackup,
   unreadTablesMessage,
 } from "../../web/data/backup/exportBackup";
-import { importBackup } from "../../web/data/backup/importBackup";
+import { importBackup, TOO_DEEP } from "../../web/data/backup/importBackup";
 import { normalizeBackup } from "../../web/data/backup/normalizeBackup";
 
 const GOLDEN = resolve(__dirname, "backup-fixtures/seeded-farm.json");
@@ -452,6 +452,52 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
       /^❌ Error transaccional: No se pudo importar el respaldo \(active_treatments, registro 1, aplicación 2\): .*mañana/,
     );
     expect(farmTables(cloud, farmB, RESTORED_TABLES)).toEqual(before);
+  });
+
+  it("refuses bad input with a clear message and writes nothing", async () => {
+    const before = farmTables(cloud, farmB, RESTORED_TABLES);
+    useFarm(beto, farmB);
+    const deep = "[".repeat(200_000) + "]".repeat(200_000);
+    expect(
+      (await importBackup(`{"sales":[{"tasa_bcv":${deep}}]}`)).message,
+    ).toBe(`❌ Error: ${TOO_DEEP}`);
+    const refusals: [unknown, RegExp][] = [
+      [null, /^El respaldo no es un objeto JSON$/],
+      [[{ sales: [] }], /^El respaldo no es un objeto JSON$/],
+      [5, /^El respaldo no es un objeto JSON$/],
+      [{ sales: "x" }, /El grupo «sales» del respaldo no es una lista/],
+      [
+        { sales: [{ litros: "abc" }] },
+        /^No se pudo importar el respaldo \(sales\): .*"abc"/,
+      ],
+      [
+        { personnel: [{ nombre: "Uno", activo: "quizá" }] },
+        /^No se pudo importar el respaldo \(personnel, registro 1\)/,
+      ],
+    ];
+    for (const [payload, message] of refusals) {
+      const { error } = await beto.client.rpc("import_backup_bundle", {
+        backup_payload: payload,
+        overwrite_existing: false,
+      });
+      expect(error?.message ?? "", JSON.stringify(payload)).toMatch(message);
+      expect(error?.message ?? "").not.toContain("does not exist");
+    }
+    expect(farmTables(cloud, farmB, RESTORED_TABLES)).toEqual(before);
+
+    // An id crafted to break out of a statement is only ever a value.
+    const crafted = "x'); delete from public.sales; --";
+    await must(
+      beto.client.rpc("import_backup_bundle", {
+        backup_payload: { personnel: [{ id: crafted, nombre: "Comilla" }] },
+        overwrite_existing: false,
+      }),
+    );
+    const after = farmTables(cloud, farmB, ["personnel", "sales"]);
+    expect(after.personnel.find((row) => row.nombre === "Comilla")?.id).toBe(
+      crafted,
+    );
+    expect(after.sales).toEqual(before.sales);
   });
 
   it("imports the same file twice: rows with ids skipped, the rest doubled, as the counts say", async () => {

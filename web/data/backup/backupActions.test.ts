@@ -33,7 +33,13 @@ vi.mock('@/platform/bridge', async (original) => ({
 
 import { writeActiveHaciendaId } from '@/core/serviceContext';
 import { backupFileName, exportBackup } from './exportBackup';
-import { EMPTY_IMPORT_STATS, importBackup, MISSING_IMPORT_FUNCTION } from './importBackup';
+import {
+  EMPTY_IMPORT_STATS,
+  importBackup,
+  MISSING_IMPORT_FUNCTION,
+  PAYLOAD_TOO_LARGE,
+  TOO_DEEP,
+} from './importBackup';
 
 beforeEach(() => {
   fake.session = { user: { id: 'u1' } };
@@ -177,6 +183,22 @@ describe('import', () => {
     expect(result.message).toMatch(message);
     expect(result.stats).toEqual(EMPTY_IMPORT_STATS);
     expect(fake.rpc).not.toHaveBeenCalled();
+  });
+
+  it('an oversized body refused by the gateway gets a Spanish message', async () => {
+    fake.rpc.mockResolvedValueOnce({
+      data: null,
+      error: { message: 'The request body is larger than 128 MiB.' },
+      status: 413,
+    });
+    expect((await importBackup('{}')).message).toBe(`❌ Error transaccional: ${PAYLOAD_TOO_LARGE}`);
+  });
+
+  it('a document nested too deep to send is refused in Spanish', async () => {
+    const deep = '['.repeat(200_000) + ']'.repeat(200_000);
+    fake.rpc.mockImplementationOnce(async (_name: string, args: unknown) => JSON.stringify(args));
+    const result = await importBackup(`{"sales":[{"tasa_bcv":${deep}}]}`);
+    expect(result).toEqual({ success: false, message: `❌ Error: ${TOO_DEEP}`, stats: EMPTY_IMPORT_STATS });
   });
 
   it('nobody signed in: nothing is sent', async () => {

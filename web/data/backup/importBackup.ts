@@ -64,6 +64,11 @@ function isMissingImportFunction(error: RpcError, message: string): boolean {
   return lower.includes('does not exist') || error.code === 'PGRST202';
 }
 
+export const PAYLOAD_TOO_LARGE =
+  'El respaldo es más grande de lo que el servidor acepta en una sola importación. Divide el archivo o pide ayuda al soporte.';
+export const TOO_DEEP =
+  'El archivo tiene datos anidados a demasiada profundidad y no se puede enviar. Revisa que sea un respaldo de Corralix.';
+
 const failure = (message: string): ImportResult => ({
   success: false,
   message,
@@ -81,7 +86,9 @@ export async function importBackup(text: string, overwriteExisting = false): Pro
     });
     if (first.error) {
       const error = first.error as RpcError;
-      const message = error.message || 'Error desconocido en importación';
+      // The gateway refuses an oversized body before the database sees it, in its own words.
+      const message =
+        first.status === 413 ? PAYLOAD_TOO_LARGE : error.message || 'Error desconocido en importación';
       if (isMissingImportFunction(error, message)) return failure(MISSING_IMPORT_FUNCTION);
       return failure(`❌ Error transaccional: ${message}`);
     }
@@ -108,6 +115,8 @@ export async function importBackup(text: string, overwriteExisting = false): Pro
     };
   } catch (error) {
     console.error('Import error:', error);
+    // A document nested beyond what the client can serialise stops before anything is sent.
+    if (error instanceof RangeError) return failure(`❌ Error: ${TOO_DEEP}`);
     return failure(`❌ Error: ${error instanceof Error ? error.message : String(error)}`);
   }
 }
