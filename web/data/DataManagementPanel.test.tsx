@@ -1,0 +1,114 @@
+import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { beforeEach, expect, it, vi } from 'vitest';
+import { HaciendaContext, type HaciendaContextValue } from '@/core/hacienda/haciendaContext';
+
+const fakes = vi.hoisted(() => ({
+  cleanup: vi.fn(),
+  importText: vi.fn(),
+}));
+vi.mock('./cleanup/cleanupService', () => ({ cleanupAllDuplicates: fakes.cleanup }));
+vi.mock('./backupTools', () => ({ importBackupText: fakes.importText, downloadBackup: vi.fn() }));
+vi.mock('./sheets/GoogleSheetsSection', () => ({ GoogleSheetsSection: () => <p>hoja</p> }));
+
+const { DataManagementPanel } = await import('./DataManagementPanel');
+
+const bump = vi.fn();
+const showSuccess = vi.fn();
+const showError = vi.fn();
+
+const confirmCalls = vi.fn();
+
+function mount(confirmAnswer: boolean, onDataImported?: () => void) {
+  render(
+    <HaciendaContext.Provider value={{ bumpHaciendaVersion: bump } as unknown as HaciendaContextValue}>
+      <DataManagementPanel
+        confirm={async (request) => {
+          confirmCalls(request);
+          return confirmAnswer;
+        }}
+        showSuccess={showSuccess}
+        showError={showError}
+        onDataImported={onDataImported}
+      />
+    </HaciendaContext.Provider>,
+  );
+}
+
+beforeEach(() => vi.clearAllMocks());
+
+const table = (removed: number[]) =>
+  removed.map((n, i) => ({ table: `t${i}`, initial: n, removed: n, remaining: 0 }));
+
+it('a declined confirmation shows nothing and mounts nothing again', async () => {
+  mount(false);
+  fireEvent.click(screen.getByRole('button', { name: '🧹 Eliminar Duplicados' }));
+  await waitFor(() => expect(confirmCalls).toHaveBeenCalledTimes(1));
+  expect(confirmCalls.mock.calls[0][0]).toMatchObject({ title: 'Eliminar Duplicados', type: 'danger' });
+  // Whatever the panel would load after a refusal has had its chance to arrive.
+  await vi.dynamicImportSettled();
+  expect(fakes.cleanup).not.toHaveBeenCalled();
+  expect([showSuccess.mock.calls, showError.mock.calls, bump.mock.calls]).toEqual([[], [], []]);
+  expect(document.querySelector('[data-testid="cleanup-notice"]')).toBeNull();
+});
+
+it.each([
+  [
+    'finding nothing',
+    async () => table([0, 0, 0, 0, 0, 0]),
+    ['Limpieza completada. Total eliminados: 0'],
+    [],
+  ],
+  ['removing some', async () => table([2, 1, 0, 0, 3, 0]), ['Limpieza completada. Total eliminados: 6'], []],
+  [
+    'failing',
+    async () => Promise.reject({ code: '42501', message: 'permission denied for table births' }),
+    [],
+    ['Error al limpiar duplicados: permission denied for table births'],
+  ],
+])(
+  'a clean-up %s toasts its outcome, removes its notice and mounts the screens again',
+  async (_n, run, ok, bad) => {
+    let noticeSeen = false;
+    fakes.cleanup.mockImplementation(async () => {
+      noticeSeen =
+        document.querySelector('[data-testid="cleanup-notice"]')?.textContent ===
+        '🧹 Limpiando todas las tablas...';
+      return run();
+    });
+    mount(true);
+    fireEvent.click(screen.getByRole('button', { name: '🧹 Eliminar Duplicados' }));
+    await waitFor(() => expect(bump).toHaveBeenCalledTimes(1));
+    expect(noticeSeen).toBe(true);
+    expect(document.querySelector('[data-testid="cleanup-notice"]')).toBeNull();
+    expect(showSuccess.mock.calls.map((c) => c[0])).toEqual(ok);
+    expect(showError.mock.calls.map((c) => c[0])).toEqual(bad);
+  },
+);
+
+it('the same file imports twice; the details follow the message', async () => {
+  fakes.importText.mockResolvedValue({ success: true, message: '✅ Importado', stats: { sales: 2 } });
+  const imported = vi.fn();
+  mount(true, imported);
+  const chooser = screen.getByTestId('import-file') as HTMLInputElement;
+  const file = new File(['{"schema":"normalized-v2"}'], 'respaldo.json', { type: 'application/json' });
+  for (let round = 1; round <= 2; round++) {
+    fireEvent.change(chooser, { target: { files: [file] } });
+    await waitFor(() => expect(imported).toHaveBeenCalledTimes(round));
+    await waitFor(() => expect(chooser.disabled).toBe(false));
+    expect(chooser.value).toBe('');
+  }
+  expect(fakes.importText).toHaveBeenNthCalledWith(2, '{"schema":"normalized-v2"}');
+  const result = screen.getByTestId('import-result');
+  expect(result.textContent).toMatch(/^✅ Importado\n\n📊 Detalles:\n• Ventas: 2\n• Tratamientos: 0\n/);
+  expect(result.dataset.ok).toBe('true');
+});
+
+it('a failed import shows the importer message in the danger style and calls nothing', async () => {
+  fakes.importText.mockResolvedValue({ success: false, message: '❌ Archivo inválido', stats: {} });
+  const imported = vi.fn();
+  mount(true, imported);
+  fireEvent.change(screen.getByTestId('import-file'), { target: { files: [new File(['x'], 'x.json')] } });
+  const result = await screen.findByTestId('import-result');
+  expect([result.textContent, result.dataset.ok]).toEqual(['❌ Archivo inválido', 'false']);
+  expect(imported).not.toHaveBeenCalled();
+});
