@@ -355,6 +355,34 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
       );
       expect(sortRows(actual), table).toEqual(sortRows(expected));
     }
+
+    // Exported again, B's document holds the fifteen groups as long as A's and none of the ten.
+    const docA = JSON.parse(fileA);
+    const docB = JSON.parse(await exportAs(beto, farmB));
+    for (const key of Object.keys(docA).slice(4)) {
+      const restored = ![
+        "supply_shelves",
+        "supplies",
+        "supply_movements",
+        "potrero_maps",
+        "potreros",
+        "potrero_assignments",
+        "potrero_rotation_history",
+        "potrero_markers",
+        "milk_lactation_periods",
+        "milk_weighing_records",
+      ].includes(key);
+      expect([key, docB[key].length]).toEqual([
+        key,
+        restored ? docA[key].length : 0,
+      ]);
+    }
+    const byName = (buyers: Row[]) =>
+      [...buyers].sort((x, y) => String(x.name).localeCompare(String(y.name)));
+    expect(byName(docB.buyers)).toEqual(byName(docA.buyers));
+    expect(docB.treatments.map((t: Row) => t.medicamento).sort()).toEqual(
+      docA.treatments.map((t: Row) => t.medicamento).sort(),
+    );
   }, 120_000);
 
   it("keeps ids from reaching another account: fresh ids, links to the other's rows cleared", async () => {

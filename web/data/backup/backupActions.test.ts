@@ -91,6 +91,15 @@ describe('export action', () => {
     expect(await exportBackup()).toBe(outcome);
     if (!outcome.includes('al exportar')) expect(fake.save).not.toHaveBeenCalled();
   });
+
+  it('a refused read names the unread tables and saves no file', async () => {
+    fake.readError = { code: '42501', message: 'permission denied' };
+    const outcome = await exportBackup();
+    expect(outcome).toMatch(
+      /^❌ Error: No se pudieron leer las tablas sales, treatments, inventory_movements, .*milk_weighing_records\. /,
+    );
+    expect(fake.save).not.toHaveBeenCalled();
+  });
 });
 
 describe('import', () => {
