@@ -24,7 +24,7 @@ interface Props {
 export function DevicePairingScreen({ code, onSuccess, onCancel }: Props) {
   const [name, setName] = useState('');
   const [pairing, setPairing] = useState(false);
-  const [paired, setPaired] = useState(false);
+  const [paired, setPaired] = useState<SessionTokens | null>(null);
   const [error, setError] = useState<string | null>(null);
   const field = useRef<HTMLInputElement>(null);
   const done = useRef(onSuccess);
@@ -45,9 +45,20 @@ export function DevicePairingScreen({ code, onSuccess, onCancel }: Props) {
     };
   }, [code]);
 
+  // The session is handed over only as the page is about to start anew: handing it over changes
+  // the signed-in user, which remounts everything under the accounts context, this screen too.
   useEffect(() => {
     if (!paired) return;
-    const timer = setTimeout(() => done.current(), 700);
+    const timer = setTimeout(() => {
+      void supabase.auth.setSession(paired).then(({ error: refused }) => {
+        if (!refused) {
+          done.current();
+          return;
+        }
+        setPaired(null);
+        setError(refused.message);
+      });
+    }, 700);
     return () => clearTimeout(timer);
   }, [paired]);
 
@@ -76,9 +87,7 @@ export function DevicePairingScreen({ code, onSuccess, onCancel }: Props) {
       } catch {
         // the code stays in the address; the next start resumes anyway
       }
-      const { error: refused } = await supabase.auth.setSession(reply.session);
-      if (refused) throw new Error(refused.message);
-      setPaired(true);
+      setPaired(reply.session);
     } catch (cause) {
       setError(pairingErrorText((cause as Error)?.message ?? ''));
     } finally {

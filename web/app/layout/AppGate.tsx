@@ -1,4 +1,7 @@
-import { DevicePairingScreen, useDevice } from '@/access/devices';
+import { useEffect } from 'react';
+import { useAuth } from '@/access/auth';
+import { DevicePairingScreen, tokenHasDevice, useDevice } from '@/access/devices';
+import { supabase } from '@/core/supabase';
 import { ProfileLockGate } from '@/access/profiles/ProfileLockGate';
 import { AppShell } from './AppShell';
 import { FullScreenSpinner } from './FullScreenSpinner';
@@ -17,7 +20,14 @@ const restartAtRoot = () => window.location.assign('/');
 /** Chooses between pairing, the paired-device branches and the shell. */
 export function AppGate() {
   const { device, checked, isResuming, resumeError, refreshFromStorage, clearDevice } = useDevice();
-  if (isResuming || !checked) return <FullScreenSpinner />;
+  const { session } = useAuth();
+  // A paired device's session never reaches the shell without its lock: with no device held here
+  // (its secret missing or unreadable) it is signed out.
+  const orphan = checked && !isResuming && device === null && tokenHasDevice(session?.access_token);
+  useEffect(() => {
+    if (orphan) void supabase.auth.signOut();
+  }, [orphan]);
+  if (isResuming || !checked || orphan) return <FullScreenSpinner />;
   const code = pairingCode();
   if (code && device === null) {
     return <DevicePairingScreen code={code} onSuccess={restartAtRoot} onCancel={restartAtRoot} />;
