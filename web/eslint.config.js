@@ -68,6 +68,11 @@ export default tseslint.config(
     rules: layerRule(above.app, above.modules, climbing),
   },
   {
+    // The demo data sits between the screens and the farm data: the shell and the home screen use it.
+    files: ['demo/**'],
+    rules: layerRule(above.app, above.modules, climbing),
+  },
+  {
     // The app's module list reads each module's description from its module.ts, so the list
     // loads without the module's services; anything else of a module comes through its index.ts.
     files: ['app/**'],

@@ -11,6 +11,7 @@ export default {
     './core/**/*.{ts,tsx}',
     './modules/**/*.{ts,tsx}',
     './reports/**/*.{ts,tsx}',
+    './demo/**/*.{ts,tsx}',
   ],
   theme: {
     extend: {

@@ -20,6 +20,7 @@ import { moduleById } from '../moduleList';
 import { MODULE_HELP, ModuleTutorialOverlay, useModuleTutorial } from '../tutorials';
 import { requestNotificationPermission } from '@/ui/avatar';
 import { useOnboarding } from '../setup/onboardingContext';
+import { DemoDataPrompt } from '@/demo';
 
 /** The signed-in frame: navigation, header, the path's module screen and the overlays. */
 export function MainLayout({ permissions }: { permissions: PermissionsState }) {
@@ -99,6 +100,7 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
       <ModuleTutorialOverlay moduleId={currentView} state={tutorial} />
       <UpdateNotifier />
       <VetChatLauncher />
+      {user && !isFirstRun && <DemoDataPrompt />}
     </div>
   );
 }

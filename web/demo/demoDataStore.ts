@@ -1,0 +1,380 @@
+import type { SupabaseClient } from '@supabase/supabase-js';
+import { buildDemoDataset, daysAgoIso, type DemoAnimal, type DemoDataset } from './demoGenerator';
+import type { DemoKind } from './demoPresets';
+
+/** The ids of every row one insertion wrote, per table, so exactly those can be removed. */
+export interface DemoDataIds {
+  sales: string[];
+  animals: string[];
+  treatments: string[];
+  movements: string[];
+  lactations: string[];
+  weighings: string[];
+  births: string[];
+}
+
+export type DemoStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
+
+/** What the demo data works through: a database client signed in as the user and the browser storage. */
+export interface DemoDeps {
+  client: SupabaseClient;
+  storage: DemoStorage;
+}
+
+const ID_LISTS = [
+  'sales',
+  'animals',
+  'treatments',
+  'movements',
+  'lactations',
+  'weighings',
+  'births',
+] as const;
+
+export const emptyDemoDataIds = (): DemoDataIds => ({
+  sales: [],
+  animals: [],
+  treatments: [],
+  movements: [],
+  lactations: [],
+  weighings: [],
+  births: [],
+});
+
+export const demoDataIdsKey = (userId: string) => `demo-data-ids:${userId}`;
+
+export const MISSING_FARM_ERROR = 'insertDemoData requires a non-null haciendaId for bulk_create_animals';
+
+export class DemoRemovalError extends Error {
+  constructor(readonly failedTables: string[]) {
+    super(
+      `No se pudieron borrar los datos de ejemplo de: ${failedTables.join(', ')}. Intenta limpiar de nuevo.`,
+    );
+    this.name = 'DemoRemovalError';
+  }
+}
+
+/** Reads the stored record over the empty one; throws when it is not JSON. Null when there is none. */
+function readIds(storage: DemoStorage, userId: string): DemoDataIds | null {
+  const raw = storage.getItem(demoDataIdsKey(userId));
+  if (raw === null) return null;
+  const parsed: unknown = JSON.parse(raw);
+  const ids = emptyDemoDataIds();
+  if (parsed && typeof parsed === 'object') {
+    for (const list of ID_LISTS) {
+      const value = (parsed as Record<string, unknown>)[list];
+      if (Array.isArray(value)) ids[list] = value.filter((v): v is string => typeof v === 'string');
+    }
+  }
+  return ids;
+}
+
+export function hasDemoDataIn(storage: DemoStorage, userId: string): boolean {
+  try {
+    const ids = readIds(storage, userId);
+    return Boolean(ids && (ids.sales.length > 0 || ids.animals.length > 0));
+  } catch {
+    return false;
+  }
+}
+
+const LOTE_TIPO_RULES: [RegExp, string][] = [
+  [/producci/, 'produccion'],
+  [/seca/, 'seca'],
+  [/becerr|cría|cria/, 'cria'],
+];
+export const loteTipoOf = (name: string) =>
+  LOTE_TIPO_RULES.find(([re]) => re.test(name.toLowerCase()))?.[1] ?? 'custom';
+
+type Row = Record<string, unknown>;
+
+async function rowsOrThrow<T = Row>(request: PromiseLike<{ data: unknown; error: unknown }>): Promise<T[]> {
+  const { data, error } = await request;
+  if (error) throw error;
+  return (data ?? []) as T[];
+}
+
+/**
+ * The account's live codes among the demo codes. An ear tag names one live animal per account,
+ * so these are left out of the herd call: those animals are the user's own and stay untouched.
+ */
+async function takenCodes(
+  client: SupabaseClient,
+  userId: string,
+  animals: DemoAnimal[],
+): Promise<Set<string>> {
+  const rows = await rowsOrThrow<{ code: string }>(
+    client
+      .from('animals')
+      .select('code')
+      .eq('user_id', userId)
+      .is('deleted_at', null)
+      .in(
+        'code',
+        animals.map((a) => a.code),
+      ),
+  );
+  return new Set(rows.map((r) => r.code));
+}
+
+export async function insertDemoDataWith(
+  { client, storage }: DemoDeps,
+  userId: string,
+  haciendaId: string | null | undefined,
+  kind: DemoKind = 'bufalo',
+  dataset: DemoDataset = buildDemoDataset(kind),
+): Promise<void> {
+  if (!haciendaId) throw new Error(MISSING_FARM_ERROR);
+  const ids = emptyDemoDataIds();
+  const save = () => storage.setItem(demoDataIdsKey(userId), JSON.stringify(ids));
+  const scope = { user_id: userId, hacienda_id: haciendaId };
+  const date = daysAgoIso;
+
+  // Lotes: existing ones stay as they are; a failure here does not stop the insertion.
+  const loteNames = [...new Set(dataset.animals.map((a) => a.current_lote))];
+  try {
+    await client.from('lotes').upsert(
+      loteNames.map((nombre) => ({
+        ...scope,
+        nombre,
+        color: '#10b981',
+        tipo: loteTipoOf(nombre),
+        activo: true,
+      })),
+      { onConflict: 'user_id,hacienda_id,nombre', ignoreDuplicates: true },
+    );
+  } catch {
+    // Ignored on purpose: the animals carry their lote names anyway.
+  }
+
+  const taken = await takenCodes(client, userId, dataset.animals);
+  const { data: herdReply, error: herdError } = await client.rpc('bulk_create_animals', {
+    p_rows: dataset.animals
+      .filter((a) => !taken.has(a.code))
+      .map((a) => ({
+        code: a.code,
+        display_name: a.display_name,
+        animal_type: a.animal_type,
+        sex: a.sex,
+        status: 'activo',
+        origin: a.origin,
+        notes: '[DEMO]',
+        breed: a.breed,
+        current_lote: a.current_lote,
+        birth_date: date(a.ageMonths * 30),
+        entry_weight: a.entry_weight,
+        current_weight: a.current_weight,
+      })),
+    p_hacienda_id: haciendaId,
+  });
+  if (herdError) throw herdError;
+  const created = (herdReply as { created?: { id: string; code: string }[] | null } | null)?.created ?? [];
+  const idByCode = new Map(created.map((c) => [c.code, c.id]));
+  ids.animals = created.map((c) => c.id);
+  save();
+
+  const sales = await rowsOrThrow<{ id: string }>(
+    client
+      .from('sales')
+      .insert(
+        dataset.sales.map((s) => ({
+          ...scope,
+          fecha_inicio: date(s.daysAgo),
+          fecha_cierre: date(s.daysAgo),
+          litros: s.litros,
+          tipo: s.tipo,
+          precio_usd: s.precio_usd,
+          precio_cop: s.precio_cop,
+          tasa_bcv: s.tasa_bcv,
+          tasa_p2p: s.tasa_p2p,
+          tasa_cop: s.tasa_cop,
+        })),
+      )
+      .select('id'),
+  );
+  ids.sales = sales.map((r) => r.id);
+  save();
+
+  const treatments = await rowsOrThrow<{ id: string }>(
+    client
+      .from('treatments')
+      .insert(
+        dataset.treatments.map((t) => ({
+          ...scope,
+          fecha_aplicacion: date(t.daysAgo),
+          cantidad: t.cantidad,
+          lote: t.lote,
+          tipo: t.tipo,
+          medicamento: t.medicamento,
+          dias_reaplicacion: t.dias_reaplicacion,
+          fecha_proxima: date(t.daysAgo - t.dias_reaplicacion),
+          validacion: t.validacion,
+        })),
+      )
+      .select('id'),
+  );
+  ids.treatments = treatments.map((r) => r.id);
+  save();
+
+  const movements = await rowsOrThrow<{ id: string }>(
+    client
+      .from('inventory_movements')
+      .insert(
+        dataset.movements.map((m) => ({
+          ...scope,
+          date: date(m.daysAgo),
+          quantity: m.quantity,
+          lote: m.lote,
+          owner: 'Propias',
+          action: 'Entrada',
+          observation: m.observation,
+          animal_type: m.animal_type,
+          sex: m.sex,
+        })),
+      )
+      .select('id'),
+  );
+  ids.movements = movements.map((r) => r.id);
+  save();
+
+  try {
+    const animalIdOf = (code: string) => {
+      const id = idByCode.get(code);
+      if (!id) throw new Error(`Demo animal not found: ${code}`);
+      return id;
+    };
+    const lactationRows = dataset.lactations.map((l) => ({
+      ...scope,
+      animal_id: animalIdOf(l.code),
+      calving_date: date(l.calvingDaysAgo),
+      species: l.species,
+      status: 'active',
+      notes: '[DEMO]',
+    }));
+    const lactations = await rowsOrThrow<{ id: string; animal_id: string }>(
+      client.from('milk_lactation_periods').insert(lactationRows).select('id, animal_id'),
+    );
+    ids.lactations = lactations.map((r) => r.id);
+    save();
+    const lactationOf = new Map(lactations.map((r) => [r.animal_id, r.id]));
+    const weighings = dataset.lactations.flatMap((l) => {
+      const animalId = animalIdOf(l.code);
+      const lactationId = lactationOf.get(animalId);
+      if (!lactationId) return [];
+      return Array.from({ length: 20 }, (_, j) => {
+        const w = Math.sin((j / 20) * 2 * Math.PI) * 0.12;
+        return {
+          ...scope,
+          animal_id: animalId,
+          lactation_id: lactationId,
+          date: date(j),
+          am_liters: Math.round(l.baseAm * (1 + w) * 10) / 10,
+          pm_liters: Math.round(l.basePm * (1 - 0.7 * w) * 10) / 10,
+          calf_size: 'mediano',
+          calf_present: true,
+          milking_type: 'doble',
+          notes: null,
+        };
+      });
+    });
+    const weighed = await rowsOrThrow<{ id: string }>(
+      client.from('milk_weighing_records').insert(weighings).select('id'),
+    );
+    ids.weighings = weighed.map((r) => r.id);
+    save();
+  } catch (err) {
+    console.warn('[demoDataService] Lactations/weighings skipped — milk module unavailable?', err);
+  }
+
+  try {
+    const births = dataset.births.filter(
+      (b) => idByCode.has(b.childCode) && idByCode.has(b.motherCode) && idByCode.has(b.fatherCode),
+    );
+    if (births.length === 0) return;
+    // Births take writes only through the database's functions, which keep them to the caller's farm.
+    const written = await rowsOrThrow<{ id: string; child_code: string }>(
+      client.rpc('insert_demo_births', {
+        p_hacienda_id: haciendaId,
+        p_rows: births.map((b) => ({
+          date: date(b.daysAgo),
+          sex: b.sex,
+          child_code: b.childCode,
+          child_animal_id: idByCode.get(b.childCode),
+          mother_id: b.motherCode,
+          father_id: b.fatherCode,
+          mother_animal_id: idByCode.get(b.motherCode),
+          father_animal_id: idByCode.get(b.fatherCode),
+          animal_type: b.animalType,
+          weight: b.weight,
+          condition: 'Sano',
+          observation: b.observation,
+          birth_date_confidence: 'verified',
+        })),
+      }),
+    );
+    ids.births = written.map((r) => r.id);
+    save();
+    const birthOf = new Map(written.map((r) => [r.child_code, r.id]));
+    for (const b of births) {
+      const birthId = birthOf.get(b.childCode);
+      if (!birthId) continue;
+      const { error } = await client
+        .from('animals')
+        .update({
+          mother_animal_id: idByCode.get(b.motherCode),
+          father_animal_id: idByCode.get(b.fatherCode),
+          birth_record_id: birthId,
+        })
+        .eq('id', idByCode.get(b.childCode)!);
+      if (error)
+        console.warn(
+          `[demoDataService] Could not wire parentage for ${b.childCode}:`,
+          (error as Error).message,
+        );
+    }
+  } catch (err) {
+    console.warn('[demoDataService] Births skipped:', err);
+  }
+}
+
+// Children first, so nothing the insertion wrote holds back a later delete. Births go through
+// the database's function, like their insert.
+const REMOVAL_ORDER: [keyof DemoDataIds, string][] = [
+  ['weighings', 'milk_weighing_records'],
+  ['lactations', 'milk_lactation_periods'],
+  ['births', 'births'],
+  ['movements', 'inventory_movements'],
+  ['treatments', 'treatments'],
+  ['sales', 'sales'],
+  ['animals', 'animals'],
+];
+
+/**
+ * Deletes the recorded rows, one request per table. The ids of a table whose delete failed stay
+ * recorded and the removal rejects, so those rows can still be removed by a later try.
+ */
+export async function removeDemoDataWith({ client, storage }: DemoDeps, userId: string): Promise<void> {
+  const ids = readIds(storage, userId);
+  if (!ids) return;
+  const left = emptyDemoDataIds();
+  const failed: string[] = [];
+  for (const [list, table] of REMOVAL_ORDER) {
+    if (ids[list].length === 0) continue;
+    try {
+      const { error } =
+        table === 'births'
+          ? await client.rpc('delete_demo_births', { p_ids: ids[list] })
+          : await client.from(table).delete().eq('user_id', userId).in('id', ids[list]);
+      if (error) throw error;
+    } catch {
+      left[list] = ids[list];
+      failed.push(table);
+    }
+  }
+  if (failed.length === 0) {
+    storage.removeItem(demoDataIdsKey(userId));
+    return;
+  }
+  storage.setItem(demoDataIdsKey(userId), JSON.stringify(left));
+  throw new DemoRemovalError(failed);
+}

@@ -1,0 +1,233 @@
+import { afterEach, beforeAll, describe, expect, inject, it, vi } from 'vitest';
+import { createClient, type SupabaseClient } from '@supabase/supabase-js';
+import type { RunningCloud } from './harness/cloud';
+import { confirmedAccount } from './farm-harness/buildHarness';
+import {
+  demoDataIdsKey,
+  insertDemoDataWith,
+  removeDemoDataWith,
+  type DemoDataIds,
+  type DemoStorage,
+} from '../demo/demoDataStore';
+
+const cloud = inject('cloud');
+
+type Account = Awaited<ReturnType<typeof confirmedAccount>>;
+type Row = Record<string, unknown>;
+
+async function must<T = unknown>(request: PromiseLike<{ data: unknown; error: unknown }>): Promise<T> {
+  const { data, error } = await request;
+  if (error) throw new Error(JSON.stringify(error));
+  return data as T;
+}
+
+function memoryStorage(): DemoStorage & { map: Map<string, string> } {
+  const map = new Map<string, string>();
+  return {
+    map,
+    getItem: (k) => map.get(k) ?? null,
+    setItem: (k, v) => void map.set(k, v),
+    removeItem: (k) => void map.delete(k),
+  };
+}
+
+/** A second client of the account whose requests matching `refuse` get a 500 before reaching the gateway. */
+async function refusingClient(account: Account, refuse: (method: string, url: string) => boolean) {
+  const running = cloud as unknown as RunningCloud;
+  const client = createClient(running.url, running.key, {
+    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+    global: {
+      fetch: (input, init) => {
+        const url = String(input instanceof Request ? input.url : input);
+        const method = (init?.method ?? 'GET').toUpperCase();
+        if (refuse(method, url))
+          return Promise.resolve(
+            new Response(JSON.stringify({ message: 'refused by the test', code: 'XX000' }), {
+              status: 500,
+              headers: { 'content-type': 'application/json' },
+            }),
+          );
+        return fetch(input, init);
+      },
+    },
+  });
+  await must(client.auth.signInWithPassword({ email: account.email, password: account.password }));
+  return client;
+}
+
+const TABLES = [
+  'animals',
+  'sales',
+  'treatments',
+  'inventory_movements',
+  'milk_lactation_periods',
+  'milk_weighing_records',
+  'births',
+] as const;
+
+/** How many rows of each table the account holds in the farm. */
+async function counts(client: SupabaseClient, farm: string) {
+  const out: Record<string, number> = {};
+  for (const t of TABLES) {
+    const { count, error } = await client
+      .from(t)
+      .select('id', { count: 'exact', head: true })
+      .eq('hacienda_id', farm);
+    if (error) throw new Error(JSON.stringify(error));
+    out[t] = count ?? 0;
+  }
+  return out;
+}
+
+const recordOf = (storage: DemoStorage, userId: string) =>
+  JSON.parse(storage.getItem(demoDataIdsKey(userId)) ?? 'null') as DemoDataIds | null;
+const sizes = (ids: DemoDataIds | null) =>
+  ids &&
+  [ids.animals, ids.sales, ids.treatments, ids.movements, ids.lactations, ids.weighings, ids.births].map(
+    (l) => l.length,
+  );
+
+describe.skipIf(!cloud)('demo data through the gateway', () => {
+  let owner: Account;
+  let other: Account;
+  let farm: string;
+  let otherFarm: string;
+
+  beforeAll(async () => {
+    const running = cloud as unknown as RunningCloud;
+    [owner, other] = await Promise.all([
+      confirmedAccount(running, 'demo'),
+      confirmedAccount(running, 'vecino'),
+    ]);
+    farm = await must<string>(owner.client.rpc('create_hacienda_with_check', { p_nombre: 'La Esperanza' }));
+    otherFarm = await must<string>(other.client.rpc('create_hacienda_with_check', { p_nombre: 'El Vecino' }));
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  it('a buffalo insertion records every row, leaves the farm’s own BUF-001 alone, and removal takes exactly them', async () => {
+    const own = await must<{ created: { id: string }[] }>(
+      owner.client.rpc('bulk_create_animals', {
+        p_rows: [{ code: 'BUF-001', display_name: 'La Mía', animal_type: 'bufalo', sex: 'hembra' }],
+        p_hacienda_id: farm,
+      }),
+    );
+    const ownId = own.created[0]!.id;
+    const storage = memoryStorage();
+    await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
+
+    const ids = recordOf(storage, owner.userId)!;
+    // BUF-001 is taken by the farm's own animal: 99 demo animals, no milk step (its cow is
+    // missing) and no birth of which it would be the mother.
+    expect(sizes(ids)).toEqual([99, 30, 8, 6, 0, 0, 7]);
+    expect(ids.animals).not.toContain(ownId);
+    const mine = await must<Row[]>(owner.client.from('animals').select('*').eq('id', ownId));
+    expect(mine[0]).toMatchObject({ display_name: 'La Mía', notes: null, mother_animal_id: null });
+    const calf = await must<Row[]>(
+      owner.client
+        .from('animals')
+        .select('mother_animal_id, father_animal_id, birth_record_id')
+        .eq('code', 'BUF-077'),
+    );
+    expect(calf[0]!.birth_record_id).toEqual(expect.any(String));
+    expect(calf[0]!.mother_animal_id).toEqual(expect.any(String));
+    const lotes = await must<Row[]>(
+      owner.client.from('lotes').select('nombre, tipo').eq('hacienda_id', farm),
+    );
+    expect(lotes.map((l) => `${l.nombre}: ${l.tipo}`).sort()).toEqual(
+      [
+        'Becerros Búfalo: cria',
+        'Búfalas de Reemplazo: custom',
+        'Búfalas en Producción: produccion',
+        'Búfalas Secas: seca',
+        'Toros Reproductores: custom',
+      ].sort(),
+    );
+
+    await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    expect(storage.map.size).toBe(0);
+    expect(await counts(owner.client, farm)).toEqual({
+      animals: 1,
+      sales: 0,
+      treatments: 0,
+      inventory_movements: 0,
+      milk_lactation_periods: 0,
+      milk_weighing_records: 0,
+      births: 0,
+    });
+    expect(
+      (await must<Row[]>(owner.client.from('animals').select('id').eq('hacienda_id', farm)))[0]!.id,
+    ).toBe(ownId);
+    await must(owner.client.from('animals').delete().eq('id', ownId));
+  });
+
+  it('a clean farm records 100, 30, 8, 6, 35, 700 and 8 ids', async () => {
+    const storage = memoryStorage();
+    await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
+    expect(sizes(recordOf(storage, owner.userId))).toEqual([100, 30, 8, 6, 35, 700, 8]);
+
+    // A delete forced to fail keeps its ids and rejects; the next try removes the rest.
+    const failing = await refusingClient(owner, (m, url) => m === 'DELETE' && url.includes('/rest/v1/sales'));
+    await expect(removeDemoDataWith({ client: failing, storage }, owner.userId)).rejects.toThrow(/sales/);
+    expect(sizes(recordOf(storage, owner.userId))).toEqual([0, 30, 0, 0, 0, 0, 0]);
+    expect((await counts(owner.client, farm)).sales).toBe(30);
+    expect((await counts(owner.client, farm)).animals).toBe(0);
+    await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    expect(storage.map.size).toBe(0);
+    expect(Object.values(await counts(owner.client, farm)).every((n) => n === 0)).toBe(true);
+  });
+
+  it('with the milk inserts refused the insertion still succeeds without lactations', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const storage = memoryStorage();
+    const noMilk = await refusingClient(owner, (m, url) => m === 'POST' && url.includes('/rest/v1/milk_'));
+    await insertDemoDataWith({ client: noMilk, storage }, owner.userId, farm, 'vacuno');
+    expect(sizes(recordOf(storage, owner.userId))).toEqual([100, 30, 8, 6, 0, 0, 8]);
+    expect(warn).toHaveBeenCalledWith(
+      '[demoDataService] Lactations/weighings skipped — milk module unavailable?',
+      expect.anything(),
+    );
+    await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    expect(Object.values(await counts(owner.client, farm)).every((n) => n === 0)).toBe(true);
+  });
+
+  it('refuses a herd into another user’s farm and a record of their ids deletes nothing of theirs', async () => {
+    const { error } = await owner.client.rpc('bulk_create_animals', {
+      p_rows: [{ code: 'X-1', user_id: other.userId, hacienda_id: otherFarm }],
+      p_hacienda_id: otherFarm,
+    });
+    expect(error?.code).toBe('42501');
+    await expect(
+      insertDemoDataWith(
+        { client: owner.client, storage: memoryStorage() },
+        owner.userId,
+        otherFarm,
+        'bufalo',
+      ),
+    ).rejects.toMatchObject({ code: '42501' });
+
+    const theirs = memoryStorage();
+    await insertDemoDataWith({ client: other.client, storage: theirs }, other.userId, otherFarm, 'mixto');
+    const before = await counts(other.client, otherFarm);
+    expect(before.animals).toBe(100);
+    expect(before.milk_weighing_records).toBe(720);
+    // The neighbour's record, replayed under the owner's session and key.
+    const stolen = memoryStorage();
+    stolen.setItem(demoDataIdsKey(owner.userId), theirs.getItem(demoDataIdsKey(other.userId))!);
+    await removeDemoDataWith({ client: owner.client, storage: stolen }, owner.userId);
+    expect(await counts(other.client, otherFarm)).toEqual(before);
+  });
+
+  it('a record that is not JSON fails before any delete', async () => {
+    const storage = memoryStorage();
+    await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
+    const good = storage.getItem(demoDataIdsKey(owner.userId))!;
+    storage.setItem(demoDataIdsKey(owner.userId), '{not json');
+    await expect(removeDemoDataWith({ client: owner.client, storage }, owner.userId)).rejects.toThrow(
+      SyntaxError,
+    );
+    expect((await counts(owner.client, farm)).animals).toBe(100);
+    storage.setItem(demoDataIdsKey(owner.userId), good);
+    await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    expect((await counts(owner.client, farm)).animals).toBe(0);
+  });
+});
