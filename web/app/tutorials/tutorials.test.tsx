@@ -109,8 +109,8 @@ describe('the automatic tutorial', () => {
     expect(result.current.open).toBe(false);
     act(() => result.current.openTutorial());
     expect(result.current.open).toBe(true);
-    // The situation room still shows its stand-in; the sales screen is real.
-    expect(['sales', 'situation'].map(hasRealScreen)).toEqual([true, false]);
+    // Every module, the situation room too, now draws its own screen.
+    expect(['sales', 'situation'].map(hasRealScreen)).toEqual([true, true]);
   });
 
   it('stays shut once hidden, yet opens by the help button', () => {

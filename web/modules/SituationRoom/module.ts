@@ -1,5 +1,6 @@
 import { LayoutDashboard } from 'lucide-react';
-import { pendingScreen, type ModuleDescriptor } from '@/modules/moduleDescriptor';
+import { lazy } from 'react';
+import type { ModuleDescriptor } from '@/modules/moduleDescriptor';
 
 export const situationRoom: ModuleDescriptor = {
   id: 'situation',
@@ -8,5 +9,5 @@ export const situationRoom: ModuleDescriptor = {
   catalog: { label: 'Situation Room', description: 'Dashboard ejecutivo', category: 'management' },
   header: { title: 'Situation Room', subtitle: 'Panel de control e inteligencia' },
   permission: { key: 'situation', label: 'Sala de Situacion' },
-  screen: pendingScreen('situation', 'Situation Room'),
+  screen: lazy(() => import('./screen/SituationRoom')),
 };
