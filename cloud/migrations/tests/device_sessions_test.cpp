@@ -107,6 +107,9 @@ const std::set<std::string> kOpenToDevices = {
     "backup_write_calendar",
     "import_backup_bundle",
     "import_backup_calendar_entries_for_user",
+    // The example data's births, within the caller's reachable farms.
+    "insert_demo_births",
+    "delete_demo_births",
 };
 
 // Functions that administer the account: a device session is refused (42501).
