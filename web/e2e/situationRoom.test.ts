@@ -434,3 +434,59 @@ const goldenRankings = (cows: string[]) => {
     },
   };
 };
+
+describe.skipIf(!cloudBinary())('the dashboard on a cloud that caps each answer at two rows', () => {
+  let harness: SituationHarness;
+  let browser: Browser;
+
+  beforeAll(async () => {
+    harness = (await startSituationHarness(['--max-rows', '2']))!;
+    browser = await launchBrowser({ width: 1024, height: 768 });
+  }, 240_000);
+  afterAll(async () => {
+    await browser?.close();
+    await harness?.close();
+  });
+
+  it('counts every death and every weighed cow past the cap', async () => {
+    const account = await confirmedAccount(harness.cloud, 'tope');
+    const db = account.client;
+    const farm = (await must(db.rpc('create_hacienda_with_check', { p_nombre: 'Tope' }))) as string;
+    const scoped = { user_id: account.userId, hacienda_id: farm };
+    for (const code of ['M-1', 'M-2', 'M-3']) {
+      const id = await cow(db, account.userId, farm, code);
+      const lactation = (await must(
+        db
+          .from('milk_lactation_periods')
+          .insert({ ...scoped, animal_id: id, calving_date: day(-60) })
+          .select('id')
+          .single(),
+      )) as { id: string };
+      for (const date of [day(-1), day(-2), day(-3)])
+        await must(
+          db.from('milk_weighing_records').insert({
+            ...scoped,
+            animal_id: id,
+            lactation_id: lactation.id,
+            date,
+            am_liters: 5,
+            pm_liters: 5,
+          }),
+        );
+    }
+    for (const code of ['D-1', 'D-2', 'D-3', 'D-4', 'D-5'])
+      await must(
+        db.rpc('register_animal_death', {
+          p_animal_id: await cow(db, account.userId, farm, code),
+          p_date: day(-2),
+        }),
+      );
+
+    const page = await browser.context.newPage();
+    await page.goto(`${harness.origin}/?view=none`);
+    await ensureSignedIn(page, account);
+    const data = (await page.evaluate(() => window.situationHarness.load({}))) as SituationRoomData;
+    expect(data.alerts.mortality_30d.count).toBe(5);
+    expect(data.alerts.animals_no_weighing).toMatchObject({ count: 0, severity: 'ok', cta: 'Al día' });
+  });
+});
