@@ -31,6 +31,9 @@ import {
   compareStats,
   pickLactations,
   productionFileBase,
+  productionRange,
+  rangeRows,
+  rangeStats,
 } from './animalProduction';
 import { filterHistory, historyStats, historyXlsxRequest, HISTORY_COLUMNS } from './historyReport';
 
@@ -346,6 +349,26 @@ describe('the per-animal production export', () => {
       'Lactancia anterior (L)': '—',
       'Δ %': '0%',
     });
+  });
+
+  it('shows the last 30 days without lactations, and nothing for "Desde" after "Hasta"', () => {
+    const none = pickLactations([]);
+    expect(none).toEqual({ current: null, previous: null });
+    const custom = { from: '2025-03-10', to: '2025-03-01' };
+    for (const mode of ['lactation', 'compare'] as const)
+      expect(productionRange(mode, '2025-03-31', none.current, custom)).toEqual({
+        from: '2025-03-01',
+        to: '2025-03-31',
+      });
+    const range = productionRange('custom', '2025-03-31', null, custom);
+    expect(rangeRows([w('a', '2025-03-05', 5)], range, 'V-1', '')).toEqual([]);
+    expect(rangeStats([], null).map((s) => s.label)).toEqual([
+      'Registros',
+      'Días con datos',
+      'Total Litros',
+      'Promedio diario',
+      'Pico',
+    ]);
   });
 
   it('names the file by the code, else by the first eight characters of the id', () => {
