@@ -44,9 +44,9 @@ describe.skipIf(!cloudBinary())('the fattening report in Chromium', () => {
     )) as string;
     await must(
       client.from('ceba_lotes').insert([
-        { hacienda_id: farm, name: 'Norte', owner: 'Juan', target_weight_kg: 450 },
-        { hacienda_id: farm, name: 'Sur' },
-        { hacienda_id: farm, name: 'Viejo', is_active: false },
+        { hacienda_id: farm, name: 'Norte', owner: 'Juan', target_weight_kg: 450, is_active: true },
+        { hacienda_id: farm, name: 'Sur', owner: null, target_weight_kg: null, is_active: true },
+        { hacienda_id: farm, name: 'Viejo', owner: null, target_weight_kg: null, is_active: false },
       ]),
     );
     const herd = (await must(
@@ -59,38 +59,24 @@ describe.skipIf(!cloudBinary())('the fattening report in Chromium', () => {
       ]),
     );
     await must(
-      client.from('ceba_animals').insert([
-        {
+      client.from('ceba_animals').insert(
+        (
+          [
+            ['N-1', 250, 'Norte', 'vacuno', herd.id],
+            ['N-2', 260, 'Norte', 'vacuno', null],
+            ['=N-3', 270, 'Norte', 'vacuno', null],
+            ['S-1', 300, 'Sur', 'bufalo', null],
+          ] as const
+        ).map(([tag_number, entry_weight, current_lote, animal_type, animal_uuid]) => ({
           hacienda_id: farm,
-          tag_number: 'N-1',
-          entry_weight: 250,
+          tag_number,
+          entry_weight,
           entry_date: '2025-01-01',
-          current_lote: 'Norte',
-          animal_uuid: herd.id,
-        },
-        {
-          hacienda_id: farm,
-          tag_number: 'N-2',
-          entry_weight: 260,
-          entry_date: '2025-01-01',
-          current_lote: 'Norte',
-        },
-        {
-          hacienda_id: farm,
-          tag_number: '=N-3',
-          entry_weight: 270,
-          entry_date: '2025-01-01',
-          current_lote: 'Norte',
-        },
-        {
-          hacienda_id: farm,
-          tag_number: 'S-1',
-          entry_weight: 300,
-          entry_date: '2025-01-01',
-          current_lote: 'Sur',
-          animal_type: 'bufalo',
-        },
-      ]),
+          current_lote,
+          animal_type,
+          animal_uuid,
+        })),
+      ),
     );
     browser = await launchBrowser();
     page = await browser.context.newPage();

@@ -127,7 +127,11 @@ describe.skipIf(!cloudBinary())('the milk reports', () => {
     await page.getByTestId('active-farm').getByText('La Esperanza').waitFor();
   });
   afterEach(async (context) => {
-    if (context.task.result?.state === 'fail') await shot(`failed-${context.task.name.slice(0, 24)}`);
+    if (context.task.result?.state !== 'fail') return;
+    await shot(`failed-${context.task.name.slice(0, 24)}`);
+    // A dialog left open by a failed step would hide the screen from the next one.
+    const open = page.getByRole('dialog');
+    if (await open.count()) await open.getByRole('button', { name: 'Cerrar' }).click();
   });
   afterAll(async () => {
     await browser?.close();
@@ -149,12 +153,13 @@ describe.skipIf(!cloudBinary())('the milk reports', () => {
     expect(pdf.name).toBe(`planilla_leche_2025-03-01_vacia_${today()}.pdf`);
     expect(pdf.bytes.subarray(0, 5).toString()).toBe('%PDF-');
     const csv = await download(d, 'CSV');
-    // Codes, names, days in milk and calf letters print; litres and the field weight stay empty.
+    // Codes, names, days in milk and calf letters print (the dash with the apostrophe every text
+    // cell that begins like a formula gets); litres and the field weight stay empty.
     const [header, ...lines] = csvLines(csv.bytes);
     expect(header).toBe('#,Código,Animal,DEL,AM (L),PM (L),Total (L),Bec.,P.Campo');
     expect(lines).toEqual([
-      expect.stringMatching(/^1,B-2,Negra,\d+,,,,-,$/),
-      expect.stringMatching(/^2,V-1,Lucera,\d+,,,,-,$/),
+      expect.stringMatching(/^1,B-2,Negra,\d+,,,,'-,$/),
+      expect.stringMatching(/^2,V-1,Lucera,\d+,,,,'-,$/),
     ]);
     await close(d);
   });
@@ -208,7 +213,8 @@ describe.skipIf(!cloudBinary())('the milk reports', () => {
       'Código,Animal,Especie,Lote,Prom. actual (L),Días actual,Prom. anterior (L),Días anterior,Δ Prom.,Δ %',
       // V-1: 12 and 8 against 10; B-2: 9 against 6.
       'V-1,Lucera,Vacuno,Norte,10.00,2,10.00,1,0.0,0%',
-      'B-2,Negra,Búfalo,Sur,9.00,1,6.00,1,+3.0,+50.0%',
+      // Signed texts carry the apostrophe of every text cell that begins like a formula.
+      "B-2,Negra,Búfalo,Sur,9.00,1,6.00,1,'+3.0,'+50.0%",
     ]);
     // A window ending before the tab's range reaches outside it: the dialog reads it itself.
     await d.getByLabel('Hasta:').fill('2025-03-04');
@@ -266,8 +272,8 @@ describe.skipIf(!cloudBinary())('the milk reports', () => {
     const compared = await download(d, 'CSV');
     expect(csvLines(compared.bytes)).toEqual([
       'DEL,Lactancia actual (L),Lactancia anterior (L),Δ Litros,Δ %',
-      '23,6.0,7.0,-1.0,-14.3%',
-      '30,9.0,—,+9.0,0%',
+      "23,6.0,7.0,'-1.0,'-14.3%",
+      "30,9.0,—,'+9.0,0%",
     ]);
     await shot('animal-compare');
     await close(d);
