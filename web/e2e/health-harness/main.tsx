@@ -3,6 +3,8 @@
 import { StrictMode, Suspense, useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { QueryClientProvider } from '@tanstack/react-query';
+import { AuthProvider } from '../../access/auth/AuthProvider';
+import { ProfileProvider } from '../../access/profiles/ProfileProvider';
 import { supabase } from '../../core/supabase';
 import { queryClient } from '../../core/queryClient';
 import { HaciendaProvider } from '../../core/hacienda/HaciendaProvider';
@@ -67,11 +69,16 @@ function HarnessApp() {
   if (!userId) return <p>Sin sesión</p>;
   return (
     <QueryClientProvider client={queryClient}>
-      <HaciendaProvider key={userId}>
-        <HaciendaScopeBoundary>
-          <FarmScreen />
-        </HaciendaScopeBoundary>
-      </HaciendaProvider>
+      {/* The reports read the signed-in user and the unlocked profile, as in the application. */}
+      <AuthProvider>
+        <ProfileProvider>
+          <HaciendaProvider key={userId}>
+            <HaciendaScopeBoundary>
+              <FarmScreen />
+            </HaciendaScopeBoundary>
+          </HaciendaProvider>
+        </ProfileProvider>
+      </AuthProvider>
     </QueryClientProvider>
   );
 }
