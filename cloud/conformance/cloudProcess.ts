@@ -11,6 +11,8 @@ export interface ThrowawayCloud {
   outbox: string;
   /** The database's address, for benchmarks that time the same SQL directly. */
   db?: string;
+  /** What the gateway has logged so far. */
+  log: () => string;
   stop: () => Promise<void>;
 }
 
@@ -32,7 +34,7 @@ export async function launchThrowawayCloud(args: string[]): Promise<ThrowawayClo
   const log: string[] = [];
   child.stderr!.on('data', (chunk: Buffer) => log.push(chunk.toString()));
   const lines = createInterface({ input: child.stdout! });
-  const info = await new Promise<Omit<ThrowawayCloud, 'stop'>>((resolve, reject) => {
+  const info = await new Promise<Omit<ThrowawayCloud, 'stop' | 'log'>>((resolve, reject) => {
     child.once('exit', (code) =>
       reject(new Error(`the cloud stopped at start-up (exit ${code}):\n${log.join('')}`)),
     );
@@ -54,6 +56,7 @@ export async function launchThrowawayCloud(args: string[]): Promise<ThrowawayClo
   child.removeAllListeners('exit');
   return {
     ...info,
+    log: () => log.join(''),
     stop: async () => {
       if (child.exitCode !== null) return;
       const exited = new Promise((resolve) => child.once('exit', resolve));

@@ -299,11 +299,35 @@ describe.skipIf(!cloudBinary())("local profiles", () => {
     ).toBe("0");
   });
 
-  it("keeps no PIN in the clear, in its table or in the database server's log", async () => {
+  it("keeps no PIN in the clear, in its table, the gateway's log or the database server's log", async () => {
     const pin = "864209";
-    await created("Clave", pin);
+    const id = await created("Clave", pin);
     // A failing call carrying the PIN: the server must not log the statement or its values.
     expect((await create("Clave", pin)).error).not.toBeNull();
+    // Each function that carries a PIN, in the body and in the address, right and wrong.
+    await check(id, pin);
+    await check(id, "864208");
+    await ana.client.rpc(
+      "validate_profile_pin",
+      { p_profile_id: id, p_pin: pin },
+      { get: true },
+    );
+    await must(
+      ana.client.rpc("set_profile_pin", {
+        p_profile_id: id,
+        p_new_pin: "864207",
+        p_old_pin: pin,
+      }),
+    );
+    await ana.client.rpc("set_profile_pin", {
+      p_profile_id: "no-es-un-id",
+      p_new_pin: pin,
+      p_old_pin: null,
+    });
+    const gatewayLog = cloud!.log();
+    expect(gatewayLog).toContain("/rest/v1/rpc/set_profile_pin");
+    for (const secret of [pin, "864208", "864207"])
+      expect(gatewayLog).not.toContain(secret);
     const hashes = psql(
       "select string_agg(pin_hash, ' ') from public.local_profiles",
     );

@@ -7,6 +7,7 @@
 #include "base/caller_transaction.hpp"
 #include "base/json_nesting.hpp"
 #include "base/log.hpp"
+#include "base/log_redaction.hpp"
 #include "db/connection.hpp"
 #include "functions/device_pairing.hpp"
 #include "functions/dispatch.hpp"
@@ -182,24 +183,29 @@ http::Response handle_request(Gateway& g, http::Request& req) {
   } catch (const db::DbError& e) {
     if (e.outcome_unknown()) {
       g.database_was_down = true;
-      log_event("warn", "commit outcome unknown", {{"service", service}, {"error", e.what()}});
+      log_event("warn", "commit outcome unknown",
+                {{"service", service}, {"error", loggable_error(req.path, e.what())}});
       res = outcome_unknown(service);
     } else if (e.connection_lost()) {
       g.database_was_down = true;
-      log_event("warn", "database unreachable", {{"service", service}, {"error", e.what()}});
+      log_event("warn", "database unreachable",
+                {{"service", service}, {"error", loggable_error(req.path, e.what())}});
       res = database_down(service);
     } else if (bad_input(e)) {
       res = bad_text(service, e);
     } else {
       log_event("error", "database error",
-                {{"service", service}, {"sqlstate", e.sqlstate()}, {"error", e.what()}});
+                {{"service", service},
+                 {"sqlstate", e.sqlstate()},
+                 {"error", loggable_error(req.path, e.what())}});
       res = http::json_response(
           500,
           json{{"code", e.sqlstate()}, {"message", "Internal error while talking to the database."}}
               .dump());
     }
   } catch (const std::exception& e) {
-    log_event("error", "request failed", {{"service", service}, {"error", e.what()}});
+    log_event("error", "request failed",
+              {{"service", service}, {"error", loggable_error(req.path, e.what())}});
     res = http::json_response(500, R"({"message":"Internal server error."})");
   }
   add_cors_headers(g.settings, req, res);

@@ -2,6 +2,7 @@
 
 #include "functions/create_pairing_invitation.hpp"
 #include "functions/device_resume.hpp"
+#include "functions/invite_member.hpp"
 #include "functions/redeem_pairing.hpp"
 #include "functions/vet_chat.hpp"
 
@@ -14,6 +15,7 @@ Registry builtin_functions() {
   all["redeem-pairing"] = {redeem_pairing, false};
   all["device-resume"] = {device_resume, false};
   all["vet-chat"] = {vet_chat, true};
+  all["invite-member"] = {invite_member, true};
   return all;
 }
 

@@ -1,5 +1,7 @@
 #include "functions/helpers.hpp"
 
+#include <algorithm>
+
 #include "auth/sessions.hpp"
 #include "base/caller_transaction.hpp"
 #include "db/connection.hpp"
@@ -12,6 +14,19 @@ FunctionResponse error(int status, const std::string& message) {
 
 bool within_rate(Gateway& gateway, const std::string& key, int limit, std::chrono::seconds window) {
   return gateway.limiter.allow("fn:" + key, limit, window);
+}
+
+std::optional<FunctionResponse> rate_limited(Gateway& gateway, const std::string& key, int limit,
+                                             std::chrono::seconds window) {
+  const std::string k = "fn:" + key;
+  if (gateway.limiter.allow(k, limit, window)) return std::nullopt;
+  const int wait = std::max(1, gateway.limiter.retry_after(k, limit, window));
+  FunctionResponse out{429,
+                       {{"error", "Demasiadas solicitudes. Espera " + std::to_string(wait) +
+                                      " s e inténtalo de nuevo."},
+                        {"retry_after_seconds", wait}}};
+  out.headers["Retry-After"] = std::to_string(wait);
+  return out;
 }
 
 namespace {
@@ -36,6 +51,13 @@ void as_service(Gateway& gateway, const std::function<void(PGconn*)>& work) {
   Caller service;
   service.role = "service_role";
   service.claims = {{"role", "service_role"}};
+  in_transaction(gateway, service, work);
+}
+
+void as_service_for(Gateway& gateway, const Caller& caller,
+                    const std::function<void(PGconn*)>& work) {
+  Caller service = caller;
+  service.role = "service_role";
   in_transaction(gateway, service, work);
 }
 

@@ -86,6 +86,7 @@ void load_settings_file(Settings& s, const std::filesystem::path& file) {
   read(j, "statement_timeout_anon_ms", s.statement_timeout_anon_ms);
   read(j, "statement_timeout_authenticated_ms", s.statement_timeout_authenticated_ms);
   read(j, "auth_requests_per_client", s.auth_requests_per_client);
+  read(j, "invites_per_account_hour", s.invites_per_account_hour);
   read(j, "max_connections_per_client", s.max_connections_per_client);
   read(j, "request_head_seconds", s.request_head_seconds);
   if (j.contains("smtp") && j["smtp"].is_object()) {
@@ -161,6 +162,8 @@ std::vector<std::string> apply_flags(Settings& s, const std::vector<std::string>
       s.statement_timeout_authenticated_ms = parse_count(flag, value());
     } else if (flag == "--auth-requests-per-client") {
       s.auth_requests_per_client = parse_count(flag, value());
+    } else if (flag == "--invites-per-account-hour") {
+      s.invites_per_account_hour = parse_count(flag, value());
     } else if (flag == "--max-connections-per-client") {
       s.max_connections_per_client = parse_count(flag, value());
     } else if (flag == "--request-head-seconds") {

@@ -48,6 +48,8 @@ struct Settings {
   int statement_timeout_authenticated_ms = 15000;
   // Sign-ups, sign-ins and mail requests one client address may make in a minute.
   int auth_requests_per_client = 300;
+  // Team invitations one account may send in an hour (0: no limit).
+  int invites_per_account_hour = 20;
   // Connections one client address may hold open at once.
   int max_connections_per_client = 128;
   // Seconds a request's line and headers may take to arrive once it has begun; its body (and

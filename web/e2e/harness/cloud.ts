@@ -2,7 +2,7 @@ import { launchThrowawayCloud, type ThrowawayCloud } from '../../../cloud/confor
 
 export { cloudBinary } from '../../../cloud/conformance/cloudProcess';
 
-export type CloudInfo = Omit<ThrowawayCloud, 'stop'>;
+export type CloudInfo = Omit<ThrowawayCloud, 'stop' | 'log'>;
 export type RunningCloud = ThrowawayCloud;
 
 /** Starts a throwaway cloud (fresh data folder, free port) that admits the page's origin. */
