@@ -1,4 +1,3 @@
 export { RoleEditor } from './RoleEditor';
-export { RolesSection } from './RolesSection';
 export { ROLE_COLORS, NEW_ROLE_COLOR } from './roleColors';
 export { bootstrapMyAccount } from './bootstrapAccount';

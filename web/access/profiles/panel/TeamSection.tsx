@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { Smartphone, UserCog, Users } from 'lucide-react';
-import { RolesSection } from '@/access/roles/RolesSection';
+import { TeamManagerSection } from '@/access/team/TeamManagerSection';
 import { DevicesPanel } from '@/access/devices/DevicesPanel';
 import { ProfilesPanel } from './ProfilesPanel';
 
@@ -42,7 +42,7 @@ export function TeamSection({ onSuccess, onError, areaLabels }: Props) {
         ))}
       </div>
       {tab === 'members' ? (
-        <RolesSection onSuccess={onSuccess} onError={onError} areaLabels={areaLabels} />
+        <TeamManagerSection onSuccess={onSuccess} onError={onError} areaLabels={areaLabels} />
       ) : tab === 'profiles' ? (
         <ProfilesPanel onSuccess={onSuccess} onError={onError} />
       ) : (

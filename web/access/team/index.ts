@@ -1,0 +1,3 @@
+export { TeamManagerSection } from './TeamManagerSection';
+export { RateLimitError, readInviteError, formatDbError } from './inviteErrors';
+export * from './teamService';
