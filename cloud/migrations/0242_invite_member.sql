@@ -2,13 +2,14 @@
 -- caller: the account comes from the caller's session, never from the request, and the member
 -- row and its farms are written together or not at all.
 
--- The account whose team the caller manages, or a refusal.
+-- The account whose team the caller manages, or a refusal; never for a paired device.
 create function public.team_invite_account() returns uuid
 language plpgsql stable security definer set search_path = ''
 as $$
 declare
   v_account uuid;
 begin
+  perform public.refuse_device_session();
   select m.account_id into v_account from public.get_my_membership() m limit 1;
   if v_account is null then
     select a.id into v_account from public.accounts a where a.owner_user_id = auth.uid();
