@@ -19,6 +19,7 @@ import {
   type SituationRoomData,
   type SituationRoomOptions,
 } from '../../modules/SituationRoom';
+import { defaultSituationSources } from '../../modules/SituationRoom/data/situationSources';
 import '../../index.css';
 
 declare global {
@@ -26,6 +27,8 @@ declare global {
     situationHarness: {
       signIn(email: string, password: string): Promise<string | null>;
       load(options: SituationRoomOptions): Promise<SituationRoomData>;
+      // The same reads as one load, without reducing them: the benchmark's baseline.
+      requestsOnly(): Promise<void>;
     };
   }
 }
@@ -36,6 +39,31 @@ window.situationHarness = {
     return error ? error.message : null;
   },
   load: (options) => loadSituationRoomData(options),
+  async requestsOnly() {
+    const s = defaultSituationSources;
+    // The same day bounds as a load with the 7-day period.
+    const dayBefore = (n: number) => {
+      const d = new Date();
+      d.setDate(d.getDate() - n);
+      return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    };
+    const today = dayBefore(0);
+    await Promise.allSettled([
+      s.treatments(),
+      s.documents(),
+      s.animals(),
+      s.cebaAnimals(),
+      s.reproductionItems(),
+      s.activePregnancies(),
+      s.latestPalpations(),
+      s.milkAnimals(),
+      s.milkDailyTotals(dayBefore(14), today),
+      s.deaths(dayBefore(30), today),
+      s.movements(),
+    ]);
+    await s.weighedIds(dayBefore(30)).catch(() => undefined);
+    await s.completedWeanings().catch(() => undefined);
+  },
 };
 
 const view = new URLSearchParams(window.location.search).get('view') ?? 'none';
