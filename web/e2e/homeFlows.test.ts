@@ -1,0 +1,73 @@
+import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { launchBrowser, type Browser } from './harness/browser';
+import type { RunningCloud } from './harness/cloud';
+import { confirmedAccount } from './farm-harness/buildHarness';
+
+const cloud = inject('cloud');
+const origin = inject('pageOrigin');
+
+type Account = Awaited<ReturnType<typeof confirmedAccount>>;
+
+/** Signs in a new account and takes the setup wizard to its first farm. */
+async function throughWizard(page: Page, account: Account, farm: string) {
+  await page.goto(origin);
+  await page.getByLabel('Email', { exact: true }).fill(account.email);
+  await page.getByLabel('Contraseña', { exact: true }).fill(account.password);
+  await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+  // An account that already holds a farm goes straight to the layout.
+  await page.getByLabel('Nombre de tu finca').or(page.getByTestId('main-layout')).waitFor();
+  if (await page.getByTestId('main-layout').count()) return;
+  await page.getByLabel('Nombre de tu finca').fill(farm);
+  await page.getByRole('button', { name: 'Continuar' }).click();
+  await page.getByRole('button', { name: /Ceba \/ Carne/ }).click();
+  await page.getByTestId('main-layout').waitFor();
+}
+
+const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
+const offer = (page: Page) => page.getByRole('dialog', { name: '¿Quieres ver la app en acción?' });
+
+describe.skipIf(!cloud)(
+  'the home screen, its demo offer and its first steps, against the local cloud',
+  () => {
+    let browser: Browser;
+
+    beforeAll(async () => {
+      // A fixed local clock: 21:00 in Caracas, when the UTC date is already tomorrow.
+      browser = await launchBrowser({ width: 1440, height: 900 }, { timezoneId: 'America/Caracas' });
+    });
+    afterAll(() => browser?.close());
+
+    async function freshPage() {
+      const page = await browser.context.newPage();
+      await page.clock.setFixedTime(new Date('2026-03-05T21:00:00-04:00'));
+      return page;
+    }
+
+    it('a fresh user is offered the demo; refusing sets both flags and no other farm offers it', async () => {
+      const account = await confirmedAccount(cloud as unknown as RunningCloud, 'nueva');
+      const page = await freshPage();
+      await throughWizard(page, account, 'Hato Grande');
+      await offer(page).waitFor();
+      await page.getByRole('button', { name: 'No, gracias — no mostrar de nuevo' }).click();
+      await offer(page).waitFor({ state: 'detached' });
+      const farm = await page.evaluate(
+        (u) => localStorage.getItem(`corralix_active_hacienda:${u}`),
+        account.userId,
+      );
+      expect(await stored(page, `demo-prompt-shown:${account.userId}:global`)).toBe('true');
+      expect(await stored(page, `demo-prompt-shown:${account.userId}:${farm}`)).toBe('true');
+
+      // A second farm of the same user, made active: the checklist shows and the offer does not.
+      const second = await account.client.rpc('create_hacienda_with_check', { p_nombre: 'Segunda' });
+      await page.evaluate(([u, f]) => localStorage.setItem(`corralix_active_hacienda:${u}`, f as string), [
+        account.userId,
+        second.data,
+      ] as const);
+      await page.reload();
+      await page.getByText('1 de 5 completados').or(page.getByText('2 de 5 completados')).waitFor();
+      expect(await offer(page).count()).toBe(0);
+      await page.close();
+    });
+  },
+);
