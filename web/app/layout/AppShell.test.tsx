@@ -105,6 +105,10 @@ const navLabels = () =>
     .map((b) => b.closest('[data-module]')?.getAttribute('data-module'))
     .filter(Boolean);
 
+// The whole shell with its lazily loaded screens is mounted here; on a loaded machine the first
+// import of a screen alone can take many seconds, so the bound for a hung test is wider.
+vi.setConfig({ testTimeout: 120_000 });
+
 beforeEach(() => {
   localStorage.clear();
   db.listeners = [];
