@@ -4,7 +4,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
-import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
+import { filterSelects } from '@/reports/dialog/ReportFilterSelect';
 import { exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { fatteningReportJoins } from '@/reports/joins/screenJoins';
@@ -76,20 +76,7 @@ export function CebaReportDialog({
   const files = { rows, columns: builder.columns, groupByKey: groupKey, includeTotals };
   const lotEntries = cebaLotEntries(lotes, rows, filters.lote);
 
-  const select = <K extends keyof CebaReportFilters>(label: string, key: K, options: [string, string][]) => (
-    <select
-      aria-label={label}
-      className={REPORT_INPUT_CLASS}
-      value={filters[key]}
-      onChange={(e) => setFilters((f) => ({ ...f, [key]: e.target.value }))}
-    >
-      {options.map(([value, text]) => (
-        <option key={value} value={value}>
-          {text}
-        </option>
-      ))}
-    </select>
-  );
+  const select = filterSelects(filters, setFilters);
 
   const lotsSection =
     lotes.length > 0 ? (

@@ -2,7 +2,7 @@ import { useMemo, useState } from 'react';
 import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
-import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
+import { filterSelects } from '@/reports/dialog/ReportFilterSelect';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { GroupBySelector } from '@/reports/list/GroupBySelector';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
@@ -91,20 +91,7 @@ export function DocumentsReportDialog({ documents, shelves, onClose }: Props) {
   ]);
   const groupable = builder.columns.filter((c) => c.groupable);
   const exportOptions = { rows, columns: builder.columns, groupByKey, includeTotals };
-  const select = (label: string, key: keyof DocumentReportFilters, options: [string, string][]) => (
-    <select
-      aria-label={label}
-      className={REPORT_INPUT_CLASS}
-      value={filters[key]}
-      onChange={(e) => setFilters((f) => ({ ...f, [key]: e.target.value }))}
-    >
-      {options.map(([value, text]) => (
-        <option key={value} value={value}>
-          {text}
-        </option>
-      ))}
-    </select>
-  );
+  const select = filterSelects(filters, setFilters);
 
   return (
     <ExportReportModal

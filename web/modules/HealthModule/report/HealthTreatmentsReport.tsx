@@ -4,7 +4,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
-import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
+import { filterSelects } from '@/reports/dialog/ReportFilterSelect';
 import { exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { GroupBySelector } from '@/reports/list/GroupBySelector';
@@ -85,24 +85,7 @@ export function HealthTreatmentsReport({ treatments, onClose }: Props) {
   const farmName = getDisplayName();
   const exportInput = { rows, columns: builder.columns, groupByKey, includeTotals };
 
-  const select = <K extends keyof HealthReportFilters>(
-    label: string,
-    key: K,
-    options: [string, string][],
-  ) => (
-    <select
-      aria-label={label}
-      className={REPORT_INPUT_CLASS}
-      value={filters[key]}
-      onChange={(e) => setFilters((f) => ({ ...f, [key]: e.target.value }))}
-    >
-      {options.map(([value, text]) => (
-        <option key={value} value={value}>
-          {text}
-        </option>
-      ))}
-    </select>
-  );
+  const select = filterSelects(filters, setFilters);
 
   return (
     <ExportReportModal

@@ -4,7 +4,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
-import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
+import { filterSelects } from '@/reports/dialog/ReportFilterSelect';
 import { exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { loadLastWeights, type LastWeight } from '@/reports/joins/joinLoaders';
@@ -128,24 +128,7 @@ export function WeaningExportDialog({ entries, dateFrom, dateTo, onClose }: Prop
   const farmName = getDisplayName();
   const filtersSummary = weaningFiltersSummary(filters, builder.mode, builder.selectedIds.size);
 
-  const select = <K extends keyof WeaningReportFilters>(
-    label: string,
-    key: K,
-    options: [WeaningReportFilters[K], string][],
-  ) => (
-    <select
-      aria-label={label}
-      className={REPORT_INPUT_CLASS}
-      value={filters[key]}
-      onChange={(e) => setFilters((f) => ({ ...f, [key]: e.target.value }))}
-    >
-      {options.map(([value, text]) => (
-        <option key={value} value={value}>
-          {text}
-        </option>
-      ))}
-    </select>
-  );
+  const select = filterSelects(filters, setFilters);
 
   return (
     <ExportReportModal
