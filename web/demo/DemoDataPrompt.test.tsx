@@ -7,7 +7,9 @@ MotionGlobalConfig.skipAnimations = true;
 
 const env = vi.hoisted(() => ({
   counts: { animals: 0, sales: 0 } as Record<string, number>,
-  insert: vi.fn(async (..._args: unknown[]) => undefined),
+  insert: vi.fn<(userId: string, farmId: string | null, kind: string) => Promise<undefined>>(
+    async () => undefined,
+  ),
   hasDemo: false,
   confetti: vi.fn(),
   bump: vi.fn(),

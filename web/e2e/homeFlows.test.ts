@@ -1,6 +1,8 @@
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Page } from 'playwright-core';
+import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
 
@@ -25,6 +27,9 @@ async function throughWizard(page: Page, account: Account, farm: string) {
 }
 
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
+const demoRankingRow = (page: Page) =>
+  page.locator('[data-ranking] .sr-code', { hasText: /^BUF-\d{3}$/ }).first();
+
 const offer = (page: Page) => page.getByRole('dialog', { name: '¿Quieres ver la app en acción?' });
 
 describe.skipIf(!cloud)(
@@ -68,6 +73,56 @@ describe.skipIf(!cloud)(
       await page.getByText('1 de 5 completados').or(page.getByText('2 de 5 completados')).waitFor();
       expect(await offer(page).count()).toBe(0);
       await page.close();
+    });
+
+    it('"Búfalos" loads the demo and the Situation Room shows its cards, pictured in two themes and widths', async () => {
+      const account = await confirmedAccount(cloud as unknown as RunningCloud, 'bufalos');
+      // Its own browser: the shared one keeps the earlier flow's account signed in.
+      const own = await launchBrowser({ width: 1440, height: 900 }, { timezoneId: 'America/Caracas' });
+      try {
+        const page = await own.context.newPage();
+        await page.clock.setFixedTime(new Date('2026-03-05T21:00:00-04:00'));
+        await throughWizard(page, account, 'Hato Búfalo');
+        await offer(page).waitFor();
+        await page.getByRole('button', { name: /Búfalos/ }).click();
+        await page.getByRole('status', { name: 'Cargando datos de ejemplo' }).waitFor();
+        // The insertion writes hundreds of rows; the bound is for a loaded machine.
+        await offer(page).waitFor({ state: 'detached', timeout: 180_000 });
+
+        const room = page.getByTestId('situation-room');
+        await room
+          .getByTestId('sr-date-line')
+          .filter({ hasText: /\d+ cabezas/ })
+          .waitFor();
+        await room.getByRole('tab', { name: 'Todo' }).click();
+        await demoRankingRow(page).waitFor();
+        await room.locator('[data-kpi] .sr-kpi-value').first().waitFor();
+        expect(await page.getByText(/de 5 completados/).count()).toBe(0);
+        expect(await room.locator('[data-kpi]').count()).toBeGreaterThan(0);
+
+        for (const theme of ['notion', 'military']) {
+          await page.evaluate((t) => {
+            localStorage.setItem('app-theme', t);
+            localStorage.setItem('app-theme-manual', 'true');
+          }, theme);
+          await page.setViewportSize({ width: 1440, height: 900 });
+          await page.reload();
+          await demoRankingRow(page).waitFor();
+          expect(await page.evaluate(() => document.body.className)).toContain(`theme-${theme}`);
+          // The offer stays away once the demo is in.
+          expect(await offer(page).count()).toBe(0);
+          for (const [width, height] of [
+            [1440, 900],
+            [375, 1800],
+          ] as const) {
+            await page.setViewportSize({ width, height });
+            await demoRankingRow(page).waitFor();
+            await screenshotAtRest(page, `${artifactsDir()}situation-room-bufalo-${theme}-${width}.png`);
+          }
+        }
+      } finally {
+        await own.close();
+      }
     });
   },
 );
