@@ -27,8 +27,9 @@ async function throughWizard(page: Page, account: Account, farm: string) {
 }
 
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
-const demoRankingRow = (page: Page) =>
-  page.locator('[data-ranking] .sr-code', { hasText: /^BUF-\d{3}$/ }).first();
+// The demo's milk shows as a daily figure above zero on its card.
+const demoMilkFigure = (page: Page) =>
+  page.locator('[data-kpi] .sr-kpi-value', { hasText: /^[1-9][\d.,]*\s*lts\/d[ií]a$/i }).first();
 
 const offer = (page: Page) => page.getByRole('dialog', { name: '¿Quieres ver la app en acción?' });
 
@@ -92,10 +93,10 @@ describe.skipIf(!cloud)(
         const room = page.getByTestId('situation-room');
         await room
           .getByTestId('sr-date-line')
-          .filter({ hasText: /\d+ cabezas/ })
+          .filter({ hasText: /\d+ cabezas/i })
           .waitFor();
         await room.getByRole('tab', { name: 'Todo' }).click();
-        await demoRankingRow(page).waitFor();
+        await demoMilkFigure(page).waitFor();
         await room.locator('[data-kpi] .sr-kpi-value').first().waitFor();
         expect(await page.getByText(/de 5 completados/).count()).toBe(0);
         expect(await room.locator('[data-kpi]').count()).toBeGreaterThan(0);
@@ -107,7 +108,7 @@ describe.skipIf(!cloud)(
           }, theme);
           await page.setViewportSize({ width: 1440, height: 900 });
           await page.reload();
-          await demoRankingRow(page).waitFor();
+          await demoMilkFigure(page).waitFor();
           expect(await page.evaluate(() => document.body.className)).toContain(`theme-${theme}`);
           // The offer stays away once the demo is in.
           expect(await offer(page).count()).toBe(0);
@@ -116,7 +117,7 @@ describe.skipIf(!cloud)(
             [375, 1800],
           ] as const) {
             await page.setViewportSize({ width, height });
-            await demoRankingRow(page).waitFor();
+            await demoMilkFigure(page).waitFor();
             await screenshotAtRest(page, `${artifactsDir()}situation-room-bufalo-${theme}-${width}.png`);
           }
         }
