@@ -12,6 +12,8 @@ export default {
     './modules/**/*.{ts,tsx}',
     './reports/**/*.{ts,tsx}',
     './demo/**/*.{ts,tsx}',
+    './assistant/**/*.{ts,tsx}',
+    './data/**/*.{ts,tsx}',
   ],
   theme: {
     extend: {

@@ -114,7 +114,7 @@ describe.skipIf(!cloud)(
           expect(await offer(page).count()).toBe(0);
           for (const [width, height] of [
             [1440, 900],
-            [375, 1800],
+            [375, 812],
           ] as const) {
             await page.setViewportSize({ width, height });
             await demoMilkFigure(page).waitFor();
