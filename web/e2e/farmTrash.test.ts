@@ -6,6 +6,7 @@ import { launchBrowser, type Browser } from './harness/browser';
 import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
+import { demoOfferAnswered } from './harness/demoOffer';
 
 const cloud = inject('cloud');
 const origin = inject('pageOrigin');
@@ -44,6 +45,7 @@ describe.skipIf(!cloud)('the farm trash, the farm profile and the create-farm di
     owner = await confirmedAccount(cloud as unknown as RunningCloud, 'papelera');
     browser = await launchBrowser();
     page = await browser.context.newPage();
+    await demoOfferAnswered(page, owner.userId);
     await page.goto(origin);
     await page.getByLabel('Email', { exact: true }).fill(owner.email);
     await page.getByLabel('Contraseña', { exact: true }).fill(owner.password);

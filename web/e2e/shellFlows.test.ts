@@ -4,6 +4,7 @@ import type { Page } from 'playwright-core';
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { demoOfferAnswered } from './harness/demoOffer';
 import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
@@ -32,6 +33,7 @@ async function signIn(page: Page, account: Account) {
     },
     [account.userId, TUTORIAL_MODULES] as const,
   );
+  await demoOfferAnswered(page, account.userId);
   await page.goto(origin);
   await page.getByLabel('Email', { exact: true }).fill(account.email);
   await page.getByLabel('Contraseña', { exact: true }).fill(account.password);
@@ -130,7 +132,7 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     await page.getByTestId('main-layout').waitFor();
     await expect(page.getByTestId('setup-wizard').count()).resolves.toBe(0);
     await expect.poll(() => sidebarModules(page)).toEqual(beef);
-    await page.locator('[data-testid="pending-module"][data-module="situation"]').waitFor();
+    await page.getByTestId('situation-room').waitFor();
     await page.screenshot({ path: join(artifactsDir(), 'shell-desktop.png') });
   });
 

@@ -6,6 +6,7 @@ import { launchBrowser, type Browser } from './harness/browser';
 import type { RunningCloud } from './harness/cloud';
 import { verifyLink, waitForMail } from './harness/outbox';
 import { confirmedAccount } from './farm-harness/buildHarness';
+import { demoOfferAnswered } from './harness/demoOffer';
 
 const cloud = inject('cloud');
 const origin = inject('pageOrigin');
@@ -111,6 +112,7 @@ describe.skipIf(!cloud)('the shell as a new user meets it', () => {
     browser = await launchBrowser();
     page = await browser.context.newPage();
     await hideTutorials(page, owner);
+    await demoOfferAnswered(page, owner.userId);
     await page.goto(origin);
     await signIn(page, owner.email, owner.password);
     await page.getByLabel('Nombre de tu finca').fill('Los Samanes');

@@ -7,6 +7,7 @@ import { verifyLink, waitForMail } from './harness/outbox';
 import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
+import { demoOfferAnswered } from './harness/demoOffer';
 
 const cloud = inject('cloud') as unknown as RunningCloud | undefined;
 const origin = inject('pageOrigin');
@@ -71,6 +72,7 @@ describe.skipIf(!cloud)('team members in the team section', () => {
     page.on('request', (r) => {
       if (r.url().includes('/functions/v1/invite-member')) invites.push(r.postDataJSON());
     });
+    await demoOfferAnswered(page, owner.userId);
     await page.goto(origin);
     await page.getByLabel('Email', { exact: true }).fill(owner.email);
     await page.getByLabel('Contraseña', { exact: true }).fill(owner.password);

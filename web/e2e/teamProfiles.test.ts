@@ -6,6 +6,7 @@ import { launchBrowser, type Browser } from './harness/browser';
 import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
+import { demoOfferAnswered } from './harness/demoOffer';
 
 const cloud = inject('cloud');
 const origin = inject('pageOrigin');
@@ -28,6 +29,7 @@ describe.skipIf(!cloud)('local profiles in the team section', () => {
       const m = /\/rest\/v1\/rpc\/([a-z_]+)/.exec(r.url());
       if (m) rpcCalls.push(m[1]);
     });
+    await demoOfferAnswered(page, owner.userId);
     await page.goto(origin);
     await page.getByLabel('Email', { exact: true }).fill(owner.email);
     await page.getByLabel('Contraseña', { exact: true }).fill(owner.password);
