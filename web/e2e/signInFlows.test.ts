@@ -37,7 +37,10 @@ describe.skipIf(!cloud)('accounts against the local cloud', () => {
     page = await browser.context.newPage();
     // The accounts made here have no data, so the demo offer greets them; these flows close it.
     await page.addLocatorHandler(page.getByTestId('demo-prompt-backdrop'), async () => {
-      await page.getByRole('button', { name: 'Cerrar' }).first().click();
+      await page
+        .locator('[aria-labelledby="demo-prompt-title"]')
+        .getByRole('button', { name: 'Cerrar' })
+        .click();
     });
     await page.goto(origin);
   });
