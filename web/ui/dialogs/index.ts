@@ -1,2 +1,3 @@
 export { Modal, type ModalSize } from './Modal';
 export { Sheet } from './Sheet';
+export { TitledDialog } from './TitledDialog';

@@ -17,7 +17,7 @@ import {
   DURATION_CHOICES,
   type MedicationRow,
 } from '../services/treatmentForm';
-import { HealthDialog } from './HealthDialog';
+import { TitledDialog } from '@/ui/dialogs';
 import { LoteSelect } from './LoteSelect';
 import { FIELD_CLASS, INPUT_CLASS, LABEL_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
 
@@ -119,7 +119,7 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
   };
 
   return (
-    <HealthDialog
+    <TitledDialog
       title={treatment ? 'Editar Tratamiento' : 'Nuevo Tratamiento Activo'}
       titleId="active-form-title"
       onClose={onCancel}
@@ -503,6 +503,6 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
         </div>
       </form>
       <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />
-    </HealthDialog>
+    </TitledDialog>
   );
 }

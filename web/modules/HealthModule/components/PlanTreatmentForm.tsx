@@ -10,7 +10,7 @@ import {
 } from '../services/planRules';
 import type { PlanTreatment } from '../services/planTypes';
 import { AnimalSearchField } from './AnimalSearchField';
-import { HealthDialog } from './HealthDialog';
+import { TitledDialog } from '@/ui/dialogs';
 import { LoteSelect } from './LoteSelect';
 import { FIELD_CLASS, INPUT_CLASS, LABEL_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
 
@@ -84,7 +84,7 @@ export function PlanTreatmentForm({ treatment, onSave, onCancel }: PlanTreatment
   };
 
   return (
-    <HealthDialog
+    <TitledDialog
       title={treatment ? 'Editar Tratamiento' : 'Nuevo Tratamiento'}
       titleId="plan-form-title"
       onClose={onCancel}
@@ -248,6 +248,6 @@ export function PlanTreatmentForm({ treatment, onSave, onCancel }: PlanTreatment
           </button>
         </div>
       </form>
-    </HealthDialog>
+    </TitledDialog>
   );
 }

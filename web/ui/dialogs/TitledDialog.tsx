@@ -1,8 +1,8 @@
 import type { ReactNode } from 'react';
 import { X } from 'lucide-react';
-import { Modal, type ModalSize } from '@/ui/dialogs';
+import { Modal, type ModalSize } from './Modal';
 
-interface HealthDialogProps {
+interface TitledDialogProps {
   title: string;
   titleId: string;
   onClose: () => void;
@@ -10,8 +10,8 @@ interface HealthDialogProps {
   size?: ModalSize;
 }
 
-/** A titled window of the health screen with its close button. */
-export function HealthDialog({ title, titleId, onClose, children, size = 'lg' }: HealthDialogProps) {
+/** A window with a title bar and a close button over its scrolling content. */
+export function TitledDialog({ title, titleId, onClose, children, size = 'lg' }: TitledDialogProps) {
   return (
     <Modal isOpen onClose={onClose} size={size} labelledBy={titleId} closeOnBackdrop={false}>
       <div className="flex max-h-[90vh] flex-col rounded-xl border border-edge bg-surface-card text-content">
