@@ -14,16 +14,13 @@ constexpr std::array<std::string_view, 3> kPinFunctions = {"create_profile", "se
 
 }  // namespace
 
-bool carries_secret(const std::string& raw_path) {
-  // The API reads the path decoded, so "validate%5Fprofile_pin" reaches the same function.
-  const std::string path = http::percent_decode(raw_path);
-  constexpr std::string_view prefix = "/rest/v1/rpc/";
+bool carries_secret(const std::string& path) {
+  constexpr std::string_view prefix = "/rest/v1";
   if (path.rfind(prefix, 0) != 0) return false;
-  std::string_view name(path);
-  name.remove_prefix(prefix.size());
-  while (!name.empty() && name.back() == '/') name.remove_suffix(1);
+  const auto name = http::called_function(path.substr(prefix.size()));
+  if (!name) return false;
   for (const auto f : kPinFunctions) {
-    if (name == f) return true;
+    if (*name == f) return true;
   }
   return false;
 }

@@ -15,6 +15,8 @@ TEST(LogRedaction, HidesErrorsOfTheRequestsThatCarryAPin) {
       {"/rest/v1/rpc/set_profile_pin", true},
       {"/rest/v1/rpc/set_profile_pin/", true},
       {"/rest/v1/rpc/validate%5Fprofile%5Fpin", true},
+      {"/rest/v1//rpc/create_profile", true},
+      {"/rest/v1/%72pc/set_profile_pin", true},
       {"/rest/v1/rpc/update_profile", false},
       {"/rest/v1/rpc/list_profiles_for_account", false},
       {"/rest/v1/local_profiles", false},

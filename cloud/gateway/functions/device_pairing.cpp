@@ -3,19 +3,18 @@
 #include <cctype>
 #include <chrono>
 
+#include "functions/helpers.hpp"
+#include "http/url.hpp"
+
 namespace corralix::cloud::functions {
 
 using nlohmann::json;
 
-bool pairing_try_allowed(Gateway& gateway, const std::string& kind, const std::string& address,
-                         int limit) {
-  return gateway.limiter.allow("pairing-" + kind + ":" + address, limit, std::chrono::seconds(60));
-}
-
 std::optional<http::Response> peek_rate_refusal(Gateway& gateway, const http::Request& request,
                                                 const std::string& rest_path) {
-  if (rest_path != "/rpc/peek_pairing_invitation") return std::nullopt;
-  if (pairing_try_allowed(gateway, "peek", request.remote_address, kPeeksPerMinute)) {
+  if (http::called_function(rest_path) != "peek_pairing_invitation") return std::nullopt;
+  if (within_rate(gateway, "pairing-peek:" + request.remote_address, kPeeksPerMinute,
+                  std::chrono::seconds(60))) {
     return std::nullopt;
   }
   auto res = http::json_response(429, json{{"code", "429"}, {"message", kRateLimitText}}.dump());

@@ -19,10 +19,6 @@ inline constexpr int kResumesPerMinute = 30;
 // The text of a refusal for too many tries; the page looks for "Rate limit" in it.
 inline constexpr const char* kRateLimitText = "Rate limit exceeded: demasiados intentos";
 
-// False when the address used up `limit` tries of `kind` this minute.
-bool pairing_try_allowed(Gateway& gateway, const std::string& kind, const std::string& address,
-                         int limit);
-
 // /rest/v1/rpc/peek_pairing_invitation is a database function, but guessing codes through it is
 // limited per address as redeeming is: the 429 answer when the address is over, else nothing.
 std::optional<http::Response> peek_rate_refusal(Gateway& gateway, const http::Request& request,

@@ -10,7 +10,8 @@ namespace corralix::cloud::functions {
 using nlohmann::json;
 
 FunctionResponse device_resume(const FunctionRequest& req, Gateway& g) {
-  if (!pairing_try_allowed(g, "resume", req.remote_address, kResumesPerMinute)) {
+  if (!within_rate(g, "pairing-resume:" + req.remote_address, kResumesPerMinute,
+                   std::chrono::seconds(60))) {
     return {429, {{"ok", false}, {"error", kRateLimitText}}};
   }
   const auto secret = body_text(req.body, "device_secret");

@@ -16,15 +16,16 @@ bool within_rate(Gateway& gateway, const std::string& key, int limit, std::chron
   return gateway.limiter.allow("fn:" + key, limit, window);
 }
 
-std::optional<FunctionResponse> rate_limited(Gateway& gateway, const std::string& key, int limit,
-                                             std::chrono::seconds window) {
+std::optional<FunctionResponse> rate_limited(
+    Gateway& gateway, const std::string& key, int limit, std::chrono::seconds window,
+    const std::function<std::string(int seconds)>& message) {
   const std::string k = "fn:" + key;
   if (gateway.limiter.allow(k, limit, window)) return std::nullopt;
   const int wait = std::max(1, gateway.limiter.retry_after(k, limit, window));
-  FunctionResponse out{429,
-                       {{"error", "Demasiadas solicitudes. Espera " + std::to_string(wait) +
-                                      " s e inténtalo de nuevo."},
-                        {"retry_after_seconds", wait}}};
+  const std::string text = message ? message(wait)
+                                   : "Demasiadas solicitudes. Espera " + std::to_string(wait) +
+                                         " s e inténtalo de nuevo.";
+  FunctionResponse out{429, {{"error", text}, {"retry_after_seconds", wait}}};
   out.headers["Retry-After"] = std::to_string(wait);
   return out;
 }

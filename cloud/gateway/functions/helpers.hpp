@@ -19,8 +19,10 @@ bool within_rate(Gateway& gateway, const std::string& key, int limit, std::chron
 
 // Counts one call of `key` against `limit` in `window`. When the limit is used up, the 429
 // answer: {"error": message with the wait, "retry_after_seconds": n} and a Retry-After header.
-std::optional<FunctionResponse> rate_limited(Gateway& gateway, const std::string& key, int limit,
-                                             std::chrono::seconds window);
+// `message` words the wait in seconds for functions whose page expects a text of its own.
+std::optional<FunctionResponse> rate_limited(
+    Gateway& gateway, const std::string& key, int limit, std::chrono::seconds window,
+    const std::function<std::string(int seconds)>& message = {});
 
 // Runs `work` in one transaction as the caller (row-level security applies); commits when it
 // returns, rolls back when it throws.

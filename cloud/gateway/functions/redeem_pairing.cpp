@@ -10,7 +10,8 @@ namespace corralix::cloud::functions {
 using nlohmann::json;
 
 FunctionResponse redeem_pairing(const FunctionRequest& req, Gateway& g) {
-  if (!pairing_try_allowed(g, "redeem", req.remote_address, kRedeemsPerMinute)) {
+  if (!within_rate(g, "pairing-redeem:" + req.remote_address, kRedeemsPerMinute,
+                   std::chrono::seconds(60))) {
     return {200, {{"ok", false}, {"error", kRateLimitText}}};
   }
   // 256 random bits; the database keeps only their hash.

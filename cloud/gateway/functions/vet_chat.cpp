@@ -149,14 +149,11 @@ std::string vet_chat_instructions(const json& client_context,
 FunctionResponse vet_chat(const FunctionRequest& req, Gateway& g) {
   if (req.method != "POST") return error(405, "Usa POST para consultar al asistente.");
   const int limit = std::max(1, g.settings.vet_chat_requests_per_minute);
-  const std::string rate_key = "fn:vet-chat:" + req.caller.user_id;
-  if (!g.limiter.allow(rate_key, limit, kRateWindow)) {
-    const int wait = std::max(1, g.limiter.retry_after(rate_key, limit, kRateWindow));
-    FunctionResponse res =
-        error(429, "Limite de uso alcanzado. Intenta en " + std::to_string(wait) + " segundos.");
-    res.body["retry_after_seconds"] = wait;
-    res.headers["Retry-After"] = std::to_string(wait);
-    return res;
+  if (auto refused =
+          rate_limited(g, "vet-chat:" + req.caller.user_id, limit, kRateWindow, [](int wait) {
+            return "Limite de uso alcanzado. Intenta en " + std::to_string(wait) + " segundos.";
+          })) {
+    return *refused;
   }
   if (!req.body.is_object()) return error(400, "No se proporcionó un mensaje.");
   auto message = req.body.find("message");

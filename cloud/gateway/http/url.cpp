@@ -1,5 +1,7 @@
 #include "http/url.hpp"
 
+#include <string_view>
+
 namespace corralix::cloud::http {
 
 namespace {
@@ -61,6 +63,17 @@ std::map<std::string, std::string> query_params(const std::string& query) {
     start = end + 1;
   }
   return out;
+}
+
+std::optional<std::string> called_function(const std::string& api_path) {
+  const std::string decoded = percent_decode(api_path);
+  std::string_view path = decoded;
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  if (path.substr(0, 4) != "rpc/") return std::nullopt;
+  path.remove_prefix(4);
+  if (path.empty() || path.find('/') != std::string_view::npos) return std::nullopt;
+  return std::string(path);
 }
 
 }  // namespace corralix::cloud::http
