@@ -1,6 +1,7 @@
 // The backup download: every list of the active farm read whole, written as one JSON file.
 import { supabase } from '@/core/supabase';
 import { getServiceContext } from '@/core/serviceContext';
+import { readAllRows } from '@/core/readAllRows';
 import { saveFile } from '@/platform/bridge';
 import {
   BACKUP_LISTS,
@@ -25,33 +26,18 @@ export const NO_ACTIVE_FARM = 'No hay una hacienda activa. Elige una hacienda y 
 export const unreadTablesMessage = (tables: string[]) =>
   `No se pudieron leer las tablas ${tables.join(', ')}. No se guardó ningún archivo; revisa la conexión y vuelve a intentar.`;
 
-/**
- * Every row of one table for the user and farm, in primary-key order. Pages follow one another
- * until an empty page, or one shorter than an earlier one (the server's cap never shrinks).
- */
-async function readWholeTable(
-  table: string,
-  select: string,
-  userId: string,
-  haciendaId: string,
-): Promise<Row[]> {
-  const rows: Row[] = [];
-  let longest = 0;
-  for (;;) {
+/** Every row of one table for the user and farm, in primary-key order. */
+const readWholeTable = (table: string, select: string, userId: string, haciendaId: string) =>
+  readAllRows<Row>(async (from, to) => {
     const { data, error } = await supabase
       .from(table)
       .select(select)
       .eq('user_id', userId)
       .eq('hacienda_id', haciendaId)
       .order('id')
-      .range(rows.length, rows.length + BACKUP_PAGE_ROWS - 1);
-    if (error) throw error;
-    const batch = (data ?? []) as unknown as Row[];
-    rows.push(...batch);
-    if (batch.length === 0 || batch.length < longest) return rows;
-    longest = batch.length;
-  }
-}
+      .range(from, to);
+    return { data: data as unknown as Row[] | null, error };
+  }, BACKUP_PAGE_ROWS);
 
 const describe = (error: unknown) => (error instanceof Error ? error.message : String(error));
 

@@ -3,7 +3,7 @@ import { getServiceContext, profileStamp, requireHaciendaId, withHacienda } from
 import { invalidateAnimals } from '@/core/animals/animalService';
 import { animalTypeLabel, sexLabel } from './animalLabels';
 import { movementSign } from './movementSign';
-import { readAllRows } from './readAllRows';
+import { readAllRows } from '@/core/readAllRows';
 import type { ExitType } from './inventoryTypes';
 
 export interface AnimalExitResult {

@@ -5,7 +5,7 @@ import { getServiceContext, withHacienda } from '@/core/serviceContext';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { inventoryKeys } from './inventoryKeys';
 import { distinctOwnerNames } from './ownerNames';
-import { readAllRows } from './readAllRows';
+import { readAllRows } from '@/core/readAllRows';
 
 /** Every owner name of the farm's ledger, one written form each. */
 export async function loadInventoryOwnerNames(): Promise<string[]> {

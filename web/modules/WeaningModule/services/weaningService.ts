@@ -1,5 +1,6 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext, withHacienda } from '@/core/serviceContext';
+import { readAllRows } from '@/core/readAllRows';
 import { loadReproductionAnimalSummaries, normalizeSpecies } from '@/modules/ReproductionModule';
 import { isWeaningModuleMissing, throwWeaningFailure } from './weaningErrors';
 import { daysBetween, parseLocalDate, todayAtLocalMidnight } from './weaningDays';
@@ -70,17 +71,15 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
     // A long id list costs the server far more per id than reading the farm's births whole
     // (500 listed ids took as long as 20,000 rows), so a large board pages through them instead.
     const wanted = new Set(birthIds);
-    for (let start = 0; ; start += BIRTH_PAGE) {
-      const farmBirths = withHacienda(
+    const farmBirths = await readAllRows<Row>(async (from, to) => {
+      const { data, error: birthError } = await withHacienda(
         supabase.from('births').select(BIRTH_COLUMNS).order('id', { ascending: true }),
         haciendaId,
-      );
-      const { data, error: birthError } = await farmBirths.range(start, start + BIRTH_PAGE - 1);
+      ).range(from, to);
       if (birthError) throwWeaningFailure(birthError, 'No se pudo cargar nacimientos para destete');
-      const rows = (data ?? []) as unknown as Row[];
-      keep(rows.filter((row) => wanted.has(String(row.id))));
-      if (rows.length < BIRTH_PAGE) break;
-    }
+      return { data: data as unknown as Row[] | null, error: null };
+    }, BIRTH_PAGE);
+    keep(farmBirths.filter((row) => wanted.has(String(row.id))));
   }
 
   const today = todayAtLocalMidnight();
