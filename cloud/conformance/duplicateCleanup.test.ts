@@ -57,11 +57,16 @@ async function loggedClient(cloud: FarmCloud, user: FarmUser): Promise<Logged> {
         const method = init?.method ?? "GET";
         const table = url.pathname.split("/rest/v1/")[1] ?? "";
         if (table) {
+          // A delete names its ids in the address; a function call in its body.
           const ids =
             url.searchParams
               .get("id")
               ?.match(/^in\.\((.*)\)$/)?.[1]
-              .split(",").length ?? 0;
+              .split(",").length ??
+            (table.startsWith("rpc/") && typeof init?.body === "string"
+              ? ((JSON.parse(init.body) as { p_ids?: unknown[] }).p_ids
+                  ?.length ?? 0)
+              : 0);
           logged.log.push({ method, table, ids });
           if (method === "DELETE") {
             const n = (deletes.get(table) ?? 0) + 1;
@@ -271,8 +276,107 @@ describe.skipIf(!cloudBinary())(
       expect(await count(ana, "sales", other)).toBe(2);
     });
 
-    // Births are written only by their SQL functions, so the page cannot add copies here; that the
-    // run never reaches them is what counts.
+    it("births: copies go through their checked function in batches, the calves and the herd ledger stay, another farm is untouched", async () => {
+      const mine = await newFarm(ana, "Partos");
+      const other = await newFarm(ana, "Partos otra");
+      const [calf] = await must(
+        ana.client
+          .from("animals")
+          .insert({ hacienda_id: mine, code: "CRIA-1" })
+          .select("id"),
+      );
+      const birth = { date: "2025-01-05", sex: "hembra", mother_id: "M-1" };
+      await must(
+        ana.client.rpc("insert_demo_births", {
+          p_hacienda_id: mine,
+          p_rows: [
+            { ...birth, child_animal_id: calf.id },
+            ...Array.from({ length: 101 }, () => birth),
+            { ...birth, sex: "macho" },
+          ],
+        }),
+      );
+      await must(
+        ana.client.rpc("insert_demo_births", {
+          p_hacienda_id: other,
+          p_rows: [birth, birth],
+        }),
+      );
+      // Two copies carry the calf's ledger movement; at most one of them is kept.
+      const withMovement = await must(
+        ana.client.from("births").select("id").eq("hacienda_id", mine).limit(2),
+      );
+      await insertMany(
+        ana,
+        "inventory_movements",
+        withMovement.map((b: { id: string }) => ({
+          hacienda_id: mine,
+          birth_id: b.id,
+          quantity: 1,
+          action: "Nacimiento",
+        })),
+      );
+
+      const logged = await loggedClient(cloud!, ana);
+      const result = await removeDuplicates(
+        "births",
+        CLEANUP_TABLES[2].keys,
+        "id",
+        depsFor(logged, ana.userId, mine),
+      );
+      expect(result).toEqual({
+        table: "births",
+        initial: 103,
+        removed: 101,
+        remaining: 2,
+      });
+      expect(
+        logged.log
+          .filter((r) => r.method !== "GET")
+          .map((r) => [r.table, r.ids]),
+      ).toEqual([
+        ["rpc/cleanup_delete_births", 100],
+        ["rpc/cleanup_delete_births", 1],
+      ]);
+      expect(await count(ana, "births", mine)).toBe(2);
+      expect(await count(ana, "births", other)).toBe(2);
+      expect(await count(ana, "inventory_movements", mine)).toBe(2);
+      expect(await count(ana, "animals", mine)).toBe(1);
+    });
+
+    it("the births function refuses another user's farm and leaves another user's ids alone", async () => {
+      const farm = await newFarm(ana, "Partos de Ana");
+      await must(
+        ana.client.rpc("insert_demo_births", {
+          p_hacienda_id: farm,
+          p_rows: [{ date: "2025-01-05" }, { date: "2025-01-05" }],
+        }),
+      );
+      const ids = (
+        await must(
+          ana.client.from("births").select("id").eq("hacienda_id", farm),
+        )
+      ).map((b: { id: string }) => b.id);
+      const eva = await newFarmUser(cloud!, "eva");
+      const evasFarm = await newFarm(eva, "Finca de Eva");
+
+      const refused = await eva.client.rpc("cleanup_delete_births", {
+        p_hacienda_id: farm,
+        p_ids: ids,
+      });
+      expect(refused.error).toMatchObject({
+        code: "42501",
+        message: "No tienes acceso a esa hacienda.",
+      });
+      const intoHers = await eva.client.rpc("cleanup_delete_births", {
+        p_hacienda_id: evasFarm,
+        p_ids: ids,
+      });
+      expect(intoHers).toMatchObject({ data: 0, error: null });
+      expect(await count(ana, "births", farm)).toBe(2);
+    });
+
+    // The run stops at the failing batch, before births.
     it("a delete failing in the second treatments batch keeps what was done and stops", async () => {
       const farm = await newFarm(ana, "Fallo");
       await insertMany(ana, "sales", [sale(farm), sale(farm)]);

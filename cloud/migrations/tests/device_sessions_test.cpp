@@ -110,6 +110,8 @@ const std::set<std::string> kOpenToDevices = {
     // The example data's births, within the caller's reachable farms.
     "insert_demo_births",
     "delete_demo_births",
+    // The duplicate clean-up's births, as far as the farm row rule lets its other deletes reach.
+    "cleanup_delete_births",
 };
 
 // Functions that administer the account: a device session is refused (42501).
@@ -321,6 +323,32 @@ TEST_F(DeviceSessions, AnUnlockedProfileReachesOnlyItsFarmsAndStampsItsRows) {
   EXPECT_EQ(unlock(device, "1234"), "true");
   superuser("select public.resume_paired_device('h1', null, null)");
   EXPECT_EQ(as_device(device, "select count(*) from public.lotes"), "0");
+}
+
+TEST_F(DeviceSessions, TheBirthCleanUpReachesOnlyTheUnlockedProfilesFarms) {
+  const std::string north =
+      superuser("insert into public.births (user_id, hacienda_id) values ($1, $2) returning id",
+                {kAna, farm_a});
+  const std::string south =
+      superuser("insert into public.births (user_id, hacienda_id) values ($1, $2) returning id",
+                {kAna, farm_b});
+  EXPECT_EQ(
+      failure_as_device(device, "select public.cleanup_delete_births($1::uuid, array[$2::uuid])",
+                        {farm_a, north}),
+      "42501: No tienes acceso a esa hacienda.");
+  EXPECT_EQ(unlock(device, "1234"), "true");
+  EXPECT_EQ(as_device(device, "select public.cleanup_delete_births($1::uuid, array[$2::uuid])",
+                      {farm_a, north}),
+            "1");
+  EXPECT_EQ(
+      failure_as_device(device, "select public.cleanup_delete_births($1::uuid, array[$2::uuid])",
+                        {farm_b, south}),
+      "42501: No tienes acceso a esa hacienda.");
+  // Another farm's id among the ids is left alone.
+  EXPECT_EQ(as_device(device, "select public.cleanup_delete_births($1::uuid, array[$2::uuid])",
+                      {farm_a, south}),
+            "0");
+  EXPECT_EQ(superuser("select count(*) from public.births"), "1");
 }
 
 TEST_F(DeviceSessions, APersonalDeviceListsAndUnlocksOnlyItsProfile) {

@@ -72,6 +72,24 @@ async function readAll(
   }
 }
 
+/**
+ * Births are written only through checked functions (the page reads them), so their copies go
+ * through the one made for this clean-up; every other table is deleted from directly.
+ */
+async function deleteBatch(
+  deps: CleanupDeps,
+  table: string,
+  userId: string,
+  farmId: string,
+  ids: string[],
+): Promise<void> {
+  const { error } =
+    table === 'births'
+      ? await deps.client.rpc('cleanup_delete_births', { p_hacienda_id: farmId, p_ids: ids })
+      : await deps.client.from(table).delete().eq('user_id', userId).in('id', ids).eq('hacienda_id', farmId);
+  if (error) throw error;
+}
+
 export async function removeDuplicates(
   table: string,
   keys: readonly string[],
@@ -92,13 +110,7 @@ export async function removeDuplicates(
   }
 
   for (let i = 0; i < doomed.length; i += DELETE_BATCH) {
-    const { error } = await deps.client
-      .from(table)
-      .delete()
-      .eq('user_id', userId)
-      .in('id', doomed.slice(i, i + DELETE_BATCH))
-      .eq('hacienda_id', haciendaId);
-    if (error) throw error;
+    await deleteBatch(deps, table, userId, haciendaId, doomed.slice(i, i + DELETE_BATCH));
   }
   return { table, initial: rows.length, removed: doomed.length, remaining: rows.length - doomed.length };
 }
