@@ -5,7 +5,9 @@ import { HaciendaContext, type HaciendaContextValue } from '@/core/hacienda/haci
 const fakes = vi.hoisted(() => ({
   cleanup: vi.fn(),
   importText: vi.fn(),
+  clearAnimals: vi.fn(),
 }));
+vi.mock('@/core/animals/animalService', () => ({ clearAnimalCache: fakes.clearAnimals }));
 vi.mock('./cleanup/cleanupService', () => ({ cleanupAllDuplicates: fakes.cleanup }));
 vi.mock('./backupTools', () => ({ importBackupText: fakes.importText, downloadBackup: vi.fn() }));
 vi.mock('./sheets/GoogleSheetsSection', () => ({ GoogleSheetsSection: () => <p>hoja</p> }));
@@ -19,7 +21,7 @@ const showError = vi.fn();
 const confirmCalls = vi.fn();
 
 function mount(confirmAnswer: boolean, onDataImported?: () => void) {
-  render(
+  return render(
     <HaciendaContext.Provider value={{ bumpHaciendaVersion: bump } as unknown as HaciendaContextValue}>
       <DataManagementPanel
         confirm={async (request) => {
@@ -40,7 +42,7 @@ const table = (removed: number[]) =>
   removed.map((n, i) => ({ table: `t${i}`, initial: n, removed: n, remaining: 0 }));
 
 it('a declined confirmation shows nothing and mounts nothing again', async () => {
-  mount(false);
+  const { unmount } = mount(false);
   fireEvent.click(screen.getByRole('button', { name: '🧹 Eliminar Duplicados' }));
   await waitFor(() => expect(confirmCalls).toHaveBeenCalledTimes(1));
   expect(confirmCalls.mock.calls[0][0]).toMatchObject({ title: 'Eliminar Duplicados', type: 'danger' });
@@ -49,6 +51,8 @@ it('a declined confirmation shows nothing and mounts nothing again', async () =>
   expect(fakes.cleanup).not.toHaveBeenCalled();
   expect([showSuccess.mock.calls, showError.mock.calls, bump.mock.calls]).toEqual([[], [], []]);
   expect(document.querySelector('[data-testid="cleanup-notice"]')).toBeNull();
+  unmount();
+  expect(bump).not.toHaveBeenCalled();
 });
 
 it.each([
@@ -66,7 +70,7 @@ it.each([
     ['Error al limpiar duplicados: permission denied for table births'],
   ],
 ])(
-  'a clean-up %s toasts its outcome, removes its notice and mounts the screens again',
+  'a clean-up %s toasts its outcome, removes its notice and mounts the screens again once left',
   async (_n, run, ok, bad) => {
     let noticeSeen = false;
     fakes.cleanup.mockImplementation(async () => {
@@ -75,9 +79,12 @@ it.each([
         '🧹 Limpiando todas las tablas...';
       return run();
     });
-    mount(true);
+    const { unmount } = mount(true);
     fireEvent.click(screen.getByRole('button', { name: '🧹 Eliminar Duplicados' }));
-    await waitFor(() => expect(bump).toHaveBeenCalledTimes(1));
+    await waitFor(() => expect(showSuccess.mock.calls.length + showError.mock.calls.length).toBe(1));
+    expect(bump).not.toHaveBeenCalled();
+    unmount();
+    expect(bump).toHaveBeenCalledTimes(1);
     expect(noticeSeen).toBe(true);
     expect(document.querySelector('[data-testid="cleanup-notice"]')).toBeNull();
     expect(showSuccess.mock.calls.map((c) => c[0])).toEqual(ok);
@@ -111,4 +118,30 @@ it('a failed import shows the importer message in the danger style and calls not
   const result = await screen.findByTestId('import-result');
   expect([result.textContent, result.dataset.ok]).toEqual(['❌ Archivo inválido', 'false']);
   expect(imported).not.toHaveBeenCalled();
+});
+
+it.each([
+  ['a successful import', true, 1],
+  ['a failed import', false, 0],
+])('after %s the screens reload once the panel is left, not before', async (_n, success, bumps) => {
+  fakes.importText.mockResolvedValue({ success, message: success ? '✅ Importado' : '❌ No', stats: {} });
+  const { unmount } = mount(true);
+  fireEvent.change(screen.getByTestId('import-file'), { target: { files: [new File(['{}'], 'r.json')] } });
+  await screen.findByTestId('import-result');
+  expect(bump).not.toHaveBeenCalled();
+  expect(fakes.clearAnimals).toHaveBeenCalledTimes(bumps);
+  unmount();
+  expect(bump).toHaveBeenCalledTimes(bumps);
+});
+
+it('a clean-up still running when the panel is left mounts the screens again when it ends', async () => {
+  let finish: (results: unknown) => void = () => {};
+  fakes.cleanup.mockImplementation(() => new Promise((resolve) => (finish = resolve)));
+  const { unmount } = mount(true);
+  fireEvent.click(screen.getByRole('button', { name: '🧹 Eliminar Duplicados' }));
+  await waitFor(() => expect(fakes.cleanup).toHaveBeenCalled());
+  unmount();
+  expect(bump).not.toHaveBeenCalled();
+  finish(table([1]));
+  await waitFor(() => expect(bump).toHaveBeenCalledTimes(1));
 });

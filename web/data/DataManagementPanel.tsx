@@ -1,7 +1,8 @@
-import { useRef, useState, type ChangeEvent } from 'react';
+import { useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { Download, Loader2, Upload } from 'lucide-react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
-import type { ConfirmRequest } from '@/ui/notices';
+import { clearAnimalCache } from '@/core/animals/animalService';
+import { Z_LAYERS, type ConfirmRequest } from '@/ui/notices';
 import { downloadBackup, importBackupText } from './backupTools';
 import { importResultText } from './importResultText';
 import { GoogleSheetsSection } from './sheets/GoogleSheetsSection';
@@ -33,7 +34,8 @@ function showCleanupNotice(): () => void {
   notice.dataset.testid = 'cleanup-notice';
   notice.textContent = '🧹 Limpiando todas las tablas...';
   notice.className =
-    'fixed bottom-4 right-4 z-[1000] rounded-lg bg-semantic-warning px-4 py-3 font-bold text-white shadow-lg';
+    'fixed bottom-4 right-4 rounded-lg bg-semantic-warning px-4 py-3 font-bold text-white shadow-lg';
+  notice.style.zIndex = String(Z_LAYERS.CRITICAL);
   document.body.appendChild(notice);
   return () => notice.remove();
 }
@@ -50,7 +52,24 @@ export function DataManagementPanel({
   const [importResult, setImportResult] = useState<string | null>(null);
   const [exporting, setExporting] = useState(false);
   const [exportResult, setExportResult] = useState<string | null>(null);
-  const fileInput = useRef<HTMLInputElement>(null);
+  // An import or a clean-up changes the farm's rows under the module screens, which are mounted
+  // again to reload them. The settings dialog lies inside what that remounts, so it happens once
+  // the panel is left: at once it would close the dialog before its outcome could be read.
+  const changed = useRef(false);
+  const left = useRef(false);
+  const bumpRef = useRef(bumpHaciendaVersion);
+  bumpRef.current = bumpHaciendaVersion;
+  useEffect(() => {
+    left.current = false;
+    return () => {
+      left.current = true;
+      if (changed.current) bumpRef.current();
+    };
+  }, []);
+  const farmDataChanged = () => {
+    if (left.current) bumpRef.current();
+    else changed.current = true;
+  };
 
   const onFile = async (event: ChangeEvent<HTMLInputElement>) => {
     const input = event.target;
@@ -61,7 +80,11 @@ export function DataManagementPanel({
     try {
       const result = await importBackupText(await file.text());
       setImportResult(importResultText(result));
-      if (result.success) onDataImported?.();
+      if (result.success) {
+        clearAnimalCache();
+        farmDataChanged();
+        onDataImported?.();
+      }
     } catch (error) {
       console.error('Import failed:', error);
       setImportResult(`❌ Error al importar: ${failureText(error)}`);
@@ -105,7 +128,7 @@ export function DataManagementPanel({
       showError(`Error al limpiar duplicados: ${failureText(error)}`);
     } finally {
       removeNotice?.();
-      bumpHaciendaVersion();
+      farmDataChanged();
     }
   };
 
@@ -142,7 +165,6 @@ export function DataManagementPanel({
               'Seleccionar Archivo'
             )}
             <input
-              ref={fileInput}
               type="file"
               accept=".json"
               className="sr-only"
