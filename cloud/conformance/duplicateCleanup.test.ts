@@ -25,7 +25,7 @@ import {
 interface Logged {
   client: SupabaseClient;
   /** "METHOD table ids" of every table request. */
-  log: { method: string; table: string; ids: number }[];
+  log: { method: string; table: string; ids: number; select?: string }[];
   /** Makes the n-th DELETE of a table fail as the server would. */
   failDelete: { table: string; nth: number } | null;
 }
@@ -67,7 +67,14 @@ async function loggedClient(cloud: FarmCloud, user: FarmUser): Promise<Logged> {
               ? ((JSON.parse(init.body) as { p_ids?: unknown[] }).p_ids
                   ?.length ?? 0)
               : 0);
-          logged.log.push({ method, table, ids });
+          logged.log.push({
+            method,
+            table,
+            ids,
+            ...(method === "GET"
+              ? { select: url.searchParams.get("select") ?? "" }
+              : {}),
+          });
           if (method === "DELETE") {
             const n = (deletes.get(table) ?? 0) + 1;
             deletes.set(table, n);
@@ -330,6 +337,12 @@ describe.skipIf(!cloudBinary())(
         removed: 101,
         remaining: 2,
       });
+      // Only the columns the comparison needs are read.
+      expect(
+        new Set(
+          logged.log.filter((r) => r.method === "GET").map((r) => r.select),
+        ),
+      ).toEqual(new Set(["id,date,sex,mother_id,animal_type"]));
       expect(
         logged.log
           .filter((r) => r.method !== "GET")

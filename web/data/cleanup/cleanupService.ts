@@ -3,6 +3,7 @@
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { supabase } from '@/core/supabase';
 import { getServiceContext, type ServiceContext } from '@/core/serviceContext';
+import { readAllRows } from '@/core/readAllRows';
 
 export interface DuplicateCleanupResult {
   table: string;
@@ -22,11 +23,6 @@ export const CLEANUP_TABLES: readonly { table: string; keys: readonly string[] }
 ];
 
 export const DELETE_BATCH = 100;
-/**
- * Rows asked for per read. The service may return fewer (its per-request row cap), so a short
- * page does not mean the end: the scan goes on after the last id until a page comes back empty.
- */
-export const SCAN_PAGE = 1000;
 
 export const NO_ACTIVE_FARM = 'No hay una hacienda activa: elige una hacienda antes de eliminar duplicados.';
 
@@ -51,25 +47,29 @@ export function keyText(row: Record<string, unknown>, keys: readonly string[]): 
 
 type Row = Record<string, unknown> & { id: string };
 
-async function readAll(
+/** The user's rows of the farm, in order, with only the columns the comparison needs. */
+function readAll(
   deps: CleanupDeps,
   table: string,
+  keys: readonly string[],
   userId: string,
   farmId: string,
   orderColumn: string,
 ): Promise<Row[]> {
-  const rows: Row[] = [];
-  let after: unknown = null;
-  for (;;) {
-    let query = deps.client.from(table).select('*').eq('user_id', userId).eq('hacienda_id', farmId);
-    if (after !== null) query = query.gt(orderColumn, after as string);
-    const { data, error } = await query.order(orderColumn, { ascending: true }).limit(SCAN_PAGE);
-    if (error) throw error;
-    if (!data) throw new Error(`Error fetching ${table}`);
-    if (data.length === 0) return rows;
-    rows.push(...(data as Row[]));
-    after = (data[data.length - 1] as Row)[orderColumn];
-  }
+  const columns = [...new Set(['id', orderColumn, ...keys])].join(',');
+  return readAllRows<Row>(async (from, to) => {
+    const { data, error } = await deps.client
+      .from(table)
+      .select(columns)
+      .eq('user_id', userId)
+      .eq('hacienda_id', farmId)
+      .order(orderColumn, { ascending: true })
+      .range(from, to);
+    return {
+      data: data as unknown as Row[] | null,
+      error: error ?? (data ? null : new Error(`Error fetching ${table}`)),
+    };
+  });
 }
 
 /**
@@ -99,7 +99,7 @@ export async function removeDuplicates(
   const { userId, haciendaId } = await deps.context();
   // Without a farm the filter would fall away and other farms' rows would count as copies.
   if (!haciendaId) throw new Error(NO_ACTIVE_FARM);
-  const rows = await readAll(deps, table, userId, haciendaId, orderColumn);
+  const rows = await readAll(deps, table, keys, userId, haciendaId, orderColumn);
 
   const seen = new Set<string>();
   const doomed: string[] = [];
