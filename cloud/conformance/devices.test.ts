@@ -19,6 +19,9 @@ let farmA = "";
 let farmB = "";
 let profileA = "";
 let role = "";
+let looseAnimal = "";
+let mergeKeep = "";
+let mergeGone = "";
 
 type Json = Record<string, unknown>;
 
@@ -104,6 +107,19 @@ beforeAll(async () => {
       { hacienda_id: farmB, code: "S-1" },
     ]),
   );
+  // Animals of no farm: the account's own, reached by no profile.
+  const loose = (await must(
+    ana.client
+      .from("animals")
+      .insert([
+        { hacienda_id: null, code: "L-1" },
+        { hacienda_id: null, code: "L-2" },
+        { hacienda_id: null, code: "L-3" },
+      ])
+      .select("id, code")
+      .order("code"),
+  )) as { id: string }[];
+  [looseAnimal, mergeKeep, mergeGone] = loose.map((a) => a.id);
 }, 120_000);
 afterAll(async () => cloud?.stop());
 
@@ -197,6 +213,35 @@ describe.skipIf(!cloudBinary())("paired devices", () => {
     const actions: Record<string, (c: SupabaseClient) => Promise<Outcome>> = {
       "animals of A's farm": (c) => animalsOf(c, farmA),
       "animals of another farm": (c) => animalsOf(c, farmB),
+      "animals of no farm": async (c) => {
+        const { data, error } = await c
+          .from("animals")
+          .select("code")
+          .is("hacienda_id", null)
+          .like("code", "L-%");
+        return error ? "refused" : `${data.length} rows`;
+      },
+      "change an animal of no farm": async (c) => {
+        const { data, error } = await c
+          .from("animals")
+          .update({ display_name: `Suelto ${n++}` })
+          .eq("id", looseAnimal)
+          .select("id");
+        return error ? "refused" : `${data.length} rows`;
+      },
+      "insert with no farm": async (c) => {
+        const { error } = await c
+          .from("animals")
+          .insert({ hacienda_id: null, code: `F-${n++}` });
+        return error ? "refused" : "done";
+      },
+      "merge animals of no farm": async (c) => {
+        const { error } = await c.rpc("merge_animals", {
+          p_keep: mergeKeep,
+          p_merge: mergeGone,
+        });
+        return error ? "refused" : "done";
+      },
       "insert with a forged stamp": async (c) => {
         const { data, error } = await c
           .from("animals")
@@ -279,6 +324,13 @@ describe.skipIf(!cloudBinary())("paired devices", () => {
       create_profile: "refused: device",
       list_account_devices: "refused: device",
     };
+    // Rows of no farm belong to no profile: a device reaches none, locked or unlocked.
+    const noFarm = {
+      "animals of no farm": "0 rows",
+      "change an animal of no farm": "0 rows",
+      "insert with no farm": "refused",
+      "merge animals of no farm": "refused",
+    };
     const allRefused = Object.fromEntries(
       Object.keys(actions).map((a) => [a, "refused"]),
     );
@@ -286,12 +338,14 @@ describe.skipIf(!cloudBinary())("paired devices", () => {
       "locked device": {
         "animals of A's farm": "0 rows",
         "animals of another farm": "0 rows",
+        ...noFarm,
         "insert with a forged stamp": "refused",
         ...device,
       },
       "device unlocked as A": {
         "animals of A's farm": "1 rows",
         "animals of another farm": "0 rows",
+        ...noFarm,
         "insert with a forged stamp": "stamped A",
         ...device,
       },
@@ -299,6 +353,11 @@ describe.skipIf(!cloudBinary())("paired devices", () => {
       owner: {
         "animals of A's farm": "1 rows",
         "animals of another farm": "1 rows",
+        // Outside a device session the owner keeps every row of no farm.
+        "animals of no farm": "3 rows",
+        "change an animal of no farm": "1 rows",
+        "insert with no farm": "done",
+        "merge animals of no farm": "done",
         "insert with a forged stamp": "stamped null",
         updateUser: "done",
         // The owner's own invitation is the team screen's; only devices are asked about here.
@@ -313,6 +372,16 @@ describe.skipIf(!cloudBinary())("paired devices", () => {
       refresh_token: revoked.session.refresh_token,
     });
     expect(error).toBeTruthy();
+
+    // A device's sign-out (of every session, by default) ends its own session only: the owner
+    // and the other devices, all with the owner's user id, keep theirs.
+    expect((await locked.client.auth.signOut()).error).toBeNull();
+    const after = await anonClient().auth.refreshSession({
+      refresh_token: locked.session.refresh_token,
+    });
+    expect(after.error).toBeTruthy();
+    expect(await animalsOf(ana.client, farmA)).toBe("1 rows");
+    expect(await animalsOf(unlocked.client, farmA)).toBe("1 rows");
   });
 
   it("a device resumes from its secret until it is revoked", async () => {

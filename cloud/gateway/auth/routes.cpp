@@ -349,7 +349,17 @@ http::Response logout(Gateway& g, const http::Request& req, const Identity& id) 
   auto lease = g.pool->acquire();
   const Caller caller = require_user(g, lease.get(), id);
   const std::string scope = http::query_params(req.query)["scope"];
-  if (scope == "others") {
+  if (caller.claims.contains("device_id")) {
+    // A paired device signs in as the owner: its sign-out, whatever the scope, ends its own
+    // device's sessions, never the owner's or another device's.
+    db::exec(lease.get(),
+             "DELETE FROM auth.sessions WHERE user_id = $1::uuid AND claims ->> 'device_id' = $2 "
+             "AND ($3 <> 'others' OR id <> $4::uuid)",
+             {caller.user_id,
+              caller.claims["device_id"].is_string() ? caller.claims["device_id"].get<std::string>()
+                                                     : caller.claims["device_id"].dump(),
+              scope, caller.session_id});
+  } else if (scope == "others") {
     db::exec(lease.get(), "DELETE FROM auth.sessions WHERE user_id = $1::uuid AND id <> $2::uuid",
              {caller.user_id, caller.session_id});
   } else if (scope == "local") {

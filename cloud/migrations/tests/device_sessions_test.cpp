@@ -351,6 +351,74 @@ TEST_F(DeviceSessions, TheBirthCleanUpReachesOnlyTheUnlockedProfilesFarms) {
   EXPECT_EQ(superuser("select count(*) from public.births"), "1");
 }
 
+// Rows without a farm belong to no profile: a device reaches none of them, locked or unlocked,
+// while the owner's own session still does. So do the functions that pick such rows by hand.
+TEST_F(DeviceSessions, RowsWithoutAFarmStayWithTheOwner) {
+  const std::string lot = as_owner(
+      "insert into public.lotes (hacienda_id, nombre) values (null, 'L-Suelto') returning id");
+  const std::string keep =
+      as_owner("insert into public.animals (hacienda_id, code) values (null, 'S-1') returning id");
+  const std::string merge =
+      as_owner("insert into public.animals (hacienda_id, code) values (null, 'S-2') returning id");
+  as_owner("insert into public.animal_identifiers (animal_id, identifier) values ($1, 'chip-S1')",
+           {keep});
+  as_owner(
+      "insert into public.report_presets (module_id, name, config) values ('x', 'Todo', '{}')");
+  const std::string queued = superuser(
+      "insert into public.genealogy_resolution_queue (user_id, relation_type, raw_reference) "
+      "values ($1, 'mother', 'M-9') returning id",
+      {kAna});
+
+  const std::string reach =
+      "select (select count(*) from public.lotes where hacienda_id is null) || ' ' || "
+      "(select count(*) from public.animal_identifiers) || ' ' || "
+      "(select count(*) from public.report_presets)";
+  const std::string update_lot =
+      "with u as (update public.lotes set nombre = 'x' where id = $1 returning 1) "
+      "select count(*) from u";
+  const std::string delete_lot =
+      "with d as (delete from public.lotes where id = $1 returning 1) select count(*) from d";
+  for (const bool unlocked : {false, true}) {
+    SCOPED_TRACE(unlocked ? "unlocked as Pedro" : "locked");
+    if (unlocked) {
+      EXPECT_EQ(unlock(device, "1234"), "true");
+    }
+    EXPECT_EQ(as_device(device, reach), "0 0 0");
+    EXPECT_EQ(as_device(device, update_lot, {lot}), "0");
+    EXPECT_EQ(as_device(device, delete_lot, {lot}), "0");
+    EXPECT_EQ(failure_as_device(device,
+                                "insert into public.lotes (hacienda_id, nombre) values (null, 'y')")
+                  .substr(0, 5),
+              "42501");
+    EXPECT_EQ(
+        failure_as_device(device, "select public.merge_animals($1::uuid, $2::uuid)", {keep, merge})
+            .substr(0, 5),
+        "42501");
+    EXPECT_EQ(
+        failure_as_device(device, "select public.genealogy_resolve_reference($1::uuid)", {queued})
+            .substr(0, 5),
+        "42501");
+  }
+  // An unlocked device still reaches its farm's identifiers and presets.
+  const std::string own_animal = as_owner(
+      "insert into public.animals (hacienda_id, code) values ($1, 'N-1') returning id", {farm_a});
+  as_owner("insert into public.animal_identifiers (animal_id, identifier) values ($1, 'chip-N1')",
+           {own_animal});
+  as_owner(
+      "insert into public.report_presets (module_id, name, config, hacienda_id) "
+      "values ('x', 'Norte', '{}', $1)",
+      {farm_a});
+  EXPECT_EQ(as_device(device, reach), "0 1 1");
+
+  // The owner, outside a device session, keeps every row and may still use them.
+  EXPECT_EQ(as_owner(reach), "1 2 2");
+  EXPECT_EQ(as_owner(update_lot, {lot}), "1");
+  EXPECT_EQ(as_owner("select public.genealogy_resolve_reference($1::uuid)->>'status'", {queued}),
+            "discarded");
+  EXPECT_EQ(as_owner("select public.merge_animals($1::uuid, $2::uuid)->>'kept'", {keep, merge}),
+            keep);
+}
+
 TEST_F(DeviceSessions, APersonalDeviceListsAndUnlocksOnlyItsProfile) {
   const std::string other = as_owner(
       "select public.create_profile('Rosa', null, $1::uuid, '5555', array[$2::uuid])->>'id'",

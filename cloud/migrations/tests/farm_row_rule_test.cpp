@@ -36,18 +36,23 @@ call public.apply_farm_row_rule('public.probe_ruled');
 alter table public.probe_by_hand enable row level security;
 create policy probe_by_hand_select on public.probe_by_hand for select to authenticated
   using (user_id = (select auth.uid())
-         and (hacienda_id is null or hacienda_id in (select public.owned_hacienda_ids())));
+         and ((hacienda_id is null and (select auth.device_id()) is null)
+              or hacienda_id in (select public.owned_hacienda_ids())));
 create policy probe_by_hand_insert on public.probe_by_hand for insert to authenticated
   with check (user_id = (select auth.uid())
-              and (hacienda_id is null or hacienda_id in (select public.owned_hacienda_ids())));
+              and ((hacienda_id is null and (select auth.device_id()) is null)
+                 or hacienda_id in (select public.owned_hacienda_ids())));
 create policy probe_by_hand_update on public.probe_by_hand for update to authenticated
   using (user_id = (select auth.uid())
-         and (hacienda_id is null or hacienda_id in (select public.owned_hacienda_ids())))
+         and ((hacienda_id is null and (select auth.device_id()) is null)
+              or hacienda_id in (select public.owned_hacienda_ids())))
   with check (user_id = (select auth.uid())
-              and (hacienda_id is null or hacienda_id in (select public.owned_hacienda_ids())));
+              and ((hacienda_id is null and (select auth.device_id()) is null)
+                 or hacienda_id in (select public.owned_hacienda_ids())));
 create policy probe_by_hand_delete on public.probe_by_hand for delete to authenticated
   using (user_id = (select auth.uid())
-         and (hacienda_id is null or hacienda_id in (select public.owned_hacienda_ids())));
+         and ((hacienda_id is null and (select auth.device_id()) is null)
+              or hacienda_id in (select public.owned_hacienda_ids())));
 )sql";
 
 // Each permissive policy of a table as command, roles, USING and WITH CHECK, in command order.
