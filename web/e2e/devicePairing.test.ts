@@ -1,3 +1,4 @@
+import { execFileSync } from 'node:child_process';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { launchBrowser, type Browser } from './harness/browser';
@@ -29,6 +30,16 @@ async function keptByPage(page: Page, logs: string[]): Promise<string> {
   });
   return stored + logs.join('\n');
 }
+
+const USED_OR_EXPIRED = 'El código expiró o ya fue usado. Pídele al dueño un link nuevo.';
+const RATE_LIMITED = 'Demasiados intentos. Espera un minuto.';
+
+const deviceKeys = (page: Page) =>
+  page.evaluate(() =>
+    Object.keys(localStorage)
+      .filter((k) => k.startsWith('cx.device.'))
+      .sort(),
+  );
 
 const digits = async (page: Page, pin: string) => {
   for (const d of pin) await page.getByRole('button', { name: d, exact: true }).click();
@@ -167,5 +178,69 @@ describe.skipIf(!cloud)('pairing a device and its profile lock', () => {
       Object.keys(localStorage).filter((k) => k.startsWith('cx.device.')),
     );
     expect(left).toEqual([]);
+  });
+
+  it('a shared tablet unpairs itself, and the pairing screen names used, expired and unknown codes and the limit', async () => {
+    const invite = async (method: string) =>
+      (await must(
+        owner.client.functions.invoke('create-pairing-invitation', {
+          body: { profile_id: null, device_kind: 'shared', pairing_method: method },
+        }),
+      )) as { pairing_code: string; url: string };
+    const redeemFromHere = async (code: string) => {
+      const reply = await fetch(`${cloud!.url}/functions/v1/redeem-pairing`, {
+        method: 'POST',
+        headers: { apikey: cloud!.key, 'content-type': 'application/json' },
+        body: JSON.stringify({ pairing_code: code, device_label: 'Otra tablet', device_fingerprint: 'f' }),
+      });
+      return (await reply.json()) as { ok: boolean; error?: string };
+    };
+    const tablet = await launchBrowser();
+    try {
+      const device = await tablet.context.newPage();
+      await device.goto((await invite('qr_in_person')).url);
+      await device.getByLabel('Nombre del dispositivo').fill('Tablet del corral');
+      await device.getByRole('button', { name: 'Vincular dispositivo' }).click();
+      await device.getByRole('button', { name: 'Desvincular este dispositivo' }).waitFor();
+      expect(await deviceKeys(device)).toEqual(['cx.device.id.v1', 'cx.device.secret.v1']);
+
+      await device.getByRole('button', { name: 'Desvincular este dispositivo' }).click();
+      await device.getByLabel('Email', { exact: true }).waitFor();
+      expect(await deviceKeys(device)).toEqual([]);
+      // The service was not told: the owner, still signed in, sees the tablet active.
+      const devices = (await must(owner.client.rpc('list_account_devices'))) as {
+        device_label: string;
+        revoked_at: string | null;
+      }[];
+      expect(devices.find((d) => d.device_label === 'Tablet del corral')).toMatchObject({ revoked_at: null });
+
+      const used = (await invite('qr_in_person')).pairing_code;
+      expect((await redeemFromHere(used)).ok).toBe(true);
+      const expired = (await invite('manual_code')).pairing_code;
+      execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', cloud!.db!], {
+        input: `update public.pairing_invitations set expires_at = now() - interval '1 second'
+                where code_hash = public.pairing_code_hash('${expired}');`,
+        encoding: 'utf8',
+      });
+      const tryCode = async (code: string) => {
+        await device.goto(`${origin}/?pair=${code}`);
+        await device.getByLabel('Nombre del dispositivo').fill('Tablet nueva');
+        await device.getByRole('button', { name: 'Vincular dispositivo' }).click();
+        const alert = device.getByRole('alert');
+        await alert.waitFor();
+        return (await alert.textContent())!.trim();
+      };
+      for (const code of [used, expired, 'ZZZZZZZZZZZZZZZZZZ']) {
+        expect(await tryCode(code)).toBe(USED_OR_EXPIRED);
+      }
+      // Redeems from this address until the service holds them back; the screen says so.
+      for (let i = 0; i < 20; i++) {
+        if ((await redeemFromHere('NOPE')).error?.includes('Rate limit')) break;
+      }
+      expect(await tryCode('ZZZZZZZZZZZZZZZZZZ')).toBe(RATE_LIMITED);
+      expect(await deviceKeys(device)).toEqual([]);
+    } finally {
+      await tablet.close();
+    }
   });
 });

@@ -32,7 +32,10 @@ export default async function setup(project: TestProject) {
     throw err;
   }
   project.provide('pageOrigin', server.origin);
-  project.provide('cloud', cloud ? { url: cloud.url, key: cloud.key, outbox: cloud.outbox } : null);
+  project.provide(
+    'cloud',
+    cloud ? { url: cloud.url, key: cloud.key, outbox: cloud.outbox, db: cloud.db } : null,
+  );
   return async () => {
     await cloud?.stop();
     await server.close();
