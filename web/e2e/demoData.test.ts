@@ -164,6 +164,13 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     const storage = memoryStorage();
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
     expect(sizes(recordOf(storage, owner.userId))).toEqual([100, 30, 8, 6, 35, 700, 8]);
+    // The dashboard ranks cows by their last week of milk as the database dates it: every demo
+    // cow in milk has one.
+    const milk = await must<{ animal_code: string; avg_7d: number }[]>(
+      owner.client.rpc('milk_animal_dashboard', { p_hacienda_id: farm, p_user_id: owner.userId }),
+    );
+    expect(milk).toHaveLength(35);
+    expect(milk.filter((row) => !(Number(row.avg_7d) > 0)).map((row) => row.animal_code)).toEqual([]);
 
     // A delete forced to fail keeps its ids and rejects; the next try removes the rest.
     const failing = await refusingClient(owner, (m, url) => m === 'DELETE' && url.includes('/rest/v1/sales'));

@@ -261,6 +261,40 @@ describe.skipIf(!cloudBinary())('the dashboard against the local cloud', () => {
     expect((await stored())[0].situation_room_config).toMatchObject({ default_op_mode: 'ceba' });
   });
 
+  it('after "Ocultar guía" a remount asks the gateway for no count; "Primeros pasos" asks again', async () => {
+    const account = await confirmedAccount(harness.cloud, 'guia');
+    await must(account.client.rpc('create_hacienda_with_check', { p_nombre: 'Mi Hacienda' }));
+    // The checklist's counts are the only HEAD requests of the page, one per table.
+    const countsFrom = (mark: number) =>
+      harness.cloud
+        .log()
+        .slice(mark)
+        .split('\n')
+        .filter((line) => line.startsWith('{'))
+        .map((line) => JSON.parse(line) as { msg: string; method?: string; path?: string })
+        .filter((e) => e.msg === 'request' && e.method === 'HEAD')
+        .map((e) => e.path);
+    // Its own browser: the shared one is signed in as another account.
+    const own = await launchBrowser({ width: 1024, height: 768 });
+    const visit = await own.context.newPage();
+    const mark = harness.cloud.log().length;
+    await visit.goto(`${harness.origin}/?view=checklist`);
+    await ensureSignedIn(visit, account);
+    await visit.getByText('1 de 5 completados').waitFor();
+    expect(countsFrom(mark)).toContain('/rest/v1/treatments');
+
+    await visit.getByRole('button', { name: 'Ocultar guía' }).click();
+    const remount = harness.cloud.log().length;
+    await visit.reload();
+    await visit.getByRole('button', { name: 'Primeros pasos' }).waitFor();
+    await visit.getByRole('button', { name: 'Primeros pasos' }).click();
+    await visit.getByText('1 de 5 completados').waitFor();
+    await expect.poll(() => countsFrom(remount).length).toBeGreaterThanOrEqual(3);
+    // Only the reopened checklist counted: one request per table since the remount.
+    expect(countsFrom(remount).sort()).toEqual(['/rest/v1/animals', '/rest/v1/sales', '/rest/v1/treatments']);
+    await own.close();
+  });
+
   it('reports: financial then production on the cover, PDF pages in both orientations, one section as JPG', async () => {
     const page = await signedInPage(browser, harness, ana, 'reports');
     pages.push(page);

@@ -1,6 +1,6 @@
 // A page for the dashboard's pieces until its screen is mounted by the shell: its data load
-// (called from the test), the settings section and the monthly reports dialog, each in the
-// signed-in farm context. Files the reports save go out as downloads.
+// (called from the test), the settings section, the monthly reports dialog and the first-steps
+// checklist, each in the signed-in farm context. Files the reports save go out as downloads.
 import { StrictMode, useEffect, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { QueryClientProvider } from '@tanstack/react-query';
@@ -20,6 +20,7 @@ import {
   type SituationRoomOptions,
 } from '../../modules/SituationRoom';
 import { defaultSituationSources } from '../../modules/SituationRoom/data/situationSources';
+import { FirstStepsChecklist } from '../../modules/SituationRoom/checklist/FirstStepsChecklist';
 import '../../index.css';
 
 declare global {
@@ -87,6 +88,7 @@ function Pieces() {
           onError={(m) => setNotices((l) => [...l, `error: ${m}`])}
         />
       )}
+      {view === 'checklist' && <FirstStepsChecklist onNavigate={() => undefined} />}
       {view === 'reports' && (
         <>
           <button type="button" onClick={() => setReportsOpen(true)}>
