@@ -65,6 +65,6 @@ it('prints one dashboard load beside its reads alone', async () => {
   const load = median(loads);
   const alone = median(reads);
   console.log(
-    `situation room: one load ${load.toFixed(0)} ms, its reads alone ${alone.toFixed(0)} ms, ratio ${(load / alone).toFixed(2)} (median of ${ROUNDS})`,
+    `situation room data, one load of 20,000 animals, against its reads alone: ${load.toFixed(0)} ms ratio ${(load / alone).toFixed(2)} (aim <= 1.5)`,
   );
 });
