@@ -1,22 +1,13 @@
 #include "db/caller_session.hpp"
 
-#include <cctype>
 #include <vector>
 
 #include "db/connection.hpp"
+#include "db/uuid_text.hpp"
 
 namespace corralix::cloud::db {
 
 namespace {
-
-bool uuid_shaped(const std::string& s) {
-  if (s.size() != 36) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-  }
-  return true;
-}
 
 std::string literal(PGconn* conn, const std::string& text) {
   char* escaped = PQescapeLiteral(conn, text.data(), text.size());

@@ -1,6 +1,7 @@
 #include "functions/create_pairing_invitation.hpp"
 
 #include "base/gateway.hpp"
+#include "db/uuid_text.hpp"
 #include "functions/device_pairing.hpp"
 #include "functions/helpers.hpp"
 
@@ -22,7 +23,7 @@ std::string web_edition_address(const Gateway& g) {
 FunctionResponse create_pairing_invitation(const FunctionRequest& req, Gateway& g) {
   // The database refuses device sessions too; this answers before any work.
   auto profile = body_text(req.body, "profile_id");
-  if (profile && !uuid_shaped(*profile)) profile.reset();
+  if (profile && !db::uuid_shaped(*profile)) profile.reset();
   json reply;
   try {
     as_caller(g, req.caller, [&](PGconn* conn) {

@@ -1,6 +1,5 @@
 #include "functions/device_pairing.hpp"
 
-#include <cctype>
 #include <chrono>
 
 #include "functions/helpers.hpp"
@@ -29,21 +28,23 @@ std::optional<std::string> body_text(const json& body, const char* key) {
   return found->get<std::string>();
 }
 
-bool uuid_shaped(const std::string& s) {
-  if (s.size() != 36) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
-  }
-  return true;
-}
-
 std::string pairing_address(const std::string& base, const std::string& code) {
   const auto hash = base.find('#');
   const std::string head = base.substr(0, hash);
   const std::string tail = hash == std::string::npos ? std::string() : base.substr(hash);
   const char joint = head.find('?') == std::string::npos ? '?' : '&';
   return head + joint + "pair=" + code + tail;
+}
+
+json device_session_reply(Gateway& gateway, const json& done) {
+  const std::string device_id = done.value("device_id", "");
+  return {{"ok", true},
+          {"device_id", device_id},
+          {"account_id", done["account_id"]},
+          {"device_kind", done["device_kind"]},
+          {"profile_id", done["profile_id"]},
+          {"session",
+           start_session_for(gateway, done.value("user_id", ""), {{"device_id", device_id}})}};
 }
 
 FunctionResponse refused_by_database(const db::DbError& error) {

@@ -27,10 +27,12 @@ std::optional<http::Response> peek_rate_refusal(Gateway& gateway, const http::Re
 // The body's text field, or nothing when it is absent or not text.
 std::optional<std::string> body_text(const nlohmann::json& body, const char* key);
 
-bool uuid_shaped(const std::string& text);
-
 // The web edition's address with `?pair=CODE` added before any hash.
 std::string pairing_address(const std::string& base, const std::string& code);
+
+// The reply of a device that paired or resumed: its ids from the database's answer `done`, and a
+// fresh session whose tokens carry the device.
+nlohmann::json device_session_reply(Gateway& gateway, const nlohmann::json& done);
 
 // {ok: false, error: the database's message}: 403 for a refusal of rights, else 200 (a bad
 // field). Rethrows what is not the function's refusal (a lost connection).

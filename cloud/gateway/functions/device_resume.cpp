@@ -29,15 +29,7 @@ FunctionResponse device_resume(const FunctionRequest& req, Gateway& g) {
     return refused_by_database(e);
   }
   if (!done.value("ok", false)) return gone;
-  const std::string device_id = done.value("device_id", "");
-  json session = start_session_for(g, done.value("user_id", ""), {{"device_id", device_id}});
-  return {200,
-          {{"ok", true},
-           {"device_id", device_id},
-           {"account_id", done["account_id"]},
-           {"device_kind", done["device_kind"]},
-           {"profile_id", done["profile_id"]},
-           {"session", session}}};
+  return {200, device_session_reply(g, done)};
 }
 
 }  // namespace corralix::cloud::functions

@@ -29,16 +29,9 @@ FunctionResponse redeem_pairing(const FunctionRequest& req, Gateway& g) {
     return refused_by_database(e);
   }
   if (!done.value("ok", false)) return {200, done};
-  const std::string device_id = done.value("device_id", "");
-  json session = start_session_for(g, done.value("user_id", ""), {{"device_id", device_id}});
-  return {200,
-          {{"ok", true},
-           {"device_secret", secret},
-           {"device_id", device_id},
-           {"account_id", done["account_id"]},
-           {"device_kind", done["device_kind"]},
-           {"profile_id", done["profile_id"]},
-           {"session", session}}};
+  json reply = device_session_reply(g, done);
+  reply["device_secret"] = secret;
+  return {200, reply};
 }
 
 }  // namespace corralix::cloud::functions
