@@ -48,6 +48,43 @@ async function throughWizard(page: Page, origin: string, account: Account) {
   await page.getByTestId('main-layout').waitFor();
 }
 
+/** Opens the settings at the section "Datos". */
+async function openDataPanel(page: Page) {
+  await page.getByRole('button', { name: 'Ajustes' }).first().click();
+  await page
+    .getByRole('navigation', { name: 'Secciones de configuración' })
+    .getByRole('button', { name: 'Datos' })
+    .click();
+  const panel = page.getByTestId('data-panel');
+  await panel.waitFor();
+  return panel;
+}
+
+interface Asked {
+  /** The body the page sent to the gateway. */
+  sent: { message: string; history: { role: string }[]; clientContext: Record<string, string> };
+  /** The instructions the gateway gave the model. */
+  instructions: string;
+}
+
+/** Asks the open assistant a question and waits for its answer. */
+async function ask(page: Page, questions: unknown[], question: string): Promise<Asked> {
+  const dialog = page.getByRole('dialog', { name: /Asistente Veterinario/ });
+  const answers = dialog.getByTestId('vet-chat-answer');
+  const before = await answers.count();
+  await dialog.getByPlaceholder('Escribe tu consulta veterinaria...').fill(question);
+  const [request] = await Promise.all([
+    page.waitForRequest((r) => r.url().endsWith('/functions/v1/vet-chat') && r.method() === 'POST'),
+    dialog.getByRole('button', { name: 'Enviar' }).click(),
+  ]);
+  await answers.nth(before).waitFor();
+  const model = questions.at(-1) as { messages: { role: string; content: string }[] };
+  return {
+    sent: request.postDataJSON() as Asked['sent'],
+    instructions: model.messages.find((m) => m.role === 'system')?.content ?? '',
+  };
+}
+
 // The page built against its own gateway, whose assistant asks a fake model service.
 describe.skipIf(!cloudBinary())('the data panel and the assistant against the local cloud', () => {
   const questions: unknown[] = [];
@@ -57,6 +94,7 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
   let cloud: RunningCloud | null = null;
   let browser: Browser;
   let page: Page;
+  let account: Account;
 
   beforeAll(async () => {
     model = await startFakeModel(questions);
@@ -71,7 +109,7 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
       cloudKey: cloud.key,
       webEditionUrl: `${site.origin}/`,
     });
-    const account = await confirmedAccount(cloud, 'respaldo');
+    account = await confirmedAccount(cloud, 'respaldo');
     browser = await launchBrowser();
     page = await browser.context.newPage();
     await throughWizard(page, site.origin, account);
@@ -86,13 +124,7 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
   });
 
   it('downloads a backup with a success line, and importing that file shows the detail lines', async () => {
-    await page.getByRole('button', { name: 'Ajustes' }).first().click();
-    await page
-      .getByRole('navigation', { name: 'Secciones de configuración' })
-      .getByRole('button', { name: 'Datos' })
-      .click();
-    const panel = page.getByTestId('data-panel');
-    await panel.waitFor();
+    const panel = await openDataPanel(page);
 
     const [download] = await Promise.all([
       page.waitForEvent('download'),
@@ -167,5 +199,127 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
     const sent = questions[0] as { messages: { role: string; content: string }[] };
     expect(sent.messages.at(-1)).toEqual({ role: 'user', content: '¿Qué hago si una vaca tiene fiebre?' });
     await page.screenshot({ path: join(artifactsDir(), 'vet-chat.png') });
+  });
+  it('a declined clean-up shows nothing; one that finds nothing says 0 and the screens mount again once the settings close', async () => {
+    // Whatever an earlier flow left open goes with a fresh load.
+    await page.goto(site.origin);
+    const panel = await openDataPanel(page);
+    const layout = page.getByTestId('main-layout');
+    // A mark on the layout goes away only when the farm's screens are mounted again.
+    await layout.evaluate((el) => el.setAttribute('data-before-cleanup', ''));
+    const tableRequests: string[] = [];
+    page.on('request', (r) => {
+      if (r.url().includes('/rest/v1/')) tableRequests.push(r.url());
+    });
+    const confirmation = page.getByRole('dialog', { name: 'Eliminar Duplicados' });
+
+    await panel.getByRole('button', { name: '🧹 Eliminar Duplicados' }).click();
+    await confirmation.getByRole('button', { name: 'Cancelar' }).click();
+    await confirmation.waitFor({ state: 'detached' });
+    expect(tableRequests).toEqual([]);
+    await expect(page.getByTestId('cleanup-notice').count()).resolves.toBe(0);
+    await expect(page.getByText(/Limpieza completada|Error al limpiar/).count()).resolves.toBe(0);
+
+    await panel.getByRole('button', { name: '🧹 Eliminar Duplicados' }).click();
+    await confirmation.getByRole('button', { name: 'Confirmar' }).click();
+    await page.getByText('Limpieza completada. Total eliminados: 0', { exact: true }).waitFor();
+    await page.getByTestId('cleanup-notice').waitFor({ state: 'detached' });
+    expect(tableRequests.some((u) => new URL(u).pathname.endsWith('/births'))).toBe(true);
+    await expect(page.locator('[data-before-cleanup]').count()).resolves.toBe(1);
+
+    await page.keyboard.press('Escape');
+    await page.locator('[data-before-cleanup]').waitFor({ state: 'detached' });
+    await layout.waitFor();
+  });
+
+  it('the assistant is told the farm and the screen on each path, and the third question carries four messages', async () => {
+    const [farm] = (await account.client.from('haciendas').select('id, nombre')).data as {
+      id: string;
+      nombre: string;
+    }[];
+    // The milk screen's introduction would open over the assistant on a first visit.
+    await page.addInitScript((userId) => {
+      localStorage.setItem(`tutorial-seen:${userId}:milk_weighing`, 'true');
+    }, account.userId);
+    await page.goto(site.origin);
+    await page.getByTestId('main-layout').waitFor();
+    await page.getByRole('button', { name: 'Asistente Veterinario IA' }).click();
+
+    const cases = [
+      ['#/', { activeModule: 'situation', activeModuleLabel: 'Resumen / Situation Room' }],
+      ['#/milk_weighing', { activeModule: 'milk_weighing', activeModuleLabel: 'Pesaje de Leche' }],
+      ['#/establo', { activeModule: 'establo' }],
+    ] as const;
+    for (const [index, [hash, screen]] of cases.entries()) {
+      await page.evaluate((h) => (window.location.hash = h), hash);
+      await expect.poll(() => new URL(page.url()).hash).toBe(hash);
+      const { sent, instructions } = await ask(page, questions, `Pregunta ${index + 1}`);
+      expect(sent.clientContext).toEqual({ haciendaId: farm.id, haciendaName: farm.nombre, ...screen });
+      expect(sent.message).toBe(`Pregunta ${index + 1}`);
+      expect(sent.history.map((m) => m.role)).toEqual(
+        ['user', 'assistant', 'user', 'assistant'].slice(0, 2 * index),
+      );
+      const shown = 'activeModuleLabel' in screen ? screen.activeModuleLabel : screen.activeModule;
+      expect(instructions).toContain(`El usuario está en el módulo: ${shown}.`);
+      expect(instructions).toContain('Datos actuales de la hacienda');
+    }
+  });
+
+  it('a farm switch empties the conversation', async () => {
+    const dialog = page.getByRole('dialog', { name: /Asistente Veterinario/ });
+    await expect(dialog.locator('[data-role="user"]').count()).resolves.toBe(3);
+    await dialog.getByRole('button', { name: 'Cerrar' }).click();
+    await dialog.waitFor({ state: 'detached' });
+
+    await account.client.rpc('create_hacienda_with_check', { p_nombre: 'Hato Segundo' });
+    await page.reload();
+    await page.getByTestId('main-layout').waitFor();
+    // The reload alone starts a new conversation; ask once more so the switch has one to drop.
+    await page.getByRole('button', { name: 'Asistente Veterinario IA' }).click();
+    await ask(page, questions, '¿Cuántos animales tenemos en inventario?');
+    await dialog.getByRole('button', { name: 'Cerrar' }).click();
+
+    // The sidebar widens on hover and shows the farm switcher; click once it is fully open.
+    const sidebar = page.getByTestId('sidebar');
+    await sidebar.hover();
+    await expect.poll(() => sidebar.evaluate((el) => el.getBoundingClientRect().width)).toBe(240);
+    const switcher = sidebar.locator('button[aria-expanded]');
+    await switcher.click();
+    await sidebar.locator('button', { hasText: 'Hato Segundo' }).click();
+    // The shell mounts again for the other farm, with the sidebar open or folded.
+    await switcher
+      .filter({ hasText: 'Hato Segundo' })
+      .or(page.getByRole('button', { name: 'Hacienda: Hato Segundo' }))
+      .waitFor();
+    await page.getByRole('button', { name: 'Asistente Veterinario IA' }).click();
+    await dialog.getByText('¿En qué puedo ayudarte?').waitFor();
+    await expect(dialog.locator('[data-role="user"], [data-role="assistant"]').count()).resolves.toBe(0);
+  });
+
+  it('without a farm the assistant is told no farm and the gateway gives the model no farm data', async () => {
+    const lone = await confirmedAccount(cloud!, 'sinfinca');
+    const other = await launchBrowser();
+    try {
+      const alone = await other.context.newPage();
+      // Set up on this computer before, and never given a farm.
+      await alone.addInitScript((userId) => {
+        localStorage.setItem(`setup-wizard-completed:${userId}`, 'true');
+        localStorage.setItem(`demo-prompt-shown:${userId}:global`, 'true');
+      }, lone.userId);
+      await alone.goto(site.origin);
+      await alone.getByLabel('Email', { exact: true }).fill(lone.email);
+      await alone.getByLabel('Contraseña', { exact: true }).fill(lone.password);
+      await alone.getByRole('button', { name: 'Iniciar Sesión' }).click();
+      await alone.getByTestId('main-layout').waitFor();
+      await alone.getByRole('button', { name: 'Asistente Veterinario IA' }).click();
+      const { sent, instructions } = await ask(alone, questions, '¿Qué tratamientos activos tenemos?');
+      expect(sent.clientContext).toEqual({
+        activeModule: 'situation',
+        activeModuleLabel: 'Resumen / Situation Room',
+      });
+      expect(instructions).toContain('No tienes datos de la hacienda');
+    } finally {
+      await other.close();
+    }
   });
 });
