@@ -1,5 +1,5 @@
 import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { afterEach, beforeEach, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, expect, it, onTestFinished, vi } from 'vitest';
 import { HaciendaContext, type HaciendaContextValue } from '@/core/hacienda/haciendaContext';
 
 const route = vi.hoisted(() => ({ path: '/milk_weighing' }));
@@ -100,4 +100,30 @@ it('shows markup in an answer as text, and an error keeps the question for the n
   expect(screen.getByRole('alert').textContent).toBe('Limite');
   await ask('y ahora', 3);
   expect(sent[2].history).toHaveLength(3);
+});
+
+it('Escape closes the dialog and Tab keeps the focus inside it', async () => {
+  // jsdom lays nothing out; count every element as displayed.
+  const laidOut = vi
+    .spyOn(HTMLElement.prototype, 'getClientRects')
+    .mockReturnValue([{}] as unknown as DOMRectList);
+  onTestFinished(() => laidOut.mockRestore());
+  const onClose = vi.fn();
+  render(
+    <HaciendaContext.Provider value={{ activeHacienda: farm } as unknown as HaciendaContextValue}>
+      <button type="button">fuera</button>
+      <VetChatDialog isOpen onClose={onClose} />
+    </HaciendaContext.Provider>,
+  );
+  const input = screen.getByPlaceholderText('Escribe tu consulta veterinaria...');
+  await waitFor(() => expect(document.activeElement).toBe(input));
+  const close = screen.getByRole('button', { name: 'Cerrar' });
+  // The send button is disabled while the input is empty, so the input is the last stop.
+  fireEvent.keyDown(document, { key: 'Tab' });
+  expect(document.activeElement).toBe(close);
+  fireEvent.keyDown(document, { key: 'Tab', shiftKey: true });
+  expect(document.activeElement).toBe(input);
+  expect(onClose).not.toHaveBeenCalled();
+  fireEvent.keyDown(document, { key: 'Escape' });
+  expect(onClose).toHaveBeenCalledTimes(1);
 });

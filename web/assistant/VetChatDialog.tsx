@@ -3,6 +3,7 @@ import { motion } from 'framer-motion';
 import { useRouterState } from '@tanstack/react-router';
 import { AlertCircle, Bot, Loader2, Send, Sparkles, User, X } from 'lucide-react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
+import { useDialogFrame } from '@/ui/dialogs/useDialogFrame';
 import { sendVetChatMessage } from './sendVetChatMessage';
 import { SUGGESTED_QUESTIONS, vetChatContext } from './vetChatContext';
 import type { VetChatMessage } from './vetChatTypes';
@@ -33,6 +34,9 @@ export function VetChatDialog({ isOpen, onClose }: { isOpen: boolean; onClose: (
   const endRef = useRef<HTMLDivElement>(null);
   // The conversation as the next question sees it, even before React re-renders.
   const conversation = useRef<VetChatMessage[]>([]);
+  // Escape and the focus trap of every dialog; the look stays the assistant's own.
+  const panel = useRef<HTMLDivElement>(null);
+  useDialogFrame({ isOpen, onClose, closeOnEsc: true, panel });
 
   useEffect(() => {
     if (isOpen) inputRef.current?.focus();
@@ -82,6 +86,8 @@ export function VetChatDialog({ isOpen, onClose }: { isOpen: boolean; onClose: (
       data-testid="vet-chat-backdrop"
     >
       <motion.div
+        ref={panel}
+        tabIndex={-1}
         role="dialog"
         aria-modal="true"
         aria-labelledby="vet-chat-title"

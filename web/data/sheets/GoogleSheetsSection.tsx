@@ -10,7 +10,18 @@ import {
   saveSheetsConfig,
   type GoogleSheetsSyncConfig,
 } from './sheetsConfig';
-import { failureText, runSheetsSync } from './sheetsSync';
+import { failureText } from '../failureText';
+
+type SyncPiece = typeof import('./sheetsSync');
+let syncPiece: Promise<SyncPiece> | null = null;
+/** The run reads every module's lists: that code loads the first time a run starts. */
+function loadSync(): Promise<SyncPiece> {
+  syncPiece ??= import('./sheetsSync').catch((error: unknown) => {
+    syncPiece = null;
+    throw error;
+  });
+  return syncPiece;
+}
 
 type LoadState = 'loading' | 'loaded' | 'failed';
 
@@ -76,9 +87,14 @@ export function GoogleSheetsSection() {
   const run = async () => {
     setRunning(true);
     setRunStatus(null);
-    const final = await runSheetsSync({ ...config }, setRunStatus);
-    setRunStatus(final);
-    setRunning(false);
+    try {
+      const { runSheetsSync } = await loadSync();
+      setRunStatus(await runSheetsSync({ ...config }, setRunStatus));
+    } catch (error) {
+      setRunStatus(`❌ Error: ${failureText(error)}`);
+    } finally {
+      setRunning(false);
+    }
   };
 
   const hasId = extractSpreadsheetId(config.spreadsheetId) !== '';

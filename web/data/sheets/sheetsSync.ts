@@ -1,4 +1,5 @@
 import { invokeDesktopCommand } from '@/platform/bridge';
+import { failureText } from '../failureText';
 import { loadSales } from '@/modules/SalesModule';
 import { loadTreatments } from '@/modules/HealthModule';
 import { loadBirths, loadInventoryMovements } from '@/modules/InventoryModule';
@@ -46,20 +47,6 @@ export const defaultSyncDeps: SyncDeps = {
   loadLoans: loadEmployeeLoans,
   invoke: (command, args) => invokeDesktopCommand(command, args),
 };
-
-/** A failure's text for the status line: a raised error's message, or the host's error text. */
-export function failureText(failure: unknown): string {
-  if (failure instanceof Error) return failure.message;
-  if (typeof failure === 'string') return failure;
-  if (
-    failure &&
-    typeof failure === 'object' &&
-    typeof (failure as { message?: unknown }).message === 'string'
-  ) {
-    return (failure as { message: string }).message;
-  }
-  return String(failure);
-}
 
 /**
  * Copies the seven lists into the host's data files and has the host write the spreadsheet.
