@@ -1,5 +1,7 @@
 #include "google_sheets/service_settings.hpp"
 
+#include <cstdlib>
+
 #include "google_sheets/build_settings.hpp"
 
 namespace corralix::google_sheets {
@@ -37,6 +39,19 @@ std::vector<std::string> split_setting_list(const std::string& list) {
 ServiceSettings service_settings() {
 #ifdef CORRALIX_TEST_SEAMS
   if (test_override()) return *test_override();
+  // Window tests point a whole test build at local fakes: "<token url>|<sheets base>|<CA file>".
+  if (const char* fakes = std::getenv("CORRALIX_TEST_SHEETS_SERVICES")) {
+    const std::string text = fakes;
+    const auto first = text.find('|');
+    const auto second = first == std::string::npos ? first : text.find('|', first + 1);
+    if (second != std::string::npos) {
+      ServiceSettings settings;
+      settings.token_allow_list = {text.substr(0, first)};
+      settings.sheets_api_base = text.substr(first + 1, second - first - 1);
+      settings.ca_file = text.substr(second + 1);
+      return settings;
+    }
+  }
 #endif
   ServiceSettings settings;
   settings.token_allow_list = split_setting_list(build::token_allow_list);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "google_sheets/service_settings.hpp"
 #include "google_sheets/sheet_writer.hpp"
 #include "google_sheets/testing/fake_services.hpp"
@@ -142,6 +144,35 @@ TEST(SyncAllToSheets, PrintsTheStartLineEvenWhenTheSettingsStopTheExport) {
   ASSERT_FALSE(reply);
   EXPECT_EQ(reply.error(), "La integración con Google Sheets está desactivada para este usuario.");
   EXPECT_TRUE(setup.fakes.sheets.requests().empty());
+}
+
+// Window tests point the whole process at the fakes through the environment.
+TEST(ServiceSettings, TheEnvironmentPointsATestBuildAtFakesOnlyWhenAllThreePartsAreThere) {
+  const std::string built_in_base = service_settings().sheets_api_base;
+  struct Case {
+    const char* value;
+    std::vector<std::string> allow_list;
+    std::string base;
+    std::string ca_file;
+  };
+  const Case cases[] = {
+      {"https://127.0.0.1:1/token|https://127.0.0.1:2|/tmp/ca.pem",
+       {"https://127.0.0.1:1/token"},
+       "https://127.0.0.1:2",
+       "/tmp/ca.pem"},
+      {"https://127.0.0.1:1/token|https://127.0.0.1:2", {}, built_in_base, ""},
+      {"", {}, built_in_base, ""},
+  };
+  for (const auto& c : cases) {
+    setenv("CORRALIX_TEST_SHEETS_SERVICES", c.value, 1);
+    const ServiceSettings settings = service_settings();
+    unsetenv("CORRALIX_TEST_SHEETS_SERVICES");
+    EXPECT_EQ(settings.sheets_api_base, c.base) << c.value;
+    EXPECT_EQ(settings.ca_file, c.ca_file) << c.value;
+    if (!c.allow_list.empty()) {
+      EXPECT_EQ(settings.token_allow_list, c.allow_list) << c.value;
+    }
+  }
 }
 
 }  // namespace

@@ -16,6 +16,22 @@ export const SIGN_IN = `
 
 export function pageHelpers(host) {
   const pageText = () => host.eval("return document.body.innerText");
+  // The shown, enabled button named `label` (its text, a label inside it, or its aria-label).
+  const pressable = (label, within, press) =>
+    waitUntil(
+      () =>
+        host.eval(`
+          const name = ${JSON.stringify(label)};
+          const scope = document.querySelector(${JSON.stringify(within)});
+          const b = [...(scope ? scope.querySelectorAll('button') : [])].find(
+            (x) => (x.getAttribute('aria-label') === name || [x, ...x.querySelectorAll('span')].some((e) => e.textContent.trim() === name))
+              && x.getClientRects().length > 0 && !x.disabled);
+          if (!b) return false;
+          if (${press}) b.click();
+          return true;
+        `),
+      `the button ${label} could be pressed`,
+    );
   return {
     pageText,
     reload: () => host.reload(),
@@ -30,12 +46,39 @@ export function pageHelpers(host) {
         throw new Error(`${error.message}:\n${await pageText()}`);
       }
     },
-    click: (label) =>
+    /** Waits until the button named `label` can be pressed, then presses it. */
+    click: (label, within = "body") => pressable(label, within, true),
+    /** Waits until the button named `label` shows and can be pressed. */
+    waitForButton: (label, within = "body") => pressable(label, within, false),
+    clickElement: (selector) =>
+      host.eval(
+        `document.querySelector(${JSON.stringify(selector)}).click(); return true;`,
+      ),
+    /** Types into a field the way React hears it. */
+    fill: (selector, value) =>
       host.eval(`
-        const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === ${JSON.stringify(label)});
-        if (!b) throw new Error('no button ' + ${JSON.stringify(label)});
-        b.click();
+        const el = document.querySelector(${JSON.stringify(selector)});
+        if (!el) throw new Error('no field ' + ${JSON.stringify(selector)});
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, ${JSON.stringify(value)});
+        el.dispatchEvent(new Event('input', { bubbles: true }));
         return true;
       `),
+    /** Submits the form that holds the element. */
+    submit: (selector) =>
+      host.eval(
+        `document.querySelector(${JSON.stringify(selector)}).form.requestSubmit(); return true;`,
+      ),
+    /** Waits until an element matches `selector` (or, with `gone`, until none does). */
+    waitForSelector: (selector, { gone = false, ms = 180000 } = {}) =>
+      waitUntil(
+        async () =>
+          (await host
+            .eval(
+              `return document.querySelector(${JSON.stringify(selector)}) !== null`,
+            )
+            .catch(() => null)) === !gone,
+        `${selector} ${gone ? "went" : "showed"}`,
+        ms,
+      ),
   };
 }

@@ -41,6 +41,9 @@ HostPaths built_in_host_paths() {
   // Window tests keep each run's data files in a folder of their own.
   if (const char* dir = std::getenv("CORRALIX_TEST_DATA_DIR"); dir && *dir)
     paths.data_dir_override = fs::path(dir);
+  // ... and their own project folder, whose parent holds the spreadsheet export's key file.
+  if (const char* dir = std::getenv("CORRALIX_TEST_PROJECT_DIR"); dir && *dir)
+    paths.project_dir = fs::path(dir);
 #endif
   return paths;
 }

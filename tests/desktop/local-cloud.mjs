@@ -1,0 +1,106 @@
+// A throwaway local cloud at the address the window's page was built for, and accounts in it.
+import { spawn, execFileSync } from "node:child_process";
+import { existsSync } from "node:fs";
+import { connect } from "node:net";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
+import { createClient } from "@supabase/supabase-js";
+import { waitUntil } from "./host.mjs";
+
+// The test build's page talks to the cloud's default address; the window's origin must be let in.
+const PORT = 54321;
+const PAGE_ORIGIN = "corralix://localhost";
+
+function cloudBinary() {
+  const candidates = [
+    process.env.CORRALIX_CLOUD_BIN,
+    join(process.env.CORRALIX_BUILD_DIR ?? "", "cloud/gateway/corralix-cloud"),
+  ];
+  const found = candidates.find((p) => p && existsSync(p));
+  if (!found) throw new Error("no corralix-cloud built (CORRALIX_CLOUD_BIN)");
+  return found;
+}
+
+const portTaken = () =>
+  new Promise((resolve) => {
+    const socket = connect(PORT, "127.0.0.1");
+    socket.once("connect", () => (socket.destroy(), resolve(true)));
+    socket.once("error", () => resolve(false));
+  });
+
+/** Starts the cloud on the page's port (once another run has let it go) with `args` added. */
+export async function startLocalCloud(args = []) {
+  await waitUntil(async () => !(await portTaken()), `port ${PORT} free`);
+  const child = spawn(
+    cloudBinary(),
+    [
+      "--throwaway",
+      "--port",
+      String(PORT),
+      "--allowed-origin",
+      PAGE_ORIGIN,
+      "--email-confirmation",
+      "off",
+      ...args,
+    ],
+    { stdio: ["ignore", "pipe", "pipe"] },
+  );
+  let log = "";
+  child.stderr.on("data", (d) => (log += d));
+  const info = await new Promise((resolve, reject) => {
+    child.once("exit", (code) =>
+      reject(new Error(`the cloud stopped at start-up (${code}):\n${log}`)),
+    );
+    createInterface({ input: child.stdout }).on("line", (line) => {
+      try {
+        const parsed = JSON.parse(line);
+        if (parsed.url && parsed.anon_key) resolve(parsed);
+      } catch {
+        // log lines before the address line
+      }
+    });
+  });
+  child.removeAllListeners("exit");
+  return {
+    url: info.url,
+    key: info.anon_key,
+    db: info.db,
+    log: () => log,
+    /** Runs SQL as the database owner (rows only the database's own functions write). */
+    psql: (sql) =>
+      execFileSync(
+        "psql",
+        ["-X", "-q", "-v", "ON_ERROR_STOP=1", info.db, "-c", sql],
+        {
+          encoding: "utf8",
+        },
+      ),
+    async stop() {
+      if (child.exitCode !== null) return;
+      const exited = new Promise((resolve) => child.once("exit", resolve));
+      child.kill("SIGTERM");
+      await exited;
+    },
+  };
+}
+
+/** A new account with its own signed-in client. */
+export async function newAccount(cloud, name) {
+  const client = createClient(cloud.url, cloud.key, {
+    auth: { persistSession: false, autoRefreshToken: false },
+  });
+  const email = `${name}.${process.pid}.${Date.now()}@finca.test`;
+  const password = "Pradera2026!";
+  const signUp = await client.auth.signUp({ email, password });
+  if (signUp.error) throw signUp.error;
+  const signIn = await client.auth.signInWithPassword({ email, password });
+  if (signIn.error) throw signIn.error;
+  return { client, email, password, userId: signIn.data.user.id };
+}
+
+/** The data of a request, or its error thrown. */
+export async function must(request) {
+  const { data, error } = await request;
+  if (error) throw new Error(JSON.stringify(error));
+  return data;
+}
