@@ -1,10 +1,15 @@
-import { useState } from 'react';
+import { lazy, Suspense, useState } from 'react';
 import { Bot } from 'lucide-react';
-import { VetChatDialog } from './VetChatDialog';
+
+// The dialog and its answer rendering are fetched on the first click, not with the shell.
+const VetChatDialog = lazy(() => import('./VetChatDialog').then((m) => ({ default: m.VetChatDialog })));
 
 /** The shell's floating assistant button and the dialog it opens (mounted closed). */
 export function VetChatLauncher() {
   const [open, setOpen] = useState(false);
+  // Once opened the dialog stays mounted, so that the conversation outlives a close.
+  const [used, setUsed] = useState(false);
+  if (open && !used) setUsed(true);
   return (
     <>
       <button
@@ -16,7 +21,11 @@ export function VetChatLauncher() {
       >
         <Bot size={24} aria-hidden="true" />
       </button>
-      <VetChatDialog isOpen={open} onClose={() => setOpen(false)} />
+      {used && (
+        <Suspense fallback={null}>
+          <VetChatDialog isOpen={open} onClose={() => setOpen(false)} />
+        </Suspense>
+      )}
     </>
   );
 }

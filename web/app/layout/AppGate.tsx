@@ -1,10 +1,17 @@
-import { useEffect } from 'react';
+import { lazy, Suspense } from 'react';
 import { useAuth } from '@/access/auth';
-import { DevicePairingScreen, tokenHasDevice, useDevice } from '@/access/devices';
-import { supabase } from '@/core/supabase';
-import { ProfileLockGate } from '@/access/profiles/ProfileLockGate';
+import { tokenHasDevice } from '@/access/devices/DeviceProvider';
+import { useDevice } from '@/access/devices/deviceContext';
 import { AppShell } from './AppShell';
 import { FullScreenSpinner } from './FullScreenSpinner';
+
+// Only a paired device, or one being paired, needs these: the sign-in screen loads without them.
+const DevicePairingScreen = lazy(() =>
+  import('@/access/devices/DevicePairingScreen').then((m) => ({ default: m.DevicePairingScreen })),
+);
+const ProfileLockGate = lazy(() =>
+  import('@/access/profiles/ProfileLockGate').then((m) => ({ default: m.ProfileLockGate })),
+);
 
 function pairingCode(): string {
   try {
@@ -21,16 +28,17 @@ const restartAtRoot = () => window.location.assign('/');
 export function AppGate() {
   const { device, checked, isResuming, resumeError, refreshFromStorage, clearDevice } = useDevice();
   const { session } = useAuth();
-  // A paired device's session never reaches the shell without its lock: with no device held here
-  // (its secret missing or unreadable) it is signed out.
+  // A paired device's session never reaches the shell without its lock. The device provider signs
+  // out such a session before it reports the check done; until the sign-out shows here, wait.
   const orphan = checked && !isResuming && device === null && tokenHasDevice(session?.access_token);
-  useEffect(() => {
-    if (orphan) void supabase.auth.signOut();
-  }, [orphan]);
   if (isResuming || !checked || orphan) return <FullScreenSpinner />;
   const code = pairingCode();
   if (code && device === null) {
-    return <DevicePairingScreen code={code} onSuccess={restartAtRoot} onCancel={restartAtRoot} />;
+    return (
+      <Suspense fallback={<FullScreenSpinner />}>
+        <DevicePairingScreen code={code} onSuccess={restartAtRoot} onCancel={restartAtRoot} />
+      </Suspense>
+    );
   }
   if (device === undefined) {
     return (
@@ -52,9 +60,11 @@ export function AppGate() {
   }
   if (device) {
     return (
-      <ProfileLockGate>
-        <AppShell />
-      </ProfileLockGate>
+      <Suspense fallback={<FullScreenSpinner />}>
+        <ProfileLockGate>
+          <AppShell />
+        </ProfileLockGate>
+      </Suspense>
     );
   }
   return <AppShell />;

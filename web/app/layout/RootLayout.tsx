@@ -1,7 +1,7 @@
 import type { ReactNode } from 'react';
 import { useNavigate } from '@tanstack/react-router';
 import { AuthProvider, useAuth } from '@/access/auth';
-import { DeviceProvider } from '@/access/devices';
+import { DeviceProvider } from '@/access/devices/DeviceProvider';
 import { ProfileProvider, useActiveProfile } from '@/access/profiles';
 import { HaciendaProvider } from '@/core/hacienda/HaciendaProvider';
 import { HaciendaScopeBoundary } from '@/core/hacienda/HaciendaScopeBoundary';

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useEffect, useMemo, useRef, useState } from 'react';
 import { motion } from 'framer-motion';
 import { Lock, X } from 'lucide-react';
 import { useActiveProfile } from '@/access/profiles/profileContext';
@@ -11,10 +11,14 @@ import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices
 import { ThemePicker } from '@/ui/theme';
 import { IconCredits, UpdatePanel } from '@/platform/updates';
 import { DataManagementPanel } from '@/data/DataManagementPanel';
-import { SituationRoomSettings } from '@/modules/SituationRoom';
 import { MODULE_PERMISSION_LABELS } from './permissionAreaLabels';
 import { defaultSection, visibleSections, type SettingsSectionId } from './settingsSections';
 import { TrashSection } from './TrashSection';
+
+// The dashboard's module also carries its monthly reports: fetched with its section, not with the shell.
+const SituationRoomSettings = lazy(() =>
+  import('@/modules/SituationRoom').then((m) => ({ default: m.SituationRoomSettings })),
+);
 
 /** Every setting of the page in one dialog; the sections open to a local profile are limited. */
 export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: () => void }) {
@@ -168,7 +172,7 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
           </div>
           <div className={`min-w-0 flex-1 ${scrolling ? 'overflow-y-auto p-6' : 'overflow-hidden'}`}>
             {allowed ? (
-              panel()
+              <Suspense fallback={null}>{panel()}</Suspense>
             ) : (
               <div className="flex h-full flex-col items-center justify-center p-6 text-center">
                 <span className="mb-3 flex h-12 w-12 items-center justify-center rounded-xl bg-semantic-warning/10">
