@@ -1,4 +1,4 @@
-import { lazy, Suspense, useEffect, useMemo, useState } from 'react';
+import { Suspense, useEffect, useMemo, useState } from 'react';
 import { useNavigate, useRouterState } from '@tanstack/react-router';
 import { useAuth } from '@/access/auth';
 import type { PermissionsState } from '@/access/permissions/usePermissions';
@@ -13,6 +13,7 @@ import { Sidebar } from '../navigation/Sidebar';
 import { ModuleAccessDenied } from '../routes/ModuleAccessDenied';
 import { ModuleLoadingFallback } from '../routes/ModuleLoadingFallback';
 import { hasRealScreen, MODULE_SCREENS } from '../routes/moduleScreens';
+import { SettingsModal } from '../settings/SettingsModal';
 import { UpdateNotifier } from '@/platform/updates';
 import { VetChatLauncher } from '@/assistant/VetChatLauncher';
 import { moduleById } from '../moduleList';
@@ -20,11 +21,6 @@ import { MODULE_HELP, ModuleTutorialOverlay, useModuleTutorial } from '../tutori
 import { requestNotificationPermission } from '@/ui/avatar';
 import { useOnboarding } from '../setup/onboardingContext';
 import { DemoOffer } from './DemoOffer';
-
-// The settings hold every panel of the page; they are fetched on their first opening.
-const SettingsModal = lazy(() =>
-  import('../settings/SettingsModal').then((m) => ({ default: m.SettingsModal })),
-);
 
 /** The signed-in frame: navigation, header, the path's module screen and the overlays. */
 export function MainLayout({ permissions }: { permissions: PermissionsState }) {
@@ -34,9 +30,6 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
   const navigate = useNavigate();
   const currentView = useRouterState({ select: (s) => viewOfPath(s.location.pathname) });
   const [settingsOpen, setSettingsOpen] = useState(false);
-  // Mounted from the first opening on, so that they keep their section between openings.
-  const [settingsUsed, setSettingsUsed] = useState(false);
-  if (settingsOpen && !settingsUsed) setSettingsUsed(true);
   const [searchOpen, setSearchOpen] = useState(false);
   const { canModule } = permissions;
   const { isFirstRun } = useOnboarding();
@@ -102,11 +95,7 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
           <Suspense fallback={<ModuleLoadingFallback />}>{content}</Suspense>
         </main>
       </div>
-      {settingsUsed && (
-        <Suspense fallback={null}>
-          <SettingsModal isOpen={settingsOpen} onClose={() => setSettingsOpen(false)} />
-        </Suspense>
-      )}
+      <SettingsModal isOpen={settingsOpen} onClose={() => setSettingsOpen(false)} />
       <GlobalAnimalSearch isOpen={searchOpen} onClose={() => setSearchOpen(false)} />
       <ModuleTutorialOverlay moduleId={currentView} state={tutorial} />
       <UpdateNotifier />

@@ -3,6 +3,7 @@ import { supabase } from '@/core/supabase';
 import { getServiceContext } from '@/core/serviceContext';
 import { readAllRows } from '@/core/readAllRows';
 import { saveFile } from '@/platform/bridge';
+import { failureText } from '@/ui/notices/failureText';
 import {
   BACKUP_LISTS,
   BACKUP_READ_ORDER,
@@ -39,8 +40,6 @@ const readWholeTable = (table: string, select: string, userId: string, haciendaI
     return { data: data as unknown as Row[] | null, error };
   }, BACKUP_PAGE_ROWS);
 
-const describe = (error: unknown) => (error instanceof Error ? error.message : String(error));
-
 /** The document of the signed-in user's active farm; never fails outward. */
 export async function exportNormalizedBackup(
   now: () => Date = () => new Date(),
@@ -66,7 +65,7 @@ export async function exportNormalizedBackup(
     return { success: true, data: bundleText(buildBackupBundle(rowsByTable, now())) };
   } catch (error) {
     console.error('Export failed:', error);
-    return { success: false, error: describe(error) };
+    return { success: false, error: failureText(error) };
   }
 }
 

@@ -2,6 +2,7 @@
 // database functions write (the first all or nothing).
 import { supabase } from '@/core/supabase';
 import { getServiceContext } from '@/core/serviceContext';
+import { failureText } from '@/ui/notices/failureText';
 import { backupNumber } from './backupNumber';
 import { normalizeBackup } from './normalizeBackup';
 
@@ -117,6 +118,6 @@ export async function importBackup(text: string, overwriteExisting = false): Pro
     console.error('Import error:', error);
     // A document nested beyond what the client can serialise stops before anything is sent.
     if (error instanceof RangeError) return failure(`❌ Error: ${TOO_DEEP}`);
-    return failure(`❌ Error: ${error instanceof Error ? error.message : String(error)}`);
+    return failure(`❌ Error: ${failureText(error)}`);
   }
 }

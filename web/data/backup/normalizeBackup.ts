@@ -2,29 +2,11 @@
 // documents keyed by group or table names, and the local edition's document) into one payload.
 import { localToday, toIsoDate } from '@/platform/bridge';
 import { backupNumber } from './backupNumber';
+import { firstOf, numFirst, present } from './rowRules';
 
 type Rec = Record<string, unknown>;
 export type BackupImportPayload = Record<string, unknown> & { version: string; export_date: string };
 
-export const IMPORTED_GROUPS = [
-  'sales',
-  'treatments',
-  'movements',
-  'births',
-  'personnel',
-  'payroll',
-  'loans',
-  'buyers',
-  'activities',
-  'calendar_entries',
-  'ceba_lotes',
-  'ceba_animals',
-  'ceba_weighings',
-  'ceba_sales',
-  'active_treatments',
-] as const;
-
-const present = (value: unknown) => value !== undefined && value !== null;
 const isObject = (value: unknown): value is Rec => typeof value === 'object' && value !== null;
 
 /** The value when it is text (empty included), else the default. */
@@ -37,11 +19,6 @@ export const backupDate = (value: unknown): string =>
 
 const truth = (value: unknown) => Boolean(value);
 const num = backupNumber;
-
-function firstPresent(rec: Rec, ...keys: string[]): unknown {
-  for (const key of keys) if (present(rec[key])) return rec[key];
-  return undefined;
-}
 
 /** A null where a record belongs cannot be read: the whole file is refused. */
 function records(list: unknown[], where: string): Rec[] {
@@ -127,14 +104,14 @@ function person(r: Rec) {
     nombre: backupText(r.nombre, 'Sin nombre'),
     documento: backupText(r.documento),
     cargo: backupText(r.cargo, 'Sin cargo'),
-    fecha_ingreso: backupDate(firstPresent(r, 'fecha_ingreso', 'fecha_inicio')),
+    fecha_ingreso: backupDate(firstOf(r, 'fecha_ingreso', 'fecha_inicio')),
     fecha_salida: leaving ? backupDate(r.fecha_salida) : null,
     activo: present(r.activo) ? r.activo : !leaving,
-    salario_cop: num(firstPresent(r, 'salario_cop', 'pago_cop_monto')),
-    salario_usd_efectivo: num(firstPresent(r, 'salario_usd_efectivo', 'pago_usd_monto')),
-    pago_cop_monto: num(firstPresent(r, 'pago_cop_monto', 'salario_cop')),
+    salario_cop: numFirst(r, 'salario_cop', 'pago_cop_monto'),
+    salario_usd_efectivo: numFirst(r, 'salario_usd_efectivo', 'pago_usd_monto'),
+    pago_cop_monto: numFirst(r, 'pago_cop_monto', 'salario_cop'),
     pago_cop_pct: num(r.pago_cop_pct, 100),
-    pago_usd_monto: num(firstPresent(r, 'pago_usd_monto', 'salario_usd_efectivo')),
+    pago_usd_monto: numFirst(r, 'pago_usd_monto', 'salario_usd_efectivo'),
     pago_usd_pct: num(r.pago_usd_pct),
     pago_bs_monto: num(r.pago_bs_monto),
     pago_bs_pct: num(r.pago_bs_pct),
@@ -146,22 +123,22 @@ const payment = (now: Date) => (r: Rec) => ({
   personnel_id: backupText(r.personnel_id),
   periodo: backupText(r.periodo, currentPeriod(now)),
   fecha_pago: backupDate(r.fecha_pago),
-  salario_base_cop: num(firstPresent(r, 'salario_base_cop', 'monto_cop')),
-  salario_usd_efectivo: num(firstPresent(r, 'salario_usd_efectivo', 'monto_usd')),
-  dias_no_trabajados: num(firstPresent(r, 'dias_no_trabajados', 'dias_perdidos')),
+  salario_base_cop: numFirst(r, 'salario_base_cop', 'monto_cop'),
+  salario_usd_efectivo: numFirst(r, 'salario_usd_efectivo', 'monto_usd'),
+  dias_no_trabajados: numFirst(r, 'dias_no_trabajados', 'dias_perdidos'),
   descuento_dias: num(r.descuento_dias),
   abono_prestamo: num(r.abono_prestamo),
-  total_neto_cop: num(firstPresent(r, 'total_neto_cop', 'neto_cop')),
-  total_neto_usd: num(firstPresent(r, 'total_neto_usd', 'neto_usd')),
-  notas: backupText(firstPresent(r, 'notas', 'nota_deducciones')),
-  monto_cop: num(firstPresent(r, 'monto_cop', 'salario_base_cop')),
-  monto_usd: num(firstPresent(r, 'monto_usd', 'salario_usd_efectivo')),
+  total_neto_cop: numFirst(r, 'total_neto_cop', 'neto_cop'),
+  total_neto_usd: numFirst(r, 'total_neto_usd', 'neto_usd'),
+  notas: backupText(firstOf(r, 'notas', 'nota_deducciones')),
+  monto_cop: numFirst(r, 'monto_cop', 'salario_base_cop'),
+  monto_usd: numFirst(r, 'monto_usd', 'salario_usd_efectivo'),
   monto_bs: num(r.monto_bs),
-  dias_perdidos: num(firstPresent(r, 'dias_perdidos', 'dias_no_trabajados')),
+  dias_perdidos: numFirst(r, 'dias_perdidos', 'dias_no_trabajados'),
   otras_deducciones: num(r.otras_deducciones),
-  nota_deducciones: backupText(firstPresent(r, 'nota_deducciones', 'notas')),
-  neto_cop: num(firstPresent(r, 'neto_cop', 'total_neto_cop')),
-  neto_usd: num(firstPresent(r, 'neto_usd', 'total_neto_usd')),
+  nota_deducciones: backupText(firstOf(r, 'nota_deducciones', 'notas')),
+  neto_cop: numFirst(r, 'neto_cop', 'total_neto_cop'),
+  neto_usd: numFirst(r, 'neto_usd', 'total_neto_usd'),
   neto_bs: num(r.neto_bs),
   estado: backupText(r.estado, 'pagado'),
 });
@@ -170,10 +147,10 @@ const loan = (r: Rec) => ({
   id: backupText(r.id),
   personnel_id: backupText(r.personnel_id),
   fecha: backupDate(r.fecha),
-  monto_original: num(firstPresent(r, 'monto_original', 'monto')),
-  monto_pendiente: num(firstPresent(r, 'monto_pendiente', 'saldo_pendiente', 'monto_original', 'monto')),
-  monto: num(firstPresent(r, 'monto', 'monto_original')),
-  saldo_pendiente: num(firstPresent(r, 'saldo_pendiente', 'monto_pendiente', 'monto')),
+  monto_original: numFirst(r, 'monto_original', 'monto'),
+  monto_pendiente: numFirst(r, 'monto_pendiente', 'saldo_pendiente', 'monto_original', 'monto'),
+  monto: numFirst(r, 'monto', 'monto_original'),
+  saldo_pendiente: numFirst(r, 'saldo_pendiente', 'monto_pendiente', 'monto'),
   moneda: backupText(r.moneda, 'COP'),
   tasa_cambio: asIs(r, 'tasa_cambio'),
   descripcion: backupText(r.descripcion, 'Préstamo'),

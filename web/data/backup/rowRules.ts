@@ -4,7 +4,8 @@ import { backupNumber } from './backupNumber';
 
 export type Row = Record<string, unknown>;
 
-const present = (value: unknown) => value !== undefined && value !== null;
+/** Neither missing nor null. */
+export const present = (value: unknown) => value !== undefined && value !== null;
 
 /** The column as received; missing stays missing. */
 export const copy = (row: Row, key: string): unknown => row[key];

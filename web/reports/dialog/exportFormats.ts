@@ -60,8 +60,4 @@ export function previewScale(availableWidth: number, pageWidth: number): number 
   return Math.min(1, Math.max(0, availableWidth - 16) / pageWidth);
 }
 
-export function failureText(error: unknown): string {
-  if (error && typeof error === 'object' && 'message' in error)
-    return String((error as { message: unknown }).message);
-  return String(error);
-}
+export { failureText } from '@/ui/notices/failureText';

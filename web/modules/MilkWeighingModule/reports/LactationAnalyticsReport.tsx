@@ -4,6 +4,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
+import { ReportFilterSelect } from '@/reports/dialog/ReportFilterSelect';
 import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
 import { exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
@@ -20,7 +21,6 @@ import {
   LACTATION_COLUMNS,
   LACTATION_FILE_BASE,
   LACTATION_HIDDEN_KEYS,
-  lactationCsvRequest,
   lactationFiltersSummary,
   lactationMeta,
   lactationRowId,
@@ -30,6 +30,7 @@ import {
   type AnalyticsFilters,
 } from './lactationAnalytics';
 import { SpeciesSelect } from './reportPieces';
+import { columnsCsvRequest, lotChoices } from './milkReportText';
 
 /** "INFORME ANALÍTICO DE LACTANCIAS": every active lactation's peak, persistence and trend. */
 export function LactationAnalyticsReport({
@@ -85,7 +86,7 @@ export function LactationAnalyticsReport({
     () => buildLactationRows(sources.lactations, sources.weighings, initialToDate),
     [sources, initialToDate],
   );
-  const lots = useMemo(() => analyticsLotChoices(all), [all]);
+  const lotOptions = useMemo(() => lotChoices(analyticsLotChoices(all)), [all]);
   const filtered = useMemo(() => filterLactationRows(all, filters), [all, filters]);
   const rows = builder.resolveRows(filtered);
   const farmName = getDisplayName();
@@ -119,7 +120,7 @@ export function LactationAnalyticsReport({
           }),
         )
       }
-      onExportCsv={() => exportReportCsv(lactationCsvRequest(rows, builder.columns))}
+      onExportCsv={() => exportReportCsv(columnsCsvRequest(rows, builder.columns, LACTATION_FILE_BASE))}
       filterSection={
         <div className="space-y-2">
           <div className="flex flex-wrap items-center gap-2 text-xs">
@@ -128,19 +129,12 @@ export function LactationAnalyticsReport({
               value={filters.species}
               onChange={(species) => setFilters((f) => ({ ...f, species }))}
             />
-            <select
-              aria-label="Lote"
-              className={REPORT_INPUT_CLASS}
+            <ReportFilterSelect
+              label="Lote"
               value={filters.lote}
-              onChange={(e) => setFilters((f) => ({ ...f, lote: e.target.value }))}
-            >
-              <option value="all">Lote: Todos</option>
-              {lots.map((l) => (
-                <option key={l} value={l}>
-                  {l}
-                </option>
-              ))}
-            </select>
+              options={lotOptions}
+              onChange={(lote) => setFilters((f) => ({ ...f, lote }))}
+            />
             <span>DEL:</span>
             <input
               type="number"

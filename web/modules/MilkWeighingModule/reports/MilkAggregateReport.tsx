@@ -12,7 +12,6 @@ import {
   AGGREGATE_ADVANCED_KEYS,
   AGGREGATE_COLUMNS,
   AGGREGATE_FILE_BASE,
-  aggregateCsvRequest,
   aggregateFiltersSummary,
   aggregateFooter,
   aggregateMeta,
@@ -24,6 +23,7 @@ import {
   type MilkGrouping,
 } from './milkAggregate';
 import { SpeciesSelect } from './reportPieces';
+import { columnsCsvRequest } from './milkReportText';
 
 interface Props {
   records: MilkRangeRecord[];
@@ -104,7 +104,7 @@ function AggregateDialog({
           }),
         )
       }
-      onExportCsv={() => exportReportCsv(aggregateCsvRequest(rows, builder.columns))}
+      onExportCsv={() => exportReportCsv(columnsCsvRequest(rows, builder.columns, AGGREGATE_FILE_BASE))}
       filterSection={
         <div className="space-y-2">
           <div className="flex flex-wrap items-center gap-2 text-xs">

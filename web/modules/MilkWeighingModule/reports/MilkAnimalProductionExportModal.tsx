@@ -22,7 +22,6 @@ import {
   pickLactations,
   PRODUCTION_ADVANCED_KEYS,
   PRODUCTION_COLUMNS,
-  productionCsvRequest,
   productionFileBase,
   productionFiltersSummary,
   productionMeta,
@@ -37,6 +36,7 @@ import {
   type LactationComparisonPoint,
   type ProductionRow,
 } from './animalProduction';
+import { columnsCsvRequest } from './milkReportText';
 
 export interface MilkAnimalProductionExportProps {
   animalId: string;
@@ -177,7 +177,9 @@ function ProductionDialog({
           }),
         )
       }
-      onExportCsv={() => exportReportCsv(productionCsvRequest(rows, builder.columns, animalCode, animalId))}
+      onExportCsv={() =>
+        exportReportCsv(columnsCsvRequest(rows, builder.columns, productionFileBase(animalCode, animalId)))
+      }
       filterSection={
         <div className="space-y-2">
           <div className="flex flex-wrap items-center gap-2 text-xs">

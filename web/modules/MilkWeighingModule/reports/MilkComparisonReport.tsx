@@ -4,17 +4,17 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
+import { ReportFilterSelect } from '@/reports/dialog/ReportFilterSelect';
 import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
 import { exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { todayDisplayDate } from '@/reports/template/reportDates';
 import { loadWeighingsByRange } from '../services/milkWeighingService';
 import type { MilkRangeRecord } from '../services/milkTypes';
-import { distinctSorted } from './milkReportText';
+import { columnsCsvRequest, distinctSorted, lotChoices } from './milkReportText';
 import {
   COMPARISON_ADVANCED_KEYS,
   COMPARISON_FILE_BASE,
-  comparisonCsvRequest,
   comparisonDataRange,
   comparisonFiltersSummary,
   comparisonFooter,
@@ -138,7 +138,10 @@ function ComparisonDialog({
     defaultHiddenKeys: COMPARISON_ADVANCED_KEYS,
     getRowId: comparisonRowId,
   });
-  const lots = useMemo(() => distinctSorted(weighings.map((w) => w.animal_lote)), [weighings]);
+  const lotOptions = useMemo(
+    () => lotChoices(distinctSorted(weighings.map((w) => w.animal_lote))),
+    [weighings],
+  );
   const all = useMemo(
     () => comparisonRows(filterWeighings(weighings, { species, lote }), setup),
     [weighings, species, lote, setup],
@@ -183,7 +186,7 @@ function ComparisonDialog({
           }),
         )
       }
-      onExportCsv={() => exportReportCsv(comparisonCsvRequest(rows, builder.columns))}
+      onExportCsv={() => exportReportCsv(columnsCsvRequest(rows, builder.columns, COMPARISON_FILE_BASE))}
       filterSection={
         <div className="space-y-2">
           <div className="flex flex-wrap items-center gap-2 text-xs">
@@ -241,19 +244,7 @@ function ComparisonDialog({
           <div className="flex flex-wrap items-center gap-2 text-xs">
             <span className="text-content-muted">Filtros:</span>
             <SpeciesSelect value={species} onChange={setSpecies} />
-            <select
-              aria-label="Lote"
-              className={REPORT_INPUT_CLASS}
-              value={lote}
-              onChange={(e) => setLote(e.target.value)}
-            >
-              <option value="all">Lote: Todos</option>
-              {lots.map((l) => (
-                <option key={l} value={l}>
-                  {l}
-                </option>
-              ))}
-            </select>
+            <ReportFilterSelect label="Lote" value={lote} options={lotOptions} onChange={setLote} />
             <span className="text-content-muted">{rows.length} animales</span>
           </div>
           <ReportBuilderControls

@@ -9,7 +9,6 @@ import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import type { MilkControlRow } from '../services/milkTypes';
 import {
   buildControlSheetColumns,
-  controlSheetCsvRequest,
   controlSheetFileBase,
   controlSheetFiltersSummary,
   controlSheetMeta,
@@ -17,6 +16,7 @@ import {
   controlSheetStats,
   controlSheetXlsxRequest,
 } from './controlSheetReport';
+import { columnsCsvRequest } from './milkReportText';
 
 /** "PLANILLA DE CONTROL LECHERO": the day's sheet, filled or blank for the milker. */
 export function MilkControlSheetExport({
@@ -80,7 +80,9 @@ export function MilkControlSheetExport({
           }),
         )
       }
-      onExportCsv={() => exportReportCsv(controlSheetCsvRequest(rows, builder.columns, controlDate, blank))}
+      onExportCsv={() =>
+        exportReportCsv(columnsCsvRequest(rows, builder.columns, controlSheetFileBase(controlDate, blank)))
+      }
       filterSection={
         <div className="space-y-2">
           <p className="text-xs text-content-muted">

@@ -4,7 +4,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
-import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
+import { filterSelects } from '@/reports/dialog/ReportFilterSelect';
 import { exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { todayDisplayDate } from '@/reports/template/reportDates';
@@ -17,7 +17,6 @@ import {
   HISTORY_COLUMNS,
   HISTORY_FILE_BASE,
   HISTORY_HIDDEN_KEYS,
-  historyCsvRequest,
   historyFiltersSummary,
   historyLotChoices,
   historyMeta,
@@ -26,6 +25,7 @@ import {
   historyXlsxRequest,
   type HistoryFilters,
 } from './historyReport';
+import { columnsCsvRequest, lotChoices } from './milkReportText';
 
 /** "INFORME DE HISTÓRICO LECHERO": the history tab's weighings as they are. */
 export function MilkHistoryReport({
@@ -49,7 +49,8 @@ export function MilkHistoryReport({
     defaultHiddenKeys: HISTORY_HIDDEN_KEYS,
     getRowId: historyRowId,
   });
-  const lots = useMemo(() => historyLotChoices(records), [records]);
+  const lotOptions = useMemo(() => lotChoices(historyLotChoices(records)), [records]);
+  const select = filterSelects(filters, setFilters);
   const filtered = useMemo(() => filterHistory(records, filters), [records, filters]);
   const rows = builder.resolveRows(filtered);
   const farmName = getDisplayName();
@@ -79,36 +80,13 @@ export function MilkHistoryReport({
           }),
         )
       }
-      onExportCsv={() => exportReportCsv(historyCsvRequest(rows, builder.columns))}
+      onExportCsv={() => exportReportCsv(columnsCsvRequest(rows, builder.columns, HISTORY_FILE_BASE))}
       filterSection={
         <div className="space-y-2">
           <div className="flex flex-wrap items-center gap-2 text-xs">
             <span className="text-content-muted">Filtros:</span>
-            <select
-              aria-label="Lote"
-              className={REPORT_INPUT_CLASS}
-              value={filters.lote}
-              onChange={(e) => setFilters((f) => ({ ...f, lote: e.target.value }))}
-            >
-              <option value="all">Lote: Todos</option>
-              {lots.map((l) => (
-                <option key={l} value={l}>
-                  {l}
-                </option>
-              ))}
-            </select>
-            <select
-              aria-label="Becerro"
-              className={REPORT_INPUT_CLASS}
-              value={filters.calfSize}
-              onChange={(e) => setFilters((f) => ({ ...f, calfSize: e.target.value }))}
-            >
-              {HISTORY_CALF_CHOICES.map(([value, label]) => (
-                <option key={value} value={value}>
-                  {label}
-                </option>
-              ))}
-            </select>
+            {select('Lote', 'lote', lotOptions)}
+            {select('Becerro', 'calfSize', HISTORY_CALF_CHOICES)}
           </div>
           <p className="text-xs text-content-muted">
             {rows.length} de {filtered.length} · {records.length} totales

@@ -1,7 +1,6 @@
 // One animal's production: its weighings over a period, or its current lactation set against
 // the previous one day in milk by day in milk.
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
 import {
@@ -281,14 +280,3 @@ export function productionXlsxRequest(options: {
     filenameBase: productionFileBase(options.code, options.animalId),
   };
 }
-
-export const productionCsvRequest = (
-  rows: AnyProductionRow[],
-  columns: ReportColumn<AnyProductionRow>[],
-  code: string,
-  animalId: string,
-): CsvRequest => ({
-  headers: columns.map((c) => c.header),
-  rows: rowsToHeaderRecords(rows, columns),
-  filenameBase: productionFileBase(code, animalId),
-});

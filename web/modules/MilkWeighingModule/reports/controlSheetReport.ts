@@ -2,7 +2,6 @@
 // write-in lines for the milker, optionally with a field-weight column.
 import { createElement } from 'react';
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat, RowMode } from '@/reports/reportTypes';
 import type { MilkControlRow } from '../services/milkTypes';
@@ -155,18 +154,5 @@ export function controlSheetXlsxRequest(options: {
     ],
     sheets: [{ name: 'Control', rows: rowsToHeaderRecords(rows, columns) }],
     filenameBase: controlSheetFileBase(date, sheet.blank),
-  };
-}
-
-export function controlSheetCsvRequest(
-  rows: MilkControlRow[],
-  columns: ReportColumn<MilkControlRow>[],
-  date: string,
-  blank: boolean,
-): CsvRequest {
-  return {
-    headers: columns.map((c) => c.header),
-    rows: rowsToHeaderRecords(rows, columns),
-    filenameBase: controlSheetFileBase(date, blank),
   };
 }

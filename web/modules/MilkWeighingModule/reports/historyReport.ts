@@ -1,6 +1,5 @@
 // The history report: the tab's weighings as they are, filtered by lot and calf size.
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
 import { calfSizeLabel, type MilkRangeRecord } from '../services/milkTypes';
@@ -11,6 +10,7 @@ import {
   distinctSorted,
   fixedOrDash,
   localeNumber,
+  lotFilterWord,
   numberOr0,
   periodA,
   periodDash,
@@ -26,6 +26,7 @@ export interface HistoryFilters {
 
 export const ALL_HISTORY_FILTERS: HistoryFilters = { lote: 'all', calfSize: 'all' };
 
+// The filter writes "Sin becerro"; the cells keep CALF_SIZE_LABELS' "Sin Becerro".
 export const HISTORY_CALF_CHOICES: [string, string][] = [
   ['all', 'Becerro: Todos'],
   ['pequeno', 'Pequeño'],
@@ -93,7 +94,6 @@ export function historyStats(rows: readonly MilkRangeRecord[]): ReportStat[] {
   ];
 }
 
-const lotWord = (lote: string) => (lote === 'all' ? 'Todos' : lote);
 const calfWord = (value: string) => (value === 'all' ? 'Todos' : calfSizeLabel(value));
 
 export function historyMeta(
@@ -105,7 +105,7 @@ export function historyMeta(
   return [
     { label: 'Productor / Fundo', value: farmName },
     { label: 'Período', value: periodDash(from, to) },
-    { label: 'Lote', value: lotWord(f.lote) },
+    { label: 'Lote', value: lotFilterWord(f.lote) },
     { label: 'Becerro', value: calfWord(f.calfSize) },
   ];
 }
@@ -113,7 +113,7 @@ export function historyMeta(
 export const historyFiltersSummary = (from: string, to: string, f: HistoryFilters) =>
   buildFiltersSummary([
     { label: 'Periodo', value: periodA(from, to) },
-    { label: 'Lote', value: lotWord(f.lote) },
+    { label: 'Lote', value: lotFilterWord(f.lote) },
     { label: 'Becerro', value: calfWord(f.calfSize) },
   ]);
 
@@ -143,12 +143,3 @@ export function historyXlsxRequest(options: {
     filenameBase: HISTORY_FILE_BASE,
   };
 }
-
-export const historyCsvRequest = (
-  rows: MilkRangeRecord[],
-  columns: ReportColumn<MilkRangeRecord>[],
-): CsvRequest => ({
-  headers: columns.map((c) => c.header),
-  rows: rowsToHeaderRecords(rows, columns),
-  filenameBase: HISTORY_FILE_BASE,
-});

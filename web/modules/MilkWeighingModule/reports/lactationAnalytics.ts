@@ -1,6 +1,5 @@
 // Every active lactation described by the shape of its production: peak, persistence, trend.
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
 import {
@@ -16,6 +15,7 @@ import {
   fixedOr0,
   isNumber,
   localeNumber,
+  lotFilterWord,
   numberOr0,
   speciesFilterWord,
   speciesWord,
@@ -179,13 +179,11 @@ export function lactationStats(rows: readonly LactationMetrics[]): ReportStat[] 
   ];
 }
 
-const lotWord = (lote: string) => (lote === 'all' ? 'Todos' : lote);
-
 export function lactationMeta(farmName: string, f: AnalyticsFilters): ReportMetaField[] {
   return [
     { label: 'Productor / Fundo', value: farmName },
     { label: 'Especie', value: speciesFilterWord(f.species) },
-    { label: 'Lote', value: lotWord(f.lote) },
+    { label: 'Lote', value: lotFilterWord(f.lote) },
     { label: 'DEL', value: `${f.minDim} – ${f.maxDim} días` },
   ];
 }
@@ -193,7 +191,7 @@ export function lactationMeta(farmName: string, f: AnalyticsFilters): ReportMeta
 export const lactationFiltersSummary = (f: AnalyticsFilters) =>
   buildFiltersSummary([
     { label: 'Especie', value: f.species === 'all' ? 'Todas' : f.species },
-    { label: 'Lote', value: lotWord(f.lote) },
+    { label: 'Lote', value: lotFilterWord(f.lote) },
     { label: 'DEL', value: `${f.minDim}-${f.maxDim}d` },
   ]);
 
@@ -223,12 +221,3 @@ export function lactationXlsxRequest(options: {
     filenameBase: LACTATION_FILE_BASE,
   };
 }
-
-export const lactationCsvRequest = (
-  rows: LactationMetrics[],
-  columns: ReportColumn<LactationMetrics>[],
-): CsvRequest => ({
-  headers: columns.map((c) => c.header),
-  rows: rowsToHeaderRecords(rows, columns),
-  filenameBase: LACTATION_FILE_BASE,
-});

@@ -1,6 +1,5 @@
 // The weighings of the tab's range summed and described per species, lot or calf size.
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
 import { computeStats, type AnalysedWeighing } from '../services/milkStats';
@@ -201,12 +200,3 @@ export function aggregateXlsxRequest(options: {
     filenameBase: AGGREGATE_FILE_BASE,
   };
 }
-
-export const aggregateCsvRequest = (
-  rows: MilkAggregateRow[],
-  columns: ReportColumn<MilkAggregateRow>[],
-): CsvRequest => ({
-  headers: columns.map((c) => c.header),
-  rows: rowsToHeaderRecords(rows, columns),
-  filenameBase: AGGREGATE_FILE_BASE,
-});

@@ -1,6 +1,5 @@
 // Per animal: day A against day B, or the last N days against the N days before them.
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
 import { formatReportDate } from '@/reports/template/reportDates';
@@ -13,6 +12,7 @@ import {
 } from '../services/milkStats';
 import {
   fixedOr0,
+  lotFilterWord,
   numberOr0,
   speciesFilterWord,
   speciesWord,
@@ -248,7 +248,6 @@ export const comparisonPeriod = (s: ComparisonSetup) =>
 
 const modeWord = (mode: ComparisonMode) =>
   mode === 'dates' ? 'Día A vs Día B' : 'Ventana actual vs anterior';
-const lotWord = (lote: string) => (lote === 'all' ? 'Todos' : lote);
 
 export function comparisonMeta(
   farmName: string,
@@ -259,7 +258,7 @@ export function comparisonMeta(
     { label: 'Productor / Fundo', value: farmName },
     { label: 'Modo', value: modeWord(s.mode) },
     { label: 'Período', value: comparisonPeriod(s) },
-    { label: 'Lote', value: lotWord(f.lote) },
+    { label: 'Lote', value: lotFilterWord(f.lote) },
     { label: 'Especie', value: speciesFilterWord(f.species) },
   ];
 }
@@ -268,7 +267,7 @@ export const comparisonFiltersSummary = (s: ComparisonSetup, f: SpeciesLotFilter
   buildFiltersSummary([
     { label: 'Modo', value: s.mode === 'dates' ? 'Fechas' : 'Ventanas' },
     { label: 'Periodo', value: comparisonPeriod(s) },
-    { label: 'Lote', value: lotWord(f.lote) },
+    { label: 'Lote', value: lotFilterWord(f.lote) },
     { label: 'Especie', value: f.species === 'all' ? 'Todas' : f.species },
   ]);
 
@@ -304,12 +303,3 @@ export function comparisonXlsxRequest(options: {
     filenameBase: COMPARISON_FILE_BASE,
   };
 }
-
-export const comparisonCsvRequest = (
-  rows: ComparisonRow[],
-  columns: ReportColumn<ComparisonRow>[],
-): CsvRequest => ({
-  headers: columns.map((c) => c.header),
-  rows: rowsToHeaderRecords(rows, columns),
-  filenameBase: COMPARISON_FILE_BASE,
-});

@@ -1,4 +1,8 @@
-// The cell texts the milk reports share: litres, species, calf sizes and dates.
+// The cell texts the milk reports share: litres, species, lots, calf sizes and dates, and their CSV.
+import { rowsToHeaderRecords } from '@/reports/export/exportRecords';
+import type { FilterOptions } from '@/reports/dialog/ReportFilterSelect';
+import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import type { ReportColumn } from '@/reports/reportTypes';
 import { formatReportDate } from '@/reports/template/reportDates';
 import { CALF_SIZE_LABELS } from '../services/milkTypes';
 
@@ -39,6 +43,15 @@ export const speciesWord = (value: unknown): string => SPECIES_WORDS[String(valu
 export const speciesFilterWord = (value: string): string =>
   value === 'all' ? 'Todas' : (SPECIES_WORDS[value] ?? value);
 
+/** The lot filter's choices: "Lote: Todos", then each lot. */
+export const lotChoices = (lots: readonly string[]): FilterOptions => [
+  ['all', 'Lote: Todos'],
+  ...lots.map((lot) => [lot, lot] as const),
+];
+
+/** The lot filter's printed word: "Todos" or the lot. */
+export const lotFilterWord = (lote: string): string => (lote === 'all' ? 'Todos' : lote);
+
 /** The calf size's word, "—" when missing or unknown. */
 export const calfWordOrDash = (value: unknown): string =>
   CALF_SIZE_LABELS.find((c) => c.value === value)?.label ?? '—';
@@ -58,3 +71,14 @@ export function distinctSorted(values: Iterable<string | null | undefined>): str
   for (const v of values) if (v) seen.add(v);
   return [...seen].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 }
+
+/** A report's CSV: the chosen columns' headers, then each row under them. */
+export const columnsCsvRequest = <Row>(
+  rows: Row[],
+  columns: ReportColumn<Row>[],
+  filenameBase: string,
+): CsvRequest => ({
+  headers: columns.map((c) => c.header),
+  rows: rowsToHeaderRecords(rows, columns),
+  filenameBase,
+});

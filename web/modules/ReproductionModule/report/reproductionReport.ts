@@ -4,6 +4,7 @@ import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/expor
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat, RowMode } from '@/reports/reportTypes';
 import { formatReportDate } from '@/reports/template/reportDates';
+import { localToday } from '@/platform/bridge/dates';
 import { PREGNANCY_STATUS_LABELS, type ReproductionDashboardItem } from '../services/reproductionTypes';
 
 export const REPRODUCTION_REPORT_MODULE_ID = 'reproduction';
@@ -49,8 +50,6 @@ export function isRepeaterCycle(item: Pick<ReproductionDashboardItem, 'total_ser
   );
 }
 
-const pad = (n: number) => String(n).padStart(2, '0');
-
 /** A pregnant cycle's conception day plus its species' gestation, on the local calendar. */
 export function estimatedCalvingDate(
   item: Pick<ReproductionDashboardItem, 'cycle_status' | 'conception_date' | 'species'>,
@@ -61,7 +60,7 @@ export function estimatedCalvingDate(
   const days = GESTATION_DAYS_BY_SPECIES[item.species] ?? 283;
   const due = new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]) + days);
   if (Number.isNaN(due.getTime())) return null;
-  return `${due.getFullYear()}-${pad(due.getMonth() + 1)}-${pad(due.getDate())}`;
+  return localToday(due);
 }
 
 const dateOrDash = (value: unknown) => (value ? formatReportDate(String(value)) : DASH);
