@@ -1,4 +1,4 @@
-import { useMemo, useState } from 'react';
+import { useId, useMemo, useState } from 'react';
 import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
@@ -10,6 +10,7 @@ import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { reproductionReportJoins, useReportJoins } from '@/reports/joins/screenJoins';
 import type { ReportColumn } from '@/reports/reportTypes';
 import { todayDisplayDate } from '@/reports/template/reportDates';
+import { Modal } from '@/ui/dialogs';
 import type { ReproductionDashboardItem } from '../services/reproductionTypes';
 import {
   ALL_REPRODUCTION_FILTERS,
@@ -73,16 +74,13 @@ export function ReproductionReportDialog({ items, onClose }: Props) {
 }
 
 function NothingToExport({ onClose }: { onClose: () => void }) {
+  const titleId = useId();
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4" onClick={onClose}>
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label="Sin ciclos para exportar"
-        className="w-full max-w-md rounded-xl border border-edge bg-surface-card p-5 text-content"
-        onClick={(e) => e.stopPropagation()}
-      >
-        <h2 className="text-lg font-semibold">Sin ciclos para exportar</h2>
+    <Modal isOpen onClose={onClose} labelledBy={titleId}>
+      <div className="rounded-xl border border-edge bg-surface-card p-5 text-content">
+        <h2 id={titleId} className="text-lg font-semibold">
+          Sin ciclos para exportar
+        </h2>
         <p className="mt-2 text-sm text-content-muted">
           No hay registros reproductivos en esta hacienda. Recarga el modulo o registra al menos un parto para
           abrir un ciclo antes de exportar.
@@ -97,7 +95,7 @@ function NothingToExport({ onClose }: { onClose: () => void }) {
           </button>
         </div>
       </div>
-    </div>
+    </Modal>
   );
 }
 
