@@ -4,7 +4,7 @@ import { Bot } from 'lucide-react';
 // The dialog and its answer rendering are fetched on the first click, not with the shell.
 const VetChatDialog = lazy(() => import('./VetChatDialog').then((m) => ({ default: m.VetChatDialog })));
 
-/** The shell's floating assistant button and the dialog it opens (mounted closed). */
+/** The shell's floating assistant button and the dialog it opens (mounted from its first opening). */
 export function VetChatLauncher() {
   const [open, setOpen] = useState(false);
   // Once opened the dialog stays mounted, so that the conversation outlives a close.
