@@ -33,6 +33,8 @@ export default defineConfig(({ mode }) => {
     ],
     define: { __CORRALIX_DEPLOYMENT__: JSON.stringify(settings) },
     resolve: { alias: pageAlias },
+    // Workers load as modules, so the libraries they use can keep their own chunks.
+    worker: { format: 'es' },
     build: {
       outDir: process.env.CORRALIX_OUT_DIR ?? '../dist',
       emptyOutDir: true,

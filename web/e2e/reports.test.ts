@@ -11,13 +11,7 @@ import { localToday } from '../platform/bridge/dates';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { startReportsHarness, type ReportsHarness } from './reports-harness/buildHarness';
-import {
-  expectedLumaTable,
-  jpegFacts,
-  pdfImageBytes,
-  pdfImagePages,
-  pdfInfo,
-} from './reports-harness/fileChecks';
+import { expectedLumaTable, jpegFacts, pdfImagePages, pdfInfo, pdfText } from './reports-harness/fileChecks';
 
 let harness: ReportsHarness;
 let browser: Browser;
@@ -34,13 +28,13 @@ afterAll(async () => {
   await rm(dir, { recursive: true, force: true });
 });
 
-async function open(query: string): Promise<Page> {
+async function open(query: string, timeout?: number): Promise<Page> {
   const page = await browser.context.newPage();
   // Each flow starts without the choices an earlier one left in storage.
-  await page.goto(`${harness.origin}/?${query}`);
+  await page.goto(`${harness.origin}/?${query}`, { timeout });
   await page.evaluate(() => localStorage.clear());
-  await page.reload();
-  await page.getByRole('dialog', { name: /INFORME DE INVENTARIO/ }).waitFor();
+  await page.reload({ timeout });
+  await page.getByRole('dialog', { name: /INFORME DE INVENTARIO/ }).waitFor({ timeout });
   return page;
 }
 
@@ -61,7 +55,7 @@ const pageHeight = (page: Page) =>
   page.locator('[data-report-page]').evaluate((el) => (el as HTMLElement).offsetHeight);
 
 describe('report export in Chromium', () => {
-  it('saves a one-page letter PDF with one image, cell markup drawn as text', async () => {
+  it('saves a one-page letter PDF whose page is text and lines, cell markup drawn as text', async () => {
     const page = await open('rows=12&orientation=portrait');
     expect(
       await page.locator('[data-report-page]').getByText('<b>Lucero</b>', { exact: false }).count(),
@@ -71,7 +65,22 @@ describe('report export in Chromium', () => {
     const info = pdfInfo(path);
     expect(info.Pages).toBe('1');
     expect(info['Page size']).toMatch(/^612(\.\d+)? x 792(\.\d+)? pts \(letter\)/);
-    expect(pdfImagePages(path)).toEqual([1]);
+    // No picture of the page: its header, statistics, table and footer are selectable text.
+    expect(pdfImagePages(path)).toEqual([]);
+    const text = pdfText(path);
+    for (const shown of [
+      'La Esperanza',
+      'INFORME DE INVENTARIO',
+      'PESO TOTAL',
+      'B-00001',
+      '<b>Lucero</b>',
+      'Vaca 12',
+      'Corralix •',
+    ])
+      expect(text).toContain(shown);
+    expect(text).toMatch(/GENERADO POR:\s+ana@finca\.test/);
+    // The total line: the count of codes and the sum of weights.
+    expect(text).toMatch(/\b12\s+3765\b/);
     execFileSync('pdftoppm', ['-r', '60', '-png', path, `${artifactsDir()}report-one-page`]);
     expect(await page.evaluate(() => (window as unknown as { __xss?: number }).__xss)).toBeUndefined();
     await page.close();
@@ -103,11 +112,14 @@ describe('report export in Chromium', () => {
     const path = join(dir, 'long.pdf');
     await file.saveAs(path);
     expect(pdfInfo(path).Pages).toBe(String(expected));
-    expect(pdfImagePages(path)).toEqual(Array.from({ length: expected }, (_, i) => i + 1));
-    // Every full page is as busy with rows as the first: a page drawn without its rows would
-    // compress to a small fraction of it.
-    const [first, ...full] = pdfImageBytes(path).slice(0, -1);
-    for (const bytes of full) expect(bytes).toBeGreaterThan(first / 2);
+    // Every page but the last (which may hold only the page's bottom margin) has its own rows;
+    // the groups follow in order and the grand total (count and weight) comes after them.
+    const pages = Array.from({ length: expected }, (_, i) => pdfText(path, i + 1));
+    for (const text of pages.slice(0, -1)) expect(text).toMatch(/B-\d{5}/);
+    expect(pages[0]).toContain('LOTE: NORTE');
+    expect(pages.join('\n')).toMatch(
+      /LOTE: NORTE[^]*LOTE: SUR[^]*LOTE: ORDEÑO[^]*LOTE: \(SIN VALOR\)[^]*\b240\s+86200\b/,
+    );
     execFileSync('pdftoppm', [
       '-r',
       '40',
@@ -123,16 +135,44 @@ describe('report export in Chromium', () => {
   });
 
   it('closes at once when "Cancelar" is clicked during a long export', async () => {
-    const page = await open('rows=600&orientation=portrait');
+    const page = await open('rows=2000&orientation=portrait');
     const downloads: string[] = [];
     page.on('download', (d) => downloads.push(d.suggestedFilename()));
     await page.getByRole('button', { name: 'Descargar PDF' }).click();
-    await page.getByText(/Generando página 2 de \d+…/).waitFor();
+    await page.getByText(/Preparando la página/).waitFor();
     await page.getByRole('button', { name: 'Cancelar' }).click();
     await page.getByText('Cerrado').waitFor();
     expect(downloads).toEqual([]);
     await page.close();
   });
+
+  it('exports 20,000 rows as a PDF of every page, and says in Spanish why not as one JPG', async () => {
+    const page = await open('rows=20000&orientation=portrait', 300_000);
+    const height = await pageHeight(page);
+    const expected = Math.ceil((height * 2) / ((279.4 / 215.9) * 1632) - 1e-9);
+    const downloads: string[] = [];
+    page.on('download', (d) => downloads.push(d.suggestedFilename()));
+    await page.getByRole('button', { name: 'JPG', exact: true }).click();
+    await page.getByRole('button', { name: 'Descargar JPG' }).click();
+    await page
+      .getByText(
+        /^Error: El informe es demasiado largo para una sola imagen JPG legible \(unas \d+ páginas carta\)\. Expórtelo en PDF o filtre menos filas\.$/,
+      )
+      .waitFor();
+    expect(downloads).toEqual([]);
+    await page.getByRole('button', { name: 'PDF', exact: true }).click();
+    // A long file on a loaded machine: the wait is a bound, not a speed target.
+    const [file] = await Promise.all([
+      page.waitForEvent('download', { timeout: 300_000 }),
+      page.getByRole('button', { name: 'Descargar PDF' }).click(),
+    ]);
+    const path = join(dir, 'long-20000.pdf');
+    await file.saveAs(path);
+    expect(pdfInfo(path).Pages).toBe(String(expected));
+    const end = pdfText(path, expected - 1) + pdfText(path, expected);
+    expect(end).toMatch(/B-20000[^]*\b20000\s+7225000\b[^]*Corralix •/);
+    await page.close();
+  }, 600_000);
 
   it('saves a landscape JPG at twice the page size with quality 0.92', async () => {
     const page = await open('rows=12&orientation=landscape');

@@ -70,6 +70,7 @@ function buildPage(harnessRoot: string, outDir: string, settings: unknown) {
     mode: 'production',
     plugins: [react()],
     resolve: { alias: pageAlias },
+    worker: { format: 'es' },
     // The page's own style sheet and theme colours, so screenshots look like the application.
     css: { postcss: webDir },
     define: { __CORRALIX_DEPLOYMENT__: JSON.stringify(settings) },

@@ -12,6 +12,12 @@ export function pdfInfo(path: string): Record<string, string> {
   );
 }
 
+/** The text pdftotext reads from a file, or from one of its pages, in reading layout. */
+export function pdfText(path: string, page?: number): string {
+  const pages = page ? ['-f', String(page), '-l', String(page)] : [];
+  return execFileSync('pdftotext', ['-layout', ...pages, path, '-'], { encoding: 'utf8' });
+}
+
 /** The page number of each image pdfimages lists. */
 export function pdfImagePages(path: string): number[] {
   const out = execFileSync('pdfimages', ['-list', path], { encoding: 'utf8' });
@@ -20,21 +26,6 @@ export function pdfImagePages(path: string): number[] {
     .slice(2)
     .filter((l) => l.trim())
     .map((l) => Number(l.trim().split(/\s+/)[0]));
-}
-
-/** The stored size in bytes of each image pdfimages lists, in page order. */
-export function pdfImageBytes(path: string): number[] {
-  const units: Record<string, number> = { B: 1, K: 1024, M: 1024 * 1024 };
-  const out = execFileSync('pdfimages', ['-list', path], { encoding: 'utf8' });
-  return out
-    .split('\n')
-    .slice(2)
-    .filter((l) => l.trim())
-    .map((l) => {
-      const size = l.trim().split(/\s+/)[14];
-      const unit = /[BKM]$/.test(size) ? size.slice(-1) : 'B';
-      return parseFloat(size) * units[unit];
-    });
 }
 
 /** Width, height and the luminance quantisation table of a baseline JPEG. */

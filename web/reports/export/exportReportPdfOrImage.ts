@@ -1,6 +1,11 @@
 import type { Orientation } from '../reportTypes';
-import { singleCanvasScale, startPageCapture } from './pageCapture';
-import { letterSizeMm, planPdfStrips } from './pdfPages';
+import { paintDrawing } from './canvasDrawing';
+import { readPageDrawing, type PageDrawing, type Picture, type TextRun } from './pageDrawing';
+import { loadPictures, pictureBytes, textPicture } from './pagePictures';
+import type { PlainDrawing } from './drawingTransfer';
+import { runDrawingWorker, type WorkerRun } from './drawingWorker';
+import { PDF_FONT_TEXT, type PdfExtra, type PdfImage } from './pdfDrawing';
+import type { PictureExtra } from './pictureWriter.worker';
 import { saveExport } from './saveExport';
 
 export type CaptureFormat = 'pdf' | 'jpg' | 'png';
@@ -15,15 +20,56 @@ export interface ExportOptions {
 }
 
 const CAPTURE_SCALE = 2;
-// Picture bands of a JPG or PNG, in CSS pixels: short enough that one band never holds the page
-// still for long.
-const IMAGE_BAND_CSS_HEIGHT = 1_000;
+export const MAX_CANVAS_SIDE = 32_000;
+const MAX_CANVAS_AREA = 200_000_000;
+// Below half the page's own size a picture's text can no longer be read.
+const MIN_PICTURE_SCALE = 0.5;
+// Progress messages are shown at most this often, so showing them costs the export nothing.
+const PROGRESS_EVERY_MS = 150;
+const HEARTBEAT_MS = 700;
 
-// Lets the browser paint and take clicks between heavy steps.
+/** The largest scale up to `wanted` at which the whole page fits in one encodable picture. */
+export function singleCanvasScale(cssWidth: number, cssHeight: number, wanted: number): number {
+  return Math.min(wanted, MAX_CANVAS_SIDE / cssHeight, Math.sqrt(MAX_CANVAS_AREA / (cssWidth * cssHeight)));
+}
+
+// Lets the browser paint and take clicks between slices of work.
 const breathe = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
+const cancelled = () => new Error('Exportación cancelada');
+
 function stopIfCancelled(signal?: AbortSignal) {
-  if (signal?.aborted) throw new Error('Exportación cancelada');
+  if (signal?.aborted) throw cancelled();
+}
+
+type Progress = (text: string, always?: boolean) => void;
+
+/**
+ * The export's status line: messages at most every PROGRESS_EVERY_MS (unless `always`), and,
+ * while one step takes long (writing out a file, encoding a picture), the last message again with
+ * the seconds gone, so the line never stands still for a second.
+ */
+function progressLine(onProgress: ExportProgress | undefined) {
+  const started = performance.now();
+  let last = -Infinity;
+  let text = '';
+  const show: Progress = (next, always = false) => {
+    text = next;
+    const now = performance.now();
+    if (!onProgress || (!always && now - last < PROGRESS_EVERY_MS)) return;
+    last = now;
+    onProgress(next);
+  };
+  const timer = onProgress
+    ? setInterval(() => {
+        const now = performance.now();
+        if (now - last < HEARTBEAT_MS) return;
+        last = now;
+        const seconds = ((now - started) / 1000).toFixed(1).replace('.', ',');
+        onProgress(`${text} (${seconds} s)`);
+      }, HEARTBEAT_MS / 4)
+    : undefined;
+  return { show, stop: () => clearInterval(timer) };
 }
 
 // Chromium's asynchronous encoder gives up on tall pictures; the synchronous one does not.
@@ -44,24 +90,6 @@ function encodeCanvas(canvas: HTMLCanvasElement, type: string, quality: number):
   );
 }
 
-async function jpegBytes(canvas: HTMLCanvasElement, quality: number): Promise<Uint8Array | string> {
-  const encoded = await encodeCanvas(canvas, 'image/jpeg', quality);
-  return typeof encoded === 'string' ? encoded : new Uint8Array(await encoded.arrayBuffer());
-}
-
-function canvasOf(width: number, height: number) {
-  const canvas = document.createElement('canvas');
-  canvas.width = width;
-  canvas.height = height;
-  return canvas;
-}
-
-// Frees a band's pixels at once rather than whenever the collector runs.
-const release = (canvas: HTMLCanvasElement) => {
-  canvas.width = 0;
-  canvas.height = 0;
-};
-
 /** PDF, JPG or PNG of the printable page, saved under its dated name. */
 export async function exportReportPdfOrImage(
   element: HTMLElement | null | undefined,
@@ -71,72 +99,179 @@ export async function exportReportPdfOrImage(
   options: ExportOptions = {},
 ): Promise<string> {
   if (!element) throw new Error('Report ref not available');
-  const { onProgress, signal } = options;
-  const capture = await startPageCapture(element);
-  const cssWidth = element.offsetWidth;
-  const cssHeight = element.offsetHeight;
+  const line = progressLine(options.onProgress);
+  try {
+    const file = await makeFile(element, format, orientation, line.show, options.signal);
+    stopIfCancelled(options.signal);
+    return saveExport(filenameBase, format, file);
+  } finally {
+    line.stop();
+  }
+}
 
-  if (format === 'jpg' || format === 'png') {
-    // One picture: a page too long for a canvas at twice its size is drawn as large as fits.
-    const scale = singleCanvasScale(cssWidth, cssHeight, CAPTURE_SCALE);
-    const width = Math.floor(cssWidth * scale);
-    const whole = canvasOf(width, Math.floor(cssHeight * scale));
-    const context = whole.getContext('2d');
-    if (!context) throw new Error('No se pudo generar la imagen');
-    const band = canvasOf(width, Math.floor(IMAGE_BAND_CSS_HEIGHT * scale));
-    const count = Math.max(1, Math.ceil(cssHeight / IMAGE_BAND_CSS_HEIGHT));
-    for (let i = 0; i < count; i++) {
-      onProgress?.(
-        count > 1 ? `Capturando la página (parte ${i + 1} de ${count})…` : 'Capturando la página…',
-      );
-      await breathe();
-      stopIfCancelled(signal);
-      const top = i * IMAGE_BAND_CSS_HEIGHT;
-      const height = Math.min(IMAGE_BAND_CSS_HEIGHT, cssHeight - top);
-      await capture.band({ top, height, scale, canvas: band });
-      const rows = Math.min(band.height, whole.height - Math.round(top * scale));
-      context.drawImage(band, 0, 0, width, rows, 0, Math.round(top * scale), width, rows);
-    }
-    release(band);
-    onProgress?.('Guardando…');
+async function makeFile(
+  element: HTMLElement,
+  format: CaptureFormat,
+  orientation: Orientation,
+  progress: Progress,
+  signal?: AbortSignal,
+): Promise<Blob | Uint8Array | string> {
+  if (format !== 'pdf') pictureScale(element.offsetWidth, element.offsetHeight, format);
+  if (document.fonts?.ready) await document.fonts.ready;
+  progress('Preparando la página…', true);
+  const pause = async () => {
     await breathe();
     stopIfCancelled(signal);
-    const type = format === 'jpg' ? 'image/jpeg' : 'image/png';
-    const blob = await encodeCanvas(whole, type, 0.92);
-    release(whole);
-    stopIfCancelled(signal);
-    return saveExport(filenameBase, format, blob);
-  }
-
-  // A PDF page at a time: each strip is captured on its own, encoded and let go.
-  const { jsPDF } = await import('jspdf');
-  const page = letterSizeMm(orientation);
-  const pdf = new jsPDF({ orientation, unit: 'mm', format: 'letter' });
-  const pictureWidth = Math.floor(cssWidth * CAPTURE_SCALE);
-  const strips = planPdfStrips(pictureWidth, cssHeight * CAPTURE_SCALE, orientation);
-  // Each page's strip is drawn straight into this canvas and encoded from it.
-  const strip = canvasOf(pictureWidth, Math.ceil(strips[0].sourceHeight));
-  for (const [i, s] of strips.entries()) {
-    onProgress?.(
-      strips.length > 1 ? `Generando página ${i + 1} de ${strips.length}…` : 'Capturando la página…',
-    );
-    await breathe();
-    stopIfCancelled(signal);
-    const stripHeight = Math.ceil(s.sourceHeight);
-    if (strip.height !== stripHeight) strip.height = stripHeight;
-    await capture.band({
-      top: s.sourceY / CAPTURE_SCALE,
-      height: stripHeight / CAPTURE_SCALE,
-      scale: CAPTURE_SCALE,
-      canvas: strip,
-    });
-    const bytes = await jpegBytes(strip, 0.95);
-    if (i > 0) pdf.addPage();
-    pdf.addImage(bytes, 'JPEG', 0, 0, page.width, s.heightMm);
-  }
-  release(strip);
-  onProgress?.('Guardando…');
-  await breathe();
+  };
+  const drawing = await readPageDrawing(element, {
+    pause,
+    onProgress: (share) => progress(`Preparando la página (${Math.round(share * 100)} %)…`),
+  });
   stopIfCancelled(signal);
-  return saveExport(filenameBase, 'pdf', new Uint8Array(pdf.output('arraybuffer')));
+  const pictures = await loadPictures(drawing);
+  stopIfCancelled(signal);
+  // `shown` picks the steps that are always shown, however soon after the one before.
+  const run = (
+    messages: (step: number, steps: number) => string,
+    shown: (step: number, steps: number) => boolean,
+  ): WorkerRun => ({
+    onStep: (step, steps) => progress(messages(step, steps), shown(step, steps)),
+    pause,
+    signal,
+    cancelled,
+  });
+  if (format === 'jpg' || format === 'png')
+    return paintPicture(
+      drawing,
+      pictures,
+      format,
+      progress,
+      run(pictureStepMessage, (step, steps) => step === steps),
+    );
+  const bytes = await writePdfFile(
+    drawing,
+    pictures,
+    orientation,
+    run(pdfStepMessage, (step, steps) => step === steps / 2 || step === steps),
+  );
+  progress('Guardando…', true);
+  return bytes;
+}
+
+/**
+ * One picture: a page too long for a canvas at twice its size is drawn as large as fits, as long
+ * as its text stays readable; a longer one is refused before any work is done.
+ */
+function pictureScale(width: number, height: number, format: 'jpg' | 'png'): number {
+  const scale = singleCanvasScale(width, height, CAPTURE_SCALE);
+  if (scale >= MIN_PICTURE_SCALE) return scale;
+  const pages = Math.ceil(height / ((width * 11) / 8.5));
+  throw new Error(
+    `El informe es demasiado largo para una sola imagen ${format.toUpperCase()} legible ` +
+      `(unas ${pages} páginas carta). Expórtelo en PDF o filtre menos filas.`,
+  );
+}
+
+async function paintPicture(
+  drawing: PageDrawing,
+  pictures: (CanvasImageSource | null)[],
+  format: 'jpg' | 'png',
+  progress: Progress,
+  run: WorkerRun,
+): Promise<Blob | string> {
+  const scale = pictureScale(drawing.width, drawing.height, format);
+  const width = Math.floor(drawing.width * scale);
+  const height = Math.floor(drawing.height * scale);
+  const type = format === 'jpg' ? 'image/jpeg' : 'image/png';
+  progress('Dibujando la imagen…', true);
+  const bitmaps = await Promise.all(
+    pictures.map((p) => (p && typeof createImageBitmap === 'function' ? createImageBitmap(p) : null)),
+  );
+  const extra: PictureExtra = { scale, width, height, type, quality: 0.92, pictures: bitmaps };
+  const transfer = bitmaps.filter((b): b is ImageBitmap => b !== null);
+  const painted = await runDrawingWorker<PictureExtra, Blob>(
+    () => new Worker(new URL('./pictureWriter.worker.ts', import.meta.url), { type: 'module' }),
+    plain(drawing),
+    extra,
+    transfer,
+    run,
+  );
+  if (painted) return painted;
+  // Where no worker can paint, the page's own thread does, a slice at a time.
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error('No se pudo generar la imagen');
+  await paintDrawing(context, drawing, scale, pictures, { pause: run.pause });
+  progress('Guardando…', true);
+  await run.pause();
+  const blob = await encodeCanvas(canvas, type, 0.92);
+  // Frees the picture's pixels at once rather than whenever the collector runs.
+  canvas.width = 0;
+  canvas.height = 0;
+  return blob;
+}
+
+const plain = ({ width, height, fills, frames, edges, texts, pictures }: PageDrawing): PlainDrawing => ({
+  width,
+  height,
+  fills,
+  frames,
+  edges,
+  texts,
+  pictures,
+});
+
+/** The PDF's bytes: pictures encoded, text its fonts lack drawn as pictures, written in a worker. */
+async function writePdfFile(
+  drawing: PageDrawing,
+  pictures: (CanvasImageSource | null)[],
+  orientation: Orientation,
+  run: WorkerRun,
+): Promise<Uint8Array> {
+  const images: (PdfImage | null)[] = (await pictureBytes(drawing, pictures)).map((bytes) =>
+    bytes ? { bytes, format: 'JPEG' } : null,
+  );
+  const texts: TextRun[] = [];
+  const extra: Picture[] = [];
+  for (const text of drawing.texts) {
+    if (PDF_FONT_TEXT.test(text.text)) {
+      texts.push(text);
+      continue;
+    }
+    const bytes = await textPicture(text);
+    if (!bytes) continue;
+    const w = Math.min(text.right, text.clipRight ?? text.right) - text.left;
+    extra.push({ x: text.left, y: text.top, w, h: text.bottom - text.top, source: images.length });
+    images.push({ bytes, format: 'PNG' });
+  }
+  const pdfDrawing: PlainDrawing = {
+    ...plain(drawing),
+    texts,
+    pictures: [...drawing.pictures, ...extra].sort((a, b) => a.y - b.y),
+  };
+  const written = await runDrawingWorker<PdfExtra, Uint8Array>(
+    () => new Worker(new URL('./pdfWriter.worker.ts', import.meta.url), { type: 'module' }),
+    pdfDrawing,
+    { images, orientation },
+    [],
+    run,
+  );
+  if (written) return written;
+  // Where no worker can start, the page's own thread writes, pausing between pages.
+  if (run.signal?.aborted) throw run.cancelled();
+  const [{ jsPDF }, { writePdf }] = await Promise.all([import('jspdf'), import('./pdfDrawing')]);
+  return writePdf(jsPDF, { drawing: { ...pdfDrawing, images }, orientation }, run.onStep, run.pause);
+}
+
+/** Steps 1 to n draw the PDF's n pages, steps n + 1 to 2n write them out. */
+function pdfStepMessage(step: number, steps: number) {
+  const pages = steps / 2;
+  if (step > pages) return `Guardando página ${step - pages} de ${pages}…`;
+  return pages > 1 ? `Generando página ${step} de ${pages}…` : 'Generando la página…';
+}
+
+function pictureStepMessage(step: number, steps: number) {
+  return step < steps ? `Dibujando la imagen (${step} %)…` : 'Guardando la imagen…';
 }
