@@ -1,6 +1,7 @@
 // Prints how long headless Chromium takes to export a 2,000-row report as each file format,
 // against the time the export dialog takes to draw the same report's preview, with the longest
-// main-thread task and the longest wait for a progress message during each export. Each figure
+// main-thread task and the longest wait for a progress message during each export; then the same
+// for one PDF of a 20,000-row report. Each figure
 // is the median of several rounds; lines read `name: value unit ratio R (aim A)`.
 import { mkdtemp, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -12,6 +13,7 @@ import { startReportsHarness, type ReportsHarness } from './reports-harness/buil
 import { pdfInfo } from './reports-harness/fileChecks';
 
 const ROWS = 2_000;
+const LONG_ROWS = 20_000;
 const ROUNDS = Math.max(1, Number(process.env.CORRALIX_BENCH_ROUNDS ?? 3));
 // A task this long keeps a click on "Cancelar" waiting; progress should show at least this often.
 const LONG_TASK_AIM_MS = 200;
@@ -55,13 +57,13 @@ afterAll(async () => {
   await rm(dir, { recursive: true, force: true });
 });
 
-async function openReport(page: Page): Promise<number> {
+async function openReport(page: Page, rows = ROWS): Promise<number> {
   const t0 = performance.now();
-  await page.goto(`${harness.origin}/?rows=${ROWS}&orientation=portrait`);
+  await page.goto(`${harness.origin}/?rows=${rows}&orientation=portrait`, { timeout: 290_000 });
   await page
     .locator('[data-report-page] tbody tr')
-    .nth(ROWS - 1)
-    .waitFor();
+    .nth(rows - 1)
+    .waitFor({ timeout: 290_000 });
   return performance.now() - t0;
 }
 
@@ -152,6 +154,30 @@ it(
       console.log(`# reports ${label} file: ${last.bytes} bytes${last.pages ? `, ${last.pages} pages` : ''}`);
     }
     // A busy machine makes each round slow; the figures are ratios, so the round may take its time.
+
+    // Ten times the rows, once: the PDF still comes out without holding the page still.
+    const page = await browser.context.newPage();
+    const previewMs = await openReport(page, LONG_ROWS);
+    await watchMainThread(page);
+    const run = await timeExport(page, 'PDF', 'Descargar PDF');
+    await page.close();
+    const name = `reports PDF export of ${LONG_ROWS} rows`;
+    line(name, run.ms, 'ms', run.ms / previewMs, 'none');
+    line(
+      `${name} longest main-thread task`,
+      run.longestTaskMs,
+      'ms',
+      run.longestTaskMs / LONG_TASK_AIM_MS,
+      `≤ 1 of ${LONG_TASK_AIM_MS} ms`,
+    );
+    line(
+      `${name} longest wait for progress`,
+      run.longestSilenceMs,
+      'ms',
+      run.longestSilenceMs / PROGRESS_AIM_MS,
+      `≤ 1 of ${PROGRESS_AIM_MS} ms`,
+    );
+    console.log(`# ${name} file: ${run.bytes} bytes, ${run.pages} pages, preview ${previewMs.toFixed(0)} ms`);
   },
-  ROUNDS * 600_000,
+  ROUNDS * 600_000 + 900_000,
 );

@@ -35,7 +35,7 @@ export async function paintDrawing(
   drawing: Omit<PageDrawing, 'sources'>,
   scale: number,
   pictures: (CanvasImageSource | null)[],
-  { pause, sliceMs = 40, onShare }: PaintOptions = {},
+  { pause, sliceMs = 25, onShare }: PaintOptions = {},
 ): Promise<void> {
   context.setTransform(scale, 0, 0, scale, 0, 0);
   context.fillStyle = '#ffffff';

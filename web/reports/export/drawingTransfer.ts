@@ -7,7 +7,7 @@ export type PlainDrawing = Omit<PageDrawing, 'sources'>;
 
 type ListName = 'fills' | 'frames' | 'edges' | 'texts' | 'pictures';
 const LISTS: ListName[] = ['fills', 'frames', 'edges', 'texts', 'pictures'];
-const PART_SIZE = 2_000;
+const PART_SIZE = 1_000;
 
 export type DrawingMessage<Extra> =
   | { kind: 'part'; list: ListName; items: (Fill | Frame | TextRun | Picture)[] }

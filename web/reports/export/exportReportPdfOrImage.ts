@@ -26,7 +26,7 @@ const MAX_CANVAS_AREA = 200_000_000;
 const MIN_PICTURE_SCALE = 0.5;
 // Progress messages are shown at most this often, so showing them costs the export nothing.
 const PROGRESS_EVERY_MS = 150;
-const HEARTBEAT_MS = 700;
+const HEARTBEAT_MS = 500;
 
 /** The largest scale up to `wanted` at which the whole page fits in one encodable picture. */
 export function singleCanvasScale(cssWidth: number, cssHeight: number, wanted: number): number {

@@ -106,7 +106,7 @@ interface Metrics {
 
 /** Reads the laid-out page; the page must stay as it is until the promise settles. */
 export async function readPageDrawing(page: HTMLElement, options: ReadOptions = {}): Promise<PageDrawing> {
-  const { onProgress, pause, sliceMs = 40 } = options;
+  const { onProgress, pause, sliceMs = 25 } = options;
   const pageBox = page.getBoundingClientRect();
   // The preview may be drawn scaled down; the list is in the page's own pixels.
   const zoom = page.offsetWidth > 0 && pageBox.width > 0 ? pageBox.width / page.offsetWidth : 1;
