@@ -11,7 +11,7 @@ import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
 import { startSituationHarness, type SituationHarness } from './situation-harness/buildHarness';
-import type { SituationRoomData } from '../modules/SituationRoom';
+import type { SituationRoomData } from '../modules/SituationRoom/data/situationTypes';
 
 // The local calendar day n days from now, yyyy-mm-dd.
 function day(offset: number): string {

@@ -12,13 +12,13 @@ import { HaciendaProvider } from '../../core/hacienda/HaciendaProvider';
 import { HaciendaScopeBoundary } from '../../core/hacienda/HaciendaScopeBoundary';
 import { useHacienda } from '../../core/hacienda/useHacienda';
 import { ThemeProvider } from '../../ui/theme/ThemeProvider';
-import {
-  ReportGeneratorModal,
-  SituationRoomSettings,
-  loadSituationRoomData,
-  type SituationRoomData,
-  type SituationRoomOptions,
-} from '../../modules/SituationRoom';
+import { SituationRoomSettings } from '../../modules/SituationRoom';
+import { ReportGeneratorModal } from '../../modules/SituationRoom/reports/ReportGeneratorModal';
+import { loadSituationRoomData } from '../../modules/SituationRoom/data/loadSituationRoomData';
+import type {
+  SituationRoomData,
+  SituationRoomOptions,
+} from '../../modules/SituationRoom/data/situationTypes';
 import { defaultSituationSources } from '../../modules/SituationRoom/data/situationSources';
 import { FirstStepsChecklist } from '../../modules/SituationRoom/checklist/FirstStepsChecklist';
 import '../../index.css';

@@ -12,7 +12,7 @@ import {
 } from '@/modules/ReproductionModule';
 import { loadMilkDailyTotals } from '@/modules/MilkWeighingModule';
 import { loadInventoryMovements } from '@/modules/InventoryModule';
-import { readAllPages } from './pagedRead';
+import { readAllRows } from '@/core/readAllRows';
 import type {
   AnimalInput,
   CebaAnimalInput,
@@ -58,18 +58,18 @@ interface PagedQuery {
   gte(column: string, value: string): PagedQuery;
   lte(column: string, value: string): PagedQuery;
   order(column: string): PagedQuery;
-  range(from: number, to: number): PromiseLike<{ data: Row[] | null; error: unknown; count?: number | null }>;
+  range(from: number, to: number): PromiseLike<{ data: Row[] | null; error: unknown }>;
 }
 
-const table = (name: string, columns: string, first: boolean): PagedQuery =>
-  supabase.from(name).select(columns, first ? { count: 'exact' } : undefined) as unknown as PagedQuery;
+const table = (name: string, columns: string): PagedQuery =>
+  supabase.from(name).select(columns) as unknown as PagedQuery;
 
 // The direct reads page by id so that no row is skipped or read twice between pages.
 async function deathIds(from30: string, today: string): Promise<ReadonlySet<string>> {
   const { haciendaId } = await getServiceContext();
   if (!haciendaId) return new Set();
-  const rows = await readAllPages<Row>((from, to, first) =>
-    table('animal_deaths', 'animal_id', first)
+  const rows = await readAllRows<Row>((from, to) =>
+    table('animal_deaths', 'animal_id')
       .eq('hacienda_id', haciendaId)
       .is('deleted_at', null)
       .gte('date', from30)
@@ -82,8 +82,8 @@ async function deathIds(from30: string, today: string): Promise<ReadonlySet<stri
 
 async function weighedIds(from30: string): Promise<ReadonlySet<string>> {
   const { userId, haciendaId } = await getServiceContext();
-  const rows = await readAllPages<Row>((from, to, first) =>
-    withHacienda(table('milk_weighing_records', 'animal_id, date', first).eq('user_id', userId), haciendaId)
+  const rows = await readAllRows<Row>((from, to) =>
+    withHacienda(table('milk_weighing_records', 'animal_id, date').eq('user_id', userId), haciendaId)
       .gte('date', from30)
       .order('id')
       .range(from, to),
@@ -93,9 +93,9 @@ async function weighedIds(from30: string): Promise<ReadonlySet<string>> {
 
 async function completedWeanings(): Promise<WeaningInput[]> {
   const { userId, haciendaId } = await getServiceContext();
-  const rows = await readAllPages<Row>((from, to, first) =>
+  const rows = await readAllRows<Row>((from, to) =>
     withHacienda(
-      table('weaning_events', 'mother_animal_id, mother_label, status', first).eq('user_id', userId),
+      table('weaning_events', 'mother_animal_id, mother_label, status').eq('user_id', userId),
       haciendaId,
     )
       .eq('status', 'completed')
