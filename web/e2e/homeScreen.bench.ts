@@ -1,5 +1,6 @@
 // Prints the demo data's insertion per kind and the home screen's time from "/" to ready cards on
 // a farm of 20,000 animals, each beside a plain read of the same rows through the same gateway.
+import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -27,6 +28,21 @@ const must = async <T>(request: PromiseLike<{ data: T; error: unknown }>): Promi
   if (error) throw new Error(JSON.stringify(error));
   return data;
 };
+
+// Seeds in the database as the user, past the gateway's statement time limit.
+function seedAsUser(userId: string, statement: string) {
+  const claims = JSON.stringify({ sub: userId, role: 'authenticated' });
+  execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', cloud!.db!], {
+    input: [
+      'begin;',
+      'set local role authenticated;',
+      `select set_config('request.jwt.claims', '${claims}', true);`,
+      statement,
+      'commit;',
+    ].join('\n'),
+    encoding: 'utf8',
+  });
+}
 
 async function timed(run: () => Promise<unknown>): Promise<number> {
   const start = performance.now();
@@ -101,15 +117,7 @@ it('prints the time from "/" to ready cards on a farm of 20,000 animals beside a
   const account = await confirmedAccount(cloud, 'inicio');
   const { client, userId } = account;
   const farm = (await must(client.rpc('create_hacienda_with_check', { p_nombre: 'Grande' }))) as string;
-  await must(
-    client.rpc('conf_situation_seed', {
-      p_hacienda_id: farm,
-      p_animals: HERD,
-      p_treatments: 50_000,
-      p_movements: 50_000,
-      p_cows: 1_000,
-    }),
-  );
+  seedAsUser(userId, `select public.conf_situation_seed('${farm}', ${HERD}, 50000, 50000, 1000);`);
 
   // The baseline: the dashboard's large lists, each read in one plain request, all at once.
   const from30 = new Date(Date.now() - 30 * 86_400_000).toISOString().slice(0, 10);

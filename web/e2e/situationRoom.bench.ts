@@ -1,5 +1,6 @@
 // Prints one dashboard load in headless Chromium on a farm of 20,000 animals, 50,000 treatments,
 // 50,000 ledger movements and 1,000 cows in milk, beside its reads alone, without the fold.
+import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
@@ -21,14 +22,18 @@ beforeAll(async () => {
   const account = await confirmedAccount(harness.cloud, 'grande');
   const farm = (await account.client.rpc('create_hacienda_with_check', { p_nombre: 'Grande' }))
     .data as string;
-  const seeded = await account.client.rpc('conf_situation_seed', {
-    p_hacienda_id: farm,
-    p_animals: 20_000,
-    p_treatments: 50_000,
-    p_movements: 50_000,
-    p_cows: 1_000,
+  // Seeded in the database as the user, past the gateway's statement time limit.
+  const claims = JSON.stringify({ sub: account.userId, role: 'authenticated' });
+  execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', harness.cloud.db!], {
+    input: [
+      'begin;',
+      'set local role authenticated;',
+      `select set_config('request.jwt.claims', '${claims}', true);`,
+      `select public.conf_situation_seed('${farm}', 20000, 50000, 50000, 1000);`,
+      'commit;',
+    ].join('\n'),
+    encoding: 'utf8',
   });
-  if (seeded.error) throw new Error(seeded.error.message);
   browser = await launchBrowser({ width: 1280, height: 900 });
   page = await browser.context.newPage();
   await page.goto(`${harness.origin}/?view=none`);
