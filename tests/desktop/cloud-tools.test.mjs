@@ -7,7 +7,7 @@ import { createServer } from "node:http";
 import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { launch } from "./host.mjs";
+import { launch, waitUntil } from "./host.mjs";
 import { startLocalCloud, newAccount, must } from "./local-cloud.mjs";
 import { startSheetsFakes } from "./sheets-fakes.mjs";
 import { pageHelpers } from "./signed-in-page.mjs";
@@ -203,7 +203,18 @@ test('"Respaldo Completo" copies the farm into the data files and seven tabs of 
   await page.click("Guardar Configuración");
   await page.waitForText("✅ Configuración de Google Sheets guardada.");
   await page.click("Respaldo Completo");
-  await page.waitForText("✅ Sincronización completada exitosamente");
+  // The run ends in a success or an error line; the progress lines come before either.
+  const outcome = await waitUntil(
+    () =>
+      host
+        .eval(
+          `const s = document.querySelector('[data-testid="sheets-run-status"]');
+           return s && /^(✅|❌)/.test(s.textContent) ? s.textContent : null;`,
+        )
+        .catch(() => null),
+    "the spreadsheet run ended",
+  );
+  assert.equal(outcome, "✅ Sincronización completada exitosamente");
 
   // The data files hold what the gateway holds, list by list.
   for (const key of Object.keys(FILES))
@@ -261,13 +272,23 @@ test("a question to the assistant is answered in the window through the gateway"
     "¿Qué hago si una vaca tiene fiebre?",
   );
   await page.click("Enviar");
-  await page.waitForText("Revise la temperatura y la ubre de la vaca.");
-  assert.equal(
-    await host.eval(
-      "return document.querySelector('[data-testid=\"vet-chat-answer\"] [data-section]').dataset.section",
-    ),
-    "Diagnóstico",
+  // An answer, or the error banner a refused or failed call shows instead.
+  const shown = await waitUntil(
+    () =>
+      host
+        .eval(
+          `const answer = document.querySelector('[data-testid="vet-chat-answer"]');
+           const error = document.querySelector('[role="dialog"] [role="alert"]');
+           return answer || error
+             ? { error: error?.textContent ?? null, section: answer?.querySelector('[data-section]')?.dataset.section, text: answer?.textContent }
+             : null;`,
+        )
+        .catch(() => null),
+    "the assistant answered",
   );
+  assert.equal(shown.error, null);
+  assert.equal(shown.section, "Diagnóstico");
+  assert.match(shown.text, /Revise la temperatura y la ubre de la vaca\./);
   assert.equal(questions.length, 1);
   assert.deepEqual(questions[0].messages.at(-1), {
     role: "user",
