@@ -54,15 +54,19 @@ export function pageHelpers(host) {
       host.eval(
         `document.querySelector(${JSON.stringify(selector)}).click(); return true;`,
       ),
-    /** Types into a field the way React hears it. */
+    /** Types into a field, once it shows and takes input, the way React hears it. */
     fill: (selector, value) =>
-      host.eval(`
-        const el = document.querySelector(${JSON.stringify(selector)});
-        if (!el) throw new Error('no field ' + ${JSON.stringify(selector)});
-        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, ${JSON.stringify(value)});
-        el.dispatchEvent(new Event('input', { bubbles: true }));
-        return true;
-      `),
+      waitUntil(
+        () =>
+          host.eval(`
+            const el = document.querySelector(${JSON.stringify(selector)});
+            if (!el || el.disabled) return false;
+            Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, ${JSON.stringify(value)});
+            el.dispatchEvent(new Event('input', { bubbles: true }));
+            return true;
+          `),
+        `the field ${selector} took input`,
+      ),
     /** Submits the form that holds the element. */
     submit: (selector) =>
       host.eval(
