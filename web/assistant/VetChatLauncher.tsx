@@ -1,15 +1,22 @@
-import { lazy, Suspense, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { Bot } from 'lucide-react';
+import type { VetChatDialog as Dialog } from './VetChatDialog';
 
-// The dialog and its answer rendering are fetched on the first click, not with the shell.
-const VetChatDialog = lazy(() => import('./VetChatDialog').then((m) => ({ default: m.VetChatDialog })));
-
-/** The shell's floating assistant button and the dialog it opens (mounted from its first opening). */
+/**
+ * The shell's floating assistant button and the dialog it opens (mounted closed). The dialog's code
+ * is fetched once the shell is up, not with it; a click before it arrives opens it on arrival.
+ */
 export function VetChatLauncher() {
   const [open, setOpen] = useState(false);
-  // Once opened the dialog stays mounted, so that the conversation outlives a close.
-  const [used, setUsed] = useState(false);
-  if (open && !used) setUsed(true);
+  const [VetChatDialog, setDialog] = useState<typeof Dialog | null>(null);
+  // A failed fetch is tried again on the next click.
+  const load = useCallback(() => {
+    import('./VetChatDialog').then(
+      (m) => setDialog(() => m.VetChatDialog),
+      () => {},
+    );
+  }, []);
+  useEffect(load, [load]);
   return (
     <>
       <button
@@ -17,15 +24,14 @@ export function VetChatLauncher() {
         className="fixed bottom-24 right-4 z-40 flex h-14 w-14 items-center justify-center rounded-full bg-semantic-success text-white shadow-lg md:bottom-6"
         aria-label="Asistente Veterinario IA"
         title="Asistente Veterinario IA"
-        onClick={() => setOpen(true)}
+        onClick={() => {
+          if (!VetChatDialog) load();
+          setOpen(true);
+        }}
       >
         <Bot size={24} aria-hidden="true" />
       </button>
-      {used && (
-        <Suspense fallback={null}>
-          <VetChatDialog isOpen={open} onClose={() => setOpen(false)} />
-        </Suspense>
-      )}
+      {VetChatDialog && <VetChatDialog isOpen={open} onClose={() => setOpen(false)} />}
     </>
   );
 }
