@@ -102,7 +102,10 @@ it('prints insertDemoData per kind beside reading its rows back', async () => {
         client.rpc('create_hacienda_with_check', { p_nombre: `Demo ${kind} ${round}` }),
       );
       inserts.push(await timed(() => insertDemoDataWith({ client, storage }, userId, farm as string, kind)));
-      reads.push(await timed(() => readBack(farm as string)));
+      // A short read varies more on a busy machine than the insertion: the median of three.
+      const backs: number[] = [];
+      for (let i = 0; i < 3; i++) backs.push(await timed(() => readBack(farm as string)));
+      reads.push(median(backs));
       await removeDemoDataWith({ client, storage }, userId);
     }
     const insert = median(inserts);
