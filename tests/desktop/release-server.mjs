@@ -6,7 +6,7 @@ import { chmodSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 
-export async function startReleaseServer(dir, { version, notes }) {
+export async function startReleaseServer(dir, { version, notes, ...options }) {
   const key = join(dir, "release.key");
   const pub = join(dir, "release.pub");
   execFileSync("minisign", ["-G", "-W", "-f", "-p", pub, "-s", key], {
@@ -26,6 +26,12 @@ export async function startReleaseServer(dir, { version, notes }) {
   const pkg = readFileSync(installer);
   const signature = readFileSync(installer + ".minisig").toString("base64");
   const requests = [];
+  // With `holdInstaller`, the download pauses after its first part until `resumeInstaller()`, so
+  // a test sees the progress of a download that is surely not over, however busy the machine.
+  let resumeInstaller = () => {};
+  const resumed = options.holdInstaller
+    ? new Promise((resolve) => (resumeInstaller = resolve))
+    : Promise.resolve();
   const server = createServer(async (req, res) => {
     requests.push(req.url);
     if (req.url === "/latest.json") {
@@ -55,6 +61,7 @@ export async function startReleaseServer(dir, { version, notes }) {
       });
       for (let at = 0; at < pkg.length; at += 64 * 1024) {
         res.write(pkg.subarray(at, at + 64 * 1024));
+        if (at === 0) await resumed;
         await sleep(60);
       }
       res.end();
@@ -69,6 +76,7 @@ export async function startReleaseServer(dir, { version, notes }) {
     publicKey: readFileSync(pub).toString("base64"),
     marker,
     requests,
+    resumeInstaller: () => resumeInstaller(),
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }

@@ -22,6 +22,7 @@ before(async () => {
   release = await startReleaseServer(dir, {
     version: VERSION,
     notes: "Mejoras de estabilidad.",
+    holdInstaller: true,
   });
   host = await launch({
     CORRALIX_TEST_UPDATER_ENDPOINTS: release.manifestUrl,
@@ -85,12 +86,24 @@ test("the release downloads with progress and installs when the window closes", 
     return true;
   `);
   await page.click("Actualizar");
+  // The server holds the rest of the download until the page has shown its first part.
+  await waitUntil(
+    async () =>
+      (await host.eval("return window.__progress")).some((t) =>
+        /^\d+% descargado$/.test(t),
+      ),
+    "the download's progress shown",
+  );
+  release.resumeInstaller();
   await page.waitForText(`Corralix ${VERSION} se aplicara al cerrar la app.`);
   const progress = await host.eval("return window.__progress");
   const percents = progress
     .filter((t) => /^\d+% descargado$/.test(t))
     .map((t) => parseInt(t, 10));
-  assert.ok(percents.length >= 2, `progress seen: ${JSON.stringify(progress)}`);
+  assert.ok(
+    percents.some((p) => p > 0 && p < 100),
+    `progress seen: ${JSON.stringify(progress)}`,
+  );
   assert.deepEqual(
     [...percents].sort((a, b) => a - b),
     percents,
