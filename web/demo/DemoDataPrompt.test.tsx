@@ -11,18 +11,25 @@ const env = vi.hoisted(() => ({
     async () => undefined,
   ),
   hasDemo: false,
+  farm: 'f1',
+  // How the count requests answer; by default at once, from `counts`.
+  answer: null as null | ((table: string) => Promise<{ count: number }>),
   confetti: vi.fn(),
   bump: vi.fn(),
 }));
 
 vi.mock('@/access/auth', () => ({ useAuth: () => ({ user: { id: 'u1' } }) }));
 vi.mock('@/core/hacienda/useHacienda', () => ({
-  useHacienda: () => ({ activeHaciendaId: 'f1', bumpHaciendaVersion: env.bump }),
+  useHacienda: () => ({ activeHaciendaId: env.farm, bumpHaciendaVersion: env.bump }),
 }));
 vi.mock('@/core/supabase', () => ({
   supabase: {
     from: (table: string) => ({
-      select: () => ({ eq: () => ({ limit: async () => ({ count: env.counts[table] }) }) }),
+      select: () => ({
+        eq: () => ({
+          limit: () => (env.answer ? env.answer(table) : Promise.resolve({ count: env.counts[table] })),
+        }),
+      }),
     }),
   },
 }));
@@ -57,6 +64,8 @@ function pendingInsert() {
 beforeEach(() => {
   env.counts = { animals: 0, sales: 0 };
   env.hasDemo = false;
+  env.farm = 'f1';
+  env.answer = null;
 });
 afterEach(() => {
   vi.clearAllMocks();
@@ -91,6 +100,26 @@ describe('the automatic demo offer', () => {
     expect(screen.queryByRole('dialog')).toBeNull();
     expect(localStorage.getItem(FARM_FLAG)).toBe('true');
     expect(localStorage.getItem(GLOBAL_FLAG)).toBeNull();
+  });
+
+  it("ignores the counts of a farm left while they were asked, and lets the new farm's check decide", async () => {
+    const held: (() => void)[] = [];
+    env.answer = () => new Promise((resolve) => held.push(() => resolve({ count: 0 })));
+    const view = render(<DemoDataPrompt />);
+    await settle();
+    expect(held.length).toBe(2);
+
+    env.answer = async (table) => ({ count: table === 'animals' ? 3 : 0 });
+    env.farm = 'f2';
+    view.rerender(<DemoDataPrompt />);
+    await settle();
+    expect(localStorage.getItem('demo-prompt-shown:u1:f2')).toBe('true');
+
+    // The first farm's answer says "no data", but it comes too late to count.
+    held.forEach((release) => release());
+    await settle();
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(localStorage.getItem(FARM_FLAG)).toBeNull();
   });
 
   it('choosing a dataset inserts it, celebrates, marks the farm and closes after the pause', async () => {
