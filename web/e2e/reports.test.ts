@@ -11,7 +11,14 @@ import { localToday } from '../platform/bridge/dates';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { startReportsHarness, type ReportsHarness } from './reports-harness/buildHarness';
-import { expectedLumaTable, jpegFacts, pdfImagePages, pdfInfo, pdfText } from './reports-harness/fileChecks';
+import {
+  expectedLumaTable,
+  jpegFacts,
+  pdfImagePages,
+  pdfImageSizes,
+  pdfInfo,
+  pdfText,
+} from './reports-harness/fileChecks';
 
 let harness: ReportsHarness;
 let browser: Browser;
@@ -28,8 +35,10 @@ afterAll(async () => {
   await rm(dir, { recursive: true, force: true });
 });
 
-async function open(query: string, timeout?: number): Promise<Page> {
+async function open(query: string, timeout?: number, withoutWorkers = false): Promise<Page> {
   const page = await browser.context.newPage();
+  // Some web views start no worker for the page; the files are then made on the page's thread.
+  if (withoutWorkers) await page.addInitScript(() => Reflect.deleteProperty(window, 'Worker'));
   // Each flow starts without the choices an earlier one left in storage.
   await page.goto(`${harness.origin}/?${query}`, { timeout });
   await page.evaluate(() => localStorage.clear());
@@ -83,6 +92,21 @@ describe('report export in Chromium', () => {
     expect(text).toMatch(/\b12\s+3765\b/);
     execFileSync('pdftoppm', ['-r', '60', '-png', path, `${artifactsDir()}report-one-page`]);
     expect(await page.evaluate(() => (window as unknown as { __xss?: number }).__xss)).toBeUndefined();
+    await page.close();
+  });
+
+  it("draws the farm's logo into the PDF as its one picture, at twice its size on the page", async () => {
+    // A 3:1 logo, drawn 32 px high on the page.
+    const logo =
+      'data:image/svg+xml,' +
+      encodeURIComponent(
+        '<svg xmlns="http://www.w3.org/2000/svg" width="90" height="30"><rect width="90" height="30" fill="#b91c1c"/></svg>',
+      );
+    const page = await open(`rows=3&orientation=portrait&logo=${encodeURIComponent(logo)}`);
+    await page.getByRole('img', { name: 'Logo' }).waitFor();
+    const { path } = await download(page, 'PDF', 'Descargar PDF');
+    expect(pdfImagePages(path)).toEqual([1]);
+    expect(pdfImageSizes(path)).toEqual([[192, 64]]);
     await page.close();
   });
 
@@ -183,6 +207,18 @@ describe('report export in Chromium', () => {
     expect(jpg.width).toBe(2112);
     expect(Math.abs(jpg.height - height * 2)).toBeLessThanOrEqual(2);
     expect([...jpg.lumaTable].sort((a, b) => a - b)).toEqual(expectedLumaTable(92));
+    await page.close();
+  });
+
+  it('makes the same PDF and JPG where the page can start no worker', async () => {
+    const page = await open('rows=12&orientation=landscape', undefined, true);
+    expect(await page.evaluate(() => typeof Worker)).toBe('undefined');
+    const height = await pageHeight(page);
+    const pdf = await download(page, 'PDF', 'Descargar PDF');
+    expect(pdfInfo(pdf.path).Pages).toBe('1');
+    expect(pdfText(pdf.path)).toMatch(/B-00012[^]*\b12\s+3765\b/);
+    const jpg = jpegFacts((await download(page, 'JPG', 'Descargar JPG')).path);
+    expect([jpg.width, Math.abs(jpg.height - height * 2) <= 2]).toEqual([2112, true]);
     await page.close();
   });
 

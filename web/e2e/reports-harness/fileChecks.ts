@@ -28,6 +28,19 @@ export function pdfImagePages(path: string): number[] {
     .map((l) => Number(l.trim().split(/\s+/)[0]));
 }
 
+/** Width and height in pixels of each image pdfimages lists, in page order. */
+export function pdfImageSizes(path: string): [number, number][] {
+  const out = execFileSync('pdfimages', ['-list', path], { encoding: 'utf8' });
+  return out
+    .split('\n')
+    .slice(2)
+    .filter((l) => l.trim())
+    .map((l) => {
+      const [, , , width, height] = l.trim().split(/\s+/);
+      return [Number(width), Number(height)];
+    });
+}
+
 /** Width, height and the luminance quantisation table of a baseline JPEG. */
 export function jpegFacts(path: string): { width: number; height: number; lumaTable: number[] } {
   const b = readFileSync(path);

@@ -14,7 +14,7 @@ const rows = herdRows(Number(params.get('rows') ?? 40));
 function App() {
   const [open, setOpen] = useState(true);
   return open ? (
-    <ReportContexts>
+    <ReportContexts logoUrl={params.get('logo') ?? ''}>
       <ReportDemo
         rows={rows}
         initialGroup={params.get('group')}

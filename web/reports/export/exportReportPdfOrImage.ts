@@ -49,24 +49,31 @@ type Progress = (text: string, always?: boolean) => void;
  * while one step takes long (writing out a file, encoding a picture), the last message again with
  * the seconds gone, so the line never stands still for a second.
  */
-function progressLine(onProgress: ExportProgress | undefined) {
+export function progressLine(onProgress: ExportProgress | undefined) {
   const started = performance.now();
+  // When the line last changed, and what it shows; a repeated text changes nothing.
   let last = -Infinity;
+  let shown = '';
   let text = '';
+  const put = (line: string, now: number) => {
+    if (!onProgress || line === shown) return;
+    last = now;
+    shown = line;
+    onProgress(line);
+  };
   const show: Progress = (next, always = false) => {
+    // A step told again keeps the line as it is, seconds and all.
+    if (next === text) return;
     text = next;
     const now = performance.now();
-    if (!onProgress || (!always && now - last < PROGRESS_EVERY_MS)) return;
-    last = now;
-    onProgress(next);
+    if (always || now - last >= PROGRESS_EVERY_MS) put(next, now);
   };
   const timer = onProgress
     ? setInterval(() => {
         const now = performance.now();
         if (now - last < HEARTBEAT_MS) return;
-        last = now;
         const seconds = ((now - started) / 1000).toFixed(1).replace('.', ',');
-        onProgress(`${text} (${seconds} s)`);
+        put(`${text} (${seconds} s)`, now);
       }, HEARTBEAT_MS / 4)
     : undefined;
   return { show, stop: () => clearInterval(timer) };

@@ -37,15 +37,17 @@ export function ReportContexts({
   children,
   user = { id: OWNER_ID, email: 'ana@finca.test', user_metadata: {} },
   farm = testFarm(),
+  logoUrl = '',
 }: {
   children: ReactNode;
   user?: Partial<User> | null;
   farm?: Hacienda | null;
+  logoUrl?: string;
 }) {
   const hacienda = {
     activeHacienda: farm,
     activeHaciendaId: farm?.id ?? null,
-    getLogoUrl: () => '',
+    getLogoUrl: () => logoUrl,
     getDisplayName: () => farm?.nombre ?? 'Mi Hacienda',
   } as unknown as HaciendaContextValue;
   return (
