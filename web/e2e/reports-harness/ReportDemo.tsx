@@ -19,11 +19,19 @@ interface Props {
   rows: HerdRow[];
   initialGroup: string | null;
   orientation: 'portrait' | 'landscape';
+  /** The page's look; the inventory's own by default. */
+  preset?: string;
   onClose: () => void;
 }
 
 /** An inventory-like export wired the way a screen wires it. */
-export function ReportDemo({ rows, initialGroup, orientation, onClose }: Props) {
+export function ReportDemo({
+  rows,
+  initialGroup,
+  orientation,
+  preset = 'inventory-minimal',
+  onClose,
+}: Props) {
   const builder = useReportBuilder({
     moduleId: 'inventory',
     scopeKey: 'owner-1',
@@ -51,7 +59,7 @@ export function ReportDemo({ rows, initialGroup, orientation, onClose }: Props) 
       title="Exportar INFORME DE INVENTARIO"
       subtitle="Existencias por lote"
       filenameBase="inventario"
-      templatePreset="inventory-minimal"
+      templatePreset={preset}
       orientation={orientation}
       formats={['pdf', 'xlsx', 'csv', 'jpg']}
       initialFormat={builder.format as ReportFormat}

@@ -19,6 +19,7 @@ function App() {
         rows={rows}
         initialGroup={params.get('group')}
         orientation={params.get('orientation') === 'landscape' ? 'landscape' : 'portrait'}
+        preset={params.get('preset') ?? undefined}
         onClose={() => setOpen(false)}
       />
     </ReportContexts>

@@ -130,6 +130,8 @@ async function makeFile(
     await breathe();
     stopIfCancelled(signal);
   };
+  // The click's own redraw goes first, apart from the first slice of reading.
+  await pause();
   const drawing = await readPageDrawing(element, {
     pause,
     onProgress: (share) => progress(`Preparando la página (${Math.round(share * 100)} %)…`),

@@ -145,10 +145,13 @@ export async function readPageDrawing(page: HTMLElement, options: ReadOptions = 
     h: r.height / zoom,
   });
 
+  // How far down the page the walk has come, for the share read so far.
+  let reached = 0;
   const paintBox = (el: Element, style: CSSStyleDeclaration) => {
     const r = el.getBoundingClientRect();
     if (r.width === 0 && r.height === 0) return;
     const b = box(r);
+    reached = Math.max(reached, b.y);
     const radius = px(style.borderTopLeftRadius);
     const fill = parseColor(style.backgroundColor);
     if (fill) drawing.fills.push({ ...b, color: fill, radius });
@@ -291,8 +294,6 @@ export async function readPageDrawing(page: HTMLElement, options: ReadOptions = 
     }
   };
 
-  const total = page.getElementsByTagName('*').length + 1;
-  let visited = 0;
   let sliceStart = performance.now();
   const stack: Node[] = [page];
   while (stack.length > 0) {
@@ -305,7 +306,6 @@ export async function readPageDrawing(page: HTMLElement, options: ReadOptions = 
     if (node.nodeType !== Node.ELEMENT_NODE) continue;
     const el = node as Element;
     if (SKIPPED_TAGS.has(el.tagName)) continue;
-    visited++;
     const style = getComputedStyle(el);
     if (style.display === 'none' || style.visibility === 'hidden') continue;
     paintBox(el, style);
@@ -319,7 +319,7 @@ export async function readPageDrawing(page: HTMLElement, options: ReadOptions = 
     }
     for (let child = el.lastChild; child; child = child.previousSibling) stack.push(child);
     if (pause && performance.now() - sliceStart > sliceMs) {
-      onProgress?.(visited / total);
+      onProgress?.(drawing.height > 0 ? Math.min(1, reached / drawing.height) : 0);
       await pause();
       sliceStart = performance.now();
     }
