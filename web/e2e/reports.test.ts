@@ -210,7 +210,7 @@ describe('report export in Chromium', () => {
     await page.close();
   });
 
-  it('makes the same PDF and JPG where the page can start no worker', async () => {
+  it('makes the same PDF, JPG and workbook where the page can start no worker', async () => {
     const page = await open('rows=12&orientation=landscape', undefined, true);
     expect(await page.evaluate(() => typeof Worker)).toBe('undefined');
     const height = await pageHeight(page);
@@ -219,6 +219,9 @@ describe('report export in Chromium', () => {
     expect(pdfText(pdf.path)).toMatch(/B-00012[^]*\b12\s+3765\b/);
     const jpg = jpegFacts((await download(page, 'JPG', 'Descargar JPG')).path);
     expect([jpg.width, Math.abs(jpg.height - height * 2) <= 2]).toEqual([2112, true]);
+    const book = XLSX.read(await readFile((await download(page, 'Excel', 'Descargar Excel')).path));
+    expect(book.SheetNames).toEqual(['Resumen', 'Inventario']);
+    expect(book.Sheets.Inventario.F2).toMatchObject({ t: 'n', v: 300 });
     await page.close();
   });
 

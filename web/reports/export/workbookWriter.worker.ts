@@ -1,0 +1,21 @@
+// Builds and writes a report's workbook off the page's thread: loading the spreadsheet library and
+// zipping a long sheet would otherwise hold the page still.
+import * as XLSX from 'xlsx';
+import { buildReportWorkbook, type XlsxRequest } from './workbook';
+
+export type WorkbookReply = { kind: 'done'; bytes: Uint8Array } | { kind: 'failed'; message: string };
+
+self.onmessage = (event: MessageEvent<{ request: XlsxRequest; now: number }>) => {
+  try {
+    const book = buildReportWorkbook(XLSX, event.data.request, new Date(event.data.now));
+    const bytes = new Uint8Array(XLSX.write(book, { bookType: 'xlsx', type: 'array' }) as ArrayBuffer);
+    const reply: WorkbookReply = { kind: 'done', bytes };
+    self.postMessage(reply, { transfer: [bytes.buffer] });
+  } catch (error) {
+    const reply: WorkbookReply = {
+      kind: 'failed',
+      message: error instanceof Error ? error.message : String(error),
+    };
+    self.postMessage(reply);
+  }
+};
