@@ -117,19 +117,20 @@ namespace {
 
 TEST(Router, OwnDatabaseServerIsStartedAgainWhenItDies) {
   testing::RunningGateway gw([](Settings& s) { s.database_url.clear(); });
-  ASSERT_EQ(gw.sign_up("ana@example.test")["user"]["email"], "ana@example.test");
+  const auto session = gw.sign_up("ana@example.test");
+  ASSERT_EQ(session["user"]["email"], "ana@example.test");
+  const std::string token = session["access_token"];
   std::ifstream pid_file(gw.data_dir() / "postgres" / "data" / "postmaster.pid");
   pid_t pid = 0;
   pid_file >> pid;
   ASSERT_GT(pid, 0);
   kill(pid, SIGKILL);
-  // Until it is back, requests get 503 (never another failure); then they work again.
+  // Until it is back, requests get 503 (never another failure); then they work again. The probe
+  // reads the user, which is not limited per minute as sign-ins are, however long the restart.
   int status = 0;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (std::chrono::steady_clock::now() < deadline) {
-    status = gw.call("POST", "/auth/v1/token?grant_type=password",
-                     {{"email", "ana@example.test"}, {"password", "secret123"}})
-                 .status;
+    status = gw.call("GET", "/auth/v1/user", nullptr, token).status;
     if (status == 200) break;
     ASSERT_EQ(status, 503);
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
