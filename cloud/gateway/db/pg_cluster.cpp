@@ -72,11 +72,34 @@ void give_to(const fs::path& path, const RunAs& who) {
   }
 }
 
+// Our environment for the server. A server process builds each JSON answer in memory; by default
+// the C library maps every block over 128 KB afresh and unmaps it on free, so a 600 KB list paid
+// page faults for all its pages on every request. Keeping such blocks in the heap halved the time
+// of a 5,000-row list. A GLIBC_TUNABLES of the caller's own is left as it is.
+std::vector<std::string> server_environment() {
+  std::vector<std::string> env;
+  bool tuned = false;
+  for (char** e = environ; *e; ++e) {
+    env.emplace_back(*e);
+    tuned = tuned || env.back().starts_with("GLIBC_TUNABLES=");
+  }
+  if (!tuned) {
+    env.emplace_back(
+        "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864");
+  }
+  return env;
+}
+
 // Forks and runs argv as the server user; stdout/stderr go to `log`.
 pid_t spawn(const std::vector<std::string>& argv, const RunAs& who, const fs::path& log) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  // Made before the fork: the child may only make async-signal-safe calls.
+  const std::vector<std::string> env_text = server_environment();
+  std::vector<char*> env;
+  for (const auto& e : env_text) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error(std::string("fork failed: ") + std::strerror(errno));
@@ -96,7 +119,7 @@ pid_t spawn(const std::vector<std::string>& argv, const RunAs& who, const fs::pa
     // Set after the user switch (which clears it): the server goes down with us.
     prctl(PR_SET_PDEATHSIG, SIGINT);
     if (getppid() != parent) _exit(1);
-    execv(args[0], args.data());
+    execve(args[0], args.data(), env.data());
     _exit(127);
   }
   return pid;
