@@ -28,9 +28,8 @@ const portTaken = () =>
     socket.once("error", () => resolve(false));
   });
 
-/** Starts the cloud on the page's port (once another run has let it go) with `args` added. */
-export async function startLocalCloud(args = []) {
-  await waitUntil(async () => !(await portTaken()), `port ${PORT} free`);
+/** One start of the cloud on the page's port: its address line, or null when the port was taken. */
+function startOnce(args) {
   const child = spawn(
     cloudBinary(),
     [
@@ -47,25 +46,39 @@ export async function startLocalCloud(args = []) {
   );
   let log = "";
   child.stderr.on("data", (d) => (log += d));
-  const info = await new Promise((resolve, reject) => {
+  return new Promise((resolve, reject) => {
     child.once("exit", (code) =>
-      reject(new Error(`the cloud stopped at start-up (${code}):\n${log}`)),
+      log.includes("Address already in use")
+        ? resolve(null)
+        : reject(new Error(`the cloud stopped at start-up (${code}):\n${log}`)),
     );
     createInterface({ input: child.stdout }).on("line", (line) => {
       try {
         const parsed = JSON.parse(line);
-        if (parsed.url && parsed.anon_key) resolve(parsed);
+        if (parsed.url && parsed.anon_key)
+          resolve({ child, info: parsed, log: () => log });
       } catch {
         // log lines before the address line
       }
     });
   });
+}
+
+/** Starts the cloud on the page's port (once another run has let it go) with `args` added. */
+export async function startLocalCloud(args = []) {
+  // Runs side by side may both see the port free; the one that loses the race waits again.
+  const started = await waitUntil(
+    async () => !(await portTaken()) && startOnce(args),
+    `port ${PORT} free`,
+    600000,
+  );
+  const { child, info, log } = started;
   child.removeAllListeners("exit");
   return {
     url: info.url,
     key: info.anon_key,
     db: info.db,
-    log: () => log,
+    log,
     /** Runs SQL as the database owner (rows only the database's own functions write). */
     psql: (sql) =>
       execFileSync(
