@@ -197,15 +197,21 @@ describe.skipIf(!cloud)('pairing a device and its profile lock', () => {
     };
     const tablet = await launchBrowser();
     try {
+      // A tab already open on the sign-in screen follows the pairing and the unpairing done in another.
+      const beside = await tablet.context.newPage();
+      await beside.goto(origin);
+      await beside.getByLabel('Email', { exact: true }).waitFor();
       const device = await tablet.context.newPage();
       await device.goto((await invite('qr_in_person')).url);
       await device.getByLabel('Nombre del dispositivo').fill('Tablet del corral');
       await device.getByRole('button', { name: 'Vincular dispositivo' }).click();
       await device.getByRole('button', { name: 'Desvincular este dispositivo' }).waitFor();
       expect(await deviceKeys(device)).toEqual(['cx.device.id.v1', 'cx.device.secret.v1']);
+      await beside.getByRole('button', { name: 'Desvincular este dispositivo' }).waitFor();
 
       await device.getByRole('button', { name: 'Desvincular este dispositivo' }).click();
       await device.getByLabel('Email', { exact: true }).waitFor();
+      await beside.getByLabel('Email', { exact: true }).waitFor();
       expect(await deviceKeys(device)).toEqual([]);
       // The service was not told: the owner, still signed in, sees the tablet active.
       const devices = (await must(owner.client.rpc('list_account_devices'))) as {

@@ -24,7 +24,7 @@ interface Props {
 export function DevicePairingScreen({ code, onSuccess, onCancel }: Props) {
   const [name, setName] = useState('');
   const [pairing, setPairing] = useState(false);
-  const [paired, setPaired] = useState<SessionTokens | null>(null);
+  const [paired, setPaired] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const field = useRef<HTMLInputElement>(null);
   const done = useRef(onSuccess);
@@ -46,21 +46,19 @@ export function DevicePairingScreen({ code, onSuccess, onCancel }: Props) {
   }, [code]);
 
   // The session is handed over only as the page is about to start anew: handing it over changes
-  // the signed-in user, which remounts everything under the accounts context, this screen too.
-  useEffect(() => {
-    if (!paired) return;
-    const timer = setTimeout(() => {
-      void supabase.auth.setSession(paired).then(({ error: refused }) => {
-        if (!refused) {
-          done.current();
-          return;
-        }
-        setPaired(null);
-        setError(refused.message);
-      });
-    }, 700);
-    return () => clearTimeout(timer);
-  }, [paired]);
+  // the signed-in user, which remounts everything under the accounts context, this screen too. A
+  // tab beside this one may take up the new device first and remount this screen sooner, so the
+  // handover does not depend on the screen staying.
+  const handOver = async (session: SessionTokens) => {
+    await new Promise((resolve) => setTimeout(resolve, 700));
+    const { error: refused } = await supabase.auth.setSession(session);
+    if (!refused) {
+      done.current();
+      return;
+    }
+    setPaired(false);
+    setError(refused.message);
+  };
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
@@ -87,7 +85,8 @@ export function DevicePairingScreen({ code, onSuccess, onCancel }: Props) {
       } catch {
         // the code stays in the address; the next start resumes anyway
       }
-      setPaired(reply.session);
+      setPaired(true);
+      void handOver(reply.session);
     } catch (cause) {
       setError(pairingErrorText((cause as Error)?.message ?? ''));
     } finally {

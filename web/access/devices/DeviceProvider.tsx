@@ -3,7 +3,7 @@ import { supabase } from '@/core/supabase';
 import { DeviceContext, type DeviceContextValue, type PairedDevice } from './deviceContext';
 import { deviceFingerprint } from './deviceFingerprint';
 import { resumeDevice } from './deviceService';
-import { clearDeviceSecret, readDeviceSecret } from './deviceStorage';
+import { clearDeviceSecret, DEVICE_SECRET_KEY, readDeviceSecret } from './deviceStorage';
 
 /** Whether an access token was minted for a paired device (it carries `device_id`). */
 export function tokenHasDevice(accessToken: string | undefined): boolean {
@@ -83,8 +83,15 @@ export function DeviceProvider({ children }: { children: ReactNode }) {
   useEffect(() => {
     alive.current = true;
     void refreshFromStorage();
+    // Another tab of this browser paired it or let it go: its session reaches this tab too, so
+    // take the stored device again (resumed behind its lock, or none and signed out).
+    const onStorage = (event: StorageEvent) => {
+      if (event.key === DEVICE_SECRET_KEY || event.key === null) void refreshFromStorage();
+    };
+    window.addEventListener('storage', onStorage);
     return () => {
       alive.current = false;
+      window.removeEventListener('storage', onStorage);
     };
   }, [refreshFromStorage]);
 
