@@ -99,4 +99,33 @@ describe('ExportReportModal', () => {
     expect(status.textContent).toBe('CSV RFC 4180 · UTF-8 con BOM');
     vi.useRealTimers();
   });
+
+  it('holds the format, the sheet and the filters while an export runs', async () => {
+    let finish = () => {};
+    const csv = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
+    render(
+      <ReportContexts>
+        <ExportReportModal
+          title="T"
+          filenameBase="t"
+          columns={columns}
+          rows={rows}
+          formats={['pdf', 'csv']}
+          initialFormat="csv"
+          onExportCsv={csv}
+          filterSection={<input aria-label="Desde" />}
+          onClose={() => {}}
+        />
+      </ReportContexts>,
+    );
+    const held = () =>
+      [screen.getByRole('button', { name: 'PDF' }), screen.getByLabelText('Desde')].map((c) =>
+        c.matches(':disabled'),
+      );
+    expect(held()).toEqual([false, false]);
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Descargar CSV' })));
+    expect(held()).toEqual([true, true]);
+    await act(async () => finish());
+    expect(held()).toEqual([false, false]);
+  });
 });

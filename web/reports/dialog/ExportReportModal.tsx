@@ -233,7 +233,11 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
             <X size={18} />
           </button>
         </div>
-        <div className="flex flex-wrap items-center gap-3 border-b border-edge px-4 py-2">
+        {/* The export reads the page shown below: while it runs, nothing may change that page. */}
+        <fieldset
+          disabled={busy}
+          className="flex min-w-0 flex-wrap items-center gap-3 border-b border-edge px-4 py-2"
+        >
           <div className="flex gap-1" role="group" aria-label="Formato">
             {EXPORT_FORMATS.filter((f) => offered.includes(f.id)).map((f) => (
               <button
@@ -285,10 +289,12 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
               ))}
             </div>
           )}
-        </div>
+        </fieldset>
         <div ref={bodyRef} className="flex-1 overflow-auto px-4 py-3">
-          {props.filterSection && <div className="mb-3 flex flex-wrap gap-2">{props.filterSection}</div>}
-          {props.aggregationControls && <div className="mb-3">{props.aggregationControls}</div>}
+          <fieldset disabled={busy} className="min-w-0">
+            {props.filterSection && <div className="mb-3 flex flex-wrap gap-2">{props.filterSection}</div>}
+            {props.aggregationControls && <div className="mb-3">{props.aggregationControls}</div>}
+          </fieldset>
           {visual ? (
             <div>
               <p className="mb-2 text-xs text-content-muted">{caption}</p>
