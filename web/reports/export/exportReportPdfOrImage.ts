@@ -4,7 +4,8 @@ import { readPageDrawing, type PageDrawing, type Picture, type TextRun } from '.
 import { loadPictures, pictureBytes, textPicture } from './pagePictures';
 import type { PlainDrawing } from './drawingTransfer';
 import { runDrawingWorker, type WorkerRun } from './drawingWorker';
-import { PDF_FONT_TEXT, type PdfExtra, type PdfImage } from './pdfDrawing';
+import type { PdfExtra, PdfImage } from './pdfDrawing';
+import { PDF_FONT_TEXT } from './pdfFontText';
 import type { PictureExtra } from './pictureWriter.worker';
 import { saveExport } from './saveExport';
 

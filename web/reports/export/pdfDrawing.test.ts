@@ -2,7 +2,8 @@
 import { jsPDF } from 'jspdf';
 import { describe, expect, it } from 'vitest';
 import type { TextRun } from './pageDrawing';
-import { PDF_FONT_TEXT, pdfPageCuts, writePdf, type PdfDrawing } from './pdfDrawing';
+import { pdfPageCuts, writePdf, type PdfDrawing } from './pdfDrawing';
+import { PDF_FONT_TEXT } from './pdfFontText';
 
 // Every text the writer sets, with where it set it. jsPDF gives each document its own methods, so
 // the recording wraps the instance's.

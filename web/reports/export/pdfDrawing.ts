@@ -35,9 +35,6 @@ type JsPdfConstructor = new (options: {
   compress: boolean;
 }) => JsPdf;
 
-/** The characters the PDF's built-in fonts draw (Windows Latin 1); others go in as pictures. */
-export const PDF_FONT_TEXT = /^[\x20-\x7e\xa0-\xff€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ]*$/;
-
 /** Picture-capture scale the pages are cut for, as the page's capture would be. */
 const CUT_SCALE = 2;
 
