@@ -115,6 +115,24 @@ const depsFor = (
   context: async () => ({ userId, haciendaId: farm }),
 });
 
+/** Cleans one table of a farm through a client that logs its requests. */
+async function cleanLogged(
+  cloud: FarmCloud,
+  user: FarmUser,
+  table: string,
+  farm: string,
+) {
+  const logged = await loggedClient(cloud, user);
+  const { keys } = CLEANUP_TABLES.find((t) => t.table === table)!;
+  const result = await removeDuplicates(
+    table,
+    keys,
+    "id",
+    depsFor(logged, user.userId, farm),
+  );
+  return { logged, result };
+}
+
 async function insertMany(
   user: FarmUser,
   table: string,
@@ -208,13 +226,7 @@ describe.skipIf(!cloudBinary())(
             )
           )[0].id
         : null;
-      const logged = await loggedClient(cloud!, ana);
-      const result = await removeDuplicates(
-        "sales",
-        CLEANUP_TABLES[0].keys,
-        "id",
-        depsFor(logged, ana.userId, farm),
-      );
+      const { logged, result } = await cleanLogged(cloud!, ana, "sales", farm);
       expect(result).toEqual({
         table: "sales",
         initial: overs.length,
@@ -324,13 +336,7 @@ describe.skipIf(!cloudBinary())(
         })),
       );
 
-      const logged = await loggedClient(cloud!, ana);
-      const result = await removeDuplicates(
-        "births",
-        CLEANUP_TABLES[2].keys,
-        "id",
-        depsFor(logged, ana.userId, mine),
-      );
+      const { logged, result } = await cleanLogged(cloud!, ana, "births", mine);
       expect(result).toEqual({
         table: "births",
         initial: 103,
@@ -431,12 +437,11 @@ describe.skipIf(!cloudBinary())(
         "treatments",
         Array.from({ length: 130 }, (_, i) => treatment(farm, i % 65)),
       );
-      const logged = await loggedClient(capped!, beto);
-      const result = await removeDuplicates(
+      const { logged, result } = await cleanLogged(
+        capped!,
+        beto,
         "treatments",
-        CLEANUP_TABLES[1].keys,
-        "id",
-        depsFor(logged, beto.userId, farm),
+        farm,
       );
       expect(result).toEqual({
         table: "treatments",
