@@ -70,9 +70,12 @@ async function openReport(page: Page, rows = ROWS): Promise<number> {
 /** Starts recording long tasks and status-line changes in the page. */
 function watchMainThread(page: Page) {
   return page.evaluate(() => {
-    const w = window as unknown as { benchTasks: number[][]; benchStatus: number[] };
+    const w = window as unknown as { benchTasks: number[][]; benchStatus: number[]; benchClick: number };
     w.benchTasks = [];
     w.benchStatus = [];
+    // Waits are counted from the click as the page gets it: the test driver's own checks before a
+    // click on a long page can take a second under load, and the page cannot answer before it.
+    document.addEventListener('click', () => (w.benchClick = performance.now()), true);
     new PerformanceObserver((list) => {
       for (const e of list.getEntries()) w.benchTasks.push([e.startTime, e.duration]);
     }).observe({ type: 'longtask' });
@@ -97,8 +100,9 @@ async function timeExport(page: Page, label: string, button: string): Promise<Ex
   await file.saveAs(path);
   const ms = performance.now() - t0;
   await page.getByText('Archivo guardado exitosamente').waitFor();
-  const watched = await page.evaluate((from) => {
-    const w = window as unknown as { benchTasks: number[][]; benchStatus: number[] };
+  const watched = await page.evaluate((before) => {
+    const w = window as unknown as { benchTasks: number[][]; benchStatus: number[]; benchClick: number };
+    const from = Math.max(before, w.benchClick);
     const tasks = w.benchTasks.filter(([start]) => start >= from).map(([, d]) => d);
     const marks = [from, ...w.benchStatus.filter((t) => t >= from)];
     const gaps = marks.slice(1).map((t, i) => t - marks[i]);
