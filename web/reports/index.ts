@@ -39,7 +39,7 @@ export { paginate } from './list/paginate';
 export { EmptyState } from './list/EmptyState';
 export { exportReportPdfOrImage, type ExportProgress } from './export/exportReportPdfOrImage';
 export { exportReportXlsx } from './export/exportReportXlsx';
-export { exportReportCsv, type CsvRequest } from './export/exportReportCsv';
+export { columnsCsvRequest, exportReportCsv, type CsvRequest } from './export/exportReportCsv';
 export type { XlsxRequest, XlsxDataSheet } from './export/workbook';
 export {
   rowsToHeaderRecords,

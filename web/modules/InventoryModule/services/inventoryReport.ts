@@ -1,7 +1,7 @@
 import { formatReportDate } from '@/reports/template/reportDates';
 import { rowsToHeaderRecords, type ExportRecord } from '@/reports/export/exportRecords';
 import type { XlsxRequest } from '@/reports/export/workbook';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, type CsvRequest } from '@/reports/export/exportReportCsv';
 import type { ReportColumn } from '@/reports/reportTypes';
 import type { BirthRecord, InventoryMovementRecord } from './inventoryTypes';
 
@@ -149,13 +149,7 @@ export function inventoryXlsxRequest(options: {
   };
 }
 
-export function inventoryCsvRequest(
+export const inventoryCsvRequest = (
   rows: InventoryReportRow[],
   columns: ReportColumn<InventoryReportRow>[],
-): CsvRequest {
-  return {
-    headers: columns.map((c) => c.header),
-    rows: rowsToHeaderRecords(rows, columns),
-    filenameBase: 'inventario',
-  };
-}
+): CsvRequest => columnsCsvRequest(rows, columns, 'inventario');

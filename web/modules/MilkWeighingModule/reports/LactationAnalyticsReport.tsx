@@ -6,7 +6,7 @@ import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
 import { ReportFilterSelect } from '@/reports/dialog/ReportFilterSelect';
 import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
-import { exportReportCsv } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { todayDisplayDate } from '@/reports/template/reportDates';
 import { loadActiveLactations, loadWeighingsByRange } from '../services/milkWeighingService';
@@ -30,7 +30,7 @@ import {
   type AnalyticsFilters,
 } from './lactationAnalytics';
 import { SpeciesSelect } from './reportPieces';
-import { columnsCsvRequest, lotChoices } from './milkReportText';
+import { lotChoices } from './milkReportText';
 
 /** "INFORME ANALÍTICO DE LACTANCIAS": every active lactation's peak, persistence and trend. */
 export function LactationAnalyticsReport({

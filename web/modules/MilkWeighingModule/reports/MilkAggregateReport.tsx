@@ -4,7 +4,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
-import { exportReportCsv } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { todayDisplayDate } from '@/reports/template/reportDates';
 import type { MilkRangeRecord } from '../services/milkTypes';
@@ -23,7 +23,6 @@ import {
   type MilkGrouping,
 } from './milkAggregate';
 import { SpeciesSelect } from './reportPieces';
-import { columnsCsvRequest } from './milkReportText';
 
 interface Props {
   records: MilkRangeRecord[];

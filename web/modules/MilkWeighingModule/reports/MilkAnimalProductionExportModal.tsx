@@ -6,7 +6,7 @@ import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
 import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
-import { exportReportCsv } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { todayDisplayDate } from '@/reports/template/reportDates';
 import { subtractDays } from '../services/milkStats';
@@ -36,7 +36,6 @@ import {
   type LactationComparisonPoint,
   type ProductionRow,
 } from './animalProduction';
-import { columnsCsvRequest } from './milkReportText';
 
 export interface MilkAnimalProductionExportProps {
   animalId: string;

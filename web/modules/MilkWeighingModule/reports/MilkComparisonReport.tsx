@@ -6,12 +6,12 @@ import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
 import { ReportFilterSelect } from '@/reports/dialog/ReportFilterSelect';
 import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
-import { exportReportCsv } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { todayDisplayDate } from '@/reports/template/reportDates';
 import { loadWeighingsByRange } from '../services/milkWeighingService';
 import type { MilkRangeRecord } from '../services/milkTypes';
-import { columnsCsvRequest, distinctSorted, lotChoices } from './milkReportText';
+import { distinctSorted, lotChoices } from './milkReportText';
 import {
   COMPARISON_ADVANCED_KEYS,
   COMPARISON_FILE_BASE,

@@ -4,7 +4,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
-import { exportReportCsv } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import type { MilkControlRow } from '../services/milkTypes';
 import {
@@ -16,7 +16,6 @@ import {
   controlSheetStats,
   controlSheetXlsxRequest,
 } from './controlSheetReport';
-import { columnsCsvRequest } from './milkReportText';
 
 /** "PLANILLA DE CONTROL LECHERO": the day's sheet, filled or blank for the milker. */
 export function MilkControlSheetExport({

@@ -5,7 +5,7 @@ import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
 import { filterSelects } from '@/reports/dialog/ReportFilterSelect';
-import { exportReportCsv } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, exportReportCsv } from '@/reports/export/exportReportCsv';
 import { exportReportXlsx } from '@/reports/export/exportReportXlsx';
 import { todayDisplayDate } from '@/reports/template/reportDates';
 import type { MilkRangeRecord } from '../services/milkTypes';
@@ -25,7 +25,7 @@ import {
   historyXlsxRequest,
   type HistoryFilters,
 } from './historyReport';
-import { columnsCsvRequest, lotChoices } from './milkReportText';
+import { lotChoices } from './milkReportText';
 
 /** "INFORME DE HISTÓRICO LECHERO": the history tab's weighings as they are. */
 export function MilkHistoryReport({

@@ -1,8 +1,5 @@
 // The cell texts the milk reports share: litres, species, lots, calf sizes and dates, and their CSV.
-import { rowsToHeaderRecords } from '@/reports/export/exportRecords';
 import type { FilterOptions } from '@/reports/dialog/ReportFilterSelect';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
-import type { ReportColumn } from '@/reports/reportTypes';
 import { formatReportDate } from '@/reports/template/reportDates';
 import { CALF_SIZE_LABELS } from '../services/milkTypes';
 
@@ -71,14 +68,3 @@ export function distinctSorted(values: Iterable<string | null | undefined>): str
   for (const v of values) if (v) seen.add(v);
   return [...seen].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
 }
-
-/** A report's CSV: the chosen columns' headers, then each row under them. */
-export const columnsCsvRequest = <Row>(
-  rows: Row[],
-  columns: ReportColumn<Row>[],
-  filenameBase: string,
-): CsvRequest => ({
-  headers: columns.map((c) => c.header),
-  rows: rowsToHeaderRecords(rows, columns),
-  filenameBase,
-});

@@ -1,5 +1,5 @@
 // The reproduction report: its labels, columns, filters, counts and files, as pure functions.
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, type CsvRequest } from '@/reports/export/exportReportCsv';
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat, RowMode } from '@/reports/reportTypes';
@@ -280,10 +280,5 @@ export function reproductionXlsxRequest(
   };
 }
 
-export function reproductionCsvRequest(rows: ReproductionReportRow[], columns: Column[]): CsvRequest {
-  return {
-    headers: columns.map((col) => col.header),
-    rows: rowsToHeaderRecords(rows, columns),
-    filenameBase: 'reproduccion',
-  };
-}
+export const reproductionCsvRequest = (rows: ReproductionReportRow[], columns: Column[]): CsvRequest =>
+  columnsCsvRequest(rows, columns, 'reproduccion');

@@ -1,6 +1,6 @@
 // "INFORME DE INSUMOS / BODEGA": the store's items as report rows, their filters and totals.
 import { rowsToHeaderRecords } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, type CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportStat, RowMode } from '@/reports/reportTypes';
 import type { Supply, SupplyShelf } from './supplyTypes';
@@ -155,13 +155,7 @@ export function supplyXlsxRequest(options: {
   };
 }
 
-export function supplyCsvRequest(
+export const supplyCsvRequest = (
   rows: SupplyReportRow[],
   columns: ReportColumn<SupplyReportRow>[],
-): CsvRequest {
-  return {
-    headers: columns.map((c) => c.header),
-    rows: rowsToHeaderRecords(rows, columns),
-    filenameBase: 'insumos',
-  };
-}
+): CsvRequest => columnsCsvRequest(rows, columns, 'insumos');

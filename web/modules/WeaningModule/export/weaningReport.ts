@@ -1,6 +1,6 @@
 // The weaning report's rows, columns, counters and files, apart from the dialog that shows them.
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, type CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
 import { formatReportDate } from '@/reports/template/reportDates';
@@ -189,13 +189,7 @@ export function weaningXlsxRequest(options: {
   };
 }
 
-export function weaningCsvRequest(
+export const weaningCsvRequest = (
   rows: WeaningReportRow[],
   columns: ReportColumn<WeaningReportRow>[],
-): CsvRequest {
-  return {
-    headers: columns.map((c) => c.header),
-    rows: rowsToHeaderRecords(rows, columns),
-    filenameBase: 'destetes',
-  };
-}
+): CsvRequest => columnsCsvRequest(rows, columns, 'destetes');
