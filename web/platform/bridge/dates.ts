@@ -6,9 +6,14 @@ const pad2 = (n: number) => String(n).padStart(2, '0');
 const DATE_ONLY = /^(\d{4})-(\d{1,2})-(\d{1,2})$/;
 const MONTHS_SHORT = ['ENE', 'FEB', 'MAR', 'ABR', 'MAY', 'JUN', 'JUL', 'AGO', 'SEP', 'OCT', 'NOV', 'DIC'];
 
+/** A moment's local calendar date as yyyy-mm-dd. */
+export function localDayOf(moment: Date): string {
+  return `${moment.getFullYear()}-${pad2(moment.getMonth() + 1)}-${pad2(moment.getDate())}`;
+}
+
 /** Today's local calendar date as yyyy-mm-dd. */
 export function localToday(now: Date = new Date()): string {
-  return `${now.getFullYear()}-${pad2(now.getMonth() + 1)}-${pad2(now.getDate())}`;
+  return localDayOf(now);
 }
 
 /** Reads dd/mm/yyyy or yyyy-mm-dd as local midnight; other texts as the platform parses them. */

@@ -1,8 +1,9 @@
+import { localDayOf } from '@/platform/bridge';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadSituationRoomData } from './loadSituationRoomData';
 import type { SituationSources } from './situationSources';
 import type { PopulationInput } from './situationInputs';
-import { dayOf, shiftDays } from './situationNumbers';
+import { shiftDays } from './situationNumbers';
 
 const noPopulation: PopulationInput = {
   pregnantIds: new Set(),
@@ -60,7 +61,7 @@ describe.each(['America/Caracas', 'UTC'])('on a clock in %s', (zone) => {
     vi.useRealTimers();
     process.env.TZ = saved;
   });
-  const daysAgo = (n: number) => dayOf(shiftDays(now, -n));
+  const daysAgo = (n: number) => localDayOf(shiftDays(now, -n));
 
   it('gives an empty farm every figure at rest', async () => {
     const data = await loadSituationRoomData({}, sources());
@@ -153,7 +154,7 @@ describe.each(['America/Caracas', 'UTC'])('on a clock in %s', (zone) => {
     { expiries: [-1, -5], count: 2, severity: 'danger', meta: '2 vencidos · 0 por vencer' },
   ])('documents expiring in $expiries days: $meta', async ({ expiries, count, severity, meta }) => {
     const documents = async () => [
-      ...expiries.map((d) => ({ expiry_date: dayOf(shiftDays(now, d)) })),
+      ...expiries.map((d) => ({ expiry_date: localDayOf(shiftDays(now, d)) })),
       { expiry_date: '' },
       { expiry_date: 'pronto' },
     ];
@@ -172,7 +173,7 @@ describe.each(['America/Caracas', 'UTC'])('on a clock in %s', (zone) => {
       sources({ animals: async () => activeAnimals(100), deaths: deathsRead }),
     );
     expect(data.alerts.mortality_30d).toMatchObject({ count: deaths, meta, severity, cta: 'Ver' });
-    expect(deathsRead).toHaveBeenCalledWith(daysAgo(30), dayOf(now));
+    expect(deathsRead).toHaveBeenCalledWith(daysAgo(30), localDayOf(now));
   });
 
   it('an owner whose ledger sums below zero has no head, so deaths give no rate', async () => {
@@ -226,12 +227,12 @@ describe.each(['America/Caracas', 'UTC'])('on a clock in %s', (zone) => {
 
   it('averages the milk of the whole period and compares it with the one before', async () => {
     const milkDailyTotals = vi.fn(async () => [
-      { date: dayOf(now), total_liters: 1005 },
+      { date: localDayOf(now), total_liters: 1005 },
       { date: daysAgo(10), total_liters: 1000 },
       { date: daysAgo(20), total_liters: 7777 },
     ]);
     const data = await loadSituationRoomData({ kpiPeriod: '7d' }, sources({ milkDailyTotals }));
-    expect(milkDailyTotals).toHaveBeenCalledWith(daysAgo(14), dayOf(now));
+    expect(milkDailyTotals).toHaveBeenCalledWith(daysAgo(14), localDayOf(now));
     // 0.5 % is not above 0.5 %: flat. The ring is scaled by the fullest bucket, today's 1005 L.
     expect(data.kpis.milk_per_day).toMatchObject({ num: 1005 / 7, delta: 0.5, dir: 'flat', pct: 14 });
     // Today's midnight lies 21.5 h before 21:30, just short of the last 21 h bucket.
@@ -253,9 +254,9 @@ describe.each(['America/Caracas', 'UTC'])('on a clock in %s', (zone) => {
   it('counts "ytd" on 1 January as one day', async () => {
     vi.setSystemTime(new Date(2026, 0, 1, 9, 0));
     const today = new Date(2026, 0, 1, 9, 0);
-    const milkDailyTotals = vi.fn(async () => [{ date: dayOf(today), total_liters: 12 }]);
+    const milkDailyTotals = vi.fn(async () => [{ date: localDayOf(today), total_liters: 12 }]);
     const data = await loadSituationRoomData({ kpiPeriod: 'ytd' }, sources({ milkDailyTotals }));
-    expect(milkDailyTotals).toHaveBeenCalledWith(dayOf(shiftDays(today, -2)), '2026-01-01');
+    expect(milkDailyTotals).toHaveBeenCalledWith(localDayOf(shiftDays(today, -2)), '2026-01-01');
     expect(data.kpis.milk_per_day).toMatchObject({ num: 12, subtitle: '0 vacas · producción prom YTD' });
   });
 

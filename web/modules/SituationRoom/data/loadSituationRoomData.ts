@@ -1,6 +1,7 @@
 // One dashboard load: every input at once, each failure taking its empty value, then the fold.
+import { localDayOf } from '@/platform/bridge';
 import { foldSituationRoom } from './situationFold';
-import { dayOf, periodDays, shiftDays } from './situationNumbers';
+import { periodDays, shiftDays } from './situationNumbers';
 import { defaultSituationSources, type SituationSources } from './situationSources';
 import type { SituationRoomData, SituationRoomOptions } from './situationTypes';
 
@@ -18,8 +19,8 @@ export async function loadSituationRoomData(
 ): Promise<SituationRoomData> {
   const now = new Date();
   const days = periodDays(options.kpiPeriod ?? '7d', now);
-  const from30 = dayOf(shiftDays(now, -30));
-  const today = dayOf(now);
+  const from30 = localDayOf(shiftDays(now, -30));
+  const today = localDayOf(now);
 
   const [
     treatments,
@@ -42,7 +43,7 @@ export async function loadSituationRoomData(
     settle(sources.activePregnancies, []),
     settle(sources.latestPalpations, new Map()),
     settle(sources.milkAnimals, []),
-    settle(() => sources.milkDailyTotals(dayOf(shiftDays(now, -2 * days)), today), []),
+    settle(() => sources.milkDailyTotals(localDayOf(shiftDays(now, -2 * days)), today), []),
     settle<ReadonlySet<string>>(() => sources.deaths(from30, today), new Set()),
     settle(sources.movements, []),
   ]);

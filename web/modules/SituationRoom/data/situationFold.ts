@@ -1,6 +1,6 @@
 // Reduces one load's inputs to the dashboard record: alerts, indicators, rankings, herd figures.
 import { movementSign } from '@/modules/InventoryModule';
-import { parseDate } from '@/platform/bridge';
+import { localDayOf, parseDate, startOfDay } from '@/platform/bridge';
 import type {
   AlertSeverity,
   SituationAlert,
@@ -21,9 +21,7 @@ import type {
 } from './situationInputs';
 import {
   bucketSeries,
-  dayOf,
   fixed,
-  localMidnight,
   periodDays,
   periodLabel,
   roundHalfUp,
@@ -128,8 +126,8 @@ export async function foldSituationRoom(
 ): Promise<SituationRoomData> {
   const period = options.kpiPeriod ?? '7d';
   const days = periodDays(period, now);
-  const from30 = dayOf(shiftDays(now, -30));
-  const today = dayOf(now);
+  const from30 = localDayOf(shiftDays(now, -30));
+  const today = localDayOf(now);
   const { population } = first;
 
   const deaths = countDeaths(first, from30, today);
@@ -137,7 +135,7 @@ export async function foldSituationRoom(
   const activeCeba = first.cebaAnimals.filter(isActive);
 
   // Alerts.
-  const midnight = localMidnight(now).getTime();
+  const midnight = startOfDay(now).getTime();
   const overdue = first.treatments.filter(
     (t) => !t.validacion && parseDate(t.fecha_proxima ?? '').getTime() < midnight,
   ).length;
@@ -237,7 +235,7 @@ export async function foldSituationRoom(
     const liters = num(day.total_liters);
     if (t >= currentStart.getTime() && t <= now.getTime()) {
       currentSum += liters;
-      const key = dayOf(at);
+      const key = localDayOf(at);
       perDay.set(key, (perDay.get(key) ?? 0) + liters);
     } else if (t >= previousStart.getTime() && t < currentStart.getTime()) {
       previousSum += liters;

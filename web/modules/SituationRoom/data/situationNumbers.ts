@@ -28,17 +28,6 @@ export function shiftDays(moment: Date, days: number): Date {
   return shifted;
 }
 
-const pad2 = (n: number) => String(n).padStart(2, '0');
-
-/** The local calendar date of a moment as yyyy-mm-dd. */
-export function dayOf(moment: Date): string {
-  return `${moment.getFullYear()}-${pad2(moment.getMonth() + 1)}-${pad2(moment.getDate())}`;
-}
-
-export function localMidnight(moment: Date): Date {
-  return new Date(moment.getFullYear(), moment.getMonth(), moment.getDate());
-}
-
 /** Whole days from a date text to now; NaN when the text cannot be read. */
 export function wholeDaysSince(text: string, now: Date): number {
   return Math.floor((now.getTime() - parseDate(text).getTime()) / DAY_MS);
