@@ -3,10 +3,25 @@ import { describe, expect, it, vi } from 'vitest';
 import type { ReportColumn } from '../reportTypes';
 import { ReportContexts } from '../testing/reportContexts';
 import { mergeMetaFields, previewScale, reportAuthor } from './exportFormats';
-import { ExportReportModal } from './ExportReportModal';
+import { ExportReportModal, type ExportReportModalProps } from './ExportReportModal';
 
 const columns: ReportColumn[] = [{ key: 'code', header: 'Código' }];
 const rows = [{ code: 'A1' }, { code: 'A2' }];
+
+/** The dialog on the two rows above; `props` adds to or replaces the rest. */
+const renderDialog = (props: Partial<ExportReportModalProps>) =>
+  render(
+    <ReportContexts>
+      <ExportReportModal
+        title="T"
+        filenameBase="t"
+        columns={columns}
+        rows={rows}
+        onClose={() => {}}
+        {...props}
+      />
+    </ReportContexts>,
+  );
 
 describe('export dialog rules', () => {
   it('adds the author and the tax id first unless the screen gave its own', () => {
@@ -74,19 +89,7 @@ describe('ExportReportModal', () => {
       .mockRejectedValueOnce(new Error('El usuario cancelo la operacion'))
       .mockRejectedValueOnce('disco lleno')
       .mockResolvedValueOnce('ok');
-    render(
-      <ReportContexts>
-        <ExportReportModal
-          title="T"
-          filenameBase="t"
-          columns={columns}
-          rows={rows}
-          formats={['csv']}
-          onExportCsv={csv}
-          onClose={() => {}}
-        />
-      </ReportContexts>,
-    );
+    renderDialog({ formats: ['csv'], onExportCsv: csv });
     const status = screen.getByRole('status');
     const download = screen.getByRole('button', { name: 'Descargar CSV' });
     await act(async () => fireEvent.click(download));
@@ -103,21 +106,12 @@ describe('ExportReportModal', () => {
   it('holds the format, the sheet and the filters while an export runs', async () => {
     let finish = () => {};
     const csv = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
-    render(
-      <ReportContexts>
-        <ExportReportModal
-          title="T"
-          filenameBase="t"
-          columns={columns}
-          rows={rows}
-          formats={['pdf', 'csv']}
-          initialFormat="csv"
-          onExportCsv={csv}
-          filterSection={<input aria-label="Desde" />}
-          onClose={() => {}}
-        />
-      </ReportContexts>,
-    );
+    renderDialog({
+      formats: ['pdf', 'csv'],
+      initialFormat: 'csv',
+      onExportCsv: csv,
+      filterSection: <input aria-label="Desde" />,
+    });
     const held = () =>
       [screen.getByRole('button', { name: 'PDF' }), screen.getByLabelText('Desde')].map((c) =>
         c.matches(':disabled'),
