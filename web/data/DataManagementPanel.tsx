@@ -6,7 +6,7 @@ import { Z_LAYERS, type ConfirmRequest } from '@/ui/notices';
 import { downloadBackup, importBackupText } from './backupTools';
 import { importResultText } from './importResultText';
 import { GoogleSheetsSection } from './sheets/GoogleSheetsSection';
-import { failureText } from './failureText';
+import { failureText } from '@/ui/notices/failureText';
 import { StatusBox } from './StatusBox';
 
 export interface DataManagementPanelProps {

@@ -10,7 +10,7 @@ import {
   saveSheetsConfig,
   type GoogleSheetsSyncConfig,
 } from './sheetsConfig';
-import { failureText } from '../failureText';
+import { failureText } from '@/ui/notices/failureText';
 
 type SyncPiece = typeof import('./sheetsSync');
 let syncPiece: Promise<SyncPiece> | null = null;

@@ -1,5 +1,5 @@
 import { invokeDesktopCommand } from '@/platform/bridge';
-import { failureText } from '../failureText';
+import { failureText } from '@/ui/notices/failureText';
 import { loadSales } from '@/modules/SalesModule';
 import { loadTreatments } from '@/modules/HealthModule';
 import { loadBirths, loadInventoryMovements } from '@/modules/InventoryModule';
