@@ -75,7 +75,8 @@ function watchMainThread(page: Page) {
     w.benchStatus = [];
     // Waits are counted from the click as the page gets it: the test driver's own checks before a
     // click on a long page can take a second under load, and the page cannot answer before it.
-    document.addEventListener('click', () => (w.benchClick = performance.now()), true);
+    // Only a real click counts: saving the file clicks a link from script.
+    document.addEventListener('click', (e) => e.isTrusted && (w.benchClick = performance.now()), true);
     new PerformanceObserver((list) => {
       for (const e of list.getEntries()) w.benchTasks.push([e.startTime, e.duration]);
     }).observe({ type: 'longtask' });
