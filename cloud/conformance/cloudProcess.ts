@@ -54,10 +54,19 @@ export async function launchThrowawayCloud(args: string[]): Promise<ThrowawayClo
     });
   });
   child.removeAllListeners('exit');
+  // A cloud that ends on its own mid-run leaves every later request of the file failing at the
+  // network; say so once, with what it logged last.
+  let stopping = false;
+  child.once('exit', (code, signal) => {
+    if (stopping) return;
+    const tail = log.join('').slice(-4000);
+    console.error(`corralix-cloud ended during the run (exit ${code}, signal ${signal}):\n${tail}`);
+  });
   return {
     ...info,
     log: () => log.join(''),
     stop: async () => {
+      stopping = true;
       if (child.exitCode !== null) return;
       const exited = new Promise((resolve) => child.once('exit', resolve));
       child.kill('SIGTERM');

@@ -48,10 +48,16 @@ async function rpc<T>(user: FarmUser, fn: string, args: Record<string, unknown>)
   return data as T;
 }
 
+// The database client lists an insert's columns by joining every row's keys into one growing
+// list, which takes time in the square of the rows. A batch of 5,000 held this thread for over
+// half a minute on a busy machine, and the next request then went out on a connection the
+// gateway had closed as idle meanwhile.
+const INSERT_BATCH = 1000;
+
 async function addAnimals(farm: string, rows: Record<string, unknown>[]): Promise<string[]> {
   const ids: string[] = [];
-  for (let i = 0; i < rows.length; i += 5000) {
-    const batch = rows.slice(i, i + 5000).map((row) => ({ user_id: ana.userId, hacienda_id: farm, ...row }));
+  for (let i = 0; i < rows.length; i += INSERT_BATCH) {
+    const batch = rows.slice(i, i + INSERT_BATCH).map((row) => ({ user_id: ana.userId, hacienda_id: farm, ...row }));
     const { data, error } = await ana.client.from('animals').insert(batch).select('id');
     if (error) throw new Error(error.message);
     ids.push(...(data as { id: string }[]).map((r) => r.id));

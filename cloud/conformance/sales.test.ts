@@ -188,9 +188,11 @@ describe.skipIf(!cloudBinary())(
         litros: i,
         tipo: "Vaca",
       }));
-      // In parts, as a farm's import would send them.
-      for (let i = 0; i < rows.length; i += 5_000) {
-        await must(ana.client.from("sales").insert(rows.slice(i, i + 5_000)));
+      // In parts, as a farm's import would send them. The database client lists an insert's
+      // columns in time that grows with the square of its rows: a part of 5,000 held this thread
+      // so long on a busy machine that the gateway closed the idle connection meanwhile.
+      for (let i = 0; i < rows.length; i += 1_000) {
+        await must(ana.client.from("sales").insert(rows.slice(i, i + 1_000)));
       }
       writeActiveHaciendaId(ana.userId, farmC);
       const loaded = await loadSales();

@@ -35,8 +35,11 @@ it.skipIf(!cloudBinary())(
     const created = await client.rpc('create_hacienda_with_check', { p_nombre: 'Hato grande' });
     if (created.error) throw new Error(created.error.message);
     const farm = created.data as string;
-    for (let i = 0; i < HERD; i += 5000) {
-      const rows = Array.from({ length: 5000 }, (_, j) => ({
+    // Parts of 1,000: the database client lists an insert's columns in time that grows with the
+    // square of its rows, and a long part kept this thread from noticing the gateway close an
+    // idle connection, which the next insert then used.
+    for (let i = 0; i < HERD; i += 1000) {
+      const rows = Array.from({ length: 1000 }, (_, j) => ({
         user_id: userId,
         hacienda_id: farm,
         code: `H-${String(i + j).padStart(5, '0')}`,
