@@ -63,6 +63,14 @@ describe('fattening section', () => {
     expect(figures).toEqual({ days: 10, weight: 200, gain: 0 });
     expect(figures.gain?.toFixed(3)).toBe('0.000');
   });
+  it.each(['2024-03-11T00:00:00', '2024-03-11T12:00:00', '2024-03-11T18:00:00', '2024-03-11T23:59:59'])(
+    'counts whole calendar days at any hour of the day (%s)',
+    (moment) => {
+      expect(cebaFigures({ entry_date: '2024-03-01', entry_weight: 200 }, [], new Date(moment)).days).toBe(
+        10,
+      );
+    },
+  );
   it('has no gain on the day of entry, and gains from the newest weighing', () => {
     expect(cebaFigures({ entry_date: '2024-03-11', entry_weight: 200 }, [], now).gain).toBeNull();
     expect(

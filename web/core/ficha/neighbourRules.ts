@@ -111,7 +111,9 @@ export function cebaFigures(
   weighings: readonly Pick<FichaCebaWeighing, 'weight'>[],
   now: Date = new Date(),
 ): { days: number | null; weight: number | null; gain: number | null } {
-  const days = record.entry_date ? daysBetween(record.entry_date, now.toISOString()) : null;
+  // Whole calendar days since entry: today's date, not this moment, or every afternoon would
+  // round up to one day more.
+  const days = record.entry_date ? daysBetween(record.entry_date, localDay(now)) : null;
   const newest = weighings[0]?.weight;
   const weight = typeof newest === 'number' && Number.isFinite(newest) ? newest : record.entry_weight;
   const gain =
