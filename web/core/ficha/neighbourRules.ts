@@ -7,7 +7,8 @@ import type {
   FichaTreatment,
 } from './fichaNeighbours';
 import type { FichaTone } from './fichaTabs';
-import { daysBetween } from './weighings';
+import { localDayOf } from '@/platform/bridge';
+import { daysSince } from './weighings';
 
 const DAY_MS = 86_400_000;
 
@@ -111,9 +112,7 @@ export function cebaFigures(
   weighings: readonly Pick<FichaCebaWeighing, 'weight'>[],
   now: Date = new Date(),
 ): { days: number | null; weight: number | null; gain: number | null } {
-  // Whole calendar days since entry: today's date, not this moment, or every afternoon would
-  // round up to one day more.
-  const days = record.entry_date ? daysBetween(record.entry_date, localDay(now)) : null;
+  const days = record.entry_date ? daysSince(record.entry_date, now) : null;
   const newest = weighings[0]?.weight;
   const weight = typeof newest === 'number' && Number.isFinite(newest) ? newest : record.entry_weight;
   const gain =
@@ -123,12 +122,9 @@ export function cebaFigures(
   return { days, weight: weight ?? null, gain };
 }
 
-const localDay = (date: Date) =>
-  `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
-
 /** The 30-day window of the production section, in the farm's local days. */
 export function productionWindow(now: Date = new Date()): { from: string; to: string } {
-  return { from: localDay(new Date(now.getTime() - 30 * DAY_MS)), to: localDay(now) };
+  return { from: localDayOf(new Date(now.getTime() - 30 * DAY_MS)), to: localDayOf(now) };
 }
 
 /** Average and peak litres of the window's weighings; the earlier weighing wins a tie. */

@@ -1,3 +1,5 @@
+import { localDayOf } from '@/platform/bridge';
+
 /** One line of an animal's weighing history. */
 export interface WeighingEntry {
   id: string;
@@ -25,6 +27,11 @@ export function daysBetween(from: string | null | undefined, to: string | null |
   const b = readDate(to);
   if (Number.isNaN(a) || Number.isNaN(b)) return null;
   return Math.round((b - a) / DAY_MS);
+}
+
+/** Whole calendar days from a date text to today (or `now`'s date), whatever the hour. */
+export function daysSince(from: string | null | undefined, now: Date = new Date()): number | null {
+  return daysBetween(from, localDayOf(now));
 }
 
 function readDate(text: string): number {

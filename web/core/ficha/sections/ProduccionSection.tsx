@@ -5,7 +5,7 @@ import { useFichaNeighbours, type FichaLactation, type FichaMilkWeighing } from 
 import { formatFichaDate } from '../formatFichaDate';
 import { BUTTON, EmptyText, FigureCard, Placeholders, TONE_TEXT } from '../fichaUi';
 import { productionFigures, productionWindow } from '../neighbourRules';
-import { daysBetween } from '../weighings';
+import { daysSince } from '../weighings';
 import { useFichaLoad } from '../useFichaLoad';
 
 interface MilkData {
@@ -45,7 +45,7 @@ export function ProduccionSection({
     return <EmptyText title="Sin datos de producción" text="No se han registrado periodos de lactancia." />;
   }
   const active = lactations.find((l) => l.status === 'active') ?? null;
-  const del = active ? daysBetween(active.calving_date, new Date().toISOString()) : null;
+  const del = active ? daysSince(active.calving_date) : null;
   const { average, peak } = productionFigures(weighings);
   const peakLiters = peak?.total_liters ?? 0;
   const Export = milk?.MilkAnimalProductionExportModal;

@@ -8,7 +8,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { useFichaNeighbours } from '../fichaNeighbours';
 import { loadLocationHistory, type LocationMove } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
-import { daysBetween } from '../weighings';
+import { daysSince } from '../weighings';
 import { BUTTON, DateField, INPUT, LABEL, Placeholders, SaveBar } from '../fichaUi';
 
 /** Where the animal is, how long it has been there, its moves, and a lot change. */
@@ -32,7 +32,7 @@ export function UbicacionSection({ animalId, refresh }: { animalId: string; refr
 
   if (!state) return <Placeholders count={3} />;
   const { moves, lote } = state;
-  const daysHere = moves.length ? daysBetween(moves[0].date, new Date().toISOString()) : null;
+  const daysHere = moves.length ? daysSince(moves[0].date) : null;
 
   return (
     <div className="space-y-4">
