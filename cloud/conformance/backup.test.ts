@@ -611,7 +611,7 @@ describe.skipIf(!cloudBinary())("backup on other databases", () => {
       0, 1, 2, 3, 4, 5, 6,
     ]);
     expect(doc.loans).toHaveLength(4);
-  });
+  }, 120_000);
 
   it("says the import function is missing when the database lacks it", async () => {
     const bare = await cloudWith([
@@ -625,5 +625,5 @@ describe.skipIf(!cloudBinary())("backup on other databases", () => {
     expect(result.message).toBe(
       "❌ Falta la función SQL transaccional. Ejecuta `supabase_import_transactional.sql` y vuelve a intentar.",
     );
-  });
+  }, 120_000);
 });

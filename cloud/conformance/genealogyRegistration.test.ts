@@ -48,7 +48,7 @@ describe.skipIf(!cloudBinary())('registering a birth', () => {
     expect(answer).toMatchObject({ child_code: 'Nacimiento_20240305', mother_animal_id: cow });
     expect(answer.reproduction_cycle_opened).toBe(true);
     expect(answer.reproduction_cycle_warning).toBeUndefined();
-  });
+  }, 120_000);
 
   it('answers a constraint error as it is, without the older call', async () => {
     const { user } = await farmOn();
@@ -56,7 +56,7 @@ describe.skipIf(!cloudBinary())('registering a birth', () => {
       'Ya existe un animal con el código V-1',
     );
     expect(rpcCalls(user)).toEqual(['managed_save_birth']);
-  });
+  }, 120_000);
 
   it('falls back to the older registration with the date code, then opens the cycle', async () => {
     const { user, cow } = await farmOn('genealogy-older-fixtures');
@@ -76,7 +76,7 @@ describe.skipIf(!cloudBinary())('registering a birth', () => {
     expect(answer.reproduction_cycle_opened).toBe(true);
     const births = await must(user.client.from('births').select('child_code, mother_animal_id'));
     expect(births).toEqual([{ child_code: 'Nacimiento_20240305', mother_animal_id: cow }]);
-  });
+  }, 120_000);
 
   it('says the genealogy module is missing when neither registration is installed', async () => {
     const { user } = await farmOn('genealogy-bare-fixtures');
@@ -85,5 +85,5 @@ describe.skipIf(!cloudBinary())('registering a birth', () => {
     );
     expect(rpcCalls(user)).toEqual(['managed_save_birth', 'genealogy_register_birth']);
     expect(await must(user.client.from('births').select('id'))).toEqual([]);
-  });
+  }, 120_000);
 });

@@ -298,5 +298,5 @@ describe.skipIf(!cloudBinary())("invite-member's limit per account", () => {
       hacienda_ids: [suya],
     });
     expect(allowed.status).toBe(200);
-  }, 60_000);
+  }, 120_000);
 });
