@@ -164,6 +164,15 @@ describe.skipIf(!cloudBinary())('the family of an animal', () => {
     expect(await family(farm, '   ')).toBeNull();
   });
 
+  it('takes the exact spelling of a live animal first, then any case', async () => {
+    const spelt = await seed(farm, [{ code: 'Mia' }, { code: 'MIA' }, { code: 'Rex' }, { code: 'REX' }]);
+    await must(ana.client.from('animals').update({ deleted_at: new Date().toISOString() }).eq('id', spelt.Rex));
+    const rootOf = async (code: string) => (await family(farm, code, 0, 0))?.root.id;
+    expect(await rootOf('Mia')).toBe(spelt.Mia);
+    expect(await rootOf('MIA')).toBe(spelt.MIA);
+    expect(await rootOf('Rex')).toBe(spelt.REX);
+  });
+
   it('holds the depths to 0…10', async () => {
     const none = await family(farm, 'X', -5, 0);
     expect([none?.ancestors, none?.descendants]).toEqual([[], []]);
