@@ -106,8 +106,10 @@ const navLabels = () =>
     .filter(Boolean);
 
 // The whole shell with its lazily loaded screens is mounted here; on a loaded machine the first
-// import of a screen alone can take many seconds, so the bound for a hung test is wider.
+// import of a screen alone can take many seconds, so the bound for a hung test is wider, and a
+// wait for a screen may take most of it.
 vi.setConfig({ testTimeout: 120_000 });
+const SCREEN_WAIT = { timeout: 100_000 };
 
 beforeEach(() => {
   localStorage.clear();
@@ -131,7 +133,7 @@ it.each(['/', '/sales', '/buyers'])('signed out, %s shows the sign-in screen', a
 
 it('an owner sees the enabled modules plus the always-enabled ones, and signing out shows the sign-in screen', async () => {
   await open('/ceba');
-  const layout = await screen.findByTestId('main-layout', {}, { timeout: 20_000 });
+  const layout = await screen.findByTestId('main-layout', {}, SCREEN_WAIT);
   expect(layout.querySelector('main')?.dataset.view).toBe('ceba');
   expect(navLabels()).toEqual([
     'sales',
@@ -145,13 +147,13 @@ it('an owner sees the enabled modules plus the always-enabled ones, and signing 
     'tracer',
   ]);
   // A module switched off in the selection still shows on its path to a role that may read it.
-  expect(await screen.findByTestId('ceba-screen', {}, { timeout: 20_000 })).not.toBeNull();
+  expect(await screen.findByTestId('ceba-screen', {}, SCREEN_WAIT)).not.toBeNull();
   await act(async () =>
     within(screen.getByTestId('sidebar'))
       .getByRole('button', { name: /Finanzas/ })
       .click(),
   );
-  await screen.findByText('Gestion Financiera', {}, { timeout: 20_000 });
+  await screen.findByText('Gestion Financiera', {}, SCREEN_WAIT);
   expect(layout.querySelector('main')?.dataset.view).toBe('sales');
   await act(async () => screen.getAllByRole('button', { name: 'Cerrar Sesión' })[0].click());
   expect(await screen.findByText('Bienvenido de nuevo')).not.toBeNull();
@@ -165,7 +167,7 @@ it('a member sees only what the role may read; another module path is refused', 
     data: [{ code: 'health.read', module: 'health', action: 'read' }],
   });
   await open('/weaning');
-  await screen.findByTestId('main-layout', {}, { timeout: 20_000 });
+  await screen.findByTestId('main-layout', {}, SCREEN_WAIT);
   expect(navLabels()).toEqual(['health']);
   expect(await screen.findByText('No tenés acceso a este módulo')).not.toBeNull();
 });
@@ -183,7 +185,7 @@ it('a settings row that cannot be read shows the error, no wizard, and writes no
   });
   db.tables.haciendas = () => ({ data: [], count: 0 });
   await open('/');
-  await screen.findByTestId('main-layout', {}, { timeout: 20_000 });
+  await screen.findByTestId('main-layout', {}, SCREEN_WAIT);
   expect(screen.getByRole('alert').textContent).toContain('No se pudo leer tu configuración de módulos');
   expect(screen.queryByText('Nombre de tu finca')).toBeNull();
   expect(db.writes.filter((w) => w.table === 'user_settings')).toEqual([]);
@@ -194,7 +196,7 @@ it('unknown and malformed module ids in the row are kept out of the navigation w
     data: { first_run_complete: true, enabled_modules: ['sales', 'no_such_module', 42, null] },
   });
   await open('/');
-  await screen.findByTestId('main-layout', {}, { timeout: 20_000 });
+  await screen.findByTestId('main-layout', {}, SCREEN_WAIT);
   expect(navLabels()).toContain('sales');
   expect(navLabels()).not.toContain('no_such_module');
 });
