@@ -207,9 +207,18 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
     const layout = page.getByTestId('main-layout');
     // A mark on the layout goes away only when the farm's screens are mounted again.
     await layout.evaluate((el) => el.setAttribute('data-before-cleanup', ''));
+    // The screen under the settings keeps loading its own rows on a slow machine; only the
+    // tables and the function the clean-up uses count, once the page has stopped loading.
+    await page.waitForLoadState('networkidle');
+    const cleanupPaths = [
+      ...['sales', 'treatments', 'births', 'inventory_movements', 'personnel', 'payroll_payments'].map(
+        (table) => `/rest/v1/${table}`,
+      ),
+      '/rest/v1/rpc/cleanup_delete_births',
+    ];
     const tableRequests: string[] = [];
     page.on('request', (r) => {
-      if (r.url().includes('/rest/v1/')) tableRequests.push(r.url());
+      if (cleanupPaths.includes(new URL(r.url()).pathname)) tableRequests.push(r.url());
     });
     const confirmation = page.getByRole('dialog', { name: 'Eliminar Duplicados' });
 
