@@ -1,5 +1,6 @@
 // Prints the family walk of one animal at depths 3/3 and 10/10 on a herd of 20,000 animals over
 // 12 generations, beside a select of one animal by id, both through the same gateway.
+import { execFileSync } from 'node:child_process';
 import { randomUUID } from 'node:crypto';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchThrowawayCloud, type ThrowawayCloud } from '../../cloud/conformance/cloudProcess';
@@ -58,6 +59,9 @@ beforeAll(async () => {
     });
     if (error) throw new Error(error.message);
   }
+  // A farm's database gathers statistics on new rows within a minute; timed before that, the
+  // planner takes the 20,000 animals for an empty table.
+  execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', cloud.db!, '-c', 'analyze public.animals']);
   // An animal in the middle of the line, with ancestors and descendants to walk.
   const middle = rows[Math.floor(GENERATIONS / 2) * perGeneration + 10] as { id: string; code: string };
   root = { id: middle.id, code: middle.code };
