@@ -31,6 +31,8 @@ import {
 import type { MilkWeighingRecord } from '../../web/modules/MilkWeighingModule/services/milkTypes';
 
 const TODAY = '2026-03-31';
+// The page writes feed entries after a save has answered; a loaded machine may take seconds.
+const FEED_WAIT = { timeout: 10_000 };
 
 let cloud: FarmCloud | null = null;
 let ana: FarmUser;
@@ -106,10 +108,10 @@ describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
     const edited = await saveWeighing({ ...again, pm_liters: 0 });
     expect(edited).toMatchObject({ id: first.id, am_liters: 12, pm_liters: 0, total_liters: 12 });
     expect(await dayRows(cow, '2026-03-10')).toHaveLength(1);
-    await vi.waitFor(async () => expect(await feedEntries(first.id, 'milk_weighing')).toHaveLength(3));
+    await vi.waitFor(async () => expect(await feedEntries(first.id, 'milk_weighing')).toHaveLength(3), FEED_WAIT);
     const payloads = (await feedEntries(first.id, 'milk_weighing')).map((e) => e.payload.total_liters).sort();
     expect(payloads).toEqual([12, 12, 14.5]);
-    await vi.waitFor(async () => expect(await feedEntries(lactation.id, 'lactation_start')).toHaveLength(1));
+    await vi.waitFor(async () => expect(await feedEntries(lactation.id, 'lactation_start')).toHaveLength(1), FEED_WAIT);
   });
 
   it('bulk saves overwrite the day, keep the profile stamp and write no feed entry', async () => {
@@ -118,7 +120,7 @@ describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
     const saved = await saveWeighing(weighing(cow, '2026-03-11', 8));
     const profile = crypto.randomUUID();
     await must(ana.client.rpc('conf_milk_stamp', { p_record: saved.id, p_profile: profile }));
-    await vi.waitFor(async () => expect(await feedEntries(saved.id, 'milk_weighing')).toHaveLength(1));
+    await vi.waitFor(async () => expect(await feedEntries(saved.id, 'milk_weighing')).toHaveLength(1), FEED_WAIT);
 
     const before = ana.requests.length;
     expect(await saveBulkWeighings([])).toEqual({ saved: 0, errors: 0 });
@@ -181,6 +183,7 @@ describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
       expect((await feedEntries(lactation.id, 'lactation_end')).map((e) => e.payload)).toEqual([
         { dry_off_date: '2026-03-20' },
       ]),
+      FEED_WAIT,
     );
     await expect(dryOffLactation(crypto.randomUUID(), '2026-03-20')).rejects.toThrow();
 

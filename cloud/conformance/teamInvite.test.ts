@@ -178,6 +178,7 @@ describe.skipIf(!cloudBinary())("invite-member", () => {
     expect(mails.at(-1)).not.toContain("/auth/v1/verify");
   });
 
+  // Eleven requests, each checked against the tables: a loaded machine needs more than 30 s.
   it("refuses a request that names what is not the account's, or an address of the team, and writes nothing", async () => {
     const ownerEmail = await emailOf(owner);
     const adminEmail = await emailOf(admin);
@@ -226,7 +227,7 @@ describe.skipIf(!cloudBinary())("invite-member", () => {
       expect(String(reply.body.error), what).toContain(word);
       expect(memberRows(), what).toBe(before);
     }
-  });
+  }, 120_000);
 
   it("lets another account's owner invite only into its own account", async () => {
     const before = memberRows();

@@ -8,6 +8,7 @@ export default defineConfig({
   test: {
     testTimeout: 30_000,
     hookTimeout: 60_000,
-    setupFiles: ["./resendUnsentRequests.ts"],
+    // Screens rendered here wait on what the user would see, with the page units' bound.
+    setupFiles: ["./resendUnsentRequests.ts", "../../web/build/unitTestSetup.ts"],
   },
 });
