@@ -145,8 +145,11 @@ describe.skipIf(!cloudBinary())('the movement ledger', () => {
   it('loads the newest 50,000 of 50,001 movements', async () => {
     const farm = await newFarm(ana, 'Grande');
     useFarm(ana, farm);
-    const seeded = await ana.client.rpc('conf_seed_movements', { p_hacienda_id: farm, p_count: 50_000 });
-    expect(seeded).toMatchObject({ data: 50_000, error: null });
+    // Seeded in parts, each well inside the gateway's statement time-out on a loaded machine.
+    for (let part = 0; part < 5; part++) {
+      const seeded = await ana.client.rpc('conf_seed_movements', { p_hacienda_id: farm, p_count: 10_000 });
+      expect(seeded).toMatchObject({ data: 10_000, error: null });
+    }
     await must(
       ana.client
         .from('inventory_movements')
