@@ -124,7 +124,7 @@ describe('loadWeaningBoard', () => {
     expect(callsOf(births, 'in')).toEqual([['id', ['b1', 'b2', 'gone']]]);
   });
 
-  it("pages through the farm's births for a board of more than 500, keeping only its own", async () => {
+  it("pages through the farm's births at the cloud's row cap for a board of more than 500, keeping only its own", async () => {
     const events = Array.from({ length: 1_201 }, (_, i) => event({ id: `e${i}`, birth_id: `b${i}` }));
     const page = (from: number, count: number) =>
       Array.from({ length: count }, (_, i) => ({ id: `b${from + i}`, sex: 'macho', animal_type: 'bufalo' }));
@@ -135,9 +135,10 @@ describe('loadWeaningBoard', () => {
     );
     const board = await loadWeaningBoard();
     const births = fake.current!.requests.filter((r) => r.table === 'births');
+    // A board's worth is asked for; a cloud that answers 1,000 rows is asked from there on.
     expect(births.map((r) => callsOf(r, 'range')[0])).toEqual([
-      [0, 999],
-      [1_000, 1_999],
+      [0, 19_999],
+      [1_000, 20_999],
     ]);
     expect(births.every((r) => callsOf(r, 'in').length === 0)).toBe(true);
     expect(board).toHaveLength(1_201);

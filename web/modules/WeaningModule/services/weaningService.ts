@@ -22,7 +22,9 @@ const ANIMAL_COLUMNS: string = 'id, birth_date_confidence';
 export const BOARD_CEILING = 20_000;
 /** The most birth ids one request names; a larger board pages through the farm's births. */
 export const BIRTH_BATCH = 500;
-export const BIRTH_PAGE = 1_000;
+// A whole board's births in one page where the cloud allows it: each further page re-reads the
+// rows before it. A cloud that caps its answers lower is paged at its cap.
+export const BIRTH_PAGE = BOARD_CEILING;
 
 type Row = Record<string, unknown>;
 const messageOf = (error: { message?: string | null } | null | undefined) => String(error?.message ?? '');
