@@ -29,7 +29,7 @@ export default defineConfig(({ mode }) => {
     plugins: [
       react(),
       pagePolicyPlugin(settings),
-      bundleSizeReport('sign-in screen', ['access/auth/LoginScreen.tsx']),
+      bundleSizeReport('sign-in screen', ['app/startApp.tsx', 'access/auth/LoginScreen.tsx']),
     ],
     define: { __CORRALIX_DEPLOYMENT__: JSON.stringify(settings) },
     resolve: { alias: pageAlias },

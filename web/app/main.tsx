@@ -1,28 +1,15 @@
 // Runs first: the address must lose a sign-in link's tokens before anything reads it.
 import './startup/captureAuthTokensNow';
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
-import { QueryClientProvider } from '@tanstack/react-query';
-import { RouterProvider } from '@tanstack/react-router';
-import { queryClient } from '@/core/queryClient';
-import '@/core/supabase';
-import { router } from './routes/router';
-import { ErrorBoundary } from '@/ui/notices/ErrorBoundary';
-import { ThemeProvider, applyThemeClass, resolveInitialTheme } from '@/ui/theme';
-import { startServiceWorkerCleanup } from './startup/serviceWorkerCleanup';
+import { applyThemeClass, resolveInitialTheme } from '@/ui/theme/themeSelection';
 import '@/index.css';
 
+// The entry stays small, so the page's first script runs and its loading spinner shows as soon as
+// the page is there; the libraries and the app load after it.
 applyThemeClass(resolveInitialTheme());
-startServiceWorkerCleanup();
-
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <ErrorBoundary>
-      <QueryClientProvider client={queryClient}>
-        <ThemeProvider>
-          <RouterProvider router={router} />
-        </ThemeProvider>
-      </QueryClientProvider>
-    </ErrorBoundary>
-  </StrictMode>,
-);
+import('./startApp').catch(() => {
+  const boot = document.getElementById('boot');
+  if (!boot) return;
+  boot.setAttribute('role', 'alert');
+  boot.removeAttribute('aria-label');
+  boot.textContent = 'No se pudo iniciar Corralix. Cierre el programa y vuelva a abrirlo.';
+});
