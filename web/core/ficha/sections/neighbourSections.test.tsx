@@ -153,7 +153,8 @@ describe('the notes section', () => {
     fireEvent.click(screen.getByRole('button', { name: 'guardar entrada' }));
     await screen.findByText('Notas del animal');
     expect(saved).toEqual([expect.objectContaining({ related_module: 'animals', related_entity_id: 'a' })]);
-    expect(calendar.loadEntriesForEntity).toHaveBeenCalledTimes(2);
+    // The list reloads in an effect after the editor closes, which may run after the title shows.
+    await waitFor(() => expect(calendar.loadEntriesForEntity).toHaveBeenCalledTimes(2));
   });
 });
 
