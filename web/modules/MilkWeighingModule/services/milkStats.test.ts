@@ -70,6 +70,10 @@ describe.each(['America/Caracas', 'Europe/Madrid'])('milk statistics in %s', (zo
     ['2025-03-01', '2025-03-31', 30],
     ['2025-10-01', '2025-10-31', 30],
     ['2024-02-28', '2024-03-01', 2],
+    ['2000-02-28', '2000-03-01', 2],
+    ['2100-02-28', '2100-03-01', 1],
+    ['1999-12-31', '2000-01-01', 1],
+    ['2025-03-01', 'sin fecha', NaN],
   ])('daysInMilk from %s to %s is %i', (calving, date, days) => {
     expect(daysInMilk(calving, date)).toBe(days);
   });
@@ -79,6 +83,8 @@ describe.each(['America/Caracas', 'Europe/Madrid'])('milk statistics in %s', (zo
     ['2025-01-01', 1, '2024-12-31'],
     ['2025-03-31', 60, '2025-01-30'],
     ['2025-03-30', 0, '2025-03-30'],
+    ['2100-03-01', 1, '2100-02-28'],
+    ['2000-03-01', 366, '1999-03-01'],
   ])('subtractDays of %s and %i is %s', (date, n, expected) => {
     expect(subtractDays(date, n)).toBe(expected);
   });
@@ -175,6 +181,51 @@ describe.each(['America/Caracas', 'Europe/Madrid'])('milk statistics in %s', (zo
     ]);
     expect(metrics.slope).toBeCloseTo(expectedSlope, 12);
     expect(metrics.slope).toBeLessThan(0);
+  });
+
+  // Summed in date order the total would read 40.00000000000001 and the persistence end in 233:
+  // the figures are sums of the sorted litres, whatever order the weighings come in.
+  const unsorted = [
+    weighing('2025-06-01', 11.8),
+    weighing('2025-01-20', 3.4),
+    weighing('2025-06-20', 7.6),
+    weighing('2025-02-01', null),
+    weighing('2025-01-12', 3.9),
+    weighing('2025-04-30', 5.9),
+    weighing('2025-02-14', 7.4),
+  ];
+  it.each([
+    ['as read', unsorted],
+    ['reversed', [...unsorted].reverse()],
+  ])('gives the same figures to the last bit for weighings %s', (_order, weighings) => {
+    expect(computeLactationMetrics(weighings, '2025-01-10')).toEqual({
+      animal_id: 'vaca-1',
+      animal_code: 'V-1',
+      animal_name: 'Lucera',
+      species: 'vacuno',
+      lote: 'Ordeño',
+      calving_date: '2025-01-10',
+      dim: 161,
+      records: 7,
+      total_liters: 40,
+      avg_daily: 5.714285714285714,
+      median_daily: 5.9,
+      peak_liters: 11.8,
+      peak_date: '2025-06-01',
+      last_date: '2025-06-20',
+      last_liters: 7.6,
+      persistence: 0.7146892655367232,
+      slope: 0.040834052711790324,
+    });
+    expect(computeStats(weighings.map((w) => w.total_liters))).toEqual({
+      count: 6,
+      sum: 40,
+      mean: 6.666666666666667,
+      median: 6.65,
+      stdDev: 2.78906595276786,
+      min: 3.4,
+      max: 11.8,
+    });
   });
 
   it('gives no metrics without weighings', () => {
