@@ -55,6 +55,8 @@ describe.each(['America/Caracas', 'Europe/Madrid'])('milk statistics in %s', (zo
     [[NaN, 2], { count: 1, sum: 2, mean: 2, median: 2, min: 2, max: 2 }, 0],
     [[Infinity, '7', 9, 1], { count: 2, sum: 10, mean: 5, median: 5, min: 1, max: 9 }, 4],
     [[], { count: 0, sum: 0, mean: 0, median: 0, min: 0, max: 0 }, 0],
+    // Zeros keep their given order, so the signs of the median and the extremes do too.
+    [[0, -0, -0], { count: 3, sum: 0, mean: 0, median: -0, min: 0, max: -0 }, 0],
   ])('computeStats of %j', (values, expected, stdDev) => {
     const stats = computeStats(values);
     expect(stats).toMatchObject(expected);

@@ -47,29 +47,82 @@ const DAY_MS = 86_400_000;
 const PERSISTENCE_WINDOW_DAYS = 60;
 
 export function computeStats(values: readonly unknown[]): StatsSummary {
-  const kept = values
-    .filter((v): v is number => typeof v === 'number' && Number.isFinite(v))
-    .sort((a, b) => a - b);
+  const kept = numberBuffer(values.length);
+  let n = 0;
+  for (let i = 0; i < values.length; i += 1) {
+    const v = values[i];
+    if (typeof v === 'number' && Number.isFinite(v)) kept[n++] = v;
+  }
+  return n === 0 ? { ...EMPTY_STATS } : summarizeSorted(sortAscending(kept.subarray(0, n)));
+}
+
+// A typed array of a few hundred numbers costs the browser more to allocate than to sort, and a
+// report sorts one per lactation or group: lists up to this size share one buffer, used and
+// released within a single synchronous call.
+const SHARED_BUFFER_LENGTH = 8192;
+let sharedBuffer: Float64Array | null = null;
+
+/** Room for `size` numbers, from the shared buffer when they fit in it. */
+function numberBuffer(size: number): Float64Array {
+  if (size > SHARED_BUFFER_LENGTH) return new Float64Array(size);
+  sharedBuffer ??= new Float64Array(SHARED_BUFFER_LENGTH);
+  return sharedBuffer;
+}
+
+/**
+ * Sorts finite numbers up in place. The typed sort is several times faster than a compared one
+ * but puts -0 before 0, where the stable sort keeps their order; with a -0 present the stable
+ * sort runs, so a median or maximum of zeros keeps the sign it always had.
+ */
+function sortAscending(values: Float64Array): Float64Array {
+  for (let i = 0; i < values.length; i += 1) {
+    if (values[i] === 0 && 1 / values[i] < 0) {
+      values.set(Array.from(values).sort((a, b) => a - b));
+      return values;
+    }
+  }
+  return values.sort();
+}
+
+/** The summary of ascending values, summed smallest first so every figure keeps its last bit. */
+function summarizeSorted(kept: Float64Array): StatsSummary {
   const n = kept.length;
-  if (n === 0) return { ...EMPTY_STATS };
-  const sum = kept.reduce((acc, v) => acc + v, 0);
+  let sum = 0;
+  for (let i = 0; i < n; i += 1) sum += kept[i];
   const mean = sum / n;
   const median = n % 2 === 1 ? kept[Math.floor(n / 2)] : (kept[n / 2 - 1] + kept[n / 2]) / 2;
-  const variance = kept.reduce((acc, v) => acc + (v - mean) ** 2, 0) / n;
+  let squares = 0;
+  for (let i = 0; i < n; i += 1) squares += (kept[i] - mean) ** 2;
+  const variance = squares / n;
   return { count: n, sum, mean, median, stdDev: Math.sqrt(variance), min: kept[0], max: kept[n - 1] };
 }
 
+// Reports read the same few hundred dates over and over, once per weighing; each is read once
+// here. The cap only bounds what a long session keeps.
+const NOON_CACHE_LIMIT = 8192;
+const noonCache = new Map<string, number>();
+
 /** Noon UTC of a yyyy-mm-dd text, read by position. */
 function noonUtc(date: string): number {
-  const y = Number(date.slice(0, 4));
-  const m = Number(date.slice(5, 7));
-  const d = Number(date.slice(8, 10));
-  return Date.UTC(y, m - 1, d, 12);
+  let noon = noonCache.get(date);
+  if (noon === undefined) {
+    const y = Number(date.slice(0, 4));
+    const m = Number(date.slice(5, 7));
+    const d = Number(date.slice(8, 10));
+    noon = Date.UTC(y, m - 1, d, 12);
+    if (noonCache.size >= NOON_CACHE_LIMIT) noonCache.clear();
+    noonCache.set(date, noon);
+  }
+  return noon;
 }
 
 /** Whole days from the calving to the date; a date before the calving counts as day 0. */
 export function daysInMilk(calvingDate: string, date: string): number {
-  const days = Math.round((noonUtc(date) - noonUtc(calvingDate)) / DAY_MS);
+  return daysAfter(noonUtc(calvingDate), date);
+}
+
+function daysAfter(calvingNoon: number, date: string): number {
+  const days = Math.round((noonUtc(date) - calvingNoon) / DAY_MS);
   return days < 0 ? 0 : days;
 }
 
@@ -82,8 +135,6 @@ export function subtractDays(date: string, n: number): string {
 
 /** The least-squares slope of y over x; 0 with fewer than two points or all x equal. */
 export function regressionSlope(points: ReadonlyArray<{ x: number; y: number }>): number {
-  const n = points.length;
-  if (n < 2) return 0;
   let sx = 0;
   let sy = 0;
   let sxy = 0;
@@ -94,6 +145,11 @@ export function regressionSlope(points: ReadonlyArray<{ x: number; y: number }>)
     sxy += x * y;
     sxx += x * x;
   }
+  return slopeOfSums(points.length, sx, sy, sxy, sxx);
+}
+
+function slopeOfSums(n: number, sx: number, sy: number, sxy: number, sxx: number): number {
+  if (n < 2) return 0;
   const denominator = n * sxx - sx * sx;
   if (denominator === 0) return 0;
   return (n * sxy - sx * sy) / denominator;
@@ -109,21 +165,43 @@ export function computeLactationMetrics(
   weighings: readonly AnalysedWeighing[],
   calvingDate: string,
 ): LactationMetrics | null {
-  if (weighings.length === 0) return null;
+  const n = weighings.length;
+  if (n === 0) return null;
   // Array.prototype.sort is stable, so weighings of one date keep their given order.
   const sorted = [...weighings].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
-  const totals = sorted.map(dailyTotal);
-  const stats = computeStats(totals);
-
+  // One pass in date order gives the litres, the peak and the trend's sums, with the calving
+  // read once: the report runs this for every active lactation. The litres go first in the
+  // buffer, the persistence window's copy after them.
+  const buffer = numberBuffer(2 * n);
+  const totals = buffer.subarray(0, n);
+  const calvingNoon = noonUtc(calvingDate);
   let peakIndex = 0;
-  for (let i = 1; i < totals.length; i += 1) if (totals[i] > totals[peakIndex]) peakIndex = i;
+  let sx = 0;
+  let sy = 0;
+  let sxy = 0;
+  let sxx = 0;
+  for (let i = 0; i < n; i += 1) {
+    const y = dailyTotal(sorted[i]);
+    const x = daysAfter(calvingNoon, sorted[i].date);
+    totals[i] = y;
+    if (y > totals[peakIndex]) peakIndex = i;
+    sx += x;
+    sy += y;
+    sxy += x * y;
+    sxx += x * x;
+  }
 
   const first = sorted[0];
-  const last = sorted[sorted.length - 1];
+  const last = sorted[n - 1];
+  // In date order the persistence window is a tail, copied out before the litres are sorted.
   const windowStart = subtractDays(last.date, PERSISTENCE_WINDOW_DAYS);
-  const recent = computeStats(totals.filter((_, i) => sorted[i].date >= windowStart));
-  const persistence = stats.max > 0 ? recent.mean / stats.max : 0;
-  const slope = regressionSlope(sorted.map((w, i) => ({ x: daysInMilk(calvingDate, w.date), y: totals[i] })));
+  let windowFrom = n;
+  while (windowFrom > 0 && sorted[windowFrom - 1].date >= windowStart) windowFrom -= 1;
+  const recent = buffer.subarray(n, 2 * n - windowFrom);
+  recent.set(totals.subarray(windowFrom));
+  const recentMean = windowFrom === n ? 0 : summarizeSorted(sortAscending(recent)).mean;
+  const stats = summarizeSorted(sortAscending(totals));
+  const persistence = stats.max > 0 ? recentMean / stats.max : 0;
 
   return {
     animal_id: first.animal_id,
@@ -132,8 +210,8 @@ export function computeLactationMetrics(
     species: first.animal_species ?? '',
     lote: first.animal_lote ?? null,
     calving_date: calvingDate,
-    dim: daysInMilk(calvingDate, last.date),
-    records: sorted.length,
+    dim: daysAfter(calvingNoon, last.date),
+    records: n,
     total_liters: stats.sum,
     avg_daily: stats.mean,
     median_daily: stats.median,
@@ -142,7 +220,7 @@ export function computeLactationMetrics(
     last_date: last.date,
     last_liters: dailyTotal(last),
     persistence,
-    slope,
+    slope: slopeOfSums(n, sx, sy, sxy, sxx),
   };
 }
 
