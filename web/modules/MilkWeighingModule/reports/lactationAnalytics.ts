@@ -51,25 +51,39 @@ type AnalysedLactation = Pick<
   'animal_id' | 'animal_code' | 'animal_name' | 'species' | 'calving_date' | 'dry_off_date'
 >;
 
-/** One row per active lactation that has weighings in its span; the weighings are grouped once. */
+/**
+ * One row per active lactation that has weighings in its span. One pass hands each weighing, in
+ * the order given, to the lactations of its animal whose span holds it.
+ */
 export function buildLactationRows(
   lactations: readonly AnalysedLactation[],
   weighings: readonly AnalysedWeighing[],
   upTo: string,
 ): LactationMetrics[] {
-  const byAnimal = new Map<string, AnalysedWeighing[]>();
-  for (const w of weighings) {
+  const byAnimal = new Map<string, number[]>();
+  const owned: AnalysedWeighing[][] = [];
+  for (let i = 0; i < lactations.length; i += 1) {
+    owned.push([]);
+    const indexes = byAnimal.get(lactations[i].animal_id);
+    if (indexes) indexes.push(i);
+    else byAnimal.set(lactations[i].animal_id, [i]);
+  }
+  for (let k = 0; k < weighings.length; k += 1) {
+    const w = weighings[k];
     if (w.date > upTo) continue;
-    const list = byAnimal.get(w.animal_id);
-    if (list) list.push(w);
-    else byAnimal.set(w.animal_id, [w]);
+    const indexes = byAnimal.get(w.animal_id);
+    if (!indexes) continue;
+    for (let j = 0; j < indexes.length; j += 1) {
+      const l = lactations[indexes[j]];
+      if (w.date >= l.calving_date && (!l.dry_off_date || w.date <= l.dry_off_date)) {
+        owned[indexes[j]].push(w);
+      }
+    }
   }
   const rows: LactationMetrics[] = [];
-  for (const l of lactations) {
-    const own = (byAnimal.get(l.animal_id) ?? []).filter(
-      (w) => w.date >= l.calving_date && (!l.dry_off_date || w.date <= l.dry_off_date),
-    );
-    const metrics = computeLactationMetrics(own, l.calving_date);
+  for (let i = 0; i < lactations.length; i += 1) {
+    const l = lactations[i];
+    const metrics = computeLactationMetrics(owned[i], l.calving_date);
     if (!metrics) continue;
     rows.push({
       ...metrics,

@@ -268,6 +268,28 @@ describe('the lactation analytics', () => {
     expect(filterLactationRows(rows, DEFAULT_ANALYTICS_FILTERS).map((r) => r.animal_id)).toEqual(['a', 'c']);
   });
 
+  it('gives two lactations of one animal the weighings of their own spans, and skips one without any', () => {
+    const rows = buildLactationRows(
+      [
+        lactation('d', '2024-01-01', '2024-06-30'),
+        lactation('e', '2025-03-01'),
+        lactation('d', '2025-01-01'),
+      ],
+      [
+        w('d', '2025-02-01', 7),
+        w('d', '2024-03-01', 5),
+        w('d', '2024-12-01', 9), // between the two
+        w('d', '2024-02-01', 4),
+        w('x', '2025-02-01', 30), // no lactation
+      ],
+      '2025-06-30',
+    );
+    expect(rows.map((r) => [r.calving_date, r.records, r.total_liters, r.last_date])).toEqual([
+      ['2024-01-01', 2, 9, '2024-03-01'],
+      ['2025-01-01', 1, 7, '2025-02-01'],
+    ]);
+  });
+
   it('prints "—" for the persistence and peak ratio of an all-zero lactation, and counts falling curves', () => {
     const [zero] = buildLactationRows(
       [lactation('z', '2025-01-01')],
