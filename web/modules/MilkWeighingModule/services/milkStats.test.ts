@@ -199,6 +199,8 @@ describe.each(['America/Caracas', 'Europe/Madrid'])('milk statistics in %s', (zo
   it.each([
     ['as read', unsorted],
     ['reversed', [...unsorted].reverse()],
+    ['oldest first', [...unsorted].sort((a, b) => a.date.localeCompare(b.date))],
+    ['newest first', [...unsorted].sort((a, b) => b.date.localeCompare(a.date))],
   ])('gives the same figures to the last bit for weighings %s', (_order, weighings) => {
     expect(computeLactationMetrics(weighings, '2025-01-10')).toEqual({
       animal_id: 'vaca-1',
@@ -227,6 +229,18 @@ describe.each(['America/Caracas', 'Europe/Madrid'])('milk statistics in %s', (zo
       stdDev: 2.78906595276786,
       min: 3.4,
       max: 11.8,
+    });
+  });
+
+  it.each([
+    ['oldest first', ['2025-03-10', '2025-03-10', '2025-03-12'], 'Lote 0'],
+    ['newest first', ['2025-03-12', '2025-03-10', '2025-03-10'], 'Lote 1'],
+  ])("keeps the given order of one day's weighings listed %s", (_order, dates, firstLot) => {
+    const listed = dates.map((date, i) => weighing(date, 8, { animal_lote: `Lote ${i}` }));
+    expect(computeLactationMetrics(listed, '2025-03-01')).toMatchObject({
+      lote: firstLot,
+      peak_date: '2025-03-10',
+      last_date: '2025-03-12',
     });
   });
 

@@ -155,6 +155,24 @@ function slopeOfSums(n: number, sx: number, sy: number, sxy: number, sxx: number
   return (n * sxy - sx * sy) / denominator;
 }
 
+/**
+ * A copy in date order; weighings of one date keep their given order, as Array.prototype.sort is
+ * stable. Reads give them oldest or newest first: a list oldest first is kept, and one newest
+ * first with no date twice is reversed, which is what the sort would make of them, without a
+ * comparison call per weighing.
+ */
+function inDateOrder(weighings: readonly AnalysedWeighing[]): AnalysedWeighing[] {
+  let ascending = true;
+  let descending = true;
+  for (let i = 1; i < weighings.length && (ascending || descending); i += 1) {
+    if (weighings[i - 1].date > weighings[i].date) ascending = false;
+    else descending = false;
+  }
+  if (ascending) return weighings.slice();
+  if (descending) return weighings.slice().reverse();
+  return weighings.slice().sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+}
+
 const dailyTotal = (w: MilkWeighingRecord): number => {
   const total = w.total_liters;
   return typeof total === 'number' && Number.isFinite(total) ? total : 0;
@@ -167,8 +185,7 @@ export function computeLactationMetrics(
 ): LactationMetrics | null {
   const n = weighings.length;
   if (n === 0) return null;
-  // Array.prototype.sort is stable, so weighings of one date keep their given order.
-  const sorted = [...weighings].sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
+  const sorted = inDateOrder(weighings);
   // One pass in date order gives the litres, the peak and the trend's sums, with the calving
   // read once: the report runs this for every active lactation. The litres go first in the
   // buffer, the persistence window's copy after them.
