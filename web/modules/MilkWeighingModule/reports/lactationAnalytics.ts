@@ -4,6 +4,7 @@ import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
 import {
   computeLactationMetrics,
+  lactationScratch,
   subtractDays,
   type AnalysedWeighing,
   type LactationMetrics,
@@ -81,9 +82,10 @@ export function buildLactationRows(
     }
   }
   const rows: LactationMetrics[] = [];
+  const scratch = lactationScratch();
   for (let i = 0; i < lactations.length; i += 1) {
     const l = lactations[i];
-    const metrics = computeLactationMetrics(owned[i], l.calving_date);
+    const metrics = computeLactationMetrics(owned[i], l.calving_date, scratch);
     if (!metrics) continue;
     rows.push({
       ...metrics,

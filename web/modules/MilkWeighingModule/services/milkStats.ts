@@ -47,7 +47,7 @@ const DAY_MS = 86_400_000;
 const PERSISTENCE_WINDOW_DAYS = 60;
 
 export function computeStats(values: readonly unknown[]): StatsSummary {
-  const kept = numberBuffer(values.length);
+  const kept = new Float64Array(values.length);
   let n = 0;
   for (let i = 0; i < values.length; i += 1) {
     const v = values[i];
@@ -56,17 +56,25 @@ export function computeStats(values: readonly unknown[]): StatsSummary {
   return n === 0 ? { ...EMPTY_STATS } : summarizeSorted(sortAscending(kept.subarray(0, n)));
 }
 
-// A typed array of a few hundred numbers costs the browser more to allocate than to sort, and a
-// report sorts one per lactation or group: lists up to this size share one buffer, used and
-// released within a single synchronous call.
-const SHARED_BUFFER_LENGTH = 8192;
-let sharedBuffer: Float64Array | null = null;
+/**
+ * Room a report reuses across its lactations: a typed array costs the browser more to allocate
+ * than to sort a few hundred numbers in it, and the same dates are read once per weighing. One
+ * report makes one and drops it when it is done.
+ */
+export interface LactationScratch {
+  numbers: Float64Array;
+  noons: Map<string, number>;
+}
 
-/** Room for `size` numbers, from the shared buffer when they fit in it. */
-function numberBuffer(size: number): Float64Array {
-  if (size > SHARED_BUFFER_LENGTH) return new Float64Array(size);
-  sharedBuffer ??= new Float64Array(SHARED_BUFFER_LENGTH);
-  return sharedBuffer;
+export function lactationScratch(): LactationScratch {
+  return { numbers: new Float64Array(1024), noons: new Map() };
+}
+
+/** Room for `size` numbers in the scratch, grown when it is short. */
+function numberRoom(scratch: LactationScratch, size: number): Float64Array {
+  if (scratch.numbers.length < size)
+    scratch.numbers = new Float64Array(Math.max(size, 2 * scratch.numbers.length));
+  return scratch.numbers;
 }
 
 /**
@@ -97,32 +105,31 @@ function summarizeSorted(kept: Float64Array): StatsSummary {
   return { count: n, sum, mean, median, stdDev: Math.sqrt(variance), min: kept[0], max: kept[n - 1] };
 }
 
-// Reports read the same few hundred dates over and over, once per weighing; each is read once
-// here. The cap only bounds what a long session keeps.
-const NOON_CACHE_LIMIT = 8192;
-const noonCache = new Map<string, number>();
-
 /** Noon UTC of a yyyy-mm-dd text, read by position. */
 function noonUtc(date: string): number {
-  let noon = noonCache.get(date);
+  const y = Number(date.slice(0, 4));
+  const m = Number(date.slice(5, 7));
+  const d = Number(date.slice(8, 10));
+  return Date.UTC(y, m - 1, d, 12);
+}
+
+/** `noonUtc`, each date read once per scratch. */
+function cachedNoon(noons: Map<string, number>, date: string): number {
+  let noon = noons.get(date);
   if (noon === undefined) {
-    const y = Number(date.slice(0, 4));
-    const m = Number(date.slice(5, 7));
-    const d = Number(date.slice(8, 10));
-    noon = Date.UTC(y, m - 1, d, 12);
-    if (noonCache.size >= NOON_CACHE_LIMIT) noonCache.clear();
-    noonCache.set(date, noon);
+    noon = noonUtc(date);
+    noons.set(date, noon);
   }
   return noon;
 }
 
 /** Whole days from the calving to the date; a date before the calving counts as day 0. */
 export function daysInMilk(calvingDate: string, date: string): number {
-  return daysAfter(noonUtc(calvingDate), date);
+  return daysAfter(noonUtc(calvingDate), noonUtc(date));
 }
 
-function daysAfter(calvingNoon: number, date: string): number {
-  const days = Math.round((noonUtc(date) - calvingNoon) / DAY_MS);
+function daysAfter(calvingNoon: number, dateNoon: number): number {
+  const days = Math.round((dateNoon - calvingNoon) / DAY_MS);
   return days < 0 ? 0 : days;
 }
 
@@ -182,6 +189,7 @@ const dailyTotal = (w: MilkWeighingRecord): number => {
 export function computeLactationMetrics(
   weighings: readonly AnalysedWeighing[],
   calvingDate: string,
+  scratch: LactationScratch = lactationScratch(),
 ): LactationMetrics | null {
   const n = weighings.length;
   if (n === 0) return null;
@@ -189,9 +197,9 @@ export function computeLactationMetrics(
   // One pass in date order gives the litres, the peak and the trend's sums, with the calving
   // read once: the report runs this for every active lactation. The litres go first in the
   // buffer, the persistence window's copy after them.
-  const buffer = numberBuffer(2 * n);
+  const buffer = numberRoom(scratch, 2 * n);
   const totals = buffer.subarray(0, n);
-  const calvingNoon = noonUtc(calvingDate);
+  const calvingNoon = cachedNoon(scratch.noons, calvingDate);
   let peakIndex = 0;
   let sx = 0;
   let sy = 0;
@@ -199,7 +207,7 @@ export function computeLactationMetrics(
   let sxx = 0;
   for (let i = 0; i < n; i += 1) {
     const y = dailyTotal(sorted[i]);
-    const x = daysAfter(calvingNoon, sorted[i].date);
+    const x = daysAfter(calvingNoon, cachedNoon(scratch.noons, sorted[i].date));
     totals[i] = y;
     if (y > totals[peakIndex]) peakIndex = i;
     sx += x;
@@ -227,7 +235,7 @@ export function computeLactationMetrics(
     species: first.animal_species ?? '',
     lote: first.animal_lote ?? null,
     calving_date: calvingDate,
-    dim: daysAfter(calvingNoon, last.date),
+    dim: daysAfter(calvingNoon, cachedNoon(scratch.noons, last.date)),
     records: n,
     total_liters: stats.sum,
     avg_daily: stats.mean,
