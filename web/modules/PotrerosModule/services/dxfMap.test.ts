@@ -207,6 +207,16 @@ describe('parseDxfMap', () => {
     if (vertexCount !== undefined) expect(entity.vertices).toHaveLength(vertexCount as number);
   });
 
+  it('gives every entity, expanded ones too, a new version-4 UUID on each import of the same text', () => {
+    const text = dxfText([...insert('P', 0, 0), ...line(0, 0, 1, 1)], block('P', point(1, 1)));
+    const ids = [...parseDxfMap(text).entities, ...parseDxfMap(text).entities].map((e) => e.id);
+    expect(ids).toHaveLength(6);
+    expect(
+      ids.filter((id) => !/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/.test(id)),
+    ).toEqual([]);
+    expect(new Set(ids).size).toBe(6);
+  });
+
   it('skips entity kinds it does not know', () => {
     const plan = parseDxfMap(dxfText([[0, 'HATCH'], [8, 'Agua'], [10, 50], [20, 50], ...point(1, 1)]));
     expect(plan.entities.map((e) => e.type)).toEqual(['POINT']);

@@ -1,6 +1,7 @@
 // Turns a DXF drawing into the flat plan the map draws: every entity reduced to plain x/y points,
 // block references expanded in place, and the extent of all geometry.
 import DxfParser from 'dxf-parser';
+import { newEntityId } from './entityIds';
 import type { DxfEntity, DxfMap, MapBounds, MapPoint } from './potreroTypes';
 
 interface Transform {
@@ -36,6 +37,14 @@ const scaleFactor = (value: unknown): number => {
   return n === 0 ? 1 : n;
 };
 
+// A side no point reached (an empty or unmeasurable drawing) falls back to the default extent.
+const boundsOf = (minX: number, minY: number, maxX: number, maxY: number): MapBounds => ({
+  minX: Number.isFinite(minX) ? minX : EMPTY_BOUNDS.minX,
+  minY: Number.isFinite(minY) ? minY : EMPTY_BOUNDS.minY,
+  maxX: Number.isFinite(maxX) ? maxX : EMPTY_BOUNDS.maxX,
+  maxY: Number.isFinite(maxY) ? maxY : EMPTY_BOUNDS.maxY,
+});
+
 class Extent {
   minX = Infinity;
   minY = Infinity;
@@ -49,37 +58,53 @@ class Extent {
     if (y > this.maxY) this.maxY = y;
   }
 
+  /** Another extent: its lower corner can only lower this one's, its upper only raise it. */
+  include(minX: number, minY: number, maxX: number, maxY: number) {
+    if (minX < this.minX) this.minX = minX;
+    if (minY < this.minY) this.minY = minY;
+    if (maxX > this.maxX) this.maxX = maxX;
+    if (maxY > this.maxY) this.maxY = maxY;
+  }
+
   bounds(): MapBounds {
-    return {
-      minX: Number.isFinite(this.minX) ? this.minX : EMPTY_BOUNDS.minX,
-      minY: Number.isFinite(this.minY) ? this.minY : EMPTY_BOUNDS.minY,
-      maxX: Number.isFinite(this.maxX) ? this.maxX : EMPTY_BOUNDS.maxX,
-      maxY: Number.isFinite(this.maxY) ? this.maxY : EMPTY_BOUNDS.maxY,
-    };
+    return boundsOf(this.minX, this.minY, this.maxX, this.maxY);
   }
 }
 
+// The points of a list, each moved into place.
+function pointsOf(value: unknown, t: Transform | undefined): MapPoint[] {
+  if (!Array.isArray(value)) return [];
+  const list = value as RawPoint[];
+  // Sized up front: growing an empty array allocates room for far more points than a line has.
+  const points = new Array<MapPoint>(list.length);
+  for (let i = 0; i < list.length; i++) points[i] = applyTransform(list[i], t);
+  return points;
+}
+
+// The points a file gives, passing over the ones it leaves out (filter also skips the holes that
+// SOLID corners missing from the file leave).
+const givenPoints = (list: unknown[], t: Transform | undefined) =>
+  pointsOf(
+    list.filter((p) => p != null),
+    t,
+  );
+
 function verticesOf(raw: RawEntity, t: Transform | undefined): MapPoint[] | undefined {
-  const list = (value: unknown) => (Array.isArray(value) ? (value as RawPoint[]) : []);
   switch (raw.type) {
     case 'LINE':
     case 'LWPOLYLINE':
     case 'POLYLINE':
-      return list(raw.vertices).map((p) => applyTransform(p, t));
+      return pointsOf(raw.vertices, t);
     case 'SPLINE': {
-      const control = list(raw.controlPoints);
-      return (control.length > 0 ? control : list(raw.fitPoints)).map((p) => applyTransform(p, t));
+      const control = raw.controlPoints;
+      return Array.isArray(control) && control.length > 0 ? pointsOf(control, t) : pointsOf(raw.fitPoints, t);
     }
     case 'SOLID':
-      return list(raw.points)
-        .filter((p) => p != null)
-        .map((p) => applyTransform(p, t));
+      return givenPoints(Array.isArray(raw.points) ? raw.points : [], t);
     case '3DFACE':
       return [];
     case 'DIMENSION':
-      return [raw.anchorPoint, raw.middleOfText]
-        .filter((p) => p != null)
-        .map((p) => applyTransform(p as RawPoint, t));
+      return givenPoints([raw.anchorPoint, raw.middleOfText], t);
     default:
       return undefined;
   }
@@ -101,46 +126,72 @@ class Converter {
       this.seenLayers.add(layer);
       this.layers.push(layer);
     }
-    const entity: DxfEntity = { id: crypto.randomUUID(), type, layer };
+    const id = newEntityId();
     // A reference's block comes before the reference's own entry.
     if (type === 'INSERT') this.expand(raw, t);
+    this.entities.push(this.entityOf(raw, t, id, type, layer));
+  }
+
+  // Each entity is made whole in one literal: one allocation and one shape per kind, rather than
+  // fields added one by one to tens of thousands of objects.
+  private entityOf(
+    raw: RawEntity,
+    t: Transform | undefined,
+    id: string,
+    type: string,
+    layer: string,
+  ): DxfEntity {
     const vertices = verticesOf(raw, t);
     if (vertices) {
-      entity.vertices = vertices;
-    } else {
-      switch (type) {
-        case 'CIRCLE':
-        case 'ARC':
-          entity.center = applyTransform(raw.center as RawPoint, t);
-          entity.radius = coordinate(raw.radius) * (t ? t.scaleX : 1);
-          break;
-        case 'ELLIPSE':
-          entity.center = applyTransform(raw.center as RawPoint, t);
-          entity.radius = 0;
-          break;
-        case 'POINT':
-          entity.center = applyTransform(raw.position as RawPoint, t);
-          entity.radius = 2;
-          break;
-        case 'TEXT':
-        case 'ATTDEF':
-          entity.center = applyTransform(raw.startPoint as RawPoint, t);
-          entity.text = String(raw.text ?? (type === 'ATTDEF' ? (raw.tag ?? '') : ''));
-          break;
-        case 'MTEXT':
-          entity.center = applyTransform(raw.position as RawPoint, t);
-          entity.text = String(raw.text ?? '');
-          break;
-        case 'INSERT':
-          entity.center = applyTransform(raw.position as RawPoint, t);
-          entity.text = typeof raw.name === 'string' && raw.name !== '' ? raw.name : 'Block';
-          break;
-        default:
-          break;
-      }
+      if (vertices.length === 0) return { id, type, layer, vertices };
+      return { id, type, layer, vertices, bounds: this.measureVertices(vertices) };
     }
-    this.measure(entity);
-    this.entities.push(entity);
+    switch (type) {
+      case 'CIRCLE':
+      case 'ARC': {
+        const center = applyTransform(raw.center as RawPoint, t);
+        const radius = coordinate(raw.radius) * (t ? t.scaleX : 1);
+        this.measureAround(center, radius);
+        return { id, type, layer, center, radius };
+      }
+      case 'ELLIPSE':
+        return this.centred({
+          id,
+          type,
+          layer,
+          center: applyTransform(raw.center as RawPoint, t),
+          radius: 0,
+        });
+      case 'POINT':
+        return this.centred({
+          id,
+          type,
+          layer,
+          center: applyTransform(raw.position as RawPoint, t),
+          radius: 2,
+        });
+      case 'TEXT':
+      case 'ATTDEF': {
+        const center = applyTransform(raw.startPoint as RawPoint, t);
+        const text = String(raw.text ?? (type === 'ATTDEF' ? (raw.tag ?? '') : ''));
+        return this.centred({ id, type, layer, center, text });
+      }
+      case 'MTEXT':
+        return this.centred({
+          id,
+          type,
+          layer,
+          center: applyTransform(raw.position as RawPoint, t),
+          text: String(raw.text ?? ''),
+        });
+      case 'INSERT': {
+        const center = applyTransform(raw.position as RawPoint, t);
+        const text = typeof raw.name === 'string' && raw.name !== '' ? raw.name : 'Block';
+        return this.centred({ id, type, layer, center, text });
+      }
+      default:
+        return { id, type, layer };
+    }
   }
 
   private expand(raw: RawEntity, t: Transform | undefined) {
@@ -165,23 +216,36 @@ class Converter {
     }
   }
 
-  private measure(entity: DxfEntity) {
-    if (entity.vertices && entity.vertices.length > 0) {
-      const own = new Extent();
-      for (const v of entity.vertices) {
-        own.add(v.x, v.y);
-        this.extent.add(v.x, v.y);
-      }
-      entity.bounds = own.bounds();
-    } else if (entity.center) {
-      const r = entity.radius ?? 0;
-      if (r !== 0) {
-        this.extent.add(entity.center.x - r, entity.center.y - r);
-        this.extent.add(entity.center.x + r, entity.center.y + r);
-      } else {
-        this.extent.add(entity.center.x, entity.center.y);
-      }
+  // The extent of an entity's points, which also widens the plan's.
+  private measureVertices(vertices: MapPoint[]): MapBounds {
+    // Plain numbers rather than an Extent per entity: a large plan has tens of thousands.
+    let minX = Infinity;
+    let minY = Infinity;
+    let maxX = -Infinity;
+    let maxY = -Infinity;
+    for (let i = 0; i < vertices.length; i++) {
+      const { x, y } = vertices[i];
+      if (x < minX) minX = x;
+      if (y < minY) minY = y;
+      if (x > maxX) maxX = x;
+      if (y > maxY) maxY = y;
     }
+    this.extent.include(minX, minY, maxX, maxY);
+    return boundsOf(minX, minY, maxX, maxY);
+  }
+
+  private measureAround(center: MapPoint, r: number) {
+    if (r !== 0) {
+      this.extent.add(center.x - r, center.y - r);
+      this.extent.add(center.x + r, center.y + r);
+    } else {
+      this.extent.add(center.x, center.y);
+    }
+  }
+
+  private centred<E extends DxfEntity & { center: MapPoint }>(entity: E): E {
+    this.measureAround(entity.center, entity.radius ?? 0);
+    return entity;
   }
 }
 
