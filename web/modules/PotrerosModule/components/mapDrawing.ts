@@ -4,6 +4,7 @@ import { getLoteColor, getPotreroStatus, assignmentOf } from '../services/potrer
 import type { CanvasSize } from '../services/mapTransform';
 import type { DxfMap, MapPoint, Potrero, PotreroAssignment, PotreroMarker } from '../services/potreroTypes';
 import { withAlpha } from './mapGeometry';
+import { StrokeBatch } from './strokeBatch';
 
 export interface MapScene {
   dxfData?: DxfMap;
@@ -106,26 +107,30 @@ function markers(ctx: CanvasRenderingContext2D, size: CanvasSize, scene: MapScen
 function plan(ctx: CanvasRenderingContext2D, size: CanvasSize, scene: MapScene, dxf: DxfMap) {
   ctx.strokeStyle = '#94a3b8';
   ctx.lineWidth = 1;
+  const outlines = new StrokeBatch(ctx);
   for (const entity of dxf.entities) {
-    if (entity.vertices && entity.vertices.length > 0) {
-      ctx.beginPath();
-      entity.vertices.forEach((v, i) => {
-        const p = scene.toCanvas(v.x, v.y, size);
+    const vertices = entity.vertices;
+    if (vertices && vertices.length > 0) {
+      outlines.add();
+      for (let i = 0; i < vertices.length; i++) {
+        const p = scene.toCanvas(vertices[i].x, vertices[i].y, size);
         if (i === 0) ctx.moveTo(p.x, p.y);
         else ctx.lineTo(p.x, p.y);
-      });
-      if (entity.type === 'SOLID' && entity.vertices.length > 2) ctx.closePath();
-      ctx.stroke();
+      }
+      if (entity.type === 'SOLID' && vertices.length > 2) ctx.closePath();
     } else if (entity.center && (entity.radius ?? 0) > 0) {
       const c = scene.toCanvas(entity.center.x, entity.center.y, size);
       const edge = scene.toCanvas(entity.center.x + (entity.radius ?? 0), entity.center.y, size);
       const r = Math.abs(edge.x - c.x);
       if (r > 0.5) {
-        ctx.beginPath();
+        outlines.add();
+        // Its own subpath: without the move, the arc would be joined to the outline before it.
+        ctx.moveTo(c.x + r, c.y);
         ctx.arc(c.x, c.y, r, 0, Math.PI * 2);
-        ctx.stroke();
       }
     } else if (entity.center && entity.text !== undefined) {
+      // Text goes over the outlines before it and under the ones after.
+      outlines.flush();
       const c = scene.toCanvas(entity.center.x, entity.center.y, size);
       ctx.fillStyle = '#64748b';
       ctx.font = `${Math.max(8, 10 * scene.zoom)}px ${UI_FONT}`;
@@ -133,11 +138,13 @@ function plan(ctx: CanvasRenderingContext2D, size: CanvasSize, scene: MapScene, 
       ctx.textBaseline = 'alphabetic';
       ctx.fillText(entity.text.slice(0, 50), c.x, c.y);
     } else if (entity.center) {
+      outlines.flush();
       const c = scene.toCanvas(entity.center.x, entity.center.y, size);
       ctx.fillStyle = '#64748b';
       ctx.fillRect(c.x - 2, c.y - 2, 4, 4);
     }
   }
+  outlines.flush();
 }
 
 function selection(ctx: CanvasRenderingContext2D, size: CanvasSize, scene: MapScene) {
