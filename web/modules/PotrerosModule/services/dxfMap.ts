@@ -1,7 +1,7 @@
 // Turns a DXF drawing into the flat plan the map draws: every entity reduced to plain x/y points,
 // block references expanded in place, and the extent of all geometry.
 import DxfParser from 'dxf-parser';
-import { newEntityId } from './entityIds';
+import { entityIdSource } from './entityIds';
 import type { DxfEntity, DxfMap, MapBounds, MapPoint } from './potreroTypes';
 
 interface Transform {
@@ -116,6 +116,7 @@ class Converter {
   private readonly seenLayers = new Set<string>();
   readonly extent = new Extent();
   private readonly expanding = new Set<string>();
+  private readonly newEntityId = entityIdSource();
 
   constructor(private readonly blocks: RawBlocks) {}
 
@@ -126,7 +127,7 @@ class Converter {
       this.seenLayers.add(layer);
       this.layers.push(layer);
     }
-    const id = newEntityId();
+    const id = this.newEntityId();
     // A reference's block comes before the reference's own entry.
     if (type === 'INSERT') this.expand(raw, t);
     this.entities.push(this.entityOf(raw, t, id, type, layer));

@@ -1,16 +1,11 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { entityIdSource } from './entityIds';
 
 const V4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 
-// A fresh copy of the module, so its batch of random bytes starts empty.
-const freshGenerator = async () => {
-  vi.resetModules();
-  return (await import('./entityIds')).newEntityId;
-};
-
 afterEach(() => vi.restoreAllMocks());
 
-describe('newEntityId', () => {
+describe('entityIdSource', () => {
   it('writes each id from its own 16 random bytes, sets the version and variant, and draws more bytes when a batch runs out', async () => {
     let fills = 0;
     const getRandomValues = vi.spyOn(crypto, 'getRandomValues').mockImplementation((array) => {
@@ -19,7 +14,7 @@ describe('newEntityId', () => {
       fills++;
       return array;
     });
-    const newEntityId = await freshGenerator();
+    const newEntityId = entityIdSource();
     const ids = Array.from({ length: 4097 }, () => newEntityId());
     expect(ids.slice(0, 2)).toEqual([
       '00010203-0405-4607-8809-0a0b0c0d0e0f',
@@ -30,7 +25,7 @@ describe('newEntityId', () => {
   });
 
   it('gives distinct version-4 UUIDs across several batches', async () => {
-    const newEntityId = await freshGenerator();
+    const newEntityId = entityIdSource();
     const ids = Array.from({ length: 10_000 }, () => newEntityId());
     expect(ids.filter((id) => !V4.test(id))).toEqual([]);
     expect(new Set(ids).size).toBe(ids.length);
