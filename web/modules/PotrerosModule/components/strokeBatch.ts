@@ -1,8 +1,8 @@
 // Outlines of one stroke style gathered into one path and stroked together. Each stroke call costs
 // far more than a plan's short line or small circle, so a plan of thousands goes out in a few calls.
-// The picture is the same as stroking each outline on its own: the canvas blends the outlines of
-// one path where they cross just as it blends separate strokes, and the caller flushes before it
-// paints anything else, so whatever comes between keeps its place in the order.
+// With one opaque colour the picture is that of stroking each outline on its own (where outlines
+// cross, an antialiased edge pixel may differ by a shade), and the caller flushes before it paints
+// anything else, so whatever comes between keeps its place in the order.
 
 // Bounds one path's size on a very large plan.
 const MAX_OUTLINES = 1024;
