@@ -36,11 +36,14 @@ describe.skipIf(!cloud)('accounts against the local cloud', () => {
     browser = await launchBrowser();
     page = await browser.context.newPage();
     // The accounts made here have no data, so the demo offer greets them; these flows close it.
-    await page.addLocatorHandler(page.getByTestId('demo-prompt-backdrop'), async () => {
-      await page
-        .locator('[aria-labelledby="demo-prompt-title"]')
-        .getByRole('button', { name: 'Cerrar' })
-        .click();
+    // On a loaded machine the offer can come up as the account signs out, and the sign-out then
+    // takes it away while it is being closed: either way it is gone.
+    const offer = page.getByTestId('demo-prompt-backdrop');
+    await page.addLocatorHandler(offer, async () => {
+      await Promise.any([
+        page.locator('[aria-labelledby="demo-prompt-title"]').getByRole('button', { name: 'Cerrar' }).click(),
+        offer.waitFor({ state: 'hidden' }),
+      ]);
     });
     await page.goto(origin);
   });
