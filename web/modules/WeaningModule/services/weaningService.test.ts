@@ -145,6 +145,19 @@ describe('loadWeaningBoard', () => {
     expect(board.every((e) => e.sex === 'Macho' && e.animal_type === 'Bufalo')).toBe(true);
   });
 
+  it('asks for no further page of births once every birth of the board is in hand', async () => {
+    const events = Array.from({ length: 501 }, (_, i) => event({ id: `e${i}`, birth_id: `b${i}` }));
+    const births = Array.from({ length: 501 }, (_, i) => ({
+      id: `b${i}`,
+      sex: 'hembra',
+      animal_type: 'vacuno',
+    }));
+    fake.current!.answer({ data: events }, { data: births }, { data: [] });
+    const board = await loadWeaningBoard();
+    expect(fake.current!.requests.filter((r) => r.table === 'births')).toHaveLength(1);
+    expect(board.every((e) => e.sex === 'Hembra')).toBe(true);
+  });
+
   it('says the module is not deployed when its table is missing', async () => {
     fake.current!.answer({ error: { message: 'relation "public.weaning_events" does not exist' } });
     await expect(loadWeaningBoard()).rejects.toThrow(/El modulo de destete no esta desplegado/);

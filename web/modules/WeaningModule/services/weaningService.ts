@@ -71,26 +71,51 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
     }
   } else {
     // A long id list costs the server far more per id than reading the farm's births whole
-    // (500 listed ids took as long as 20,000 rows), so a large board pages through them instead.
+    // (500 listed ids took as long as 20,000 rows), so a large board pages through them instead,
+    // and stops asking once every birth it needs is in hand.
     const wanted = new Set(birthIds);
-    const farmBirths = await readAllRows<Row>(async (from, to) => {
+    await readAllRows<Row>(async (from, to) => {
+      if (births.size === wanted.size) return { data: [], error: null };
       const { data, error: birthError } = await withHacienda(
         supabase.from('births').select(BIRTH_COLUMNS).order('id', { ascending: true }),
         haciendaId,
       ).range(from, to);
       if (birthError) throwWeaningFailure(birthError, 'No se pudo cargar nacimientos para destete');
-      return { data: data as unknown as Row[] | null, error: null };
+      const rows = (data ?? []) as unknown as Row[];
+      keep(rows.filter((row) => wanted.has(String(row.id))));
+      return { data: rows, error: null };
     }, BIRTH_PAGE);
-    keep(farmBirths.filter((row) => wanted.has(String(row.id))));
   }
 
   const today = todayAtLocalMidnight();
+  // A board's dates repeat, and each local-midnight date costs a time-zone lookup.
+  const dates = new Map<string, Date | null>();
+  const dateOf = (text: string) => {
+    let date = dates.get(text);
+    if (date === undefined) dates.set(text, (date = parseLocalDate(text)));
+    return date;
+  };
   return events.map((event) => {
     const birth = births.get(event.birth_id);
-    const born = parseLocalDate(event.birth_date);
-    const expected = parseLocalDate(event.expected_weaning_date);
+    const born = dateOf(event.birth_date);
+    const expected = dateOf(event.expected_weaning_date);
+    // Each entry is built in one literal: spreading the event into it and adding six fields took
+    // most of a 20,000-entry board's time on the page.
     return {
-      ...event,
+      id: event.id,
+      birth_id: event.birth_id,
+      child_animal_id: event.child_animal_id,
+      mother_animal_id: event.mother_animal_id,
+      child_code: event.child_code,
+      mother_label: event.mother_label,
+      birth_date: event.birth_date,
+      expected_weaning_date: event.expected_weaning_date,
+      actual_weaning_date: event.actual_weaning_date,
+      status: event.status,
+      notes: event.notes,
+      activity_id: event.activity_id,
+      activity_task_id: event.activity_task_id,
+      source: event.source,
       sex: boardSex(birth?.sex),
       animal_type: boardSpecies(birth?.animal_type),
       birth_date_confidence: String(birth?.birth_date_confidence || 'legacy'),
