@@ -1,6 +1,7 @@
 import { useCallback } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { useHacienda } from '@/core/hacienda/useHacienda';
+import { documentKeys } from './documentKeys';
 import { loadDocumentShelves, loadDocuments } from './documentsService';
 import type { DocumentRecord, DocumentShelf } from './documentTypes';
 
@@ -12,7 +13,7 @@ export function useDocumentsData() {
   const { activeHaciendaId } = useHacienda();
   const queryClient = useQueryClient();
   const query = useQuery({
-    queryKey: ['documents', activeHaciendaId],
+    queryKey: documentKeys.farm(activeHaciendaId),
     queryFn: async () => {
       const [documents, shelves] = await Promise.all([loadDocuments(), loadDocumentShelves()]);
       return { documents, shelves };
@@ -20,7 +21,7 @@ export function useDocumentsData() {
     enabled: !!activeHaciendaId,
   });
   const refresh = useCallback(
-    () => queryClient.invalidateQueries({ queryKey: ['documents', activeHaciendaId] }),
+    () => queryClient.invalidateQueries({ queryKey: documentKeys.farm(activeHaciendaId) }),
     [queryClient, activeHaciendaId],
   );
   return {
