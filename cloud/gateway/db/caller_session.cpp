@@ -72,8 +72,7 @@ Begun begin_as(PGconn* conn, const CallerContext& caller, bool read_only) {
       const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
       const char* message = PQresultErrorField(r.get(), PG_DIAG_MESSAGE_PRIMARY);
       const std::string sqlstate = state ? state : "";
-      const bool lost = PQstatus(conn) != CONNECTION_OK || sqlstate.rfind("08", 0) == 0 ||
-                        sqlstate.rfind("57P", 0) == 0;
+      const bool lost = server_gone(conn, sqlstate);
       const std::string text = message ? message : PQerrorMessage(conn);
       rollback(conn);
       throw DbError(text, sqlstate, "", "", lost);

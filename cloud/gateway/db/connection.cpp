@@ -24,14 +24,12 @@ std::string trimmed(const char* message) {
 }
 
 [[noreturn]] void throw_result_error(PGconn* conn, const PGresult* result) {
-  const bool lost = PQstatus(conn) == CONNECTION_BAD;
   std::string message = result ? field(result, PG_DIAG_MESSAGE_PRIMARY) : std::string();
   if (message.empty()) message = trimmed(PQerrorMessage(conn));
   std::string sqlstate = result ? field(result, PG_DIAG_SQLSTATE) : std::string();
-  // Admin shutdown and friends mean the server went away under us.
-  const bool server_gone = sqlstate.rfind("57P", 0) == 0 || sqlstate.rfind("08", 0) == 0;
   throw DbError(message, sqlstate, result ? field(result, PG_DIAG_MESSAGE_DETAIL) : std::string(),
-                result ? field(result, PG_DIAG_MESSAGE_HINT) : std::string(), lost || server_gone);
+                result ? field(result, PG_DIAG_MESSAGE_HINT) : std::string(),
+                server_gone(conn, sqlstate));
 }
 
 bool ok(ExecStatusType status) {
@@ -39,6 +37,21 @@ bool ok(ExecStatusType status) {
 }
 
 }  // namespace
+
+bool names_lost_connection(std::string_view libpq_message) {
+  for (std::string_view lost :
+       {"server closed the connection", "no connection to the server",
+        "could not send data to server", "could not receive data from server"}) {
+    if (libpq_message.find(lost) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+bool server_gone(PGconn* conn, std::string_view sqlstate) {
+  if (PQstatus(conn) != CONNECTION_OK) return true;
+  if (sqlstate.starts_with("57P") || sqlstate.starts_with("08")) return true;
+  return sqlstate.empty() && names_lost_connection(PQerrorMessage(conn));
+}
 
 Connection connect(const std::string& conninfo) {
   Connection conn(PQconnectdb(conninfo.c_str()));

@@ -52,6 +52,14 @@ class DbError : public std::runtime_error {
   bool outcome_unknown_ = false;
 };
 
+// True when a failed statement means the server went away: the connection is broken, the
+// server said it is shutting down or the link failed (57P…, 08…), or libpq, with no SQLSTATE,
+// says it lost the server. libpq may only notice on this call, before its status says so.
+bool server_gone(PGconn* conn, std::string_view sqlstate);
+
+// True when a libpq message says the connection to the server was lost.
+bool names_lost_connection(std::string_view libpq_message);
+
 // Opens a connection; throws DbError (connection_lost) when the server cannot be reached.
 Connection connect(const std::string& conninfo);
 

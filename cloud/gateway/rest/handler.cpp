@@ -24,22 +24,9 @@ std::optional<std::string> field(const PGresult* r, int code) {
 
 ApiError database_error(PGconn* conn, const PGresult* r, bool anonymous) {
   const auto state = field(r, PG_DIAG_SQLSTATE);
-  // 57P: the server is shutting down or restarting under us.
-  if (PQstatus(conn) != CONNECTION_OK ||
-      (state && (state->rfind("08", 0) == 0 || state->rfind("57P", 0) == 0))) {
-    return errors::database_unavailable();
-  }
-  if (!state) {
-    // libpq may notice the server went away only on this call, before its status says so.
-    const std::string why = PQerrorMessage(conn);
-    for (const char* lost :
-         {"server closed the connection", "no connection to the server",
-          "could not send data to server", "could not receive data from server"}) {
-      if (why.find(lost) != std::string::npos) return errors::database_unavailable();
-    }
-    // Refused by libpq itself, before the server saw it.
-    return errors::not_sent(why);
-  }
+  if (db::server_gone(conn, state.value_or(""))) return errors::database_unavailable();
+  // Refused by libpq itself, before the server saw it.
+  if (!state) return errors::not_sent(PQerrorMessage(conn));
   return errors::from_postgres(*state, field(r, PG_DIAG_MESSAGE_PRIMARY).value_or(""),
                                field(r, PG_DIAG_MESSAGE_DETAIL), field(r, PG_DIAG_MESSAGE_HINT),
                                anonymous);
