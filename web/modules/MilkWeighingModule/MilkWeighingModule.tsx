@@ -4,12 +4,12 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { Loader2 } from 'lucide-react';
 import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
 import { localToday } from '@/core/localDate';
-import { searchGenealogyAnimals, type GenealogySearchHit } from '@/modules/GenealogyModule';
 import { ConfirmModal } from '@/ui/notices/ConfirmModal';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useConfirm } from '@/ui/notices/useConfirm';
 import { useToast } from '@/ui/notices/useToast';
 import { useControlSheetAutosave, type PendingChange } from './hooks/useControlSheetAutosave';
+import { useFemaleSearch } from './hooks/useFemaleSearch';
 import {
   createLactation,
   deleteLactation,
@@ -26,7 +26,7 @@ import {
   saveWeighing,
   updateLactation,
 } from './services/milkWeighingService';
-import { femaleCandidates, localDaysBefore, searchesFor } from './services/milkScreenModel';
+import { localDaysBefore } from './services/milkScreenModel';
 import {
   EMPTY_HERD_SUMMARY,
   type ActiveLactation,
@@ -107,8 +107,7 @@ export default function MilkWeighingModule() {
 
   const [weighingDialog, setWeighingDialog] = useState<WeighingDialog | null>(null);
   const [lactationDialog, setLactationDialog] = useState<{ lactation: LactationPeriod | null } | null>(null);
-  const [searchText, setSearchText] = useState('');
-  const [searchResults, setSearchResults] = useState<GenealogySearchHit[]>([]);
+  const femaleSearch = useFemaleSearch();
   const [dryOffId, setDryOffId] = useState<string | null>(null);
   const [dryOffDate, setDryOffDate] = useState(localToday);
   const [dryOffNotes, setDryOffNotes] = useState('');
@@ -319,8 +318,7 @@ export default function MilkWeighingModule() {
 
   const closeLactationDialog = () => {
     setLactationDialog(null);
-    setSearchText('');
-    setSearchResults([]);
+    femaleSearch.clear();
   };
 
   const saveLactationFromForm = async (draft: LactationDraft): Promise<boolean> => {
@@ -342,19 +340,6 @@ export default function MilkWeighingModule() {
     closeLactationDialog();
     await afterLactationChange(true);
     return true;
-  };
-
-  const search = async (text: string) => {
-    try {
-      setSearchResults(femaleCandidates(await searchGenealogyAnimals(text, 50)));
-    } catch {
-      setSearchResults([]);
-    }
-  };
-
-  const changeSearchText = (text: string) => {
-    setSearchText(text);
-    if (searchesFor(text)) void search(text);
   };
 
   const openDryOff = (lactationId: string) => {
@@ -560,11 +545,11 @@ export default function MilkWeighingModule() {
         <LactationForm
           isOpen
           lactation={lactationDialog.lactation}
-          searchText={searchText}
-          results={searchResults}
-          onSearchText={changeSearchText}
-          onShowText={setSearchText}
-          onSearchFocus={() => void search('')}
+          searchText={femaleSearch.text}
+          results={femaleSearch.results}
+          onSearchText={femaleSearch.change}
+          onShowText={femaleSearch.show}
+          onSearchFocus={() => void femaleSearch.search('')}
           onSave={saveLactationFromForm}
           onClose={closeLactationDialog}
         />
