@@ -85,13 +85,18 @@ describe.skipIf(!cloudBinary())('searching the herd', () => {
     ['p-77', ['C-2']],
     ['rfid-5', ['C-3']],
     ['ida', ['Ida']],
-    ['   ', []],
-    ['', []],
     [',()', []],
     ["'\"", []],
     ['x'.repeat(10_000), []],
   ])('the term %j finds %j', async (term, codes) => {
     expect(await search(farm, term)).toEqual(codes);
+  });
+
+  it.each(['', '   '])('lists the farm\'s animals up to the limit for the empty term %j', async (term) => {
+    const all = ['10', '100', 'A-10', 'B10X', 'C-1', 'C-2', 'C-3', 'Ida', 'Lola', 'Z%9', 'Z_9'];
+    const listed = await search(farm, term);
+    expect([...listed].sort()).toEqual(all);
+    expect(await search(farm, term, 3)).toEqual(listed.slice(0, 3));
   });
 
   it('holds the limit to 1…50', async () => {

@@ -209,7 +209,14 @@ describe.skipIf(!cloudBinary())('the milk control sheet', () => {
     await page.getByRole('button', { name: 'Nueva Lactación' }).first().click();
     const dialog = page.getByRole('dialog');
     const search = dialog.getByPlaceholder('Escribe el código o nombre, o clic para ver todas...');
+    // A click into the empty field lists every female of the farm.
+    await search.click();
+    await dialog.getByRole('option').filter({ hasText: 'V-1' }).waitFor();
+    expect(await dialog.getByRole('option').allInnerTexts()).toEqual(
+      expect.arrayContaining([expect.stringContaining('N-7'), expect.stringContaining('V-2')]),
+    );
     await search.fill('N-');
+    await dialog.getByRole('option').filter({ hasText: 'V-1' }).waitFor({ state: 'detached' });
     await dialog.getByRole('option').filter({ hasText: 'N-7' }).waitFor();
     expect(await dialog.getByRole('option').allInnerTexts()).not.toContainEqual(
       expect.stringContaining('N-8'),
