@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import {
   AlertTriangle,
   ArrowLeft,
@@ -49,13 +49,13 @@ import {
   type VisitHistory,
 } from './pedigree/visitHistory';
 import { ResolutionQueueModal } from './queue/ResolutionQueueModal';
+import { useAnimalSearch } from './search/useAnimalSearch';
 import {
   loadGenealogyFamily,
   loadGenealogyQueue,
   registerAnimalDeath,
   registerGenealogyBirth,
   runGenealogyBackfill,
-  searchGenealogyAnimals,
   type GenealogyFamily,
   type GenealogyNode,
   type GenealogySearchHit,
@@ -63,7 +63,6 @@ import {
 
 type Tab = 'pedigree' | 'births';
 
-const SEARCH_DELAY_MS = 300;
 const toolButton =
   'flex items-center gap-1.5 rounded-lg border border-edge px-3 py-2 text-sm hover:bg-surface-hover disabled:opacity-40';
 const messageOf = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback;
@@ -76,8 +75,7 @@ function sexDot(sex: string | null | undefined) {
 export function GenealogyModule() {
   const toast = useToast();
   const { openFicha } = useAnimalFicha();
-  const [searchText, setSearchText] = useState('');
-  const [hits, setHits] = useState<GenealogySearchHit[]>([]);
+  const search = useAnimalSearch();
   const [family, setFamily] = useState<GenealogyFamily | null>(null);
   const [currentCode, setCurrentCode] = useState('');
   const [familyLoading, setFamilyLoading] = useState(false);
@@ -95,7 +93,6 @@ export function GenealogyModule() {
   const [births, setBirths] = useState<BirthRecord[]>([]);
   const [birthsLoading, setBirthsLoading] = useState(false);
   const [banner, setBanner] = useState('');
-  const searchTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
 
   const refreshPending = useCallback(async () => {
     const queue = await loadGenealogyQueue();
@@ -105,22 +102,6 @@ export function GenealogyModule() {
   useEffect(() => {
     refreshPending().catch(() => {});
   }, [refreshPending]);
-
-  useEffect(() => () => clearTimeout(searchTimer.current ?? undefined), []);
-
-  const onSearchChange = (text: string) => {
-    setSearchText(text);
-    clearTimeout(searchTimer.current ?? undefined);
-    searchTimer.current = setTimeout(() => {
-      if (!text.trim()) {
-        setHits([]);
-        return;
-      }
-      searchGenealogyAnimals(text, 10)
-        .then(setHits)
-        .catch(() => setHits([]));
-    }, SEARCH_DELAY_MS);
-  };
 
   const loadFamily = useCallback(async (code: string, withHistory: boolean) => {
     const trimmed = code.trim();
@@ -166,8 +147,7 @@ export function GenealogyModule() {
 
   const chooseHit = (hit: GenealogySearchHit) => {
     void loadFamily(hit.code, true);
-    setSearchText('');
-    setHits([]);
+    search.clear();
   };
 
   const registerBirth = async () => {
@@ -284,17 +264,17 @@ export function GenealogyModule() {
             type="search"
             aria-label="Buscar animal"
             placeholder="Buscar por código, nombre o alias..."
-            value={searchText}
-            onChange={(e) => onSearchChange(e.target.value)}
+            value={search.text}
+            onChange={(e) => search.change(e.target.value)}
             className="w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content"
           />
-          {hits.length > 0 && (
+          {search.hits.length > 0 && (
             <ul
               role="listbox"
               aria-label="Resultados de búsqueda"
               className="absolute left-0 top-full z-40 mt-1 max-h-80 w-full overflow-y-auto rounded-lg border border-edge bg-surface-card shadow-xl"
             >
-              {hits.map((hit) => (
+              {search.hits.map((hit) => (
                 <li
                   key={hit.animal_id}
                   role="option"

@@ -1,7 +1,8 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useState } from 'react';
 import { Clock, ScanSearch } from 'lucide-react';
 import { getRecentAnimalEvents, type AnimalTimelineEntry } from '@/core/events/traceabilityService';
 import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
+import { useLatestOnly } from '@/core/latestOnly';
 import { searchGenealogyAnimals } from '@/modules/GenealogyModule';
 import { EventRadarPanel } from './radar/EventRadarPanel';
 import {
@@ -41,29 +42,29 @@ export default function TracerModule() {
   const [eventsLoading, setEventsLoading] = useState(false);
   const [eventsError, setEventsError] = useState<string | null>(null);
   const [filters, setFilters] = useState<RadarFilters>(INITIAL_RADAR_FILTERS);
-  const searchSequence = useRef(0);
-  const radarSequence = useRef(0);
+  const searches = useLatestOnly();
+  const radarLoads = useLatestOnly();
 
   // One timer at a time: each keystroke re-arms it; only the search started last may answer.
   useEffect(() => {
     if (query.trim().length < 2) {
-      searchSequence.current += 1;
+      searches.drop();
       setSearchResults([]);
       setSearching(false);
       return;
     }
     const timer = setTimeout(() => {
-      const mine = ++searchSequence.current;
+      const isLatest = searches.begin();
       setSearching(true);
       setSearchError(null);
       searchGenealogyAnimals(query, SEARCH_LIMIT).then(
         (hits) => {
-          if (mine !== searchSequence.current) return;
+          if (!isLatest()) return;
           setSearchResults(hits);
           setSearching(false);
         },
         (failure: unknown) => {
-          if (mine !== searchSequence.current) return;
+          if (!isLatest()) return;
           setSearchError(failureText(failure));
           setSearchResults([]);
           setSearching(false);
@@ -71,29 +72,29 @@ export default function TracerModule() {
       );
     }, QUIET_MS);
     return () => clearTimeout(timer);
-  }, [query]);
+  }, [query, searches]);
 
   useEffect(
     () => () => {
-      searchSequence.current += 1;
-      radarSequence.current += 1;
+      searches.drop();
+      radarLoads.drop();
     },
-    [],
+    [searches, radarLoads],
   );
 
   const loadRadar = useCallback(async () => {
-    const mine = ++radarSequence.current;
+    const isLatest = radarLoads.begin();
     setEventsLoading(true);
     setEventsError(null);
     try {
       const batch = await getRecentAnimalEvents(RADAR_BATCH);
-      if (mine === radarSequence.current) setEvents(batch);
+      if (isLatest()) setEvents(batch);
     } catch (failure) {
-      if (mine === radarSequence.current) setEventsError(failureText(failure));
+      if (isLatest()) setEventsError(failureText(failure));
     } finally {
-      if (mine === radarSequence.current) setEventsLoading(false);
+      if (isLatest()) setEventsLoading(false);
     }
-  }, []);
+  }, [radarLoads]);
 
   const showTab = (next: Tab) => {
     setTab(next);

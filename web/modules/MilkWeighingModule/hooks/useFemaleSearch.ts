@@ -2,7 +2,8 @@
 // into the field asks for the empty text and typing asks again at once, so a slow answer to the
 // earlier text must not replace the list of the newer one. Closing the dialog drops any answer
 // still on its way.
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useState } from 'react';
+import { useLatestOnly } from '@/core/latestOnly';
 import { searchGenealogyAnimals, type GenealogySearchHit } from '@/modules/GenealogyModule';
 import { femaleCandidates, searchesFor } from '../services/milkScreenModel';
 
@@ -11,20 +12,15 @@ const SEARCH_LIMIT = 50;
 export function useFemaleSearch(find: typeof searchGenealogyAnimals = searchGenealogyAnimals) {
   const [text, setText] = useState('');
   const [results, setResults] = useState<GenealogySearchHit[]>([]);
-  const latest = useRef(0);
+  const latest = useLatestOnly();
 
   const search = useCallback(
     async (term: string) => {
-      const mine = ++latest.current;
-      let hits: GenealogySearchHit[] = [];
-      try {
-        hits = femaleCandidates(await find(term, SEARCH_LIMIT));
-      } catch {
-        hits = [];
-      }
-      if (mine === latest.current) setResults(hits);
+      const isLatest = latest.begin();
+      const hits = await find(term, SEARCH_LIMIT).then(femaleCandidates, () => []);
+      if (isLatest()) setResults(hits);
     },
-    [find],
+    [find, latest],
   );
 
   const change = useCallback(
@@ -36,10 +32,10 @@ export function useFemaleSearch(find: typeof searchGenealogyAnimals = searchGene
   );
 
   const clear = useCallback(() => {
-    latest.current += 1;
+    latest.drop();
     setText('');
     setResults([]);
-  }, []);
+  }, [latest]);
 
   return { text, results, search, change, show: setText, clear };
 }
