@@ -10,11 +10,15 @@ declare module 'vitest' {
   export interface ProvidedContext {
     pageOrigin: string;
     cloud: CloudInfo | null;
+    /** Where each harness page is built once for the whole run. */
+    harnessBuilds: string;
   }
 }
 
 /** One throwaway cloud and one build of the page, served on 127.0.0.1, for the whole run. */
 export default async function setup(project: TestProject) {
+  const harnessBuilds = await mkdtemp(join(tmpdir(), 'corralix-harnesses-'));
+  project.provide('harnessBuilds', harnessBuilds);
   const outDir = await mkdtemp(join(tmpdir(), 'corralix-page-'));
   const server = await serveStatic(outDir);
   const cloud = await startThrowawayCloud(server.origin);
@@ -29,6 +33,7 @@ export default async function setup(project: TestProject) {
   } catch (err) {
     await cloud?.stop();
     await server.close();
+    await rm(harnessBuilds, { recursive: true, force: true });
     throw err;
   }
   project.provide('pageOrigin', server.origin);
@@ -40,5 +45,6 @@ export default async function setup(project: TestProject) {
     await cloud?.stop();
     await server.close();
     await rm(outDir, { recursive: true, force: true });
+    await rm(harnessBuilds, { recursive: true, force: true });
   };
 }

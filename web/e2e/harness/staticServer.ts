@@ -19,10 +19,21 @@ export interface StaticServer {
   close: () => Promise<void>;
 }
 
-/** Serves the built page from `root` on 127.0.0.1 at a free port, like the web edition's host. */
-export async function serveStatic(root: string): Promise<StaticServer> {
+/** The text of a file made at run time, for its path; undefined for the folder's files. */
+export type MadeFile = (path: string) => string | undefined;
+
+/**
+ * Serves the built page from `root` on 127.0.0.1 at a free port, like the web edition's host;
+ * `made` answers the paths whose text is made at run time.
+ */
+export async function serveStatic(root: string, made: MadeFile = () => undefined): Promise<StaticServer> {
   const server: Server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
+    const text = made(path);
+    if (text !== undefined) {
+      res.writeHead(200, { 'content-type': TYPES[extname(path)] ?? 'text/plain' }).end(text);
+      return;
+    }
     let file = normalize(join(root, path));
     if (!file.startsWith(root + sep) && file !== root) {
       res.writeHead(403).end();
