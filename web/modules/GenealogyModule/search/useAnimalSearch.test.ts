@@ -1,27 +1,19 @@
 import { act, renderHook } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { heldSearches } from '@/core/testing/heldSearches';
 import type { GenealogySearchHit } from '../services/genealogyService';
 import { useAnimalSearch } from './useAnimalSearch';
 
 const hit = (code: string) => ({ animal_id: `id-${code}`, code }) as GenealogySearchHit;
 
-// Each search waits until the test answers it, so the answers can come in any order.
 function setup() {
-  const waiting = new Map<string, (answer: GenealogySearchHit[] | Error) => void>();
-  const find = vi.fn(
-    (term: string) =>
-      new Promise<GenealogySearchHit[]>((resolve, reject) =>
-        waiting.set(term, (answer) => (answer instanceof Error ? reject(answer) : resolve(answer))),
-      ),
-  );
+  const { find, answer } = heldSearches<GenealogySearchHit>();
   const hook = renderHook(() => useAnimalSearch(find));
   const type = (text: string) =>
     act(() => {
       hook.result.current.change(text);
       vi.advanceTimersByTime(300);
     });
-  const answer = (term: string, found: GenealogySearchHit[] | Error) =>
-    act(async () => waiting.get(term)!(found));
   const codes = () => hook.result.current.hits.map((h) => h.code);
   return { hook, find, type, answer, codes };
 }

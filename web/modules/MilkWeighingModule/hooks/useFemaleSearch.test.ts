@@ -1,5 +1,6 @@
 import { act, renderHook } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { describe, expect, it } from 'vitest';
+import { heldSearches } from '@/core/testing/heldSearches';
 import type { GenealogySearchHit } from '@/modules/GenealogyModule';
 import { useFemaleSearch } from './useFemaleSearch';
 
@@ -13,18 +14,9 @@ const hit = (code: string, sex: string): GenealogySearchHit =>
     animal_type: 'vacuno',
   }) as GenealogySearchHit;
 
-// Each search waits until the test answers it, so the answers can come in any order.
 function setup() {
-  const waiting = new Map<string, (hits: GenealogySearchHit[] | Error) => void>();
-  const find = vi.fn(
-    (term: string) =>
-      new Promise<GenealogySearchHit[]>((resolve, reject) =>
-        waiting.set(term, (answer) => (answer instanceof Error ? reject(answer) : resolve(answer))),
-      ),
-  );
+  const { find, answer } = heldSearches<GenealogySearchHit>();
   const hook = renderHook(() => useFemaleSearch(find));
-  const answer = (term: string, hits: GenealogySearchHit[] | Error) =>
-    act(async () => waiting.get(term)!(hits));
   return { hook, find, answer };
 }
 
