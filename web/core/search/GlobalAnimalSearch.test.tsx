@@ -121,4 +121,23 @@ describe('GlobalAnimalSearch', () => {
     expect(searches.all).toHaveBeenCalledWith('mora', 15);
     expect(screen.getByText('Dos')).toBeTruthy();
   });
+
+  it('keeps every farm’s results when the farm’s search answers after the switch', async () => {
+    farms.value.haciendas = [
+      { id: 'h1', nombre: 'Uno' },
+      { id: 'h2', nombre: 'Dos' },
+    ];
+    let answerFarm: (found: AnimalWithHacienda[]) => void = () => {};
+    searches.farm.mockReturnValue(new Promise((resolve) => (answerFarm = resolve)));
+    renderSearch();
+    fireEvent.keyDown(window, { key: 'k', ctrlKey: true });
+    await type('mora');
+    await act(async () => {
+      fireEvent.keyDown(screen.getByPlaceholderText(/Buscar por codigo/), { key: 'Tab' });
+    });
+    expect(screen.getByText('Dos')).toBeTruthy();
+    await act(async () => answerFarm([{ ...cow, id: 'a2', code: 'UNO-1', hacienda_id: 'h1' }]));
+    expect(screen.queryByText('UNO-1')).toBeNull();
+    expect(screen.getByText('Dos')).toBeTruthy();
+  });
 });

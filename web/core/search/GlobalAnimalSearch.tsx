@@ -4,6 +4,7 @@ import { Z_LAYERS } from '@/ui/notices';
 import { searchAnimals, searchAnimalsAllFarms } from '../animals/animalService';
 import type { AnimalWithHacienda } from '../animals/animalTypes';
 import { useAnimalFicha } from '../ficha/animalFichaContext';
+import { useLatestOnly } from '../latestOnly';
 import { useHacienda } from '../hacienda/useHacienda';
 import { animalStatusLabel } from './animalStatusLabels';
 import { matchReason } from './matchReason';
@@ -33,6 +34,7 @@ export function GlobalAnimalSearch({ isOpen = false, onClose }: GlobalAnimalSear
   const input = useRef<HTMLInputElement>(null);
   const timer = useRef<number | null>(null);
   const scopeRef = useRef<Scope>('farm');
+  const searches = useLatestOnly();
   const open = isOpen || ownOpen;
 
   const farmNames = useMemo(() => {
@@ -48,8 +50,11 @@ export function GlobalAnimalSearch({ isOpen = false, onClose }: GlobalAnimalSear
 
   const runSearch = useCallback(
     async (query: string, inScope: Scope) => {
+      // Typing and a scope switch can leave two searches in flight; the older must not answer.
+      const isLatest = searches.begin();
       if (!query.trim()) {
         setResults([]);
+        setSearching(false);
         return;
       }
       setSearching(true);
@@ -61,15 +66,16 @@ export function GlobalAnimalSearch({ isOpen = false, onClose }: GlobalAnimalSear
                 ...animal,
                 hacienda_nombre: animal.hacienda_id ? farmNames.get(animal.hacienda_id) : undefined,
               }));
+        if (!isLatest()) return;
         setResults(found as AnimalWithHacienda[]);
         setHighlight(0);
       } catch {
-        setResults([]);
+        if (isLatest()) setResults([]);
       } finally {
-        setSearching(false);
+        if (isLatest()) setSearching(false);
       }
     },
-    [farmNames],
+    [farmNames, searches],
   );
 
   useEffect(() => {
@@ -90,12 +96,14 @@ export function GlobalAnimalSearch({ isOpen = false, onClose }: GlobalAnimalSear
   // Every opening starts empty, with the focus in the input.
   useEffect(() => {
     if (!open) return;
+    searches.drop();
     setText('');
     setResults([]);
+    setSearching(false);
     setHighlight(0);
     const focus = window.setTimeout(() => input.current?.focus(), FOCUS_DELAY_MS);
     return () => window.clearTimeout(focus);
-  }, [open]);
+  }, [open, searches]);
 
   useEffect(
     () => () => {
