@@ -1,8 +1,8 @@
 // Baseline for bench/startup.mjs: a bare WebKitGTK window with one message handler and nothing
 // else. Its page reports when its scripts had run (the start of DOMContentLoaded, the point the
 // window's figure is taken at too) and the median round trip of an empty message answered by
-// evaluate_javascript (median of batch means: the page's clock is coarse), then the program
-// prints that JSON line and ends.
+// evaluate_javascript (median of batch means: the page's clock is coarse), timed after a quiet
+// spell, then the program prints that JSON line and ends.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -24,7 +24,22 @@ async function roundTrip() {
   const nav = performance.getEntriesByType('navigation')[0];
   const first = nav ? performance.timeOrigin + nav.domContentLoadedEventStart
                     : performance.timing.domContentLoadedEventStart;
-  for (let i = 0; i < 20; i++) await roundTrip();
+  // The same quiet spell and warm-up as bench/startup.mjs gives the window's page.
+  await new Promise((resolve) => {
+    const channel = new MessageChannel();
+    const start = performance.now();
+    let last = start;
+    let quietSince = start;
+    channel.port1.onmessage = () => {
+      const now = performance.now();
+      if (now - last > 20) quietSince = now;
+      last = now;
+      if (now - quietSince >= 300 || now - start > 5000) resolve();
+      else channel.port2.postMessage(0);
+    };
+    channel.port2.postMessage(0);
+  });
+  for (let i = 0; i < 200; i++) await roundTrip();
   for (let batch = 0; batch < 15; batch++) {
     const t = performance.now();
     for (let i = 0; i < 50; i++) await roundTrip();

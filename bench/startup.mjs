@@ -1,6 +1,8 @@
 // Prints the desktop window's start-up and IPC figures beside a bare web view measured in the
 // same run, one round of each after the other; each figure is the median of the rounds and its
-// ratio the median of the rounds' ratios. Both sides are timed from the process's start to the
+// ratio that median over the bare view's. A round is a new process on each side, and the round trip
+// varies more between processes than within one, so the rounds are many and the ratio is taken of
+// the medians rather than round by round. Both sides are timed from the process's start to the
 // start of DOMContentLoaded (the page's scripts have run). Needs a build with the test seams (its
 // control server); `scripts/bench` builds one without sanitizers and runs this.
 //   CORRALIX_BUILD_DIR=build/bench node bench/startup.mjs
@@ -8,8 +10,27 @@ import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { launch, startXvfb } from "../tests/desktop/host.mjs";
 
-const runs = Number(process.env.BENCH_RUNS || 5);
+const runs = Number(process.env.BENCH_RUNS || 11);
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+
+// The work a page goes on with after its first script (its first render, its parts loaded later)
+// belongs to the start-up figure, not to the round trip: both pages time their calls only after a
+// quiet spell, 300 ms in which no task held the page for over 20 ms (5 s at most), and both warm
+// up with the same number of calls. bare_webview.cpp's page does the same.
+const SETTLE = `await new Promise((resolve) => {
+  const channel = new MessageChannel();
+  const start = performance.now();
+  let last = start;
+  let quietSince = start;
+  channel.port1.onmessage = () => {
+    const now = performance.now();
+    if (now - last > 20) quietSince = now;
+    last = now;
+    if (now - quietSince >= 300 || now - start > 5000) resolve();
+    else channel.port2.postMessage(0);
+  };
+  channel.port2.postMessage(0);
+});`;
 
 async function bare() {
   const xvfb = await startXvfb();
@@ -47,8 +68,9 @@ async function corralix() {
       return performance.timeOrigin + nav.domContentLoadedEventStart;
     `);
     const roundTripMs = await host.eval(`
+      ${SETTLE}
       const ipc = window.__CORRALIX_IPC__;
-      for (let i = 0; i < 20; i++) await ipc.invoke('plugin:app|version', {});
+      for (let i = 0; i < 200; i++) await ipc.invoke('plugin:app|version', {});
       const times = [];
       // The page's clock is coarse: the median of the means of batches of 50.
       for (let batch = 0; batch < 15; batch++) {
@@ -73,7 +95,7 @@ for (let i = 0; i < runs; i++) {
 }
 const row = (name, pick, unit, aim) => {
   const value = median(ours.map(pick));
-  const ratio = median(ours.map((r, i) => pick(r) / pick(base[i])));
+  const ratio = value / median(base.map(pick));
   const digits = value < 10 ? 3 : 1;
   console.log(
     `${name}: ${value.toFixed(digits)} ${unit} ratio ${ratio.toFixed(2)} (aim ${aim})`,

@@ -10,7 +10,9 @@ namespace {
 // policy does not admit it) the same message is sent over the message channel, and so is every
 // later one. The host ignores a callback id it has already taken, so nothing runs twice. The
 // channel answers each message itself: "1" or "0" (success or error) and the value's JSON text,
-// or nothing when the command was taken by the HTTP attempt and answers that way.
+// or nothing when the command was taken by the HTTP attempt and answers that way. Once the channel
+// is in use a command's promise is settled by that answer directly: only commands that went by
+// HTTP first keep callbacks for an answer that may come back as a script.
 constexpr const char* kIpc = R"JS((function () {
   if (window.__CORRALIX_IPC__) return;
   const KEY = __KEY__;
@@ -19,13 +21,17 @@ constexpr const char* kIpc = R"JS((function () {
   let useChannel = false;
   let warned = false;
 
-  function transformCallback(fn, once) {
-    const ids = new Uint32Array(1);
+  const ids = new Uint32Array(1);
+  function freshId() {
     let id;
     do {
       crypto.getRandomValues(ids);
       id = ids[0];
     } while (id === 0 || callbacks.has(id));
+    return id;
+  }
+  function transformCallback(fn, once) {
+    const id = freshId();
     callbacks.set(id, (value) => {
       if (once) callbacks.delete(id);
       if (fn) fn(value);
@@ -65,7 +71,33 @@ constexpr const char* kIpc = R"JS((function () {
         overChannel(text, message);
       });
   }
+  function invokeOverChannel(cmd, args, options) {
+    let text;
+    try {
+      const callback = freshId();
+      let error;
+      do error = freshId(); while (error === callback);
+      text = JSON.stringify({ cmd: String(cmd), callback, error,
+                              payload: args === undefined ? {} : args,
+                              options: options || {}, key: KEY });
+    } catch (e) {
+      // Arguments that cannot be sent fail the call, not the caller's statement.
+      return Promise.reject(e);
+    }
+    return window.webkit.messageHandlers.corralixIpc.postMessage(text).then(
+      (reply) => {
+        if (typeof reply !== 'string' || reply === '') throw 'IPC: the host gave no answer';
+        const value = JSON.parse(reply.slice(1));
+        if (reply.charCodeAt(0) === 49) return value;
+        throw value;
+      },
+      (e) => {
+        throw String((e && e.message) || e);
+      },
+    );
+  }
   function invoke(cmd, args, options) {
+    if (useChannel) return invokeOverChannel(cmd, args, options);
     return new Promise((resolve, reject) => {
       const callback = transformCallback((value) => {
         callbacks.delete(error);

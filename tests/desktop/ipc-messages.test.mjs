@@ -16,6 +16,8 @@ test("unreadable and too deeply nested messages get an error answer and the wind
     return {
       // A lone surrogate: the page writes it as an escape that no UTF-8 reader can take.
       surrogate: await settle(ipc.invoke('plugin:app|version', { text: '\\ud800' })),
+      // Arguments the page cannot write as JSON fail the call's promise, not the statement.
+      unsendable: await settle(ipc.invoke('plugin:app|version', { n: 1n })),
       notJson: await post('{"cmd":'),
       deepRaw: await post('{"cmd":"plugin:app|version","callback":1,"error":2,"payload":' + deep + '}'),
       after: await ipc.invoke('plugin:app|version', {}),
@@ -25,6 +27,7 @@ test("unreadable and too deeply nested messages get an error answer and the wind
     found.surrogate.error,
     /^invalid IPC message: parse error at line 1, column \d+: .*surrogate/,
   );
+  assert.match(found.unsendable.error, /BigInt/);
   assert.match(
     found.notJson,
     /^0"invalid IPC message: parse error at line 1, column 8/,
