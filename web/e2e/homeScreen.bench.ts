@@ -121,6 +121,11 @@ it('prints the time from "/" to ready cards on a farm of 20,000 animals beside a
   const { client, userId } = account;
   const farm = (await must(client.rpc('create_hacienda_with_check', { p_nombre: 'Grande' }))) as string;
   seedAsUser(userId, `select public.conf_situation_seed('${farm}', ${HERD}, 50000, 50000, 1000);`);
+  // Fresh planner statistics, as the database's own analyze gives them within a minute or so:
+  // whether that had run yet decided the plans the screen's reads got, not the screen.
+  execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', cloud.db!, '-c', 'analyze'], {
+    encoding: 'utf8',
+  });
 
   // The baseline: the dashboard's large lists, each read in one plain request, all at once.
   const from30 = new Date(Date.now() - 30 * 86_400_000).toISOString().slice(0, 10);
