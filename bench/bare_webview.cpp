@@ -1,12 +1,13 @@
 // Baseline for bench/startup.mjs: a bare WebKitGTK window with one message handler and nothing
 // else. Its page reports when its scripts had run (the start of DOMContentLoaded, the point the
 // window's figure is taken at too) and the median round trip of an empty message answered by
-// evaluate_javascript (median of batch means: the page's clock is coarse), timed after a quiet
-// spell, then the program prints that JSON line and ends.
+// evaluate_javascript (median of batch means: the page's clock is coarse), timed after the quiet
+// spell whose script the first argument gives, then the program prints that JSON line and ends.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -24,21 +25,8 @@ async function roundTrip() {
   const nav = performance.getEntriesByType('navigation')[0];
   const first = nav ? performance.timeOrigin + nav.domContentLoadedEventStart
                     : performance.timing.domContentLoadedEventStart;
-  // The same quiet spell and warm-up as bench/startup.mjs gives the window's page.
-  await new Promise((resolve) => {
-    const channel = new MessageChannel();
-    const start = performance.now();
-    let last = start;
-    let quietSince = start;
-    channel.port1.onmessage = () => {
-      const now = performance.now();
-      if (now - last > 20) quietSince = now;
-      last = now;
-      if (now - quietSince >= 300 || now - start > 5000) resolve();
-      else channel.port2.postMessage(0);
-    };
-    channel.port2.postMessage(0);
-  });
+  // The quiet spell bench/startup.mjs hands over (the one its window's page waits for).
+  /*SETTLE*/
   for (let i = 0; i < 200; i++) await roundTrip();
   for (let batch = 0; batch < 15; batch++) {
     const t = performance.now();
@@ -77,7 +65,9 @@ int main(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler(content, "bench");
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
-  webkit_web_view_load_html(view, kPage, "http://localhost/");
+  std::string page = kPage;
+  if (argc > 1) page.replace(page.find("/*SETTLE*/"), 10, argv[1]);
+  webkit_web_view_load_html(view, page.c_str(), "http://localhost/");
   gtk_main();
   return 0;
 }

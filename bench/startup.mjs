@@ -16,7 +16,7 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 // The work a page goes on with after its first script (its first render, its parts loaded later)
 // belongs to the start-up figure, not to the round trip: both pages time their calls only after a
 // quiet spell, 300 ms in which no task held the page for over 20 ms (5 s at most), and both warm
-// up with the same number of calls. bare_webview.cpp's page does the same.
+// up with the same number of calls. bare_webview's page is given the same script.
 const SETTLE = `await new Promise((resolve) => {
   const channel = new MessageChannel();
   const start = performance.now();
@@ -37,7 +37,7 @@ async function bare() {
   const started = Date.now();
   const child = spawn(
     join(process.env.CORRALIX_BUILD_DIR, "bench", "bare_webview"),
-    [],
+    [SETTLE],
     {
       env: {
         ...process.env,
