@@ -42,13 +42,21 @@ constexpr const char* kIpc = R"JS((function () {
     const fn = callbacks.get(id);
     if (fn) fn(value);
   }
+  function messageOf(cmd, args, options, callback, error) {
+    return { cmd: String(cmd), callback, error, payload: args === undefined ? {} : args,
+             options: options || {}, key: KEY };
+  }
+  const postOverChannel = (text) => window.webkit.messageHandlers.corralixIpc.postMessage(text);
+  const answered = (reply) => typeof reply === 'string' && reply !== '';
+  const succeeded = (reply) => reply.charCodeAt(0) === 49;
+  const valueOf = (reply) => JSON.parse(reply.slice(1));
+  const channelFailure = (e) => String((e && e.message) || e);
   function overChannel(text, message) {
-    window.webkit.messageHandlers.corralixIpc.postMessage(text).then(
+    postOverChannel(text).then(
       (reply) => {
-        if (typeof reply !== 'string' || reply === '') return;
-        run(reply.charCodeAt(0) === 49 ? message.callback : message.error, JSON.parse(reply.slice(1)));
+        if (answered(reply)) run(succeeded(reply) ? message.callback : message.error, valueOf(reply));
       },
-      (e) => run(message.error, String((e && e.message) || e)),
+      (e) => run(message.error, channelFailure(e)),
     );
   }
   function send(message) {
@@ -77,22 +85,19 @@ constexpr const char* kIpc = R"JS((function () {
       const callback = freshId();
       let error;
       do error = freshId(); while (error === callback);
-      text = JSON.stringify({ cmd: String(cmd), callback, error,
-                              payload: args === undefined ? {} : args,
-                              options: options || {}, key: KEY });
+      text = JSON.stringify(messageOf(cmd, args, options, callback, error));
     } catch (e) {
       // Arguments that cannot be sent fail the call, not the caller's statement.
       return Promise.reject(e);
     }
-    return window.webkit.messageHandlers.corralixIpc.postMessage(text).then(
+    return postOverChannel(text).then(
       (reply) => {
-        if (typeof reply !== 'string' || reply === '') throw 'IPC: the host gave no answer';
-        const value = JSON.parse(reply.slice(1));
-        if (reply.charCodeAt(0) === 49) return value;
-        throw value;
+        if (!answered(reply)) throw 'IPC: the host gave no answer';
+        if (succeeded(reply)) return valueOf(reply);
+        throw valueOf(reply);
       },
       (e) => {
-        throw String((e && e.message) || e);
+        throw channelFailure(e);
       },
     );
   }
@@ -107,8 +112,7 @@ constexpr const char* kIpc = R"JS((function () {
         callbacks.delete(callback);
         reject(value);
       }, true);
-      send({ cmd: String(cmd), callback, error, payload: args === undefined ? {} : args,
-             options: options || {}, key: KEY });
+      send(messageOf(cmd, args, options, callback, error));
     });
   }
 

@@ -29,19 +29,22 @@ const must = async <T>(request: PromiseLike<{ data: T; error: unknown }>): Promi
   return data;
 };
 
-// Seeds in the database as the user, past the gateway's statement time limit.
+// Runs statements in the database directly, past the gateway's statement time limit.
+const psql = (input: string) =>
+  execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', cloud!.db!], { input, encoding: 'utf8' });
+
+// Seeds in the database as the user.
 function seedAsUser(userId: string, statement: string) {
   const claims = JSON.stringify({ sub: userId, role: 'authenticated' });
-  execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', cloud!.db!], {
-    input: [
+  psql(
+    [
       'begin;',
       'set local role authenticated;',
       `select set_config('request.jwt.claims', '${claims}', true);`,
       statement,
       'commit;',
     ].join('\n'),
-    encoding: 'utf8',
-  });
+  );
 }
 
 async function timed(run: () => Promise<unknown>): Promise<number> {
@@ -123,9 +126,7 @@ it('prints the time from "/" to ready cards on a farm of 20,000 animals beside a
   seedAsUser(userId, `select public.conf_situation_seed('${farm}', ${HERD}, 50000, 50000, 1000);`);
   // Fresh planner statistics, as the database's own analyze gives them within a minute or so:
   // whether that had run yet decided the plans the screen's reads got, not the screen.
-  execFileSync('psql', ['-X', '-q', '-v', 'ON_ERROR_STOP=1', cloud.db!, '-c', 'analyze'], {
-    encoding: 'utf8',
-  });
+  psql('analyze;');
 
   // The baseline: the dashboard's large lists, each read in one plain request, all at once.
   const from30 = new Date(Date.now() - 30 * 86_400_000).toISOString().slice(0, 10);
