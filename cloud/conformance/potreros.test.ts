@@ -309,6 +309,35 @@ describe.skipIf(!cloudBinary())(
       ]);
     });
 
+    it("stores an edited move beside unchanged ones, and refuses a move of another farm", async () => {
+      const doc = (await loaded()).data;
+      expect(doc.historial.length).toBeGreaterThan(1);
+      const [edited, ...kept] = doc.historial;
+      await save({
+        ...doc,
+        historial: [{ ...edited, lote: "Vacas secas", diasEnPotrero: 9 }, ...kept],
+      });
+      const back = (await loaded()).data.historial;
+      expect(back.find((h) => h.id === edited.id)).toMatchObject({
+        lote: "Vacas secas",
+        diasEnPotrero: 9,
+      });
+      expect(back.filter((h) => h.id !== edited.id)).toEqual(
+        doc.historial.filter((h) => h.id !== edited.id),
+      );
+
+      // The same entry, unchanged, sent as the other farm's: neither farm changes.
+      const before = await stored(farmA);
+      const inB = await stored(farmB);
+      as(ana, farmB);
+      const other = (await loaded()).data;
+      await expect(
+        save({ ...other, historial: [...other.historial, back[0]] }),
+      ).rejects.toMatchObject({ code: "42501" });
+      expect(await stored(farmB)).toEqual(inB);
+      expect(await stored(farmA)).toEqual(before);
+    });
+
     it("gives the empty document when one read fails, and then refuses to save it", async () => {
       const before = await stored(farmA);
       const real = ana.client;
