@@ -13,11 +13,13 @@ std::string header(const HttpRequest& request, const std::string& name) {
   return it == request.headers.end() ? std::string() : it->second;
 }
 
-std::string trim(std::string_view s) {
+std::string_view trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
+  return s;
 }
+
+std::string trim(std::string_view s) { return std::string(trimmed(s)); }
 
 std::vector<std::string> split(std::string_view s, char sep) {
   std::vector<std::string> parts;
@@ -200,7 +202,8 @@ ApiRequest read_api_request(const HttpRequest& request) {
       throw ApiException{errors::unsupported_media_type(base)};
     }
     api.body = request.body;
-    if (is_call && trim(api.body).empty()) api.body = "{}";
+    // Looked at in place: a body can be megabytes.
+    if (is_call && trimmed(api.body).empty()) api.body = "{}";
     api.payload = read_payload_shape(api.body);
   }
   return api;
