@@ -12,6 +12,8 @@ import { confirmedAccount } from './farm-harness/buildHarness';
 
 const ENTITIES = 50_000;
 const ROUNDS = 5;
+// A save and a load take a tenth of a second each and vary more than the reads: more rounds.
+const SAVE_ROUNDS = 11;
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 /** A drawing of fence lines, polylines and wells, written here. */
@@ -145,7 +147,7 @@ it.skipIf(!cloudBinary())('saves 200 pastures, 1,000 moves and 200 notes', async
     ).then((results) => ({ error: results.find((r) => r.error)?.error ?? null }));
   const saves: number[] = [];
   const loads: number[] = [];
-  for (let round = 0; round < ROUNDS; round++) {
+  for (let round = 0; round < SAVE_ROUNDS; round++) {
     saves.push(
       await time(() => db.rpc('save_potrero_document', { p_hacienda_id: farm, p_document: document })),
     );
