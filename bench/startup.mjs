@@ -10,7 +10,7 @@ import { spawn } from "node:child_process";
 import { join } from "node:path";
 import { launch, startXvfb } from "../tests/desktop/host.mjs";
 
-const runs = Number(process.env.BENCH_RUNS || 11);
+const runs = Number(process.env.BENCH_RUNS || 21);
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
 // The work a page goes on with after its first script (its first render, its parts loaded later)
