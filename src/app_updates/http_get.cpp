@@ -1,21 +1,15 @@
 #include "app_updates/http_get.hpp"
 
-#include <curl/curl.h>
-
 #include <cctype>
 #include <charconv>
 #include <memory>
-#include <mutex>
 #include <string_view>
+
+#include "commands/network/curl_library.hpp"
 
 namespace corralix::app_updates {
 
 namespace {
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -37,6 +31,7 @@ bool starts_with_nocase(std::string_view s, std::string_view prefix) {
 struct Transfer {
   const HttpGet* request = nullptr;
   const OnChunk* on_chunk = nullptr;
+  const network::CurlLibrary* lib = nullptr;
   CURL* curl = nullptr;
   std::string status_line;  // of the last answer seen (redirects send several)
   long status = 0;
@@ -78,7 +73,7 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   std::size_t n = size * count;
   if (t.received == 0) {
-    curl_easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &t.status);
+    t.lib->easy_getinfo(t.curl, CURLINFO_RESPONSE_CODE, &t.status);
     if (!status_ok(t.status)) {
       t.failure = t.request->status_error_prefix + status_text(t);
       return CURL_WRITEFUNC_ERROR;
@@ -106,47 +101,50 @@ bool scheme_allowed(std::string_view url, bool allow_http) {
 }
 
 std::string http_get(const HttpGet& request, const OnChunk& on_chunk) {
-  init_curl_once();
   if (!scheme_allowed(request.url, request.allow_http)) {
     return "The address does not use https: " + request.url;
   }
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  std::string why;
+  const network::CurlLibrary* lib = network::curl_library(&why);
+  if (!lib) return "The HTTP client could not start (" + why + ")";
+  std::unique_ptr<CURL, decltype(lib->easy_cleanup)> curl(lib->easy_init(), lib->easy_cleanup);
   if (!curl) return "The HTTP client could not start";
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-      curl_slist_append(nullptr, ("Accept: " + request.accept).c_str()), curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(lib->slist_free_all)> headers(
+      lib->slist_append(nullptr, ("Accept: " + request.accept).c_str()), lib->slist_free_all);
 
   Transfer t;
   t.request = &request;
   t.on_chunk = &on_chunk;
+  t.lib = lib;
   t.curl = curl.get();
   char error_buffer[CURL_ERROR_SIZE] = {};
   const char* schemes = request.allow_http ? "http,https" : "https";
 
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, schemes);
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, schemes);
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, request.stall_seconds);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, request.total_timeout_seconds);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_buffer);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+  lib->easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  lib->easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  lib->easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
+  lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, schemes);
+  lib->easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, schemes);
+  lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  lib->easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT, 30L);
+  lib->easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  lib->easy_setopt(c, CURLOPT_LOW_SPEED_TIME, request.stall_seconds);
+  lib->easy_setopt(c, CURLOPT_TIMEOUT, request.total_timeout_seconds);
+  lib->easy_setopt(c, CURLOPT_ERRORBUFFER, error_buffer);
+  lib->easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+  lib->easy_setopt(c, CURLOPT_HEADERDATA, &t);
+  lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  lib->easy_setopt(c, CURLOPT_WRITEDATA, &t);
 
-  CURLcode code = curl_easy_perform(c);
+  CURLcode code = lib->easy_perform(c);
   if (!t.failure.empty()) return t.failure;
   if (code != CURLE_OK) {
-    return error_buffer[0] != '\0' ? std::string(error_buffer) : curl_easy_strerror(code);
+    return error_buffer[0] != '\0' ? std::string(error_buffer) : lib->easy_strerror(code);
   }
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.status);
+  lib->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &t.status);
   if (!status_ok(t.status)) return request.status_error_prefix + status_text(t);
   return {};
 }

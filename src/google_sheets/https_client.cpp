@@ -1,8 +1,8 @@
 #include "google_sheets/https_client.hpp"
 
-#include <curl/curl.h>
-
 #include <memory>
+
+#include "commands/network/curl_library.hpp"
 
 namespace corralix::google_sheets {
 
@@ -22,7 +22,13 @@ size_t collect(char* data, size_t size, size_t count, void* target) {
 
 HttpsResponse send_https(const HttpsRequest& request, const ServiceSettings& settings) {
   HttpsResponse response;
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  std::string why;
+  const network::CurlLibrary* lib = network::curl_library(&why);
+  if (!lib) {
+    response.transport_error = "the HTTP client could not be started (" + why + ")";
+    return response;
+  }
+  std::unique_ptr<CURL, decltype(lib->easy_cleanup)> curl(lib->easy_init(), lib->easy_cleanup);
   if (!curl) {
     response.transport_error = "the HTTP client could not be started";
     return response;
@@ -32,40 +38,40 @@ HttpsResponse send_https(const HttpsRequest& request, const ServiceSettings& set
   std::vector<std::string> all_headers = request.headers;
   all_headers.push_back("Expect:");  // no 100-continue round trip before large bodies
   for (const auto& header : all_headers) {
-    curl_slist* grown = curl_slist_append(header_list, header.c_str());
+    curl_slist* grown = lib->slist_append(header_list, header.c_str());
     if (grown == nullptr) break;
     header_list = grown;
   }
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(header_list,
-                                                                      curl_slist_free_all);
+  std::unique_ptr<curl_slist, decltype(lib->slist_free_all)> headers(header_list,
+                                                                     lib->slist_free_all);
 
-  curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, settings.connect_timeout_ms);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, settings.request_timeout_ms);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!settings.ca_file.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, settings.ca_file.c_str());
-  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  lib->easy_setopt(h, CURLOPT_URL, request.url.c_str());
+  lib->easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+  lib->easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, settings.connect_timeout_ms);
+  lib->easy_setopt(h, CURLOPT_TIMEOUT_MS, settings.request_timeout_ms);
+  lib->easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+  lib->easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!settings.ca_file.empty()) lib->easy_setopt(h, CURLOPT_CAINFO, settings.ca_file.c_str());
+  lib->easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   if (request.method != "GET") {
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    lib->easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+    lib->easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
+  lib->easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  lib->easy_setopt(h, CURLOPT_WRITEFUNCTION, collect);
+  lib->easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
 
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = lib->easy_perform(h);
   if (code != CURLE_OK) {
     // The library's fixed text only: the detailed buffer names hosts and ports, which the
     // writer's failure tests must not mistake for a status code.
-    response.transport_error = curl_easy_strerror(code);
+    response.transport_error = lib->easy_strerror(code);
     response.body.clear();
     return response;
   }
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
+  lib->easy_getinfo(h, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
 }
 
