@@ -2,7 +2,9 @@
 // The system's libcurl, loaded when the first request needs it rather than when the program
 // starts. The library and the dozen shared objects it needs (two TLS stacks, LDAP, SSH, RTMP,
 // Kerberos) held the window's start back by about 11 ms, for a client that only a few commands
-// use. Calls go through these pointers, typed from libcurl's own header.
+// use. Calls go through these pointers, typed from libcurl's own header. libcurl's header checks
+// the values given to easy_setopt only when it is called by name, so here a numeric option must
+// be given a long, as its documentation asks.
 
 #include <curl/curl.h>
 
