@@ -59,5 +59,8 @@ inline constexpr const char* kLocalScheme = "corralix";
 inline constexpr const char* kLocalOrigin = "corralix://localhost";
 inline constexpr const char* kIpcScheme = "ipc";
 inline constexpr const char* kIpcOrigin = "ipc://localhost";
+/// Begins every answer on the message channel (the page script tests for character 1), so the
+/// page tells the host's answers from the channel's own failures.
+inline constexpr const char* kAnswerMark = "\x01";
 
 }  // namespace corralix::shell

@@ -9,8 +9,10 @@ namespace {
 // Commands go first as an HTTP POST to the IPC origin; when that is refused (the page's own
 // policy does not admit it) the same message is sent over the message channel, and so is every
 // later one. The host ignores a callback id it has already taken, so nothing runs twice. The
-// channel answers each message itself: "1" or "0" (success or error) and the value's JSON text,
-// or nothing when the command was taken by the HTTP attempt and answers that way. Once the channel
+// channel answers each message itself, as the message of a rejected reply (a plain string, which
+// the channel carries faster than a value): character 1, then "1" or "0" (success or error) and
+// the value's JSON text, or nothing more when the command was taken by the HTTP attempt and
+// answers that way. A rejection without that mark is the channel's own failure. Once the channel
 // is in use a command's promise is settled by that answer directly: only commands that went by
 // HTTP first keep callbacks for an answer that may come back as a script.
 constexpr const char* kIpc = R"JS((function () {
@@ -46,17 +48,35 @@ constexpr const char* kIpc = R"JS((function () {
     return { cmd: String(cmd), callback, error, payload: args === undefined ? {} : args,
              options: options || {}, key: KEY };
   }
-  const postOverChannel = (text) => window.webkit.messageHandlers.corralixIpc.postMessage(text);
-  const answered = (reply) => typeof reply === 'string' && reply !== '';
-  const succeeded = (reply) => reply.charCodeAt(0) === 49;
-  const valueOf = (reply) => JSON.parse(reply.slice(1));
-  const channelFailure = (e) => String((e && e.message) || e);
+  // Looking the handler up goes through the engine on every access: look once.
+  let channel = null;
+  function postOverChannel(text) {
+    channel ??= window.webkit.messageHandlers.corralixIpc;
+    return channel.postMessage(text);
+  }
+  const NO_ANSWER = {};
+  // The host's answer as the reply's text ("1" or "0" and the JSON), NO_ANSWER when it has none;
+  // a failure of the channel itself throws its reason.
+  function answerOf(reply) {
+    const text = reply && reply.message;
+    if (typeof text !== 'string' || text.charCodeAt(0) !== 1) throw String(text || reply);
+    return text.length > 1 ? text.slice(1) : NO_ANSWER;
+  }
+  const succeeded = (answer) => answer.charCodeAt(0) === 49;
+  const valueOf = (answer) => JSON.parse(answer.slice(1));
   function overChannel(text, message) {
     postOverChannel(text).then(
+      () => run(message.error, 'IPC: the host answered out of turn'),
       (reply) => {
-        if (answered(reply)) run(succeeded(reply) ? message.callback : message.error, valueOf(reply));
+        let answer;
+        try {
+          answer = answerOf(reply);
+        } catch (e) {
+          return run(message.error, e);
+        }
+        if (answer === NO_ANSWER) return;
+        run(succeeded(answer) ? message.callback : message.error, valueOf(answer));
       },
-      (e) => run(message.error, channelFailure(e)),
     );
   }
   function send(message) {
@@ -91,13 +111,14 @@ constexpr const char* kIpc = R"JS((function () {
       return Promise.reject(e);
     }
     return postOverChannel(text).then(
-      (reply) => {
-        if (!answered(reply)) throw 'IPC: the host gave no answer';
-        if (succeeded(reply)) return valueOf(reply);
-        throw valueOf(reply);
+      () => {
+        throw 'IPC: the host answered out of turn';
       },
-      (e) => {
-        throw channelFailure(e);
+      (reply) => {
+        const answer = answerOf(reply);
+        if (answer === NO_ANSWER) throw 'IPC: the host gave no answer';
+        if (succeeded(answer)) return valueOf(answer);
+        throw valueOf(answer);
       },
     );
   }

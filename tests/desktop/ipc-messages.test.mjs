@@ -10,7 +10,11 @@ test("unreadable and too deeply nested messages get an error answer and the wind
   const found = await host.eval(`
     const ipc = window.__CORRALIX_IPC__;
     const settle = (p) => p.then((value) => ({ value }), (error) => ({ error: String(error) }));
-    const post = (text) => window.webkit.messageHandlers.corralixIpc.postMessage(text);
+    // The channel answers as the message of a rejected reply, after character 1.
+    const post = (text) =>
+      window.webkit.messageHandlers.corralixIpc
+        .postMessage(text)
+        .then(() => 'resolved', (error) => error.message);
     // The page's own JSON functions refuse such depth, so only a raw message can carry it.
     const deep = '['.repeat(100000) + ']'.repeat(100000);
     return {
@@ -30,11 +34,11 @@ test("unreadable and too deeply nested messages get an error answer and the wind
   assert.match(found.unsendable.error, /BigInt/);
   assert.match(
     found.notJson,
-    /^0"invalid IPC message: parse error at line 1, column 8/,
+    /^\u00010"invalid IPC message: parse error at line 1, column 8/,
   );
   assert.equal(
     found.deepRaw,
-    '0"invalid IPC message: nested deeper than 128 levels"',
+    '\u00010"invalid IPC message: nested deeper than 128 levels"',
   );
   assert.equal(found.after, "2.7.7");
   assert.equal((await host.window()).uri, "corralix://localhost/index.html");

@@ -300,16 +300,12 @@ class GtkBackend final : public Backend {
   // Holds the page's pending reply until the command answers; one that is never answered is
   // still released.
   struct PendingReply {
-    PendingReply(WebKitScriptMessageReply* r, JSCContext* c)
-        : reply(webkit_script_message_reply_ref(r)), context(JSC_CONTEXT(g_object_ref(c))) {}
+    explicit PendingReply(WebKitScriptMessageReply* r)
+        : reply(webkit_script_message_reply_ref(r)) {}
     PendingReply(const PendingReply&) = delete;
     PendingReply& operator=(const PendingReply&) = delete;
     WebKitScriptMessageReply* reply;
-    JSCContext* context;
-    ~PendingReply() {
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
-    }
+    ~PendingReply() { webkit_script_message_reply_unref(reply); }
   };
 
   static gboolean on_message(WebKitUserContentManager* content, JSCValue* value,
@@ -317,13 +313,15 @@ class GtkBackend final : public Backend {
     auto* b = static_cast<GtkBackend*>(self);
     for (const auto& [label, parts] : b->windows_) {
       if (parts.content != content) continue;
-      auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-      // The page's script reads "1" or "0" (success or error) and the JSON text after it.
+      auto pending = std::make_shared<PendingReply>(reply);
+      // Every answer goes back through the reply's error path, which carries a plain string;
+      // the value path first builds a script value here and serialises it, which costs a
+      // round trip about a tenth more. The page's script reads the mark, "1" or "0" (success
+      // or error) and the JSON text after it.
       ChannelAnswer answer = [pending](bool ok, const std::string& json) {
-        const std::string text = json.empty() ? std::string() : (ok ? "1" : "0") + json;
-        JSCValue* reply_value = jsc_value_new_string(pending->context, text.c_str());
-        webkit_script_message_reply_return_value(pending->reply, reply_value);
-        g_object_unref(reply_value);
+        std::string text = kAnswerMark;
+        if (!json.empty()) text.append(ok ? "1" : "0").append(json);
+        webkit_script_message_reply_return_error_message(pending->reply, text.c_str());
       };
       if (!jsc_value_is_string(value)) {
         answer(false, "\"invalid IPC message: expected a text\"");
