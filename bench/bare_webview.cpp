@@ -1,8 +1,11 @@
 // Baseline for bench/startup.mjs: a bare WebKitGTK window with one message handler and nothing
 // else. Its page reports when its scripts had run (the start of DOMContentLoaded, the point the
-// window's figure is taken at too) and the median round trip of an empty message answered by
-// evaluate_javascript (median of batch means: the page's clock is coarse), timed after the quiet
-// spell whose script the first argument gives, then the program prints that JSON line and ends.
+// window's figure is taken at too) and the mean round trip of an empty message, timed after the
+// quiet spell whose script the first argument gives, then the program prints that JSON line and
+// ends. The message is answered by
+// evaluate_javascript of one unchanging script, which carries nothing back; with the second
+// argument "value", by the handler's reply instead, through its error path, the quickest way the
+// web view has to carry a value back to the message's sender.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -13,10 +16,11 @@ namespace {
 
 constexpr const char* kPage = R"HTML(<!doctype html><html><body><script>
 const loaded = new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve));
-const times = [];
 let pending = null;
 window.__pong = () => { const r = pending; pending = null; r(); };
+const VALUE = /*VALUE*/false;
 async function roundTrip() {
+  if (VALUE) return window.webkit.messageHandlers.bench.postMessage('ping').then(() => '', (e) => e.message);
   return new Promise((resolve) => { pending = resolve; window.webkit.messageHandlers.bench.postMessage('ping'); });
 }
 (async () => {
@@ -28,15 +32,20 @@ async function roundTrip() {
   // The quiet spell bench/startup.mjs hands over (the one its window's page waits for).
   /*SETTLE*/
   for (let i = 0; i < 200; i++) await roundTrip();
-  for (let batch = 0; batch < 15; batch++) {
-    const t = performance.now();
-    for (let i = 0; i < 50; i++) await roundTrip();
-    times.push((performance.now() - t) / 50);
-  }
-  times.sort((a, b) => a - b);
-  window.webkit.messageHandlers.bench.postMessage(JSON.stringify({ firstScriptEpochMs: first, medianRoundTripMs: times[times.length >> 1] }));
+  // The page's clock ticks in whole milliseconds: one mean over all 750 calls.
+  const t = performance.now();
+  for (let i = 0; i < 750; i++) await roundTrip();
+  const mean = (performance.now() - t) / 750;
+  window.webkit.messageHandlers.bench.postMessage(JSON.stringify({ firstScriptEpochMs: first, meanRoundTripMs: mean }));
 })();
 </script></body></html>)HTML";
+
+// The last message is the page's report: print it and end.
+void report(const char* text) {
+  std::printf("%s\n", text);
+  std::fflush(stdout);
+  gtk_main_quit();
+}
 
 void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer view) {
   JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -45,11 +54,20 @@ void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpoin
     webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(view), "window.__pong()", -1, nullptr,
                                         nullptr, nullptr, nullptr, nullptr);
   } else {
-    std::printf("%s\n", text);
-    std::fflush(stdout);
-    gtk_main_quit();
+    report(text);
   }
   g_free(text);
+}
+
+gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* value,
+                               WebKitScriptMessageReply* reply, gpointer) {
+  char* text = jsc_value_to_string(value);
+  if (g_strcmp0(text, "ping") == 0)
+    webkit_script_message_reply_return_error_message(reply, "1\"pong\"");
+  else
+    report(text);
+  g_free(text);
+  return TRUE;
 }
 
 }  // namespace
@@ -61,12 +79,21 @@ int main(int argc, char** argv) {
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   WebKitWebView* view =
       WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "user-content-manager", content, nullptr));
-  g_signal_connect(content, "script-message-received::bench", G_CALLBACK(on_message), view);
-  webkit_user_content_manager_register_script_message_handler(content, "bench");
+  const bool value = argc > 2 && g_strcmp0(argv[2], "value") == 0;
+  if (value) {
+    g_signal_connect(content, "script-message-with-reply-received::bench",
+                     G_CALLBACK(on_message_with_reply), view);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, "bench",
+                                                                           nullptr);
+  } else {
+    g_signal_connect(content, "script-message-received::bench", G_CALLBACK(on_message), view);
+    webkit_user_content_manager_register_script_message_handler(content, "bench");
+  }
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
   std::string page = kPage;
   if (argc > 1) page.replace(page.find("/*SETTLE*/"), 10, argv[1]);
+  if (value) page.replace(page.find("/*VALUE*/false"), 14, "true");
   webkit_web_view_load_html(view, page.c_str(), "http://localhost/");
   gtk_main();
   return 0;

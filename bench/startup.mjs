@@ -32,12 +32,13 @@ const SETTLE = `await new Promise((resolve) => {
   channel.port2.postMessage(0);
 });`;
 
-async function bare() {
+/** One round of the bare view; `answer` "value" has it answer through the reply's error path. */
+async function bare(answer = "script") {
   const xvfb = await startXvfb();
   const started = Date.now();
   const child = spawn(
     join(process.env.CORRALIX_BUILD_DIR, "bench", "bare_webview"),
-    [SETTLE],
+    [SETTLE, answer],
     {
       env: {
         ...process.env,
@@ -54,7 +55,7 @@ async function bare() {
   const r = JSON.parse(out.trim().split("\n").pop());
   return {
     firstScriptMs: r.firstScriptEpochMs - started,
-    roundTripMs: r.medianRoundTripMs,
+    roundTripMs: r.meanRoundTripMs,
   };
 }
 
@@ -71,15 +72,10 @@ async function corralix() {
       ${SETTLE}
       const ipc = window.__CORRALIX_IPC__;
       for (let i = 0; i < 200; i++) await ipc.invoke('plugin:app|version', {});
-      const times = [];
-      // The page's clock is coarse: the median of the means of batches of 50.
-      for (let batch = 0; batch < 15; batch++) {
-        const t = performance.now();
-        for (let i = 0; i < 50; i++) await ipc.invoke('plugin:app|version', {});
-        times.push((performance.now() - t) / 50);
-      }
-      times.sort((a, b) => a - b);
-      return times[times.length >> 1];
+      // The page's clock ticks in whole milliseconds: one mean over all 750 calls.
+      const t = performance.now();
+      for (let i = 0; i < 750; i++) await ipc.invoke('plugin:app|version', {});
+      return (performance.now() - t) / 750;
     `);
     return { firstScriptMs: firstScriptEpoch - host.started, roundTripMs };
   } finally {
@@ -89,19 +85,21 @@ async function corralix() {
 
 const ours = [];
 const base = [];
+const valueBase = [];
 for (let i = 0; i < runs; i++) {
   base.push(await bare());
+  valueBase.push(await bare("value"));
   ours.push(await corralix());
 }
-const row = (name, pick, unit, aim) => {
+const row = (name, pick, unit, aim, baseline = base) => {
   const value = median(ours.map(pick));
-  const ratio = value / median(base.map(pick));
-  const digits = value < 10 ? 3 : 1;
+  const ratio = value / median(baseline.map(pick));
+  const digits = value < 10 ? 4 : 1;
   console.log(
     `${name}: ${value.toFixed(digits)} ${unit} ratio ${ratio.toFixed(2)} (aim ${aim})`,
   );
   console.error(
-    `  ${name}: bare web view median ${median(base.map(pick)).toFixed(digits)} ${unit} (${runs} rounds)`,
+    `  ${name}: bare web view median ${median(baseline.map(pick)).toFixed(digits)} ${unit} (${runs} rounds)`,
   );
 };
 row(
@@ -115,4 +113,13 @@ row(
   (r) => r.roundTripMs,
   "ms",
   "<= 1.1",
+);
+// The bare view's answer above carries nothing back; this one carries a value, as every answer of
+// the window's channel does.
+row(
+  "IPC round trip of a trivial command, against a bare web view answering with a value",
+  (r) => r.roundTripMs,
+  "ms",
+  "-",
+  valueBase,
 );
