@@ -2,10 +2,9 @@
 // else. Its page reports when its scripts had run (the start of DOMContentLoaded, the point the
 // window's figure is taken at too) and the mean round trip of an empty message, timed after the
 // quiet spell whose script the first argument gives, then the program prints that JSON line and
-// ends. The message is answered by
-// evaluate_javascript of one unchanging script, which carries nothing back; with the second
-// argument "value", by the handler's reply instead, through its error path, the quickest way the
-// web view has to carry a value back to the message's sender.
+// ends. The message is answered by evaluate_javascript of one unchanging script, which carries
+// nothing back; with the second argument "value", by the handler's reply instead, through its
+// error path, the quickest way the web view has to carry a value back to the message's sender.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
