@@ -31,10 +31,16 @@ async function roundTrip() {
   // The quiet spell bench/startup.mjs hands over (the one its window's page waits for).
   /*SETTLE*/
   for (let i = 0; i < 200; i++) await roundTrip();
-  // The page's clock ticks in whole milliseconds: one mean over all 750 calls.
-  const t = performance.now();
-  for (let i = 0; i < 750; i++) await roundTrip();
-  const mean = (performance.now() - t) / 750;
+  // The same reckoning as the window's page: see bench/startup.mjs.
+  const spans = [];
+  for (let batch = 0; batch < 15; batch++) {
+    const t = performance.now();
+    for (let i = 0; i < 50; i++) await roundTrip();
+    spans.push(performance.now() - t);
+  }
+  const typical = [...spans].sort((a, b) => a - b)[7];
+  const kept = spans.filter((span) => span <= 2 * typical);
+  const mean = kept.reduce((sum, span) => sum + span, 0) / (kept.length * 50);
   window.webkit.messageHandlers.bench.postMessage(JSON.stringify({ firstScriptEpochMs: first, meanRoundTripMs: mean }));
 })();
 </script></body></html>)HTML";

@@ -72,10 +72,19 @@ async function corralix() {
       ${SETTLE}
       const ipc = window.__CORRALIX_IPC__;
       for (let i = 0; i < 200; i++) await ipc.invoke('plugin:app|version', {});
-      // The page's clock ticks in whole milliseconds: one mean over all 750 calls.
-      const t = performance.now();
-      for (let i = 0; i < 750; i++) await ipc.invoke('plugin:app|version', {});
-      return (performance.now() - t) / 750;
+      // The page's clock ticks in whole milliseconds, and now and then the engine's own work
+      // holds one call up for a tenth of a second. So 15 batches of 50 calls are timed back to
+      // back and the mean taken over all but the batches held up so (over twice the median
+      // batch): their spans add up to within a tick or two of their true length.
+      const spans = [];
+      for (let batch = 0; batch < 15; batch++) {
+        const t = performance.now();
+        for (let i = 0; i < 50; i++) await ipc.invoke('plugin:app|version', {});
+        spans.push(performance.now() - t);
+      }
+      const typical = [...spans].sort((a, b) => a - b)[7];
+      const kept = spans.filter((span) => span <= 2 * typical);
+      return kept.reduce((sum, span) => sum + span, 0) / (kept.length * 50);
     `);
     return { firstScriptMs: firstScriptEpoch - host.started, roundTripMs };
   } finally {
