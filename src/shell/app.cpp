@@ -6,7 +6,6 @@
 #include <random>
 #include <stdexcept>
 
-#include "shell/message_depth.hpp"
 #include "shell/page_script.hpp"
 #include "shell/plugins/plugins.hpp"
 
@@ -26,17 +25,6 @@ std::string random_key() {
   std::string key;
   for (int i = 0; i < 32; ++i) key += kHex[rd() % 16];
   return key;
-}
-
-// The JSON reader's reason without its internal prefix and without the echo of the bytes last
-// read.
-std::string reader_reason(const json::parse_error& error) {
-  std::string text = error.what();
-  if (const auto close = text.find("] ");
-      text.starts_with("[json.exception") && close != std::string::npos)
-    text.erase(0, close + 2);
-  if (const auto echo = text.find("; last read"); echo != std::string::npos) text.erase(echo);
-  return text;
 }
 
 std::string run_callback(unsigned id, const std::string& json_value) {
@@ -203,7 +191,6 @@ std::string App::page_script() { return ipc_script(invoke_key_, "main") + link_c
 void App::on_page_load(const std::string& window) {
   listeners_.erase(window);
   seen_.erase(window);
-  seen_set_.erase(window);
   pending_close_.erase(window);
 }
 
@@ -226,7 +213,7 @@ bool App::on_close_requested(const std::string& window) {
 }
 
 std::optional<std::string> App::on_ipc(const std::string& window, bool local_page,
-                                       const std::string& message, ChannelAnswer answer) {
+                                       std::string_view message, ChannelAnswer answer) {
   // A message that cannot be taken still gets an answer where the channel allows one, so the
   // page's promise settles.
   auto refuse = [&](std::string why) -> std::optional<std::string> {
@@ -234,54 +221,43 @@ std::optional<std::string> App::on_ipc(const std::string& window, bool local_pag
     if (answer) answer(false, json(why).dump());
     return why;
   };
-  // Before anything walks the value recursively: parse trees are copied and re-serialised below.
-  if (nests_deeper_than(message, kMaxMessageNesting))
-    return refuse("nested deeper than " + std::to_string(kMaxMessageNesting) + " levels");
-  json m;
-  try {
-    m = json::parse(message);
-  } catch (const json::parse_error& e) {
-    return refuse(reader_reason(e));
-  }
-  if (!m.is_object() || !m.contains("cmd") || !m["cmd"].is_string() || !m.contains("callback") ||
-      !m["callback"].is_number_unsigned() || !m.contains("error") ||
-      !m["error"].is_number_unsigned())
-    return refuse("expected an object with cmd, callback and error");
+  auto read = reader_.read(message);
+  if (auto* why = std::get_if<std::string>(&read)) return refuse(std::move(*why));
+  auto& m = std::get<Envelope>(read);
   // A message without this run's key did not come from the script we put in the page.
-  if (!m.contains("key") || m["key"] != invoke_key_) return refuse("unknown sender");
-  const unsigned callback = m["callback"].get<unsigned>();
-  const unsigned error = m["error"].get<unsigned>();
+  if (m.key != invoke_key_) return refuse("unknown sender");
+  const unsigned callback = m.callback;
+  const unsigned error = m.error;
 
   // The same command may arrive twice (an HTTP attempt, then the channel): run it once.
-  auto& seen = seen_set_[window];
-  if (seen.contains(callback)) {
+  auto& seen = seen_[window];
+  if (!seen.set.insert(callback).second) {
     if (answer) answer(true, std::string());
     return std::nullopt;
   }
-  seen.insert(callback);
-  auto& order = seen_[window];
-  order.push_back(callback);
-  if (order.size() > kSeenIds) {
-    seen.erase(order.front());
-    order.pop_front();
+  seen.order.push_back(callback);
+  if (seen.order.size() > kSeenIds) {
+    seen.set.erase(seen.order.front());
+    seen.order.pop_front();
   }
 
   std::weak_ptr<std::atomic<bool>> alive = alive_;
-  auto reply = std::make_shared<Reply>([backend = &backend_, alive, window, callback, error,
-                                        answer = std::move(answer)](bool ok, std::string value) {
+  auto deliver = [backend = &backend_, alive, window, callback, error, answer = std::move(answer)](
+                     bool ok, const std::string& value) {
+    if (auto a = alive.lock(); !a || !*a) return;
+    if (answer)
+      answer(ok, value);
+    else
+      backend->eval(window, run_callback(ok ? callback : error, value));
+  };
+  auto reply = std::make_shared<Reply>([backend = &backend_, main = main_thread_,
+                                        deliver = std::move(deliver)](bool ok, std::string value) {
+    if (std::this_thread::get_id() == main) return deliver(ok, value);
     // The engine outlives the application, so a late answer from a worker thread is safe.
-    backend->post(
-        [backend, alive, window, ok, answer, id = ok ? callback : error, v = std::move(value)] {
-          if (auto a = alive.lock(); !a || !*a) return;
-          if (answer)
-            answer(ok, v);
-          else
-            backend->eval(window, run_callback(id, v));
-        });
+    backend->post([deliver, ok, v = std::move(value)] { deliver(ok, v); });
   });
-  json payload = m.contains("payload") ? std::move(m["payload"]) : json::object();
   try {
-    dispatch(window, local_page, m["cmd"].get<std::string>(), std::move(payload), reply);
+    dispatch(window, local_page, m.cmd, std::move(m.payload), reply);
   } catch (const std::exception& e) {
     // A fault in one command must not take the window down; the page gets the reason.
     reply->reject(json(std::string("command failed: ") + e.what()).dump());

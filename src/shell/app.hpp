@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "shell/backend.hpp"
 #include "shell/command.hpp"
 #include "shell/context.hpp"
+#include "shell/ipc_envelope.hpp"
 #include "shell/permissions.hpp"
 
 namespace corralix::shell {
@@ -126,7 +128,7 @@ class App final : public AppHandle, public BackendHost {
   void on_ready() override;
   AssetResponse serve_asset(std::string_view path) override;
   std::optional<std::string> on_ipc(const std::string& window, bool local_page,
-                                    const std::string& message, ChannelAnswer answer) override;
+                                    std::string_view message, ChannelAnswer answer) override;
   bool on_close_requested(const std::string& window) override;
   void on_page_load(const std::string& window) override;
   std::string page_script() override;
@@ -153,12 +155,18 @@ class App final : public AppHandle, public BackendHost {
   std::unique_ptr<FsScope> fs_scope_;
   std::vector<std::unique_ptr<Plugin>> plugins_;
   std::string invoke_key_;
+  EnvelopeReader reader_;
   std::map<std::string, std::vector<Listener>> listeners_;  // by window
-  std::map<std::string, std::deque<unsigned>> seen_;        // recent callback ids, by window
-  std::map<std::string, std::set<unsigned>> seen_set_;
+  // The callback ids a window's page used lately: in order, and as a set.
+  struct SeenIds {
+    std::deque<unsigned> order;
+    std::unordered_set<unsigned> set;
+  };
+  std::map<std::string, SeenIds> seen_;            // by window
   std::map<std::string, unsigned> pending_close_;  // window → close request id
   unsigned next_id_ = 1;
   std::atomic<bool> restart_requested_{false};
+  std::thread::id main_thread_ = std::this_thread::get_id();  // the one the engine calls on
   mutable std::mutex picks_mutex_;
   std::set<std::string, std::less<>> open_picks_;
   std::shared_ptr<std::atomic<bool>> alive_;

@@ -114,6 +114,10 @@ TEST_F(ShellTest, UnreadableOrTooDeepMessagesGetAnErrorAnswerAndTheWindowGoesOn)
     return "{\"cmd\":\"echo\",\"callback\":1,\"error\":2,\"payload\":" + std::string(depth, '[') +
            std::string(depth, ']') + "}";
   };
+  auto nested_in_arguments = [](std::size_t depth) {
+    return "{\"cmd\":\"echo\",\"callback\":1,\"error\":2,\"payload\":{\"a\":" +
+           std::string(depth, '[') + std::string(depth, ']') + "}}";
+  };
   struct Case {
     std::string text, error;
   };
@@ -127,18 +131,68 @@ TEST_F(ShellTest, UnreadableOrTooDeepMessagesGetAnErrorAnswerAndTheWindowGoesOn)
        "- invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF"},
       {nested(100000), "invalid IPC message: nested deeper than 128 levels"},
       {nested(128), "invalid IPC message: nested deeper than 128 levels"},
+      {nested_in_arguments(127), "invalid IPC message: nested deeper than 128 levels"},
       {R"({"cmd":"echo"})", "invalid IPC message: expected an object with cmd, callback and error"},
       {R"({"cmd":"echo","callback":1,"error":2,"key":"0000"})",
        "invalid IPC message: unknown sender"},
+      // Nothing may follow the message.
+      {R"({"cmd":"echo","callback":1,"error":2}{})",
+       "invalid IPC message: parse error at line 1, column 38: syntax error while parsing value - "
+       "unexpected '{'; expected end of input"},
+      // A number no double holds.
+      {R"({"cmd":"echo","callback":1,"error":2,"payload":{"n":1e400}})",
+       "invalid IPC message: number overflow parsing '1e400'"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(page->send_text(c.text), err(c.error)) << c.text.substr(0, 80);
   // Brackets inside strings do not count toward the nesting.
   EXPECT_EQ(page->call("echo", {{"s", std::string(1000, '[')}}),
             ok({{"s", std::string(1000, '[')}}));
-  EXPECT_EQ(page->call("echo", json::parse(std::string(126, '[') + std::string(126, ']'))),
-            ok(json::parse(std::string(126, '[') + std::string(126, ']'))));
-  EXPECT_EQ(handled, 2);
+  // The message and its arguments are the first two levels: 128 in all are taken.
+  for (std::size_t depth : {125, 126}) {
+    const json deep{{"a", json::parse(std::string(depth, '[') + std::string(depth, ']'))}};
+    EXPECT_EQ(page->call("echo", deep), ok(deep)) << depth;
+  }
+  EXPECT_EQ(handled, 3);
+}
+
+TEST_F(ShellTest, ArgumentsReachTheCommandAsThePageWroteThem) {
+  // Numbers keep their kind (whole, negative, fractional, beyond 64 bits), strings their escapes;
+  // the last of two equal names holds.
+  const std::vector<std::string> payloads = {
+      R"({})",
+      R"({"a":1,"b":-1,"c":1.5,"d":1E2,"e":-0,"f":0.0,"g":1e-400})",
+      R"({"u":18446744073709551615,"i":-9223372036854775808,"big":18446744073709551616})",
+      R"({"s":"\u00e9\ud83d\ude00\n\"\\\u0000","t":"ñandú","e":""})",
+      R"({"x":[1,[2,[3,{"y":null}]],true,false],"o":{}})",
+      R"({"k":1,"k":2})",
+  };
+  const std::string key = page->key();
+  unsigned id = 1;  // each message its own ids: a repeated one is not run again
+  auto ids = [&] {
+    id += 2;
+    return R"("callback":)" + std::to_string(id) + R"(,"error":)" + std::to_string(id + 1);
+  };
+  for (const auto& payload : payloads) {
+    const std::string message =
+        R"({"cmd":"echo",)" + ids() + R"(,"payload":)" + payload + R"(,"key":")" + key + "\"}";
+    const json got = page->send_text(message);
+    EXPECT_EQ(got.dump(), ok(json::parse(payload)).dump()) << payload;
+  }
+  // Fields in any order, other fields, repeated fields and other kinds of arguments are taken too.
+  const std::vector<std::pair<std::string, json>> messages = {
+      {R"({"key":"K","payload":{"n":1},IDS,"cmd":"echo"})", {{"n", 1}}},
+      {R"({"cmd":"echo",IDS,"payload":{"n":1},"options":{},"key":"K"})", {{"n", 1}}},
+      {R"({"cmd":"nope","cmd":"echo",IDS,"key":"K"})", json::object()},
+      {R"({"cmd":"echo",IDS,"payload":[1,2],"key":"K"})", {1, 2}},
+  };
+  for (auto [message, value] : messages) {
+    message.replace(message.find("\"K\""), 3, json(key).dump());
+    message.replace(message.find("IDS"), 3, ids());
+    EXPECT_EQ(page->send_text(message), ok(value)) << message;
+  }
+  EXPECT_EQ(page->send_text(R"({"cmd":"echo","callback":99.0,"error":100,"key":")" + key + "\"}"),
+            err("invalid IPC message: expected an object with cmd, callback and error"));
 }
 
 TEST_F(ShellTest, MessagesWithoutThisRunsKeyOrFromElsewhereAreNotServed) {

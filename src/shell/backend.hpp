@@ -28,7 +28,7 @@ class BackendHost {
   /// set, carries the reply back on the channel the message came by; otherwise the reply runs as
   /// a script in the page. Returns why the message was refused, if it was.
   virtual std::optional<std::string> on_ipc(const std::string& window, bool local_page,
-                                            const std::string& message, ChannelAnswer answer) = 0;
+                                            std::string_view message, ChannelAnswer answer) = 0;
   /// The user asked to close the window: true lets it close now.
   virtual bool on_close_requested(const std::string& window) = 0;
   /// A new page started loading in the window: its listeners are gone.

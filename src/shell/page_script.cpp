@@ -44,9 +44,8 @@ constexpr const char* kIpc = R"JS((function () {
     const fn = callbacks.get(id);
     if (fn) fn(value);
   }
-  function messageOf(cmd, args, options, callback, error) {
-    return { cmd: String(cmd), callback, error, payload: args === undefined ? {} : args,
-             options: options || {}, key: KEY };
+  function messageOf(cmd, args, callback, error) {
+    return { cmd: String(cmd), callback, error, payload: args === undefined ? {} : args, key: KEY };
   }
   // Looking the handler up goes through the engine on every access: look once.
   let channel = null;
@@ -99,13 +98,13 @@ constexpr const char* kIpc = R"JS((function () {
         overChannel(text, message);
       });
   }
-  function invokeOverChannel(cmd, args, options) {
+  function invokeOverChannel(cmd, args) {
     let text;
     try {
       const callback = freshId();
       let error;
       do error = freshId(); while (error === callback);
-      text = JSON.stringify(messageOf(cmd, args, options, callback, error));
+      text = JSON.stringify(messageOf(cmd, args, callback, error));
     } catch (e) {
       // Arguments that cannot be sent fail the call, not the caller's statement.
       return Promise.reject(e);
@@ -122,8 +121,8 @@ constexpr const char* kIpc = R"JS((function () {
       },
     );
   }
-  function invoke(cmd, args, options) {
-    if (useChannel) return invokeOverChannel(cmd, args, options);
+  function invoke(cmd, args) {
+    if (useChannel) return invokeOverChannel(cmd, args);
     return new Promise((resolve, reject) => {
       const callback = transformCallback((value) => {
         callbacks.delete(error);
@@ -133,7 +132,7 @@ constexpr const char* kIpc = R"JS((function () {
         callbacks.delete(callback);
         reject(value);
       }, true);
-      send(messageOf(cmd, args, options, callback, error));
+      send(messageOf(cmd, args, callback, error));
     });
   }
 

@@ -80,11 +80,10 @@ std::string not_allowed_by_acl(std::string_view name) {
 
 std::optional<std::vector<CommandGrant>> judge(const PermissionTable& table, std::string_view name,
                                                const CallSite& site) {
-  const std::string key(name);
-  if (auto it = table.denied.find(key); it != table.denied.end())
+  if (auto it = table.denied.find(name); it != table.denied.end())
     for (const auto& g : it->second)
       if ((g.origin == CommandGrant::Origin::Local) == site.local_page) return std::nullopt;
-  auto it = table.allowed.find(key);
+  auto it = table.allowed.find(name);
   if (it == table.allowed.end()) return std::nullopt;
   std::vector<CommandGrant> kept;
   for (const auto& g : it->second)

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,9 +29,19 @@ struct GlobalScope {
   std::vector<nlohmann::json> deny;
 };
 
+// Looks a command up by its name as the page sent it, without a copy.
+struct CommandNameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>{}(name);
+  }
+};
+using GrantsByCommand =
+    std::unordered_map<std::string, std::vector<CommandGrant>, CommandNameHash, std::equal_to<>>;
+
 struct PermissionTable {
-  std::map<std::string, std::vector<CommandGrant>> allowed;
-  std::map<std::string, std::vector<CommandGrant>> denied;
+  GrantsByCommand allowed;  // judged on every call
+  GrantsByCommand denied;
   std::map<int, GlobalScope> command_scopes;
   std::map<std::string, GlobalScope> global_scopes;
   bool own_command_check = false;

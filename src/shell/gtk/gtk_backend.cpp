@@ -328,10 +328,9 @@ class GtkBackend final : public Backend {
         return TRUE;
       }
       char* text = jsc_value_to_string(value);
-      std::string message = text ? text : "";
-      g_free(text);
-      b->host_->on_ipc(label, is_local_uri(webkit_web_view_get_uri(parts.view)), message,
+      b->host_->on_ipc(label, is_local_uri(webkit_web_view_get_uri(parts.view)), text ? text : "",
                        std::move(answer));
+      g_free(text);
       return TRUE;
     }
     return FALSE;
