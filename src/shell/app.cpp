@@ -287,15 +287,15 @@ void App::dispatch(const std::string& window, bool local_page, const std::string
     return;
   }
 
-  auto grants = judge(context_.permissions, name, CallSite{window, window, local_page});
-  if (!grants) return reject(not_allowed_by_acl(name));
+  if (!judge(context_.permissions, name, CallSite{window, window, local_page}))
+    return reject(not_allowed_by_acl(name));
   const std::string rest = name.substr(kPluginPrefix.size());
   const auto bar = rest.find('|');
   const std::string part = rest.substr(0, bar);
   const std::string command = bar == std::string::npos ? std::string() : rest.substr(bar + 1);
   for (auto& plugin : plugins_) {
     if (plugin->name() != part) continue;
-    PluginCall call{*this, window, command, std::move(payload), reply, std::move(*grants)};
+    PluginCall call{*this, window, command, std::move(payload), reply};
     if (!plugin->handle(call)) call.reject(command_not_found(command));
     return;
   }

@@ -35,7 +35,6 @@ struct PluginCall {
   std::string command;  // the command's own name, after the "|"
   nlohmann::json args;
   std::shared_ptr<Reply> reply;
-  std::vector<CommandGrant> grants;
 
   void resolve(const nlohmann::json& value) const { reply->resolve(value.dump()); }
   void reject(const std::string& text) const { reply->reject(nlohmann::json(text).dump()); }

@@ -1,5 +1,6 @@
 #include "shell/permissions.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
@@ -78,18 +79,14 @@ std::string not_allowed_by_acl(std::string_view name) {
   return "Command " + std::string(name) + " not allowed by ACL";
 }
 
-std::optional<std::vector<CommandGrant>> judge(const PermissionTable& table, std::string_view name,
-                                               const CallSite& site) {
+bool judge(const PermissionTable& table, std::string_view name, const CallSite& site) {
   if (auto it = table.denied.find(name); it != table.denied.end())
     for (const auto& g : it->second)
-      if ((g.origin == CommandGrant::Origin::Local) == site.local_page) return std::nullopt;
+      if ((g.origin == CommandGrant::Origin::Local) == site.local_page) return false;
   auto it = table.allowed.find(name);
-  if (it == table.allowed.end()) return std::nullopt;
-  std::vector<CommandGrant> kept;
-  for (const auto& g : it->second)
-    if (grant_matches(g, site)) kept.push_back(g);
-  if (kept.empty()) return std::nullopt;
-  return kept;
+  if (it == table.allowed.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [&](const CommandGrant& g) { return grant_matches(g, site); });
 }
 
 FsScope::FsScope(const GlobalScope& scope, Folders folders) : folders_(std::move(folders)) {

@@ -60,9 +60,8 @@ inline constexpr std::string_view kPluginPrefix = "plugin:";
 /// Glob over labels: `*` any run, `?` one character; the whole text must match.
 bool label_matches(std::string_view pattern, std::string_view label);
 
-/// The grants that admit a "plugin:" call, or nothing when the table refuses it.
-std::optional<std::vector<CommandGrant>> judge(const PermissionTable& table, std::string_view name,
-                                               const CallSite& site);
+/// True when the table admits a "plugin:" call: a grant matches the call site and no denial does.
+bool judge(const PermissionTable& table, std::string_view name, const CallSite& site);
 
 std::string not_allowed_by_acl(std::string_view name);
 
