@@ -226,36 +226,34 @@ std::optional<std::string> App::on_ipc(const std::string& window, bool local_pag
   auto& m = std::get<Envelope>(read);
   // A message without this run's key did not come from the script we put in the page.
   if (m.key != invoke_key_) return refuse("unknown sender");
-  const unsigned callback = m.callback;
-  const unsigned error = m.error;
 
   // The same command may arrive twice (an HTTP attempt, then the channel): run it once.
   auto& seen = seen_[window];
-  if (!seen.set.insert(callback).second) {
+  if (!seen.set.insert(m.callback).second) {
     if (answer) answer(true, std::string());
     return std::nullopt;
   }
-  seen.order.push_back(callback);
+  seen.order.push_back(m.callback);
   if (seen.order.size() > kSeenIds) {
     seen.set.erase(seen.order.front());
     seen.order.pop_front();
   }
 
   std::weak_ptr<std::atomic<bool>> alive = alive_;
-  auto deliver = [backend = &backend_, alive, window, callback, error, answer = std::move(answer)](
-                     bool ok, const std::string& value) {
+  auto deliver = [backend = &backend_, alive, window, callback = m.callback, error = m.error,
+                  answer = std::move(answer)](bool ok, const std::string& value) {
     if (auto a = alive.lock(); !a || !*a) return;
     if (answer)
       answer(ok, value);
     else
       backend->eval(window, run_callback(ok ? callback : error, value));
   };
-  auto reply = std::make_shared<Reply>([backend = &backend_, main = main_thread_,
-                                        deliver = std::move(deliver)](bool ok, std::string value) {
-    if (std::this_thread::get_id() == main) return deliver(ok, value);
-    // The engine outlives the application, so a late answer from a worker thread is safe.
-    backend->post([deliver, ok, v = std::move(value)] { deliver(ok, v); });
-  });
+  // The engine outlives the application, so a late answer from a worker thread is safe. A reply
+  // answers once: the sink hands its state on to the task.
+  auto reply = std::make_shared<Reply>(
+      [backend = &backend_, deliver = std::move(deliver)](bool ok, std::string value) mutable {
+        backend->post([deliver = std::move(deliver), ok, v = std::move(value)] { deliver(ok, v); });
+      });
   try {
     dispatch(window, local_page, m.cmd, std::move(m.payload), reply);
   } catch (const std::exception& e) {

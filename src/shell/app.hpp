@@ -11,7 +11,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -165,7 +164,6 @@ class App final : public AppHandle, public BackendHost {
   std::map<std::string, unsigned> pending_close_;  // window → close request id
   unsigned next_id_ = 1;
   std::atomic<bool> restart_requested_{false};
-  std::thread::id main_thread_ = std::this_thread::get_id();  // the one the engine calls on
   mutable std::mutex picks_mutex_;
   std::set<std::string, std::less<>> open_picks_;
   std::shared_ptr<std::atomic<bool>> alive_;

@@ -118,6 +118,9 @@ class GtkBackend final : public Backend {
   }
 
   void post(std::function<void()> task) override {
+    // On the loop's own thread the task runs at once, as GLib would run it, without boxing it
+    // (every command answered there comes this way).
+    if (g_main_context_is_owner(nullptr)) return task();
     auto* boxed = new std::function<void()>(std::move(task));
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
