@@ -1,10 +1,10 @@
 // Baseline for bench/startup.mjs: a bare WebKitGTK window with one message handler and nothing
 // else. Its page reports when its scripts had run (the start of DOMContentLoaded, the point the
-// window's figure is taken at too) and the mean round trip of an empty message, timed after the
-// quiet spell whose script the first argument gives, then the program prints that JSON line and
-// ends. The message is answered by evaluate_javascript of one unchanging script, which carries
-// nothing back; with the second argument "value", by the handler's reply instead, through its
-// error path, the quickest way the web view has to carry a value back to the message's sender.
+// window's figure is taken at too) and the mean round trip of an empty message, timed by the
+// script the first argument gives (it defines meanRoundTrip), then the program prints that JSON
+// line and ends. The message is answered by evaluate_javascript of one unchanging script, which
+// carries nothing back; with the second argument "value", by the handler's reply instead, through
+// its error path, the quickest way the web view has to carry a value back to the message's sender.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -22,25 +22,15 @@ async function roundTrip() {
   if (VALUE) return window.webkit.messageHandlers.bench.postMessage('ping').then(() => '', (e) => e.message);
   return new Promise((resolve) => { pending = resolve; window.webkit.messageHandlers.bench.postMessage('ping'); });
 }
+/*MEAN_ROUND_TRIP*/
 (async () => {
   await loaded;
   // A page loaded from a string has no navigation entry; the older timing names the same point.
   const nav = performance.getEntriesByType('navigation')[0];
   const first = nav ? performance.timeOrigin + nav.domContentLoadedEventStart
                     : performance.timing.domContentLoadedEventStart;
-  // The quiet spell bench/startup.mjs hands over (the one its window's page waits for).
-  /*SETTLE*/
-  for (let i = 0; i < 200; i++) await roundTrip();
-  // The same reckoning as the window's page: see bench/startup.mjs.
-  const spans = [];
-  for (let batch = 0; batch < 15; batch++) {
-    const t = performance.now();
-    for (let i = 0; i < 50; i++) await roundTrip();
-    spans.push(performance.now() - t);
-  }
-  const typical = [...spans].sort((a, b) => a - b)[7];
-  const kept = spans.filter((span) => span <= 2 * typical);
-  const mean = kept.reduce((sum, span) => sum + span, 0) / (kept.length * 50);
+  // Timed as bench/startup.mjs times the window's page, by the script it hands over.
+  const mean = await meanRoundTrip(roundTrip);
   window.webkit.messageHandlers.bench.postMessage(JSON.stringify({ firstScriptEpochMs: first, meanRoundTripMs: mean }));
 })();
 </script></body></html>)HTML";
@@ -79,6 +69,10 @@ gboolean on_message_with_reply(WebKitUserContentManager*, JSCValue* value,
 
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bare_webview <script defining meanRoundTrip> [value]\n");
+    return 2;
+  }
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
@@ -97,7 +91,7 @@ int main(int argc, char** argv) {
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(window);
   std::string page = kPage;
-  if (argc > 1) page.replace(page.find("/*SETTLE*/"), 10, argv[1]);
+  page.replace(page.find("/*MEAN_ROUND_TRIP*/"), 19, argv[1]);
   if (value) page.replace(page.find("/*VALUE*/false"), 14, "true");
   webkit_web_view_load_html(view, page.c_str(), "http://localhost/");
   gtk_main();

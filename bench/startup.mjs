@@ -13,24 +13,40 @@ import { launch, startXvfb } from "../tests/desktop/host.mjs";
 const runs = Number(process.env.BENCH_RUNS || 21);
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 
+// How both pages time their round trip: bare_webview's page is given this same script.
 // The work a page goes on with after its first script (its first render, its parts loaded later)
 // belongs to the start-up figure, not to the round trip: both pages time their calls only after a
 // quiet spell, 300 ms in which no task held the page for over 20 ms (5 s at most), and both warm
-// up with the same number of calls. bare_webview's page is given the same script.
-const SETTLE = `await new Promise((resolve) => {
-  const channel = new MessageChannel();
-  const start = performance.now();
-  let last = start;
-  let quietSince = start;
-  channel.port1.onmessage = () => {
-    const now = performance.now();
-    if (now - last > 20) quietSince = now;
-    last = now;
-    if (now - quietSince >= 300 || now - start > 5000) resolve();
-    else channel.port2.postMessage(0);
-  };
-  channel.port2.postMessage(0);
-});`;
+// up with the same number of calls. The page's clock ticks in whole milliseconds, and now and then
+// the engine's own work holds one call up for a tenth of a second. So 15 batches of 50 calls are
+// timed back to back and the mean taken over all but the batches held up so (over twice the median
+// batch): their spans add up to within a tick or two of their true length.
+const MEAN_ROUND_TRIP = `async function meanRoundTrip(call) {
+  await new Promise((resolve) => {
+    const channel = new MessageChannel();
+    const start = performance.now();
+    let last = start;
+    let quietSince = start;
+    channel.port1.onmessage = () => {
+      const now = performance.now();
+      if (now - last > 20) quietSince = now;
+      last = now;
+      if (now - quietSince >= 300 || now - start > 5000) resolve();
+      else channel.port2.postMessage(0);
+    };
+    channel.port2.postMessage(0);
+  });
+  for (let i = 0; i < 200; i++) await call();
+  const spans = [];
+  for (let batch = 0; batch < 15; batch++) {
+    const t = performance.now();
+    for (let i = 0; i < 50; i++) await call();
+    spans.push(performance.now() - t);
+  }
+  const typical = [...spans].sort((a, b) => a - b)[7];
+  const kept = spans.filter((span) => span <= 2 * typical);
+  return kept.reduce((sum, span) => sum + span, 0) / (kept.length * 50);
+}`;
 
 /** One round of the bare view; `answer` "value" has it answer through the reply's error path. */
 async function bare(answer = "script") {
@@ -38,7 +54,7 @@ async function bare(answer = "script") {
   const started = Date.now();
   const child = spawn(
     join(process.env.CORRALIX_BUILD_DIR, "bench", "bare_webview"),
-    [SETTLE, answer],
+    [MEAN_ROUND_TRIP, answer],
     {
       env: {
         ...process.env,
@@ -69,22 +85,9 @@ async function corralix() {
       return performance.timeOrigin + nav.domContentLoadedEventStart;
     `);
     const roundTripMs = await host.eval(`
-      ${SETTLE}
+      ${MEAN_ROUND_TRIP}
       const ipc = window.__CORRALIX_IPC__;
-      for (let i = 0; i < 200; i++) await ipc.invoke('plugin:app|version', {});
-      // The page's clock ticks in whole milliseconds, and now and then the engine's own work
-      // holds one call up for a tenth of a second. So 15 batches of 50 calls are timed back to
-      // back and the mean taken over all but the batches held up so (over twice the median
-      // batch): their spans add up to within a tick or two of their true length.
-      const spans = [];
-      for (let batch = 0; batch < 15; batch++) {
-        const t = performance.now();
-        for (let i = 0; i < 50; i++) await ipc.invoke('plugin:app|version', {});
-        spans.push(performance.now() - t);
-      }
-      const typical = [...spans].sort((a, b) => a - b)[7];
-      const kept = spans.filter((span) => span <= 2 * typical);
-      return kept.reduce((sum, span) => sum + span, 0) / (kept.length * 50);
+      return await meanRoundTrip(() => ipc.invoke('plugin:app|version', {}));
     `);
     return { firstScriptMs: firstScriptEpoch - host.started, roundTripMs };
   } finally {
