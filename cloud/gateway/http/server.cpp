@@ -36,6 +36,9 @@ constexpr std::uint64_t kWakeTag = 1;
 constexpr auto kSweepEvery = std::chrono::milliseconds(200);
 // One connection's turn reads at most this much, so a fast sender cannot hold the loop.
 constexpr std::size_t kReadPerTurn = 256u << 10;
+// New connections taken per turn of the loop, so clients that connect again and again as fast
+// as they are turned away cannot keep it from the connections it holds.
+constexpr int kAcceptsPerTurn = 64;
 // What a closing connection may still send, and for how long, before it is cut.
 constexpr std::size_t kDrainBytes = 16u << 20;
 constexpr auto kDrainTime = std::chrono::seconds(2);
@@ -141,8 +144,8 @@ class Server::Loop {
     [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
   }
   void watch(Connection& c, std::uint32_t events);
-  void accept_all();
-  void refuse_at_door(int fd, const ClientAddress& from, int status, const std::string& message);
+  void accept_all();  // up to kAcceptsPerTurn; the rest wait for the next turn
+  void refuse_at_door(int fd, int status, const std::string& message);
   void on_event(Connection& c, std::uint32_t events);
   bool read_some(Connection& c);
   void advance(Connection& c);
@@ -182,6 +185,7 @@ class Server::Loop {
   std::uint64_t next_id_ = 2;
   std::unordered_map<std::uint64_t, Connection> connections_;
   std::unordered_map<std::string, std::size_t> per_client_;
+  std::unordered_map<int, std::string> door_answers_;
   std::size_t answering_ = 0;  // requests handed to workers and not yet back
   std::mutex answered_mutex_;
   std::vector<Answered> answered_;
@@ -281,7 +285,7 @@ void Server::Loop::watch(Connection& c, std::uint32_t events) {
 }
 
 void Server::Loop::accept_all() {
-  for (;;) {
+  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     const int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len,
@@ -300,12 +304,12 @@ void Server::Loop::accept_all() {
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     if (connections_.size() >= limits_.max_connections) {
-      refuse_at_door(fd, from, 503, "Too many open connections; try again shortly.");
+      refuse_at_door(fd, 503, "Too many open connections; try again shortly.");
       continue;
     }
     auto held = per_client_.find(from.share);
     if (held != per_client_.end() && held->second >= limits_.max_connections_per_client) {
-      refuse_at_door(fd, from, 429,
+      refuse_at_door(fd, 429,
                      "Too many open connections from this address; close some and try again.");
       continue;
     }
@@ -325,14 +329,16 @@ void Server::Loop::accept_all() {
   }
 }
 
-void Server::Loop::refuse_at_door(int fd, const ClientAddress& from, int status,
-                                  const std::string& message) {
-  Request none;
-  none.remote_address = from.text;
-  Response res = refusal(none, status, message);
-  res.headers["Retry-After"] = "1";
+// The answer is made (and logged) once per status: a client that knocks again and again costs
+// the loop a send and a close each time, nothing more.
+void Server::Loop::refuse_at_door(int fd, int status, const std::string& message) {
+  std::string& bytes = door_answers_[status];
+  if (bytes.empty()) {
+    Response res = refusal(Request{}, status, message);
+    res.headers["Retry-After"] = "1";
+    bytes = answer_head(res, false) + res.body;
+  }
   // A fresh socket's send buffer takes this small answer at once.
-  const std::string bytes = answer_head(res, false) + res.body;
   [[maybe_unused]] const auto n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
   ::close(fd);
 }
