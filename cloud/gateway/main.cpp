@@ -54,6 +54,9 @@ options (they override DIR/settings.json):
                              calls) may use at once; its further requests queue behind its own
                              (default 4; 0: the whole pool)
   --db-queue-seconds N       longest wait for that turn before a request answers 503 (default 10)
+  --statement-timeout-anon-ms N, --statement-timeout-authenticated-ms N
+                             longest run of one statement of a page request (default 5000 and
+                             15000; past it the request answers 504)
   --request-head-seconds N   time a request's headers may take to arrive (default 20; its body
                              gets as long again plus a second per 16 KiB)
   --extra-migrations DIR     apply this folder's NNNN_name.sql files after the built-in ones
