@@ -16,7 +16,7 @@ import {
   type ProcedenciaKey,
 } from '../services/herdEntry';
 import { registerTracedEntry } from '../services/tracedEntry';
-import { failureMessage } from './failureMessage';
+import { failureText } from '@/core/databaseRefusal';
 import { inputClass, labelClass } from './MovementFormModal';
 import { LoteManagerLayer } from './LoteManagerLayer';
 
@@ -102,7 +102,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
       }
       onClose();
     } catch (failure) {
-      setError(failureMessage(failure) || 'Error desconocido');
+      setError(failureText(failure, 'Error desconocido'));
     } finally {
       busy.current = false;
       setSaving(false);
