@@ -98,6 +98,8 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
           supplier: supplier.trim() || undefined,
           notes: notes.trim() || undefined,
         });
+        // The entry may have made its lot a lot of the farm: the exit offers it from the list.
+        void refresh();
         onComplete([], roundedQuantity);
       }
       onClose();
