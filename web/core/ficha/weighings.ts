@@ -1,4 +1,5 @@
 import { localDayOf } from '@/platform/bridge';
+import { meanMagnitude, settleSlope } from '@/core/trend';
 
 /** One line of an animal's weighing history. */
 export interface WeighingEntry {
@@ -40,13 +41,16 @@ function readDate(text: string): number {
   return new Date(text.includes('T') ? text : `${text}T00:00:00`).getTime();
 }
 
-/** Daily gain from the oldest to the newest entry (entries newest first), over at least 1 day. */
+/**
+ * Daily gain from the oldest to the newest entry (entries newest first), over at least 1 day; a
+ * gain below what the weights' precision can show is 0.
+ */
 export function computeWeighingGdp(entries: readonly WeighingEntry[]): number | null {
   if (entries.length < 2) return null;
   const newest = entries[0];
   const oldest = entries[entries.length - 1];
   const days = Math.max(1, daysBetween(oldest.date, newest.date) ?? 0);
-  return (newest.weight - oldest.weight) / days;
+  return settleSlope((newest.weight - oldest.weight) / days, meanMagnitude([newest.weight, oldest.weight]));
 }
 
 export interface FeedWeighing {
