@@ -9,6 +9,8 @@ export interface WeighingEntry {
   body_condition: number | null;
   source: 'ceba' | 'event';
   notes: string | null;
+  /** When the weighing was stored; of two on one day the later one is the newer. */
+  recorded_at?: string | null;
 }
 
 export const BODY_CONDITION_OPTIONS = [
@@ -57,10 +59,20 @@ export interface FeedWeighing {
   source_id: string | null;
   payload: unknown;
   notes: string | null;
+  created_at?: string | null;
 }
 
 const numberOr = <T>(value: unknown, fallback: T): number | T =>
   typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+
+/** Newest first: by day, then, within a day, by the time the weighing was stored. */
+function newestFirst(a: WeighingEntry, b: WeighingEntry): number {
+  if (a.date !== b.date) return a.date < b.date ? 1 : -1;
+  const at = Date.parse(a.recorded_at ?? '');
+  const bt = Date.parse(b.recorded_at ?? '');
+  if (Number.isNaN(at) || Number.isNaN(bt) || at === bt) return 0;
+  return at < bt ? 1 : -1;
+}
 
 /**
  * The fattening weighings and the feed's weighings as one list, newest first. A feed weighing
@@ -85,9 +97,10 @@ export function mergeWeighings(
       body_condition: numberOr(payload.body_condition, null),
       source: 'event',
       notes: event.notes,
+      recorded_at: event.created_at ?? null,
     });
   }
-  return [...ceba, ...fromFeed].sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
+  return [...ceba, ...fromFeed].sort(newestFirst);
 }
 
 export function isRecord(value: unknown): value is Record<string, unknown> {
