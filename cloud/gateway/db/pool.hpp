@@ -44,7 +44,7 @@ class Lease {
 
 class Pool {
  public:
-  // A share asks for at most this many connections before its requests answer busy.
+  // Requests of one share that may wait at once; one more answers busy without waiting.
   static constexpr std::size_t kQueuedPerShare = 32;
 
   // `per_share` 0: the whole pool. `queue_wait`: how long acquire(share) waits.
