@@ -13,6 +13,9 @@ export default defineConfig({
     include: ['**/*.test.{ts,tsx}'],
     exclude: ['node_modules/**', 'e2e/**'],
     setupFiles: ['./build/unitTestSetup.ts'],
+    // Each file in a fresh context inside a reused process: the page's window is built once per
+    // process instead of once per file, which is most of what the files cost.
+    pool: 'vmForks',
     // A bound for a hung test, not a speed target: a loaded machine may take seconds per file.
     testTimeout: 30_000,
   },

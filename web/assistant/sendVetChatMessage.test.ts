@@ -138,6 +138,8 @@ describe('sendVetChatMessage success', () => {
 
   it('a body that is not JSON fails with the parser message', async () => {
     const { transport } = transportAnswering(200, '<html>');
-    await expect(sendVetChatMessage(ask, undefined, transport)).rejects.toThrow(SyntaxError);
+    await expect(sendVetChatMessage(ask, undefined, transport)).rejects.toMatchObject({
+      name: 'SyntaxError',
+    });
   });
 });

@@ -112,7 +112,8 @@ describe('UpdateNotifier', () => {
     expect(shell.listeners.size).toBe(0);
     await screen.findByText('Corralix 2.8.0 se aplicara al cerrar la app.');
     await vi.waitFor(() => expect(shell.requestClose().hooked).toBe(true));
-    expect(shell.invoke).toHaveBeenLastCalledWith('install_app_update', {});
+    // The close hook installs once the desktop bridge has loaded.
+    await vi.waitFor(() => expect(shell.invoke).toHaveBeenLastCalledWith('install_app_update', {}));
     expect(shell.requestClose()).toEqual({ cancelled: false, hooked: true });
     expect(shell.invoke.mock.calls.filter(([c]) => c === 'install_app_update')).toHaveLength(1);
   });

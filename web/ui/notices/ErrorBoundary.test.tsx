@@ -9,9 +9,8 @@ function Broken(): never {
 it('shows the crash screen with the error, and reloads on the button', () => {
   const log = vi.spyOn(console, 'error').mockImplementation(() => {});
   const reload = vi.fn();
-  vi.stubGlobal('location', { ...window.location, reload });
   render(
-    <ErrorBoundary>
+    <ErrorBoundary reload={reload}>
       <Broken />
     </ErrorBoundary>,
   );
@@ -20,5 +19,4 @@ it('shows the crash screen with the error, and reloads on the button', () => {
   expect(log.mock.calls.some((c) => c[0] === 'Uncaught error:')).toBe(true);
   fireEvent.click(screen.getByText('Recargar Aplicación'));
   expect(reload).toHaveBeenCalledOnce();
-  vi.unstubAllGlobals();
 });

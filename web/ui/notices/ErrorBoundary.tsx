@@ -6,8 +6,14 @@ interface State {
   componentStack: string | null;
 }
 
+interface Props {
+  children: ReactNode;
+  /** What the button does; the page's own reload unless a test watches it. */
+  reload?: () => void;
+}
+
 /** Shows the crash screen once anything below it throws while rendering; only a reload leaves it. */
-export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
+export class ErrorBoundary extends Component<Props, State> {
   state: State = { error: null, componentStack: null };
 
   static getDerivedStateFromError(error: unknown): Partial<State> {
@@ -40,7 +46,7 @@ export class ErrorBoundary extends Component<{ children: ReactNode }, State> {
           <button
             type="button"
             className="rounded-lg bg-semantic-danger px-4 py-2 font-bold text-white"
-            onClick={() => window.location.reload()}
+            onClick={() => (this.props.reload ?? (() => window.location.reload()))()}
           >
             Recargar Aplicación
           </button>
