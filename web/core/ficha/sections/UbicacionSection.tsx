@@ -2,7 +2,7 @@ import { useEffect, useState } from 'react';
 import { ArrowRight } from 'lucide-react';
 import { getAnimalById, updateAnimal } from '@/core/animals/animalService';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { useLotes } from '@/core/lotes/useLotes';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { useFichaNeighbours } from '../fichaNeighbours';
@@ -102,7 +102,7 @@ function LoteForm({
 }) {
   const { loteNames } = useLotes();
   const [lote, setLote] = useState('');
-  const [date, setDate] = useState(localToday());
+  const [date, setDate] = useState(farmToday());
   const [saving, setSaving] = useState(false);
 
   const save = async () => {

@@ -11,7 +11,7 @@ import { registerGenealogyBirth } from '../services/genealogyService';
 import {
   createBulkMothers,
   isBulkBirthRowFilled,
-  localTodayIso,
+  farmTodayIso,
   newBulkBirthRow,
   saveBulkBirths,
   type BulkBirthDraft,
@@ -78,7 +78,7 @@ export function BulkBirthEntryModal({
       const toSave = rows.filter(isBulkBirthRowFilled);
       if (toSave.length === 0) throw new Error('Agrega al menos una fila con la madre del nacimiento.');
       const outcomes = await saveBulkBirths(toSave, {
-        today: localTodayIso(),
+        today: farmTodayIso(),
         resolveAnimal: async (reference) => {
           const animal = await findAnimalByIdentifiers({
             code: reference,

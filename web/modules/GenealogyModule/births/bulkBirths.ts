@@ -4,7 +4,7 @@ import { supabase } from '@/core/supabase';
 import { invalidateAnimals } from '@/core/animals/animalService';
 import { logTelemetry, profileStamp } from '@/core/serviceContext';
 import type { Lote, NewLote } from '@/core/lotes/loteTypes';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import type { GenealogyBirthInput } from '../services/genealogyService';
 
 export interface BulkBirthDraft {
@@ -48,11 +48,11 @@ export interface BulkBirthContext {
 export const MOTHER_NOT_FOUND = 'No se encontró la madre. Selecciónala de la lista o créala como nueva.';
 
 /** Today's local calendar date, yyyy-mm-dd. */
-export const localTodayIso = (): string => localToday();
+export const farmTodayIso = (): string => farmToday();
 
 let rowCounter = 0;
 
-export function newBulkBirthRow(today: string = localTodayIso()): BulkBirthDraft {
+export function newBulkBirthRow(today: string = farmTodayIso()): BulkBirthDraft {
   return {
     key: `br-${rowCounter++}`,
     child_code: '',

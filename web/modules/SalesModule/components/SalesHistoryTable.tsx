@@ -2,7 +2,7 @@ import { useMemo, useState } from 'react';
 import { DollarSign, Pencil, Trash2 } from 'lucide-react';
 import { EmptyState, Pagination, paginate } from '@/reports';
 import { calculateP2PValue, formatCurrency } from '@/platform/rates/formatRates';
-import { parseDate } from '@/platform/bridge/dates';
+import { farmTodayDate, parseDate } from '@/platform/bridge/dates';
 import { useTheme } from '@/ui/theme';
 import type { CurrentRates, Sale } from '../services/saleTypes';
 import { MONTHS, salePasses, yearChoices } from '../services/salesStats';
@@ -23,7 +23,7 @@ const chip = (active: boolean) =>
 export function SalesHistoryTable({ sales, rates, onEdit, onDelete, onNew }: Props) {
   const { theme } = useTheme();
   const [kind, setKind] = useState('Todos');
-  const [year, setYear] = useState(() => new Date().getFullYear());
+  const [year, setYear] = useState(() => farmTodayDate().getFullYear());
   const [month, setMonth] = useState(0);
   const [page, setPage] = useState(1);
   const [pageSize, setPageSize] = useState(25);
