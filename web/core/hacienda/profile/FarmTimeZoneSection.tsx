@@ -23,7 +23,9 @@ export function FarmTimeZoneSection({ onStatus }: Props) {
       await updateTimeZone(zone);
       onStatus('✅ Zona horaria guardada correctamente');
     } catch (error) {
-      const reason = error instanceof Error && error.message ? error.message : '';
+      // The server's refusal (an unknown zone) is a sentence the farmer can act on.
+      const message = (error as { message?: unknown } | null)?.message;
+      const reason = typeof message === 'string' ? message : '';
       onStatus(`❌ ${reason || 'Error al guardar la zona horaria'}`);
     } finally {
       setBusy(false);
