@@ -8,7 +8,6 @@ import {
   farmToday,
   farmTodayDate,
   formatFarmDateTime,
-  formatFarmTime,
   localDayOf,
   setFarmTimeZone,
   formatDate,
@@ -177,7 +176,7 @@ describe("the farm's day", () => {
     process.env.TZ = 'UTC';
     setFarmTimeZone('America/Caracas');
     expect(formatFarmDateTime('2026-12-16T20:00:00+00:00')).toBe('16/12/2026 16:00');
-    expect(formatFarmTime(new Date('2026-12-17T01:30:00Z'))).toBe('21:30');
+    expect(formatFarmDateTime(new Date('2026-12-17T01:30:00Z'))).toBe('16/12/2026 21:30');
     expect(formatFarmDateTime('')).toBe('');
     expect(formatFarmDateTime('x')).toBe('');
   });

@@ -37,7 +37,7 @@ function zoneFormat(zone: string): Intl.DateTimeFormat {
 }
 
 /** Whether this platform knows the zone by that name. */
-export function isKnownTimeZone(zone: string): boolean {
+function isKnownTimeZone(zone: string): boolean {
   if (!zone) return false;
   try {
     zoneFormat(zone);
@@ -119,7 +119,7 @@ export function localDayOf(moment: Date): string {
 }
 
 /** The calendar date of an instant in a zone, as yyyy-mm-dd. */
-export function dayInZone(moment: Date, zone: string | null): string {
+function dayInZone(moment: Date, zone: string | null): string {
   const clock = wallClockIn(moment, zone);
   return dayText(clock.year, clock.month, clock.day);
 }
@@ -237,12 +237,6 @@ export function formatFarmDateTime(moment: Date | string | null | undefined): st
   if (Number.isNaN(at.getTime())) return '';
   const clock = wallClockIn(at, farmTimeZone());
   return `${pad2(clock.day)}/${pad2(clock.month)}/${clock.year} ${pad2(clock.hour)}:${pad2(clock.minute)}`;
-}
-
-/** HH:mm of an instant in the farm's zone; '' when it is missing or invalid. */
-export function formatFarmTime(moment: Date | string | null | undefined): string {
-  const text = formatFarmDateTime(moment);
-  return text ? text.slice(11) : '';
 }
 
 /** Reads dd/mm/yyyy or yyyy-mm-dd as local midnight; other texts as the platform parses them. */
