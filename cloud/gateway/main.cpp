@@ -100,7 +100,10 @@ int main(int argc, char** argv) {
       if (unknown != "--throwaway")
         throw SettingsError("unknown option " + unknown + "\n" + kUsage);
     }
-    if (throwaway) settings.data_dir = temp_dir;
+    if (throwaway) {
+      settings.data_dir = temp_dir;
+      settings.durable = false;
+    }
     if (settings.data_dir.empty())
       throw SettingsError(std::string("--data-dir is required\n") + kUsage);
   } catch (const std::exception& e) {

@@ -76,7 +76,7 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
   g.anon_key = settings.anon_key.empty() ? auth::make_anon_key(g.secret) : settings.anon_key;
 
   if (settings.database_url.empty()) {
-    self->cluster_ = db::PgCluster::start({data / "postgres"});
+    self->cluster_ = db::PgCluster::start({.dir = data / "postgres", .durable = settings.durable});
     auto admin = db::connect(self->cluster_->conninfo());
     auto exists = db::exec(admin.get(), "SELECT 1 FROM pg_database WHERE datname = 'corralix'");
     if (db::rows(exists.get()) == 0) db::exec(admin.get(), "CREATE DATABASE corralix");

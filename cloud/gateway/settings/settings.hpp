@@ -56,6 +56,9 @@ struct Settings {
   // the answer) get as long again plus a second for every 16 KiB.
   int request_head_seconds = 20;
   std::vector<std::filesystem::path> extra_migrations;  // applied after the built-in ones
+  // False only for a throwaway instance: its own cluster skips every flush to disk, since the
+  // folder is removed when it stops.
+  bool durable = true;
 };
 
 struct SettingsError : std::runtime_error {

@@ -95,6 +95,7 @@ const std::set<std::string> kOpenToDevices = {
     "validate_profile_pin",
     "weaning_complete",
     "weaning_sync_all_activities",
+    "write_aggregated_inventory_entry",
     // A backup is restored as the caller, so the farm row rule limits it like any other write.
     "backup_begin",
     "backup_child_id",

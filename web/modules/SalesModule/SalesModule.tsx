@@ -1,6 +1,7 @@
 import { Suspense, useCallback, useMemo, useState } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Loader2 } from 'lucide-react';
+import { failureText } from '@/core/databaseRefusal';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { BuyerComparatorModal } from './components/BuyerComparatorModal';
@@ -15,8 +16,8 @@ import { deleteSale, loadSales, saveSale } from './services/salesService';
 import { computeSalesStats, yearChoices } from './services/salesStats';
 import { NO_RATES, type CurrentRates, type Sale } from './services/saleTypes';
 
-const reason = (error: unknown) =>
-  error instanceof Error ? error.message : String((error as { message?: string })?.message ?? error);
+// The database's refusals in words and the page's own messages; never PostgreSQL's own text.
+const reason = (error: unknown) => failureText(error, 'revisa los datos y tu conexión e inténtalo de nuevo.');
 
 /** Milk sales with the day's rates, and the farm's money tabs beside them. */
 export function SalesModule() {

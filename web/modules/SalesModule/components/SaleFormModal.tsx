@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { Modal } from '@/ui/dialogs';
+import { failureText } from '@/core/databaseRefusal';
 import { farmToday, toDisplayDate } from '@/platform/bridge/dates';
 import type { CurrentRates, Sale } from '../services/saleTypes';
 import { DateTextInput } from './DateTextInput';
@@ -46,6 +47,10 @@ export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
     e.preventDefault();
     if (wholeLitres <= 0) return setMessage('Los litros deben ser mayor a 0');
     if (!inicio || !cierre) return setMessage('Las fechas son obligatorias');
+    if (toNumber(precioCop) < 0) return setMessage('El precio en pesos no puede ser negativo');
+    if (toNumber(precioUsd) < 0) return setMessage('El precio en dólares no puede ser negativo');
+    if (toNumber(tasaBcv) < 0 || toNumber(tasaP2p) < 0)
+      return setMessage('Las tasas de cambio no pueden ser negativas');
     setMessage('');
     const next: Sale = {
       fecha_inicio: inicio,
@@ -62,7 +67,9 @@ export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
     try {
       await onSave(next);
     } catch (error) {
-      setMessage(`Error al guardar la venta: ${error instanceof Error ? error.message : String(error)}`);
+      setMessage(
+        `Error al guardar la venta: ${failureText(error, 'revisa los datos y tu conexión e inténtalo de nuevo.')}`,
+      );
     } finally {
       setSaving(false);
     }

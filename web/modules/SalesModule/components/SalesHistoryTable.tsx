@@ -2,6 +2,8 @@ import { useMemo, useState } from 'react';
 import { DollarSign, Pencil, Trash2 } from 'lucide-react';
 import { EmptyState, Pagination, paginate } from '@/reports';
 import { calculateP2PValue, formatCurrency } from '@/platform/rates/formatRates';
+import { missingForParallel } from '@/platform/rates/missingRate';
+import { MissingRate } from '@/platform/rates/MissingRate';
 import { farmTodayDate, parseDate } from '@/platform/bridge/dates';
 import { useTheme } from '@/ui/theme';
 import type { CurrentRates, Sale } from '../services/saleTypes';
@@ -21,6 +23,8 @@ const chip = (active: boolean) =>
 
 /** The farm's sales, filtered by kind, year and month, newest start first, a page at a time. */
 export function SalesHistoryTable({ sales, rates, onEdit, onDelete, onNew }: Props) {
+  // The "$ P2P" column needs both dollar rates; without one it shows why, not the "$ BCV" total.
+  const lacks = missingForParallel(rates);
   const { theme } = useTheme();
   const [kind, setKind] = useState('Todos');
   const [year, setYear] = useState(() => farmTodayDate().getFullYear());
@@ -152,7 +156,11 @@ export function SalesHistoryTable({ sales, rates, onEdit, onDelete, onNew }: Pro
                     <td className="px-3 py-2 text-right">${(sale.precio_usd || 0).toFixed(2)}</td>
                     <td className="px-3 py-2 text-right">${formatCurrency(total)}</td>
                     <td className="px-3 py-2 text-right">
-                      ${formatCurrency(calculateP2PValue(total, rates.bcv, rates.p2p))}
+                      {lacks && total !== 0 ? (
+                        <MissingRate rate={lacks} />
+                      ) : (
+                        `$${formatCurrency(calculateP2PValue(total, rates.bcv, rates.p2p))}`
+                      )}
                     </td>
                     <td className="px-3 py-2">
                       <div className="flex justify-end gap-1">
