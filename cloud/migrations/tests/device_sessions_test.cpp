@@ -25,6 +25,7 @@ constexpr const char* kDeviceRefusal =
 // Functions a device session may call: reads the shell and the screens make, and writes that
 // the farm row rule already limits to the unlocked profile's farms.
 const std::set<std::string> kOpenToDevices = {
+    "access_grantable_hacienda_ids",
     "access_is_device_session",
     "access_member_account",
     "access_my_member_ids",
