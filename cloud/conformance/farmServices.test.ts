@@ -27,7 +27,7 @@ import {
   logAnimalEvent,
   resolveAnimalIdByIdentifier,
 } from '../../web/core/events/traceabilityService';
-import { localToday } from '../../web/core/localDate';
+import { farmToday } from '../../web/core/farmDay';
 import {
   createLote,
   deleteLote,
@@ -180,7 +180,7 @@ describe.skipIf(!cloudBinary())('herd services against the local cloud', () => {
       ['2024-03-06', '2024-03-06'],
       ['7/3/2024', '2024-3-7'],
       ['07/03/2024', '2024-03-07'],
-      [undefined, localToday()],
+      [undefined, farmToday()],
       // Not a date: kept as typed rather than lost.
       ['7/2024', '7/2024'],
       ['31/2/2024', '2024-2-31'],

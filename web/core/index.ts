@@ -62,4 +62,4 @@ export {
   type AnimalReproductionMetrics,
   type CalvingRecord,
 } from './reproduction/animalReproductionMetrics';
-export { localToday } from './localDate';
+export { farmToday } from './farmDay';

@@ -1,5 +1,5 @@
 import { animalTypeLabel } from '@/core/animals/ledgerLabels';
-import { localToday } from '@/platform/bridge/dates';
+import { addDays, farmToday } from '@/platform/bridge/dates';
 import {
   DEMO_BUFFALO_PRESET,
   DEMO_CATTLE_PRESET,
@@ -123,11 +123,9 @@ export function makeNameSequence(pool: readonly string[], seed: number): () => s
   };
 }
 
-/** The local calendar date n days back (ahead when negative), so "today" is never tomorrow late at night. */
+/** The farm's calendar date n days back (ahead when negative), so "today" is never tomorrow late at night. */
 export function daysAgoIso(n: number, now: Date = new Date()): string {
-  const day = new Date(now.getTime());
-  day.setDate(day.getDate() - n);
-  return localToday(day);
+  return addDays(farmToday(now), -n);
 }
 
 const code = (preset: DemoSpeciesPreset, n: number) => `${preset.prefix}-${String(n).padStart(3, '0')}`;

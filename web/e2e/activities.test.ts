@@ -8,7 +8,7 @@ import * as XLSX from 'xlsx';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { SupabaseClient } from '@supabase/supabase-js';
-import { localToday } from '../platform/bridge/dates';
+import { farmToday } from '../platform/bridge/dates';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
@@ -210,10 +210,10 @@ describe.skipIf(!cloudBinary())('the activities calendar', () => {
       await report.getByText('Archivo guardado exitosamente').waitFor();
       return { path, name: file.suggestedFilename() };
     };
-    expect((await save('Descargar PDF')).name).toBe(`actividades-2025-03-05_${localToday()}.pdf`);
+    expect((await save('Descargar PDF')).name).toBe(`actividades-2025-03-05_${farmToday()}.pdf`);
     await report.getByRole('button', { name: 'Excel', exact: true }).click();
     const xlsx = await save('Descargar Excel');
-    expect(xlsx.name).toBe(`actividades_${localToday()}.xlsx`);
+    expect(xlsx.name).toBe(`actividades_${farmToday()}.xlsx`);
     const book = XLSX.readFile(xlsx.path);
     expect(book.SheetNames).toEqual(['Resumen', 'Jornadas', 'Tareas']);
     expect(XLSX.utils.sheet_to_json<string[]>(book.Sheets.Resumen, { header: 1 })[0]).toEqual([

@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import * as XLSX from 'xlsx';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
-import { localToday } from '../platform/bridge/dates';
+import { farmToday } from '../platform/bridge/dates';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { startReportsHarness, type ReportsHarness } from './reports-harness/buildHarness';
@@ -70,7 +70,7 @@ describe('report export in Chromium', () => {
       await page.locator('[data-report-page]').getByText('<b>Lucero</b>', { exact: false }).count(),
     ).toBe(1);
     const { path, name } = await download(page, 'PDF', 'Descargar PDF');
-    expect(name).toBe(`inventario_${localToday()}.pdf`);
+    expect(name).toBe(`inventario_${farmToday()}.pdf`);
     const info = pdfInfo(path);
     expect(info.Pages).toBe('1');
     expect(info['Page size']).toMatch(/^612(\.\d+)? x 792(\.\d+)? pts \(letter\)/);
@@ -202,7 +202,7 @@ describe('report export in Chromium', () => {
     const page = await open('rows=12&orientation=landscape');
     const height = await pageHeight(page);
     const { path, name } = await download(page, 'JPG', 'Descargar JPG');
-    expect(name).toBe(`inventario_${localToday()}.jpg`);
+    expect(name).toBe(`inventario_${farmToday()}.jpg`);
     const jpg = jpegFacts(path);
     expect(jpg.width).toBe(2112);
     expect(Math.abs(jpg.height - height * 2)).toBeLessThanOrEqual(2);
@@ -228,7 +228,7 @@ describe('report export in Chromium', () => {
   it('saves a workbook with its summary, header row and numeric cells, text kept as text', async () => {
     const page = await open('rows=12');
     const { path, name } = await download(page, 'Excel', 'Descargar Excel');
-    expect(name).toBe(`inventario_${localToday()}.xlsx`);
+    expect(name).toBe(`inventario_${farmToday()}.xlsx`);
     const book = XLSX.read(await readFile(path));
     expect(book.SheetNames).toEqual(['Resumen', 'Inventario']);
     expect(book.Sheets.Resumen.A1.v).toBe('INFORME DE INVENTARIO');
@@ -248,7 +248,7 @@ describe('report export in Chromium', () => {
     await page.getByRole('button', { name: /^Columnas/ }).click();
     await page.getByRole('checkbox', { name: 'Nota' }).check();
     const { path, name } = await download(page, 'CSV', 'Descargar CSV');
-    expect(name).toBe(`inventario_${localToday()}.csv`);
+    expect(name).toBe(`inventario_${farmToday()}.csv`);
     const bytes = await readFile(path);
     expect([...bytes.subarray(0, 3)]).toEqual([0xef, 0xbb, 0xbf]);
     const text = bytes.toString('utf8').slice(1);

@@ -1,9 +1,11 @@
--- Test-only: fixes the database's today (null frees it).
+-- Test-only: fixes the farms' today (null frees it) at noon of that day in the installation's
+-- zone, the zone the test farms are made in.
 create function public.conf_milk_set_today(p_today date) returns void
 language sql security definer set search_path = ''
 as $$
-  insert into public.farm_clock (id, fixed_today) values (true, p_today)
-  on conflict (id) do update set fixed_today = excluded.fixed_today
+  insert into public.farm_day_clock (id, fixed_now)
+  values (true, (p_today + time '12:00') at time zone public.installation_time_zone())
+  on conflict (id) do update set fixed_now = excluded.fixed_now
 $$;
 grant execute on function public.conf_milk_set_today(date) to authenticated;
 
@@ -27,7 +29,7 @@ returns integer
 language plpgsql security definer set search_path = ''
 as $$
 declare
-  v_today date := public.farm_today();
+  v_today date := public.farm_today(p_hacienda_id);
   v_count integer;
 begin
   insert into public.animals (user_id, hacienda_id, code, sex, animal_type)

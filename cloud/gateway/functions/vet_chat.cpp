@@ -55,7 +55,8 @@ std::optional<std::string> farm_summary(Gateway& g, const Caller& caller,
             where t.hacienda_id = h.id and t.estado = 'activo'),
           (select count(*) from public.treatments t
             where t.hacienda_id = h.id and t.deleted_at is null
-              and t.fecha_proxima < current_date and coalesce(t.validacion, false) = false),
+              and t.fecha_proxima < public.farm_today(h.id)
+              and coalesce(t.validacion, false) = false),
           (select coalesce(string_agg(s.name || ' (' || s.quantity || ' de mínimo ' || s.min_stock
                    || ' ' || s.unit || ')', '; ' order by s.name), '')
              from (select * from public.supplies s

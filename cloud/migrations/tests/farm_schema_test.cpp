@@ -122,13 +122,15 @@ TEST_F(FarmSchema, BulkMoveSetsLotWritesOneEventPerChangeAndRefusesForeignIds) {
   EXPECT_EQ(lot_of(a2), lot + "|Mautas");
   // Repeating the call changes and records nothing.
   EXPECT_EQ(as(kAna, move, {ids, lot, finca}), "0");
-  EXPECT_EQ(as(kAna,
-               "SELECT count(*) || '|' || min(payload->>'to_lote') || '|' || "
-               "bool_and((payload->>'bulk')::boolean)"
-               " || '|' || bool_and(occurred_at = to_char(current_date, 'YYYY-MM-DD')) FROM "
-               "animal_events "
-               "WHERE event_type = 'lote_change' AND source_module = 'inventory'"),
-            "2|Mautas|true|true");
+  EXPECT_EQ(
+      as(kAna,
+         "SELECT count(*) || '|' || min(payload->>'to_lote') || '|' || "
+         "bool_and((payload->>'bulk')::boolean)"
+         " || '|' || bool_and(occurred_at = to_char(public.farm_today(hacienda_id), 'YYYY-MM-DD')) "
+         "FROM "
+         "animal_events "
+         "WHERE event_type = 'lote_change' AND source_module = 'inventory'"),
+      "2|Mautas|true|true");
 
   // Beto can neither move Ana's animals nor move his own into her lot.
   const auto his_farm = farm(kBeto, "Suya");

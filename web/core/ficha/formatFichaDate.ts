@@ -1,3 +1,5 @@
+import { farmDayOfText, parseDate } from '@/platform/bridge/dates';
+
 const FICHA_DATE = new Intl.DateTimeFormat('es-VE', {
   day: '2-digit',
   month: 'short',
@@ -5,12 +7,13 @@ const FICHA_DATE = new Intl.DateTimeFormat('es-VE', {
 });
 
 /**
- * The record's date display. A date-only text is a farm calendar day, read as local midnight;
- * a text that does not read as a date is shown as it is.
+ * The record's date display. A date-only text is a farm calendar day, read as local midnight,
+ * and an instant shows its farm day; a text that does not read as a date is shown as it is.
  */
 export function formatFichaDate(text: string | null | undefined): string {
   if (!text) return '—';
-  const date = new Date(text.includes('T') ? text : `${text}T00:00:00`);
+  const day = farmDayOfText(text);
+  const date = day ? parseDate(day) : new Date(text);
   try {
     return FICHA_DATE.format(date);
   } catch {

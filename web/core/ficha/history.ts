@@ -1,3 +1,4 @@
+import { farmDayOfText, parseDate } from '@/platform/bridge/dates';
 import { isRecord } from './weighings';
 
 export type HistoryTone = 'success' | 'danger' | 'accent' | 'warning' | 'purple' | 'muted';
@@ -85,10 +86,11 @@ export function summarizePayload(eventType: string, payload: unknown): string {
 
 const MONTH_NAME = new Intl.DateTimeFormat('es-VE', { month: 'long' });
 
-/** Year and full month name of a date text, read as a local calendar day; null when unreadable. */
+/** Year and full month name of a date text (an instant by its farm day); null when unreadable. */
 export function monthKey(occurredAt: string): string | null {
-  const date = new Date(occurredAt.includes('T') ? occurredAt : `${occurredAt}T00:00:00`);
-  if (Number.isNaN(date.getTime())) return null;
+  const day = farmDayOfText(occurredAt);
+  if (!day) return null;
+  const date = parseDate(day);
   return `${date.getFullYear()} — ${MONTH_NAME.format(date)}`;
 }
 

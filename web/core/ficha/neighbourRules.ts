@@ -7,10 +7,8 @@ import type {
   FichaTreatment,
 } from './fichaNeighbours';
 import type { FichaTone } from './fichaTabs';
-import { localDayOf } from '@/platform/bridge';
+import { addDays, farmToday } from '@/platform/bridge';
 import { daysSince } from './weighings';
-
-const DAY_MS = 86_400_000;
 
 /** Badge of a clinical treatment's state; an unknown state reads as running. */
 export function treatmentBadge(estado: string): { label: string; tone: FichaTone } {
@@ -122,9 +120,10 @@ export function cebaFigures(
   return { days, weight: weight ?? null, gain };
 }
 
-/** The 30-day window of the production section, in the farm's local days. */
+/** The 30-day window of the production section, in the farm's days. */
 export function productionWindow(now: Date = new Date()): { from: string; to: string } {
-  return { from: localDayOf(new Date(now.getTime() - 30 * DAY_MS)), to: localDayOf(now) };
+  const today = farmToday(now);
+  return { from: addDays(today, -30), to: today };
 }
 
 /** Average and peak litres of the window's weighings; the earlier weighing wins a tie. */

@@ -1,4 +1,4 @@
-import { localDayOf } from '@/platform/bridge';
+import { daysBetween as calendarDaysBetween, farmToday } from '@/platform/bridge';
 import { meanMagnitude, settleSlope } from '@/core/trend';
 
 /** One line of an animal's weighing history. */
@@ -21,24 +21,15 @@ export const BODY_CONDITION_OPTIONS = [
   { value: 5, label: '5 — Obeso' },
 ] as const;
 
-const DAY_MS = 86_400_000;
-
-/** Whole days between two date texts, date-only ones read as local midnight; null if unreadable. */
+/** Whole calendar days between two dates (or instants, on the farm's clock); null if unreadable. */
 export function daysBetween(from: string | null | undefined, to: string | null | undefined): number | null {
-  if (!from || !to) return null;
-  const a = readDate(from);
-  const b = readDate(to);
-  if (Number.isNaN(a) || Number.isNaN(b)) return null;
-  return Math.round((b - a) / DAY_MS);
+  const days = calendarDaysBetween(from, to);
+  return Number.isNaN(days) ? null : days;
 }
 
-/** Whole calendar days from a date text to today (or `now`'s date), whatever the hour. */
+/** Whole calendar days from a date text to the farm's today (or `now`'s farm day). */
 export function daysSince(from: string | null | undefined, now: Date = new Date()): number | null {
-  return daysBetween(from, localDayOf(now));
-}
-
-function readDate(text: string): number {
-  return new Date(text.includes('T') ? text : `${text}T00:00:00`).getTime();
+  return daysBetween(from, farmToday(now));
 }
 
 /**

@@ -19,6 +19,7 @@ vi.mock('../supabase', () => ({
   supabase: { auth: { onAuthStateChange: () => ({ data: { subscription: { unsubscribe() {} } } }) } },
 }));
 
+import { farmTimeZone, farmToday } from '@/platform/bridge/dates';
 import { getHaciendasLoadState, readActiveHaciendaId, writeActiveHaciendaId } from '../serviceContext';
 import type { HaciendaContextValue } from './haciendaContext';
 import { HaciendaProvider } from './HaciendaProvider';
@@ -106,5 +107,23 @@ describe('HaciendaProvider', () => {
     act(() => ctx.bumpHaciendaVersion());
     expect(ctx.haciendaVersion).toBe(version + 1);
     expect(ctx.activeHaciendaId).toBe('d');
+  });
+
+  it("reckons the farm's day in the active farm's zone, through a switch and a change of zone", async () => {
+    remote.fetchHaciendas.mockResolvedValue([
+      { ...farm('a', true), time_zone: 'America/Caracas' },
+      { ...farm('b'), time_zone: 'Asia/Tokyo' },
+    ]);
+    await mount();
+    // 21:30 in Caracas on 16 December is 10:30 in Tokyo on the 17th.
+    const at = new Date('2026-12-17T01:30:00Z');
+    expect(farmToday(at)).toBe('2026-12-16');
+    act(() => ctx.switchHacienda('b'));
+    expect(farmToday(at)).toBe('2026-12-17');
+    remote.updateHaciendaRow.mockResolvedValue({ ...farm('b'), time_zone: 'America/New_York' });
+    await act(() => ctx.updateTimeZone(' America/New_York '));
+    expect(remote.updateHaciendaRow).toHaveBeenCalledWith('b', { time_zone: 'America/New_York' });
+    expect(farmTimeZone()).toBe('America/New_York');
+    expect(farmToday(at)).toBe('2026-12-16');
   });
 });

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { setFarmTimeZone } from '@/platform/bridge/dates';
 import { supabase } from '../supabase';
 import { readActiveHaciendaId, setHaciendasLoadState, writeActiveHaciendaId } from '../serviceContext';
 import { HaciendaContext, type HaciendaContextValue } from './haciendaContext';
@@ -99,6 +100,9 @@ export function HaciendaProvider({
     () => haciendas.find((h) => h.id === activeHaciendaId) ?? null,
     [haciendas, activeHaciendaId],
   );
+  // Every farm day below is reckoned in the active farm's zone; it is set here, before the
+  // screens under this provider render, rather than in an effect that runs after them.
+  setFarmTimeZone(activeHacienda?.time_zone);
 
   // A local profile only reaches its own farms: bring the active one into that set.
   useEffect(() => {
@@ -202,6 +206,10 @@ export function HaciendaProvider({
       updateActive({ rif_id: value?.trim() || null }, 'Failed to update hacienda RIF:'),
     [updateActive],
   );
+  const updateTimeZone = useCallback(
+    (zone: string) => updateActive({ time_zone: zone.trim() }, 'Failed to update hacienda time zone:'),
+    [updateActive],
+  );
   const resetToDefault = useCallback(
     () =>
       updateActive(
@@ -244,6 +252,7 @@ export function HaciendaProvider({
       updateNombre,
       updateLogo,
       updateRif,
+      updateTimeZone,
       resetToDefault,
       getLogoUrl: () => (config.use_custom_logo && config.logo_url ? config.logo_url : builtInLogo),
       getDisplayName: () => config.nombre || DEFAULT_BRANDING.nombre,
@@ -264,6 +273,7 @@ export function HaciendaProvider({
       updateNombre,
       updateLogo,
       updateRif,
+      updateTimeZone,
       resetToDefault,
     ],
   );

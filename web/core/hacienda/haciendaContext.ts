@@ -27,6 +27,8 @@ export interface HaciendaContextValue {
   updateNombre: (name: string) => Promise<void>;
   updateLogo: (dataUrl: string | null) => Promise<void>;
   updateRif: (value: string | null) => Promise<void>;
+  /** Changes the active farm's time zone; the server refuses a name it does not know. */
+  updateTimeZone: (zone: string) => Promise<void>;
   resetToDefault: () => Promise<void>;
   getLogoUrl: () => string;
   getDisplayName: () => string;

@@ -1,4 +1,5 @@
 import { isAuthApiError, type User } from '@supabase/supabase-js';
+import { deviceTimeZone } from '@/platform/bridge/dates';
 import { supabase } from '../supabase';
 import {
   DEFAULT_BRANDING,
@@ -59,7 +60,11 @@ export async function fetchFallbackHacienda(userId: string | null): Promise<Haci
 
 export async function createHaciendaRow(name: string): Promise<Hacienda> {
   const nombre = name.trim() || DEFAULT_BRANDING.nombre;
-  const created = await supabase.rpc('create_hacienda_with_check', { p_nombre: nombre });
+  // A new farm works in this device's zone; without one the server gives the installation's.
+  const created = await supabase.rpc('create_hacienda_with_check', {
+    p_nombre: nombre,
+    p_time_zone: deviceTimeZone(),
+  });
   if (created.error) throw created.error;
   const { data, error } = await supabase
     .from('haciendas')
@@ -72,7 +77,7 @@ export async function createHaciendaRow(name: string): Promise<Hacienda> {
 
 export async function updateHaciendaRow(
   id: string,
-  fields: Partial<Pick<Hacienda, 'nombre' | 'logo_url' | 'use_custom_logo' | 'rif_id'>>,
+  fields: Partial<Pick<Hacienda, 'nombre' | 'logo_url' | 'use_custom_logo' | 'rif_id' | 'time_zone'>>,
 ): Promise<Hacienda> {
   const user = await confirmUser();
   if (!user) throw new Error('No authenticated user');

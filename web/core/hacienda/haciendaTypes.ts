@@ -7,6 +7,8 @@ export interface Hacienda {
   use_custom_logo: boolean;
   rif_id?: string | null;
   is_default: boolean;
+  /** The IANA zone the farm's days are reckoned in; missing only on the in-memory fallback. */
+  time_zone?: string;
   created_at: string;
   updated_at: string;
   deleted_at?: string | null;

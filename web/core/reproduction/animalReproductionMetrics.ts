@@ -1,4 +1,4 @@
-import { localToday } from '../localDate';
+import { daysBetween as calendarDaysBetween, farmToday } from '@/platform/bridge/dates';
 
 /** One calving of a mother, as the reproduction cycles keep it. */
 export interface CalvingRecord {
@@ -17,17 +17,12 @@ export interface AnimalReproductionMetrics {
   lastClosedOpenDays: number | null;
 }
 
-const DAY_MS = 86_400_000;
 const DAYS_PER_MONTH = 30.4375;
 
-// A date-only text is a local calendar day; rounding the day count absorbs a summer-time hour.
+// Whole calendar days; a stored instant (a cycle's closing) counts by its farm day.
 function daysBetween(from: string | null | undefined, to: string | null | undefined): number | null {
-  if (!from || !to) return null;
-  const read = (text: string) => new Date(text.includes('T') ? text : `${text}T00:00:00`).getTime();
-  const a = read(from);
-  const b = read(to);
-  if (Number.isNaN(a) || Number.isNaN(b)) return null;
-  return Math.round((b - a) / DAY_MS);
+  const days = calendarDaysBetween(from, to);
+  return Number.isNaN(days) ? null : days;
 }
 
 /** An animal's calving history figures. */
@@ -54,7 +49,7 @@ export function computeAnimalReproductionMetrics(
     options.birthDate && firstCalvingDate ? daysBetween(options.birthDate, firstCalvingDate) : null;
   const firstCalvingAgeMonths = ageDays !== null && ageDays > 0 ? Math.round(ageDays / DAYS_PER_MONTH) : null;
 
-  const lifeDays = firstCalvingDate ? daysBetween(firstCalvingDate, options.todayISO ?? localToday()) : null;
+  const lifeDays = firstCalvingDate ? daysBetween(firstCalvingDate, options.todayISO ?? farmToday()) : null;
   const productiveLifeDays = lifeDays !== null && lifeDays >= 0 ? lifeDays : null;
 
   let lastClosed: CalvingRecord | null = null;

@@ -57,10 +57,10 @@ afterEach(() => {
 });
 
 describe('export action', () => {
-  it('names the file by the UTC date: 23:30 on 31 December in Caracas is 1 January', () => {
+  it("names the file by the farm's date: 23:30 on 31 December in Caracas is still 31 December", () => {
     const local = new Date(2025, 11, 31, 23, 30);
-    expect(local.getDate()).toBe(31);
-    expect(backupFileName(local)).toBe('corralixcloud_backup_2026-01-01.json');
+    expect(local.toISOString().slice(0, 10)).toBe('2026-01-01');
+    expect(backupFileName(local)).toBe('corralixcloud_backup_2025-12-31.json');
   });
 
   it('saves the JSON bytes and reports the file name', async () => {

@@ -2,7 +2,7 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext } from '@/core/serviceContext';
 import { readAllRows } from '@/core/readAllRows';
-import { saveFile } from '@/platform/bridge';
+import { farmToday, saveFile } from '@/platform/bridge';
 import { failureText } from '@/ui/notices/failureText';
 import {
   BACKUP_LISTS,
@@ -69,9 +69,8 @@ export async function exportNormalizedBackup(
   }
 }
 
-/** corralixcloud_backup_<UTC yyyy-mm-dd>.json */
-export const backupFileName = (now: Date = new Date()) =>
-  `corralixcloud_backup_${now.toISOString().slice(0, 10)}.json`;
+/** corralixcloud_backup_<the farm's yyyy-mm-dd>.json */
+export const backupFileName = (now: Date = new Date()) => `corralixcloud_backup_${farmToday(now)}.json`;
 
 /** Saves the document's UTF-8 bytes; a failed or cancelled save is logged and passed on. */
 export async function saveBackupFile(text: string, fileName: string): Promise<string> {

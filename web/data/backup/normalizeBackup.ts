@@ -1,6 +1,6 @@
 // Reads any backup document the application has written (this cloud's "normalized-v2", older
 // documents keyed by group or table names, and the local edition's document) into one payload.
-import { localToday, toIsoDate } from '@/platform/bridge';
+import { farmToday, toIsoDate } from '@/platform/bridge';
 import { backupNumber } from './backupNumber';
 import { firstOf, numFirst, present } from './rowRules';
 
@@ -15,7 +15,7 @@ export const backupText = (value: unknown, fallback = ''): string =>
 
 /** A date text as yyyy-mm-dd; anything but non-empty text is today's local date. */
 export const backupDate = (value: unknown): string =>
-  typeof value === 'string' && value !== '' ? toIsoDate(value) : localToday();
+  typeof value === 'string' && value !== '' ? toIsoDate(value) : farmToday();
 
 const truth = (value: unknown) => Boolean(value);
 const num = backupNumber;
@@ -47,7 +47,7 @@ function groupSource(doc: Rec, ...paths: string[]): unknown[] {
 }
 
 function currentPeriod(now: Date): string {
-  return `${now.getFullYear()}-${String(now.getMonth() + 1).padStart(2, '0')}-Q1`;
+  return `${farmToday(now).slice(0, 7)}-Q1`;
 }
 
 const sale = (r: Rec) => ({

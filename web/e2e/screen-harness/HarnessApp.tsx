@@ -4,7 +4,8 @@ import { AuthProvider } from '../../access/auth/AuthProvider';
 import { ProfileProvider } from '../../access/profiles/ProfileProvider';
 import { supabase } from '../../core/supabase';
 import { queryClient } from '../../core/queryClient';
-import { AnimalFichaContext } from '../../core/ficha/animalFichaContext';
+import { AnimalFichaContext, useAnimalFicha } from '../../core/ficha/animalFichaContext';
+import { AnimalFichaProvider } from '../../core/ficha/AnimalFichaProvider';
 import { HaciendaProvider } from '../../core/hacienda/HaciendaProvider';
 import { HaciendaScopeBoundary } from '../../core/hacienda/HaciendaScopeBoundary';
 import { useHacienda } from '../../core/hacienda/useHacienda';
@@ -25,7 +26,10 @@ const screens = {
   weaning: weaningModule,
   tracer: tracerModule,
 };
-const chosen = new URLSearchParams(window.location.search).get('module') ?? 'inventory';
+const params = new URLSearchParams(window.location.search);
+const chosen = params.get('module') ?? 'inventory';
+// `&ficha=real` draws the animal record itself, as the application shell does.
+const realFicha = params.get('ficha') === 'real';
 const Screen = screens[chosen as keyof typeof screens].screen!;
 
 function FarmBar() {
@@ -66,6 +70,24 @@ function FichaStub({ children }: { children: ReactNode }) {
   );
 }
 
+// The animal record over the screen, opened by the flow through `screenHarness.openFicha`.
+function RealFicha({ children }: { children: ReactNode }) {
+  return (
+    <AnimalFichaProvider
+      loadNeighbours={() => import('../../app/ficha/fichaNeighbours').then((m) => m.fichaNeighbours)}
+    >
+      <FichaOpener />
+      {children}
+    </AnimalFichaProvider>
+  );
+}
+
+function FichaOpener() {
+  const { openFicha } = useAnimalFicha();
+  window.screenHarness.openFicha = (id) => openFicha(id);
+  return null;
+}
+
 export function HarnessApp() {
   const [userId, setUserId] = useState<string | null>(null);
   useEffect(() => {
@@ -83,11 +105,19 @@ export function HarnessApp() {
             <HaciendaProvider key={userId}>
               <FarmBar />
               <HaciendaScopeBoundary>
-                <FichaStub>
-                  <Suspense fallback={<p>Cargando pantalla...</p>}>
-                    <Screen onNavigate={() => {}} />
-                  </Suspense>
-                </FichaStub>
+                {realFicha ? (
+                  <RealFicha>
+                    <Suspense fallback={<p>Cargando pantalla...</p>}>
+                      <Screen onNavigate={() => {}} />
+                    </Suspense>
+                  </RealFicha>
+                ) : (
+                  <FichaStub>
+                    <Suspense fallback={<p>Cargando pantalla...</p>}>
+                      <Screen onNavigate={() => {}} />
+                    </Suspense>
+                  </FichaStub>
+                )}
               </HaciendaScopeBoundary>
             </HaciendaProvider>
           </ThemeProvider>

@@ -12,6 +12,8 @@ declare global {
   interface Window {
     screenHarness: {
       signIn(email: string, password: string): Promise<string | null>;
+      /** Opens an animal's record, on a page loaded with `&ficha=real`. */
+      openFicha(animalId: string): void;
       // The screens' own filters, for the benchmark that times them in the browser.
       filters: {
         visibleWeaningEntries: typeof visibleWeaningEntries;
@@ -26,6 +28,7 @@ window.screenHarness = {
     const { error } = await supabase.auth.signInWithPassword({ email, password });
     return error ? error.message : null;
   },
+  openFicha: () => {},
   filters: { visibleWeaningEntries, filterRadarEvents },
 };
 

@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { ChevronLeft, ChevronRight, Download, Loader2 } from 'lucide-react';
 import { useAuth } from '@/access/auth/useAuth';
 import { ToastContainer, useToast } from '@/ui/notices';
+import { farmTodayDate } from '@/platform/bridge/dates';
 import { CalendarMonth } from './components/CalendarMonth';
 import { DayDialog } from './components/DayDialog';
 import { OriginFilter } from './components/OriginFilter';
@@ -51,8 +52,8 @@ export default function ActivitiesScreen() {
   const [activities, setActivities] = useState<Activity[]>([]);
   const [loadingActivities, setLoadingActivities] = useState(true);
   const [shown, setShown] = useState(() => {
-    const now = new Date();
-    return new Date(now.getFullYear(), now.getMonth(), 1);
+    const today = farmTodayDate();
+    return new Date(today.getFullYear(), today.getMonth(), 1);
   });
   const [selectedDay, setSelectedDay] = useState<string | null>(null);
   const [report, setReport] = useState<Report>(null);
@@ -86,7 +87,7 @@ export default function ActivitiesScreen() {
   const cells = useMemo(() => buildMonthGrid(year, monthIndex), [year, monthIndex]);
   const byDay = useMemo(() => indexByDay(entries, hidden), [entries, hidden]);
   const workDays = useMemo(() => firstWorkDays(activities), [activities]);
-  const today = toEntryDate(new Date());
+  const today = toEntryDate(farmTodayDate());
 
   const workDayOfKey = useCallback(
     (key: string) => {

@@ -16,7 +16,7 @@ import { loadBirths } from '@/modules/InventoryModule';
 import { loadAnimalLifecycle, type AnimalLifecycleSummary } from '@/modules/WeaningModule';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useToast } from '@/ui/notices/useToast';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import {
   emptyBirthForm,
   registrationInput,
@@ -89,7 +89,7 @@ export function GenealogyModule() {
   const [birthFormOpen, setBirthFormOpen] = useState(false);
   const [bulkOpen, setBulkOpen] = useState(false);
   // The farm's calendar day, not the UTC one.
-  const [birthForm, setBirthForm] = useState<BirthFormState>(() => emptyBirthForm(localToday()));
+  const [birthForm, setBirthForm] = useState<BirthFormState>(() => emptyBirthForm(farmToday()));
   const [births, setBirths] = useState<BirthRecord[]>([]);
   const [birthsLoading, setBirthsLoading] = useState(false);
   const [banner, setBanner] = useState('');
@@ -154,7 +154,7 @@ export function GenealogyModule() {
     const code = registrationCode(birthForm);
     try {
       const result = await registerGenealogyBirth(registrationInput(birthForm));
-      setBirthForm(emptyBirthForm(localToday()));
+      setBirthForm(emptyBirthForm(farmToday()));
       setBirthFormOpen(false);
       const said = registrationToasts(result);
       await refreshPending();

@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Loader2 } from 'lucide-react';
 import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { ConfirmModal } from '@/ui/notices/ConfirmModal';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useConfirm } from '@/ui/notices/useConfirm';
@@ -92,13 +92,13 @@ export default function MilkWeighingModule() {
   const [filter, setFilter] = useState<LactationFilter>('active');
   const [expanded, setExpanded] = useState<string | null>(null);
   const [panelRecords, setPanelRecords] = useState<MilkWeighingRecord[]>([]);
-  const [sheetDate, setSheetDate] = useState(localToday);
+  const [sheetDate, setSheetDate] = useState(farmToday);
   // The rows with the date they were loaded for: typing goes to the rows the user sees.
   const [sheet, setSheet] = useState<{ date: string; rows: MilkControlRow[] }>(() => ({
-    date: localToday(),
+    date: farmToday(),
     rows: [],
   }));
-  const [range, setRange] = useState(() => ({ from: localDaysBefore(localToday(), 30), to: localToday() }));
+  const [range, setRange] = useState(() => ({ from: localDaysBefore(farmToday(), 30), to: farmToday() }));
   const [species, setSpecies] = useState<HistorySpecies>('all');
   const [history, setHistory] = useState<MilkRangeRecord[]>([]);
   const [loading, setLoading] = useState(true);
@@ -109,7 +109,7 @@ export default function MilkWeighingModule() {
   const [lactationDialog, setLactationDialog] = useState<{ lactation: LactationPeriod | null } | null>(null);
   const femaleSearch = useFemaleSearch();
   const [dryOffId, setDryOffId] = useState<string | null>(null);
-  const [dryOffDate, setDryOffDate] = useState(localToday);
+  const [dryOffDate, setDryOffDate] = useState(farmToday);
   const [dryOffNotes, setDryOffNotes] = useState('');
   const [openExport, setOpenExport] = useState<OpenExport>(null);
 
@@ -152,7 +152,7 @@ export default function MilkWeighingModule() {
     setLoading(true);
     setLoadError(null);
     try {
-      const today = localToday();
+      const today = farmToday();
       const [d, t, s, a] = await Promise.all([
         getMilkAnimalDashboard(),
         loadMilkDailyTotals(localDaysBefore(today, 30), today),
@@ -213,7 +213,7 @@ export default function MilkWeighingModule() {
       return;
     }
     try {
-      const today = localToday();
+      const today = farmToday();
       setPanelRecords(await loadAnimalWeighings(animalId, localDaysBefore(today, 60), today));
     } catch {
       setPanelRecords([]);
@@ -346,14 +346,14 @@ export default function MilkWeighingModule() {
 
   const openDryOff = (lactationId: string) => {
     setDryOffId(lactationId);
-    setDryOffDate(localToday());
+    setDryOffDate(farmToday());
     setDryOffNotes('');
   };
 
   const closeDryOff = () => {
     setDryOffId(null);
     setDryOffNotes('');
-    setDryOffDate(localToday());
+    setDryOffDate(farmToday());
   };
 
   const confirmDryOff = async () => {

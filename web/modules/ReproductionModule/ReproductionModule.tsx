@@ -1,7 +1,7 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Download, RefreshCw, Settings, Upload } from 'lucide-react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useToast } from '@/ui/notices/useToast';
 import {
@@ -160,7 +160,7 @@ export default function ReproductionModule() {
   const lists = useMemo(() => femaleLists(population, byId), [population, byId]);
   const labels = useMemo(() => animalLabels(females, items, log), [females, items, log]);
   const rowInputs = useMemo(
-    () => ({ openCycles, pregnancies: pregnancyByMother, palpations, today: localToday() }),
+    () => ({ openCycles, pregnancies: pregnancyByMother, palpations, today: farmToday() }),
     [openCycles, pregnancyByMother, palpations],
   );
 

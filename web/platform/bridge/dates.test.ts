@@ -1,5 +1,15 @@
-import { afterAll, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, describe, expect, it, vi } from 'vitest';
 import {
+  addDays,
+  daysBetween,
+  farmDayOf,
+  farmInstant,
+  farmTimeZone,
+  farmToday,
+  farmTodayDate,
+  formatFarmDateTime,
+  localDayOf,
+  setFarmTimeZone,
   formatDate,
   formatDateShort,
   isoToDisplayDate,
@@ -80,5 +90,94 @@ describe.each(['America/Caracas', 'UTC'])('date helpers in %s', (zone) => {
     vi.setSystemTime(new Date('2024-03-06T01:30:00Z'));
     expect(toIsoDate('')).toBe(zone === 'UTC' ? '2024-03-06' : '2024-03-05');
     vi.useRealTimers();
+  });
+});
+
+// The farm's day is reckoned in the farm's zone, whatever zone this device is in.
+describe("the farm's day", () => {
+  afterEach(() => {
+    setFarmTimeZone(null);
+    process.env.TZ = originalTz;
+  });
+
+  const instants: [string, string, string, string][] = [
+    // zone, instant, the farm's date, the device's (Tokyo) date
+    ['America/Caracas', '2026-12-17T01:30:00Z', '2026-12-16', '2026-12-17'],
+    ['Asia/Tokyo', '2026-12-16T23:30:00Z', '2026-12-17', '2026-12-17'],
+    ['America/New_York', '2026-03-08T04:30:00Z', '2026-03-07', '2026-03-08'],
+    ['America/New_York', '2026-03-08T06:30:00Z', '2026-03-08', '2026-03-08'],
+  ];
+
+  it.each(instants)('in %s at %s today is %s', (zone, at, farmDate, deviceDate) => {
+    process.env.TZ = 'Asia/Tokyo';
+    setFarmTimeZone(zone);
+    const now = new Date(at);
+    expect(localDayOf(now)).toBe(deviceDate);
+    expect(farmToday(now)).toBe(farmDate);
+    expect(farmDayOf(at)).toBe(farmDate);
+    expect(localDayOf(farmTodayDate(now))).toBe(farmDate);
+  });
+
+  it("fills an empty date with the farm's today", () => {
+    setFarmTimeZone('America/Caracas');
+    vi.useFakeTimers();
+    vi.setSystemTime(new Date('2026-12-17T01:30:00Z'));
+    expect(toIsoDate('')).toBe('2026-12-16');
+    vi.useRealTimers();
+  });
+
+  it("keeps this device's zone for a zone the platform does not know, never UTC", () => {
+    process.env.TZ = 'America/Caracas';
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    setFarmTimeZone('Marte/Olimpo');
+    expect(farmTimeZone()).toBe('America/Caracas');
+    expect(farmToday(new Date('2026-12-17T01:30:00Z'))).toBe('2026-12-16');
+    expect(error).toHaveBeenCalled();
+    error.mockRestore();
+  });
+
+  it.each([
+    ['2026-03-07', '2026-03-09', 2],
+    ['2026-03-09', '2026-03-07', -2],
+    ['28/02/2024', '01/03/2024', 2],
+    ['2025-12-31', '2026-01-01', 1],
+    ['2026-11-01', '2026-11-01', 0],
+    // A stored instant counts by its farm day: 21:30 in Caracas on 16 December.
+    ['2026-12-17T01:30:00Z', '2026-12-16', 0],
+  ])('from %s to %s is %i whole calendar days', (from, to, days) => {
+    process.env.TZ = 'Europe/Madrid';
+    setFarmTimeZone('America/Caracas');
+    expect(daysBetween(from, to)).toBe(days);
+  });
+
+  it.each([['2024-02-30'], [''], ['mañana'], ['31/02/2024']])('counts no days from %j', (text) => {
+    expect(daysBetween(text, '2024-03-01')).toBeNaN();
+  });
+
+  it.each([
+    ['2024-02-28', 1, '2024-02-29'],
+    ['2024-03-01', -1, '2024-02-29'],
+    ['2025-12-31', 1, '2026-01-01'],
+    ['2026-03-07', 30, '2026-04-06'],
+    ['no es fecha', 1, ''],
+  ])('%s moved by %i days is %j', (day, n, moved) => {
+    expect(addDays(day, n)).toBe(moved);
+  });
+
+  it("puts a wall-clock hour on the farm's clock, across the March change", () => {
+    process.env.TZ = 'Asia/Tokyo';
+    setFarmTimeZone('America/New_York');
+    expect(farmInstant('2026-03-07', '08:00').toISOString()).toBe('2026-03-07T13:00:00.000Z');
+    expect(farmInstant('2026-03-08', '08:00').toISOString()).toBe('2026-03-08T12:00:00.000Z');
+    expect(farmInstant('08/03/2026').toISOString()).toBe('2026-03-08T05:00:00.000Z');
+  });
+
+  it("shows an instant on the farm's clock", () => {
+    process.env.TZ = 'UTC';
+    setFarmTimeZone('America/Caracas');
+    expect(formatFarmDateTime('2026-12-16T20:00:00+00:00')).toBe('16/12/2026 16:00');
+    expect(formatFarmDateTime(new Date('2026-12-17T01:30:00Z'))).toBe('16/12/2026 21:30');
+    expect(formatFarmDateTime('')).toBe('');
+    expect(formatFarmDateTime('x')).toBe('');
   });
 });

@@ -1,19 +1,242 @@
 // Dates move between the display form dd/mm/yyyy and the stored form yyyy-mm-dd.
 // A date-only text is a calendar date on the farm: it is read as local midnight, never as UTC
-// midnight, so it never shows a day early west of UTC; "today" is the local calendar date.
+// midnight, so it never shows a day early west of UTC.
+//
+// One farm day: each farm keeps the time zone it works in (an IANA name on its row), and
+// "today" for anything about the farm is the calendar date there, whatever zone this device is
+// in; the database reckons it the same way (public.farm_today). The farm context sets the zone
+// when the active farm changes; without a farm, this device's zone counts. Days between two
+// dates are whole calendar days (daysBetween), never elapsed time rounded. Instants shown to a
+// person are written in the farm's zone (formatFarmDateTime).
 
 const pad2 = (n: number) => String(n).padStart(2, '0');
 const DATE_ONLY = /^(\d{4})-(\d{1,2})-(\d{1,2})$/;
+const DISPLAY_DAY = /^(\d{1,2})\/(\d{1,2})\/(\d{4})$/;
 const MONTHS_SHORT = ['ENE', 'FEB', 'MAR', 'ABR', 'MAY', 'JUN', 'JUL', 'AGO', 'SEP', 'OCT', 'NOV', 'DIC'];
+const DAY_MS = 86_400_000;
 
-/** A moment's local calendar date as yyyy-mm-dd. */
+let activeFarmZone: string | null = null;
+const zoneFormats = new Map<string, Intl.DateTimeFormat>();
+
+function zoneFormat(zone: string): Intl.DateTimeFormat {
+  let format = zoneFormats.get(zone);
+  if (!format) {
+    format = new Intl.DateTimeFormat('en-US', {
+      timeZone: zone,
+      year: 'numeric',
+      month: 'numeric',
+      day: 'numeric',
+      hour: 'numeric',
+      minute: 'numeric',
+      second: 'numeric',
+      hourCycle: 'h23',
+    });
+    zoneFormats.set(zone, format);
+  }
+  return format;
+}
+
+/** Whether this platform knows the zone by that name. */
+function isKnownTimeZone(zone: string): boolean {
+  if (!zone) return false;
+  try {
+    zoneFormat(zone);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/** This device's zone by name (the one a new farm takes); null when the platform gives none. */
+export function deviceTimeZone(): string | null {
+  try {
+    const zone = Intl.DateTimeFormat().resolvedOptions().timeZone;
+    return zone && isKnownTimeZone(zone) ? zone : null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Sets the zone of the active farm, in which every farm day is reckoned; null or a zone this
+ * platform does not know leaves this device's own zone in force, never UTC.
+ */
+export function setFarmTimeZone(zone: string | null | undefined): void {
+  if (zone && !isKnownTimeZone(zone)) {
+    console.error(`Unknown farm time zone "${zone}"; reckoning days in this device's zone.`);
+    activeFarmZone = null;
+    return;
+  }
+  activeFarmZone = zone || null;
+}
+
+/** The zone farm days are reckoned in: the active farm's, else this device's (null: local). */
+export function farmTimeZone(): string | null {
+  return activeFarmZone ?? deviceTimeZone();
+}
+
+interface WallClock {
+  year: number;
+  month: number;
+  day: number;
+  hour: number;
+  minute: number;
+  second: number;
+}
+
+/** The calendar and clock of an instant in a zone; null zone: this device's local clock. */
+function wallClockIn(moment: Date, zone: string | null): WallClock {
+  if (!zone) {
+    return {
+      year: moment.getFullYear(),
+      month: moment.getMonth() + 1,
+      day: moment.getDate(),
+      hour: moment.getHours(),
+      minute: moment.getMinutes(),
+      second: moment.getSeconds(),
+    };
+  }
+  const parts: Record<string, number> = {};
+  for (const part of zoneFormat(zone).formatToParts(moment)) {
+    if (part.type !== 'literal') parts[part.type] = Number(part.value);
+  }
+  return {
+    year: parts.year,
+    month: parts.month,
+    day: parts.day,
+    hour: parts.hour % 24,
+    minute: parts.minute,
+    second: parts.second,
+  };
+}
+
+const dayText = (year: number, month: number, day: number) =>
+  `${String(year).padStart(4, '0')}-${pad2(month)}-${pad2(day)}`;
+
+/** A moment's calendar date in this device's zone as yyyy-mm-dd (calendar arithmetic). */
 export function localDayOf(moment: Date): string {
   return `${moment.getFullYear()}-${pad2(moment.getMonth() + 1)}-${pad2(moment.getDate())}`;
 }
 
-/** Today's local calendar date as yyyy-mm-dd. */
-export function localToday(now: Date = new Date()): string {
-  return localDayOf(now);
+/** The calendar date of an instant in a zone, as yyyy-mm-dd. */
+function dayInZone(moment: Date, zone: string | null): string {
+  const clock = wallClockIn(moment, zone);
+  return dayText(clock.year, clock.month, clock.day);
+}
+
+/** The farm's calendar date of an instant (a date, ISO text or milliseconds); '' when invalid. */
+export function farmDayOf(moment: Date | string | number): string {
+  const at = moment instanceof Date ? moment : new Date(moment);
+  if (Number.isNaN(at.getTime())) return '';
+  return dayInZone(at, farmTimeZone());
+}
+
+/** Today on the active farm, as yyyy-mm-dd: the one "today" of every farm fact on the page. */
+export function farmToday(now: Date = new Date()): string {
+  return dayInZone(now, farmTimeZone());
+}
+
+/** The farm's today as local midnight of that date, for screens that reckon with dates. */
+export function farmTodayDate(now: Date = new Date()): Date {
+  return parseDate(farmToday(now));
+}
+
+/** The farm's wall clock now, as a local date-time, for screens that reckon with date-times. */
+export function farmClockDate(now: Date = new Date()): Date {
+  const clock = wallClockIn(now, farmTimeZone());
+  return new Date(clock.year, clock.month - 1, clock.day, clock.hour, clock.minute, clock.second);
+}
+
+/** Year, month and day of a yyyy-mm-dd or dd/mm/yyyy text that names a real calendar day. */
+function calendarParts(text: string): [number, number, number] | null {
+  const iso = DATE_ONLY.exec(text);
+  const display = iso ? null : DISPLAY_DAY.exec(text);
+  const parts: [number, number, number] | null = iso
+    ? [Number(iso[1]), Number(iso[2]), Number(iso[3])]
+    : display
+      ? [Number(display[3]), Number(display[2]), Number(display[1])]
+      : null;
+  if (!parts) return null;
+  const [y, m, d] = parts;
+  const check = new Date(Date.UTC(y, m - 1, d));
+  if (check.getUTCFullYear() !== y || check.getUTCMonth() !== m - 1 || check.getUTCDate() !== d) return null;
+  return parts;
+}
+
+/**
+ * The farm's calendar date a text names, as yyyy-mm-dd: a date (yyyy-mm-dd or dd/mm/yyyy) as
+ * written, a stored instant (ISO date-time) by the farm's clock; '' when it names neither.
+ */
+export function farmDayOfText(text: string | null | undefined): string {
+  const value = (text ?? '').trim();
+  if (!value) return '';
+  const parts = calendarParts(value);
+  if (parts) return dayText(parts[0], parts[1], parts[2]);
+  if (!/^\d{4}-\d{2}-\d{2}T/.test(value)) return '';
+  return farmDayOf(value);
+}
+
+function dayNumber(text: string | null | undefined): number {
+  const parts = calendarParts(farmDayOfText(text));
+  return parts ? Date.UTC(parts[0], parts[1] - 1, parts[2]) / DAY_MS : Number.NaN;
+}
+
+/**
+ * Whole calendar days from one date to another: the one rule for every day count (days in milk,
+ * days open, days in a place, ages, days left). Each is a date (yyyy-mm-dd, dd/mm/yyyy) or an
+ * instant, taken as its farm day. Negative when `to` comes first; NaN when either is no date.
+ */
+export function daysBetween(from: string | null | undefined, to: string | null | undefined): number {
+  return dayNumber(to) - dayNumber(from);
+}
+
+/** daysBetween for dates held as local date-times: whole calendar days between their days. */
+export function daysBetweenDates(from: Date, to: Date): number {
+  const day = (d: Date) => Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / DAY_MS;
+  return day(to) - day(from);
+}
+
+/** The date n calendar days after a date (before it for negative n), as yyyy-mm-dd; '' if none. */
+export function addDays(day: string, n: number): string {
+  const start = dayNumber(day);
+  if (Number.isNaN(start)) return '';
+  const at = new Date((start + n) * DAY_MS);
+  return dayText(at.getUTCFullYear(), at.getUTCMonth() + 1, at.getUTCDate());
+}
+
+/** The instant of a wall-clock time (HH:mm) on a date in the active farm's zone. */
+export function farmInstant(day: string, time = '00:00'): Date {
+  const parts = calendarParts(day.trim());
+  if (!parts) return new Date(Number.NaN);
+  const [hours, minutes] = time.split(':').map(Number);
+  const [y, m, d] = parts;
+  const zone = farmTimeZone();
+  if (!zone) return new Date(y, m - 1, d, hours || 0, minutes || 0);
+  const wanted = Date.UTC(y, m - 1, d, hours || 0, minutes || 0);
+  // The zone's offset at the guess, then again at the answer: a clock change between the two
+  // moves it.
+  let at = wanted;
+  for (let i = 0; i < 2; i += 1) {
+    const clock = wallClockIn(new Date(at), zone);
+    const shown = Date.UTC(clock.year, clock.month - 1, clock.day, clock.hour, clock.minute, clock.second);
+    at += wanted - shown;
+  }
+  return new Date(at);
+}
+
+/** The option that makes an Intl formatter write instants on the farm's clock. */
+export function farmZoneOption(): { timeZone?: string } {
+  const zone = farmTimeZone();
+  return zone ? { timeZone: zone } : {};
+}
+
+/** dd/mm/yyyy HH:mm of an instant in the farm's zone; '' when it is missing or invalid. */
+export function formatFarmDateTime(moment: Date | string | null | undefined): string {
+  if (moment === null || moment === undefined || moment === '') return '';
+  const at = moment instanceof Date ? moment : new Date(moment);
+  if (Number.isNaN(at.getTime())) return '';
+  const clock = wallClockIn(at, farmTimeZone());
+  return `${pad2(clock.day)}/${pad2(clock.month)}/${clock.year} ${pad2(clock.hour)}:${pad2(clock.minute)}`;
 }
 
 /** Reads dd/mm/yyyy or yyyy-mm-dd as local midnight; other texts as the platform parses them. */
@@ -34,9 +257,9 @@ export function formatDate(date: Date | null | undefined): string {
   return `${pad2(date.getDate())}/${pad2(date.getMonth() + 1)}/${date.getFullYear()}`;
 }
 
-/** dd/mm/yyyy to yyyy-mm-dd (padded); empty text is today's local date. */
+/** dd/mm/yyyy to yyyy-mm-dd (padded); empty text is the farm's today. */
 export function toIsoDate(text: string): string {
-  if (!text) return localToday();
+  if (!text) return farmToday();
   if (text.includes('-')) return text;
   const parts = text.split('/');
   if (parts.length !== 3) return text;

@@ -1,3 +1,4 @@
+import { farmTimeZone } from '@/platform/bridge/dates';
 import { saveExport } from './saveExport';
 import { buildReportWorkbook, type XlsxRequest } from './workbook';
 import type { WorkbookReply } from './workbookWriter.worker';
@@ -22,7 +23,7 @@ function writeInWorker(request: XlsxRequest, now: Date): Promise<Uint8Array | nu
       resolve(null);
     };
     try {
-      worker.postMessage({ request, now: now.getTime() });
+      worker.postMessage({ request, now: now.getTime(), zone: farmTimeZone() });
     } catch {
       // A request that cannot be copied to a worker is written here instead.
       worker.terminate();

@@ -10,7 +10,7 @@ export const EXPORT_MIME: Record<ExportExtension, string> = {
   csv: 'text/csv;charset=utf-8',
 };
 
-/** <base>_<local date>.<ext> */
+/** <base>_<the farm's date>.<ext> */
 export function exportFileName(base: string, ext: ExportExtension, now: Date = new Date()): string {
   return `${base}_${todayIsoDate(now)}.${ext}`;
 }

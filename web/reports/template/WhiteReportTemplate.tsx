@@ -1,4 +1,5 @@
 import type { ReactNode, Ref } from 'react';
+import { farmZoneOption } from '@/platform/bridge/dates';
 import type { Orientation, ReportColumn, ReportMetaField, ReportRow, ReportStat } from '../reportTypes';
 import { ReportHeader } from './ReportHeader';
 import { ReportMetaFields, ReportStats } from './ReportMetaAndStats';
@@ -106,7 +107,7 @@ export function WhiteReportTemplate<Row = ReportRow>(
           {farmName}
           {footerLabel ? ` — ${footerLabel}` : ''}
         </span>
-        <span>Corralix • {now.toLocaleString('es-VE')}</span>
+        <span>Corralix • {now.toLocaleString('es-VE', farmZoneOption())}</span>
       </div>
     </div>
   );

@@ -1,4 +1,4 @@
-import { localToday } from '@/platform/bridge/dates';
+import { farmDayOfText, farmToday, toDisplayDate } from '@/platform/bridge/dates';
 
 /** yyyy-mm-dd to dd/mm/yyyy; empty text reads "-"; other texts stay as they are. */
 export function formatReportDate(text: string | null | undefined): string {
@@ -8,10 +8,18 @@ export function formatReportDate(text: string | null | undefined): string {
   return `${parts[2]}/${parts[1]}/${parts[0]}`;
 }
 
+/** A stored date, or an instant by its farm day, as dd/mm/yyyy; "—" when empty; else as it is. */
+export function formatReportStamp(value: unknown): string {
+  if (value === null || value === undefined || value === '') return '—';
+  const day = farmDayOfText(String(value));
+  return day ? formatReportDate(day) : String(value);
+}
+
+/** The farm's today as dd/mm/yyyy. */
 export function todayDisplayDate(now: Date = new Date()): string {
-  return now.toLocaleDateString('es-VE', { day: '2-digit', month: '2-digit', year: 'numeric' });
+  return toDisplayDate(farmToday(now));
 }
 
 export function todayIsoDate(now: Date = new Date()): string {
-  return localToday(now);
+  return farmToday(now);
 }

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import type { FichaNeighbours } from '../fichaNeighbours';
 import { BUTTON, DateField, INPUT, LABEL, PRIMARY } from '../fichaUi';
 
@@ -28,7 +28,7 @@ export function ExitForm({
   onDone: () => void;
 }) {
   const [type, setType] = useState<ExitType>('vendido');
-  const [date, setDate] = useState(localToday());
+  const [date, setDate] = useState(farmToday());
   const [text, setText] = useState('');
   const [notes, setNotes] = useState('');
   const [saving, setSaving] = useState(false);

@@ -29,7 +29,7 @@ import {
   logAnimalEvent,
   type AnimalTimelineEntry,
 } from '@/core/events/traceabilityService';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { formatFichaDate } from '../formatFichaDate';
 import { distinctEventTypes, fichaEventStyle, groupByMonth, summarizePayload } from '../history';
 import { BUTTON, EmptyText, INPUT, Placeholders, PRIMARY, TONE_TEXT } from '../fichaUi';
@@ -141,7 +141,7 @@ export function HistorialSection({ animalId, refresh }: { animalId: string; refr
 
 function NoteForm({ animalId, onSaved }: { animalId: string; onSaved: () => void }) {
   const [text, setText] = useState('');
-  const [date, setDate] = useState(localToday());
+  const [date, setDate] = useState(farmToday());
   const [saving, setSaving] = useState(false);
   const area = useRef<HTMLTextAreaElement>(null);
   useEffect(() => area.current?.focus(), []);

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { Plus } from 'lucide-react';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { useFichaNeighbours, type FichaCalendarEntry } from '../fichaNeighbours';
 import { EmptyText, Placeholders, PRIMARY } from '../fichaUi';
 
@@ -46,7 +46,7 @@ export function NotasSection({ animalId }: { animalId: string }) {
       <div className="space-y-3">
         <h3 className="font-semibold">{editing ? 'Editar entrada' : 'Nueva entrada'}</h3>
         <EntryEditor
-          entryDate={localToday()}
+          entryDate={farmToday()}
           initial={editing ?? undefined}
           onSave={async (entry) => {
             // A failure rejects here, and the editor stays open with what was typed.

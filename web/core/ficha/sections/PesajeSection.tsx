@@ -3,7 +3,7 @@ import { Minus, TrendingDown, TrendingUp } from 'lucide-react';
 import { useAnimalFicha } from '../animalFichaContext';
 import { updateAnimal } from '@/core/animals/animalService';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { trendDirection } from '@/core/trend';
 import { loadWeighingHistory } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
@@ -128,7 +128,7 @@ export function PesajeSection({ animalId, refresh }: { animalId: string; refresh
 function WeightForm({ animalId, onSaved }: { animalId: string; onSaved: () => void }) {
   const [weight, setWeight] = useState('');
   const [condition, setCondition] = useState('');
-  const [date, setDate] = useState(localToday());
+  const [date, setDate] = useState(farmToday());
   const [saving, setSaving] = useState(false);
   const kg = Number(weight);
   const valid = weight.trim() !== '' && Number.isFinite(kg) && kg > 0;

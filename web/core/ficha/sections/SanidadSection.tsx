@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { DIAGNOSES } from '@/core/health/healthCatalogues';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { useAnimalFicha } from '../animalFichaContext';
 import { useFichaNeighbours, type FichaHealthRecord, type FichaTreatment } from '../fichaNeighbours';
 import { dayMonthYearToIso, formatFichaDate } from '../formatFichaDate';
@@ -161,7 +161,7 @@ function RecordCard({ record: r }: { record: FichaHealthRecord }) {
 
 function ObservationForm({ animalId, onSaved }: { animalId: string; onSaved: () => void }) {
   const [diagnosis, setDiagnosis] = useState('');
-  const [date, setDate] = useState(localToday());
+  const [date, setDate] = useState(farmToday());
   const [notes, setNotes] = useState('');
   const [saving, setSaving] = useState(false);
 

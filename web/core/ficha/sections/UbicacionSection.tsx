@@ -3,7 +3,7 @@ import { ArrowRight } from 'lucide-react';
 import { getAnimalById, invalidateAnimals } from '@/core/animals/animalService';
 import { failureText } from '@/core/databaseRefusal';
 import { moveAnimalsToLote } from '@/core/lotes/loteService';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { useLotes } from '@/core/lotes/useLotes';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { useFichaNeighbours } from '../fichaNeighbours';
@@ -103,7 +103,7 @@ function LoteForm({
 }) {
   const { lotes, loteNames } = useLotes();
   const [lote, setLote] = useState('');
-  const [date, setDate] = useState(localToday());
+  const [date, setDate] = useState(farmToday());
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState('');
   const busy = useRef(false);

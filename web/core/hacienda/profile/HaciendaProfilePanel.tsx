@@ -5,6 +5,7 @@ import { AvatarPicker, UserAvatar } from '@/ui/avatar';
 import type { ConfirmRequest } from '@/ui/notices/confirmTypes';
 import { useHacienda } from '../useHacienda';
 import { HaciendaManageList } from '../trash/HaciendaManageList';
+import { FarmTimeZoneSection } from './FarmTimeZoneSection';
 import { logoFileProblem, rifChanged, statusText, statusTone, type ProfileStatus } from './profileStatus';
 
 interface Props {
@@ -286,6 +287,8 @@ export function HaciendaProfilePanel({ onOpenTrash, confirm, showSuccess, showEr
           </button>
         </div>
       </section>
+
+      <FarmTimeZoneSection key={activeHacienda?.id ?? ''} onStatus={setStatus} />
 
       <Suspense fallback={<p className="text-sm text-content-dim">Cargando...</p>}>
         <AccountPasswordCard onSuccess={showSuccess} onError={showError} />

@@ -1,3 +1,4 @@
+import { farmZoneOption } from '@/platform/bridge/dates';
 import type { HaciendaDeletePreview } from '../haciendaTypes';
 
 /** The typed confirmation: the text, trimmed at both ends, must be the farm's name exactly. */
@@ -34,12 +35,13 @@ export function daysRemainingBadge(days: number): DaysBadge {
   return { text, tone: days <= 7 ? 'danger' : 'warning' };
 }
 
-/** "15 dic 2026 · 09:05": the deletion time in the es-VE locale. */
+/** "15 dic 2026 · 09:05": the deletion time in the es-VE locale, on the farm's clock. */
 export function formatDeletedAt(iso: string): string {
   const d = new Date(iso);
   if (Number.isNaN(d.getTime())) return iso;
-  const day = d.toLocaleDateString('es-VE', { day: 'numeric', month: 'short', year: 'numeric' });
-  const time = d.toLocaleTimeString('es-VE', { hour: '2-digit', minute: '2-digit', hour12: false });
+  const zone = farmZoneOption();
+  const day = d.toLocaleDateString('es-VE', { day: 'numeric', month: 'short', year: 'numeric', ...zone });
+  const time = d.toLocaleTimeString('es-VE', { hour: '2-digit', minute: '2-digit', hour12: false, ...zone });
   return `${day} · ${time}`;
 }
 

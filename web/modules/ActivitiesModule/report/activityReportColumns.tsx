@@ -1,4 +1,5 @@
 import type { ReportColumn } from '@/reports';
+import { farmDayOfText } from '@/platform/bridge/dates';
 import { statusLabel, type ActivityReportRow } from './activityReportRows';
 
 const BADGES: Record<string, [string, string]> = {
@@ -18,7 +19,8 @@ function StatusBadge({ status }: { status: unknown }) {
   );
 }
 
-const firstTen = (value: unknown) => (value ? String(value).slice(0, 10) : '—');
+const firstTen = (value: unknown) =>
+  value ? farmDayOfText(String(value)) || String(value).slice(0, 10) : '—';
 const orDash = (value: unknown) => (value ? String(value) : '—');
 
 export const ACTIVITY_REPORT_COLUMNS: ReportColumn<ActivityReportRow>[] = [

@@ -1,6 +1,6 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { Trash2 } from 'lucide-react';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import {
   deleteCebaHealthEvent,
   loadCebaHealthEvents,
@@ -259,7 +259,7 @@ function CebaHealthEventForm({
   const [event, setEvent] = useState<CebaHealthEventInput>(() => ({
     animal_id: animalId,
     type: 'vacuna',
-    date: localToday(),
+    date: farmToday(),
     product: '',
     dose: '',
     next_due_date: '',

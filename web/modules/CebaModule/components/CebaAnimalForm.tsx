@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from 'react';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { categoryForType } from '../services/cebaCategories';
 import { useCebaCategories } from '../services/useCebaCategories';
 import type {
@@ -30,7 +30,7 @@ const startRecord = (animal?: CebaAnimal | null): Record_ => ({
   sex: 'macho',
   category: 'novillo',
   origin: 'comprado',
-  entry_date: localToday(),
+  entry_date: farmToday(),
   entry_weight: 0,
   current_lote: '',
   status: 'activo',

@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { Plus, Settings, Trash2 } from 'lucide-react';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { CEBA_ANIMAL_TYPES, categoryForType } from '../services/cebaCategories';
 import {
   bulkAnimalsFromRows,
@@ -37,7 +37,7 @@ const CELL = 'input w-full px-1 py-1 text-xs';
 export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
   const { getFor, resolveLabel } = useCebaCategories();
   const [common, setCommon] = useState<BulkCommon>(() => ({
-    entry_date: localToday(),
+    entry_date: farmToday(),
     current_lote: '',
     origin: 'comprado',
     supplier: '',

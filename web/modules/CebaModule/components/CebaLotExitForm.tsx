@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from 'react';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import {
   animalCode,
   buildExitRecords,
@@ -21,7 +21,7 @@ interface Props {
 export function CebaLotExitForm({ loteName, animals, onClose, onSave }: Props) {
   const [form, setForm] = useState<ExitFormState>(() => ({
     exitType: 'vendido',
-    date: localToday(),
+    date: farmToday(),
     buyer: '',
     deathCause: '',
     pricePerKg: '',

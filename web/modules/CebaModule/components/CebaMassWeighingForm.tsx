@@ -1,5 +1,5 @@
 import { useMemo, useState, type FormEvent } from 'react';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import {
   MASS_SORTS,
   massWeighingRows,
@@ -21,7 +21,7 @@ interface Props {
 /** The weighing of a whole lot on one date; blank rows are not weighed. */
 export function CebaMassWeighingForm({ loteName, animals, onClose, onSave }: Props) {
   const [rows, setRows] = useState<MassWeighingRow[]>(() => massWeighingRows(animals));
-  const [date, setDate] = useState(localToday());
+  const [date, setDate] = useState(farmToday());
   const [search, setSearch] = useState('');
   const [sort, setSort] = useState<MassSort>('tag_asc');
   const [saving, setSaving] = useState(false);

@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from 'react';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { animalCode, capitalized, shownWeight } from '../services/cebaScreenRules';
 import type { CebaAnimal, CebaLote } from '../services/cebaTypes';
 import { CebaDialog, INPUT, LABEL } from './CebaDialog';
@@ -15,7 +15,7 @@ interface Props {
 /** Moves some or all animals of a lot to another lot. */
 export function CebaMoveAnimalsForm({ fromLote, animals, lotes, onClose, onSave }: Props) {
   const [destination, setDestination] = useState('');
-  const [date, setDate] = useState(localToday());
+  const [date, setDate] = useState(farmToday());
   const [reason, setReason] = useState('');
   const [selected, setSelected] = useState<Set<string>>(() => new Set(animals.map((a) => a.id)));
   const [saving, setSaving] = useState(false);

@@ -1,5 +1,5 @@
 import { useState, type FormEvent } from 'react';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import type { CebaWeighingInput } from '../services/cebaTypes';
 import { CebaDialog, INPUT, LABEL } from './CebaDialog';
 
@@ -13,7 +13,7 @@ interface Props {
 export function CebaWeighingForm({ animalId, onClose, onSave }: Props) {
   const [record, setRecord] = useState<CebaWeighingInput>(() => ({
     animal_id: animalId,
-    date: localToday(),
+    date: farmToday(),
     weight: 0,
     body_condition: 3,
     notes: '',

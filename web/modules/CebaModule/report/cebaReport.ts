@@ -4,7 +4,7 @@ import { buildFiltersSummary, buildGroupedExportRows } from '@/reports/export/ex
 import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat, RowMode } from '@/reports/reportTypes';
-import { formatReportDate } from '@/reports/template/reportDates';
+import { formatReportDate, formatReportStamp } from '@/reports/template/reportDates';
 import type { CebaAnimal, CebaLote } from '../services/cebaTypes';
 
 export type CebaReportRow = CebaAnimal & {
@@ -57,7 +57,7 @@ const missing = (v: unknown) => v === null || v === undefined || v === '';
 const text = (v: unknown) => (missing(v) ? '—' : String(v));
 const num = (v: unknown) => (isNumber(v) ? v : '—');
 const fixed = (decimals: number) => (v: unknown) => (isNumber(v) ? v.toFixed(decimals) : '—');
-const date = (v: unknown) => (missing(v) ? '—' : formatReportDate(String(v).slice(0, 10)));
+const date = formatReportStamp;
 const projection =
   (field: keyof CebaAnimal['projection'], format: (v: unknown) => string | number) =>
   (_v: unknown, row: CebaReportRow) =>

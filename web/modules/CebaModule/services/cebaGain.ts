@@ -1,6 +1,7 @@
 // Daily gain, days in fattening and the projection towards a lot's target weight. Pure: today
-// (a local calendar date "yyyy-mm-dd") is always passed in, and dates count as whole calendar
+// (the farm's calendar date "yyyy-mm-dd") is always passed in, and dates count as whole calendar
 // days, so the figures never shift with the time of day or the time zone.
+import { addDays as calendarAddDays, daysBetween as calendarDaysBetween } from '@/platform/bridge/dates';
 
 export type GdpTrend = 'subiendo' | 'bajando' | 'estable' | 'unknown';
 
@@ -28,34 +29,15 @@ export interface GainWeighing {
   weight?: number | null;
 }
 
-const DAY_MS = 86_400_000;
-
-/** Day number of a "yyyy-mm-dd" date (its first ten characters), or null when unreadable. */
-function dayNumber(date: string | null | undefined): number | null {
-  if (!date) return null;
-  const match = /^(\d{4})-(\d{2})-(\d{2})/.exec(date);
-  if (!match) return null;
-  const [year, month, day] = [Number(match[1]), Number(match[2]), Number(match[3])];
-  const ms = Date.UTC(year, month - 1, day);
-  const back = new Date(ms);
-  if (back.getUTCFullYear() !== year || back.getUTCMonth() !== month - 1 || back.getUTCDate() !== day) {
-    return null;
-  }
-  return Math.floor(ms / DAY_MS);
-}
-
-/** Whole days from one date to another; negative when the second is earlier; 0 when unreadable. */
+/** Whole calendar days from one date to another; negative when the second is earlier; 0 when unreadable. */
 export function daysBetween(from: string | null | undefined, to: string | null | undefined): number {
-  const a = dayNumber(from);
-  const b = dayNumber(to);
-  if (a === null || b === null) return 0;
-  return b - a;
+  const days = calendarDaysBetween(from, to);
+  return Number.isNaN(days) ? 0 : days;
 }
 
-/** The date that many days after a "yyyy-mm-dd" date. */
+/** The date that many days after a "yyyy-mm-dd" date (after 1970-01-01 when it is unreadable). */
 export function addDays(date: string, days: number): string {
-  const start = dayNumber(date) ?? 0;
-  return new Date((start + days) * DAY_MS).toISOString().slice(0, 10);
+  return calendarAddDays(date, days) || calendarAddDays('1970-01-01', days);
 }
 
 /** Rounds to k decimals with halves going towards positive infinity (-0.0625 → -0.062). */

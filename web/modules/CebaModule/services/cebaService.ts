@@ -4,7 +4,7 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext, haciendaScope, withHacienda, type ServiceContext } from '@/core/serviceContext';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { computeCebaGdp, computeCebaProjection, computeDaysInCeba, type GainWeighing } from './cebaGain';
 import type {
   CebaAnimal,
@@ -277,7 +277,7 @@ export async function loadCebaAnimals(): Promise<CebaAnimal[]> {
     }),
     loadCebaLotTargets(ctx),
   ]);
-  const today = localToday();
+  const today = farmToday();
   return animals.map((animal) =>
     withCebaFigures(
       animal,
@@ -335,7 +335,7 @@ export async function saveCebaAnimal(input: CebaAnimalInput): Promise<CebaAnimal
         animal_id: input.id,
         from_lote: lotOf(before),
         to_lote: lotOf(given),
-        date: localToday(),
+        date: farmToday(),
         reason: null,
       });
       if (transferError) console.error('Failed to log lot transfer:', transferError);

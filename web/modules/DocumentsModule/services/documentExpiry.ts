@@ -1,7 +1,7 @@
 // Days until a document expires, its status and the kind of its file. Expiry dates are calendar
-// days on the farm: they are read as local midnight and counted against today's local date, so a
+// days on the farm: they are read as local midnight and counted against the farm's today, so a
 // document due today gives 0 at any hour and in any time zone.
-import { parseDate, startOfDay } from '@/platform/bridge';
+import { daysBetweenDates, farmTodayDate, parseDate } from '@/platform/bridge';
 import type { DocumentRecord, ExpiryStatus, FileKind } from './documentTypes';
 
 export const IMAGE_EXTENSIONS = [
@@ -20,11 +20,9 @@ export const IMAGE_EXTENSIONS = [
   'avif',
 ] as const;
 
-const DAY_MS = 86_400_000;
-
 /** Whole local calendar days from `from`'s day to `to`'s day (daylight-saving safe). */
 export function calendarDaysBetween(from: Date, to: Date): number {
-  return Math.round((startOfDay(to).getTime() - startOfDay(from).getTime()) / DAY_MS);
+  return daysBetweenDates(from, to);
 }
 
 /** An expiry text (yyyy-mm-dd or d/m/yyyy) as local midnight; empty text is 1 January 1970. */
@@ -39,7 +37,7 @@ export function getDaysUntilExpiry(
   if (doc.type !== 'expirable' || !doc.expiry_date) return null;
   const expiry = parseDocumentDate(doc.expiry_date);
   if (Number.isNaN(expiry.getTime())) return null;
-  return calendarDaysBetween(now, expiry);
+  return calendarDaysBetween(farmTodayDate(now), expiry);
 }
 
 export function expiryStatusOfDays(days: number | null): ExpiryStatus | null {

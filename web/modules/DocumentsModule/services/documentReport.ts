@@ -4,6 +4,8 @@ import { buildGroupedExportRows } from '@/reports/export/exportRecords';
 import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportStat } from '@/reports/reportTypes';
+import { farmTodayDate } from '@/platform/bridge/dates';
+import { formatReportStamp } from '@/reports/template/reportDates';
 import { calendarDaysBetween } from './documentExpiry';
 import type { DocumentRecord, DocumentShelf } from './documentTypes';
 
@@ -56,7 +58,7 @@ export function parseReportDate(text: string | null | undefined): Date | null {
 
 export function reportDaysRemaining(doc: Pick<DocumentRecord, 'expiry_date'>, now: Date): number | null {
   const expiry = parseReportDate(doc.expiry_date);
-  return expiry ? calendarDaysBetween(now, expiry) : null;
+  return expiry ? calendarDaysBetween(farmTodayDate(now), expiry) : null;
 }
 
 export function reportStatus(
@@ -69,11 +71,7 @@ export function reportStatus(
 }
 
 const dash = (v: unknown) => (v === undefined || v === null || v === '' ? '—' : String(v));
-const dayOf = (v: unknown) => {
-  if (!v) return '—';
-  const [y, m, d] = String(v).slice(0, 10).split('-');
-  return d ? `${d}/${m}/${y}` : String(v);
-};
+const dayOf = formatReportStamp;
 
 export const DOCUMENT_REPORT_COLUMNS: ReportColumn<DocumentReportRow>[] = [
   {

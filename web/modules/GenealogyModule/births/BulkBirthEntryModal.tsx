@@ -12,7 +12,7 @@ import {
   createBulkMothers,
   findParent,
   isBulkBirthRowFilled,
-  localTodayIso,
+  farmTodayIso,
   newBulkBirthRow,
   saveBulkBirths,
   type BulkBirthDraft,
@@ -83,7 +83,7 @@ export function BulkBirthEntryModal({
       const toSave = rows.filter(isBulkBirthRowFilled);
       if (toSave.length === 0) throw new Error('Agrega al menos una fila con la madre del nacimiento.');
       const outcomes = await saveBulkBirths(toSave, {
-        today: localTodayIso(),
+        today: farmTodayIso(),
         // Only the farm's active females are mothers and its males fathers.
         resolveAnimal: async (reference, role) => findParent({ females, males }, reference, role),
         createMothers: createBulkMothers(activeHaciendaId, { lotText, lotes, createLote, refreshLotes }),

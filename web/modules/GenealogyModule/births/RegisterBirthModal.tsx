@@ -5,8 +5,9 @@ import { candidateCode } from '../parentPicker/candidateRules';
 import { useBreedingCandidates } from '../parentPicker/useBreedingCandidates';
 import { BirthDialogError, inputClass } from './birthFormParts';
 import { autoBirthCode } from './bulkBirths';
-import type { BirthFormState } from './birthForm';
+import { birthDateProblem, type BirthFormState } from './birthForm';
 import { TitledDialog } from '@/ui/dialogs';
+import { farmToday } from '@/platform/bridge/dates';
 
 export function RegisterBirthModal({
   form,
@@ -29,6 +30,11 @@ export function RegisterBirthModal({
   const submit = async () => {
     // A second press while the first save runs would register the birth twice.
     if (busy.current) return;
+    const dateProblem = birthDateProblem(form.date);
+    if (dateProblem) {
+      setError(dateProblem);
+      return;
+    }
     if (form.mother_reference.trim() && !form.mother_animal_id && !motherIsNew) {
       setError('Selecciona la madre de la lista o créala como nueva.');
       return;
@@ -84,6 +90,7 @@ export function RegisterBirthModal({
               <input
                 type="date"
                 className={inputClass}
+                max={farmToday()}
                 value={form.date}
                 onChange={(e) => set({ date: e.target.value })}
               />

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { emptyBirthForm, registrationInput, registrationToasts } from './birthForm';
+import { birthDateProblem, emptyBirthForm, registrationInput, registrationToasts } from './birthForm';
 
 describe('single birth registration', () => {
   it('sends an empty code for the database to number and leaves out the references of linked parents', () => {
@@ -27,5 +27,13 @@ describe('single birth registration', () => {
     ],
   ])('a registration answering %j toasts %j', (result, toasts) => {
     expect(registrationToasts(result)).toEqual(toasts);
+  });
+
+  it.each([
+    ['2026-12-16', null],
+    ['2026-12-15', null],
+    ['2026-12-17', 'La fecha de nacimiento no puede ser posterior a hoy.'],
+  ])("a birth dated %s against the farm's 2026-12-16: %j", (date, problem) => {
+    expect(birthDateProblem(date, '2026-12-16')).toBe(problem);
   });
 });

@@ -1,5 +1,5 @@
 // The single birth form's contents, held by the screen so they survive closing the form.
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import type { GenealogyBirthInput } from '../services/genealogyService';
 
 export interface BirthFormState {
@@ -18,7 +18,7 @@ export interface BirthFormState {
 }
 
 /** An empty form dated on the farm's calendar day. */
-export function emptyBirthForm(today: string = localToday()): BirthFormState {
+export function emptyBirthForm(today: string = farmToday()): BirthFormState {
   return {
     child_code: '',
     child_display_name: '',
@@ -30,6 +30,11 @@ export function emptyBirthForm(today: string = localToday()): BirthFormState {
     condition: 'Sano',
     observation: '',
   };
+}
+
+/** Why a birth's date is refused before it is sent (dated after the farm's today); null if fine. */
+export function birthDateProblem(date: string, today: string = farmToday()): string | null {
+  return date && date > today ? 'La fecha de nacimiento no puede ser posterior a hoy.' : null;
 }
 
 /** The calf's code as the form knows it before the save: the typed one, or the date code. */

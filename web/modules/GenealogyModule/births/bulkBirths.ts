@@ -4,7 +4,7 @@ import { supabase } from '@/core/supabase';
 import { invalidateAnimals } from '@/core/animals/animalService';
 import { logTelemetry, profileStamp } from '@/core/serviceContext';
 import type { Lote, NewLote } from '@/core/lotes/loteTypes';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import type { GenealogyBirthInput } from '../services/genealogyService';
 import { candidateMatchesExactly, type AnimalCandidate } from '../parentPicker/candidateRules';
 
@@ -59,11 +59,11 @@ export const MOTHER_NOT_FEMALE = 'La madre debe ser una hembra.';
 export const FATHER_NOT_MALE = 'El padre debe ser un macho.';
 
 /** Today's local calendar date, yyyy-mm-dd. */
-export const localTodayIso = (): string => localToday();
+export const farmTodayIso = (): string => farmToday();
 
 let rowCounter = 0;
 
-export function newBulkBirthRow(today: string = localTodayIso()): BulkBirthDraft {
+export function newBulkBirthRow(today: string = farmTodayIso()): BulkBirthDraft {
   return {
     key: `br-${rowCounter++}`,
     child_code: '',

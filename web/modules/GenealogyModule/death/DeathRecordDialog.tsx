@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { AlertTriangle, Calendar, FileText, Skull, X } from 'lucide-react';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 
 export const DEATH_CAUSES = [
   'Enfermedad',
@@ -39,7 +39,7 @@ export function DeathRecordDialog({
   onRegister,
 }: DeathRecordDialogProps) {
   // The farm's calendar day, not the UTC one.
-  const [date, setDate] = useState(() => localToday());
+  const [date, setDate] = useState(() => farmToday());
   const [cause, setCause] = useState('');
   const [notes, setNotes] = useState('');
   const [submitting, setSubmitting] = useState(false);
@@ -52,7 +52,7 @@ export function DeathRecordDialog({
     setSubmitting(true);
     try {
       await onRegister({ date, cause, notes });
-      setDate(localToday());
+      setDate(farmToday());
       setCause('');
       setNotes('');
       onClose();

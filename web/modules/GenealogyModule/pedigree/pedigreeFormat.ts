@@ -1,4 +1,5 @@
 // Words and dates of the family tree and the animal detail panel.
+import { daysBetween, farmTodayDate, localDayOf } from '@/platform/bridge/dates';
 
 const table = (labels: Record<string, string>) => (value: string | null | undefined) =>
   value == null ? '' : (labels[value] ?? value);
@@ -83,20 +84,21 @@ function plusMonths(date: Date, months: number): Date {
   return moved;
 }
 
-/** Age from a yyyy-mm-dd birth date as "{months}m {days}d", against the local clock. */
+/** Age from a yyyy-mm-dd birth date as "{months}m {days}d", to the farm's today. */
 export function formatAnimalAge(birthDate: string | null | undefined, now: Date = new Date()): string {
   const parts = (birthDate ?? '').split('-');
   if (parts.length !== 3) return 'Sin fecha';
   const [year, month, day] = parts.map((p) => (p.trim() === '' ? NaN : Number(p)));
   if (![year, month, day].every(Number.isFinite)) return 'Sin fecha';
   const birth = new Date(year, month - 1, day);
-  let months = (now.getFullYear() - year) * 12 + (now.getMonth() - (month - 1));
+  const today = farmTodayDate(now);
+  let months = (today.getFullYear() - year) * 12 + (today.getMonth() - (month - 1));
   let anchor = plusMonths(birth, months);
-  if (anchor.getTime() > now.getTime()) {
+  if (anchor.getTime() > today.getTime()) {
     months -= 1;
     anchor = plusMonths(anchor, -1);
   }
-  const days = Math.max(0, Math.floor((now.getTime() - anchor.getTime()) / 86_400_000));
+  const days = Math.max(0, daysBetween(localDayOf(anchor), localDayOf(today)));
   return `${Math.max(0, months)}m ${days}d`;
 }
 

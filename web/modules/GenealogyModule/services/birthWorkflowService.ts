@@ -4,7 +4,7 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext } from '@/core/serviceContext';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
-import { localToday, toIsoDate } from '@/platform/bridge/dates';
+import { farmToday, toIsoDate } from '@/platform/bridge/dates';
 import { normalizeSpecies, syncReproductionCycleForBirth } from '@/modules/ReproductionModule';
 import { syncWeaningActivities } from '@/modules/WeaningModule';
 import type { BirthRecord } from '@/modules/InventoryModule';
@@ -50,7 +50,7 @@ export type SavedBirthRecord = BirthRecord & { _reproductionCycleWarning?: strin
 
 /** "Nacimiento_" and the date as yyyymmdd; today's local date when none is given. */
 export function birthCodeForDate(date?: string | null): string {
-  const text = date || localToday();
+  const text = date || farmToday();
   if (text.includes('/')) {
     const [day, month, year] = text.split('/');
     return `Nacimiento_${year}${month}${day}`;

@@ -1,4 +1,5 @@
 import { AlertTriangle, CheckCircle2, Clock, Eye, Pencil, Share2, Trash2 } from 'lucide-react';
+import { formatFarmDateTime } from '@/platform/bridge/dates';
 import { routeShort, formatDoseShort, formatFrequency } from '../services/treatmentText';
 import {
   cardUrgency,
@@ -36,10 +37,10 @@ const BAR: Record<CardUrgency, string> = {
   normal: 'bg-semantic-warning',
 };
 
-const pad2 = (n: number) => String(n).padStart(2, '0');
+/** "dd/mm HH:mm" of a dose's instant on the farm's clock. */
 export const dayMonthTime = (iso: string) => {
-  const d = new Date(iso);
-  return `${pad2(d.getDate())}/${pad2(d.getMonth() + 1)} ${pad2(d.getHours())}:${pad2(d.getMinutes())}`;
+  const text = formatFarmDateTime(iso);
+  return text ? `${text.slice(0, 5)} ${text.slice(11)}` : '';
 };
 
 export function ActiveTreatmentCard({ treatment: t, onEdit, onView, onDelete, onRefresh }: CardProps) {

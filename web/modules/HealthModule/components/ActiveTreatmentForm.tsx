@@ -8,7 +8,7 @@ import {
   TREATMENT_PRODUCTS,
 } from '@/core/health/healthCatalogues';
 import { useLotes } from '@/core/lotes/useLotes';
-import { isoToDisplayDate, localToday, toIsoDateLoose } from '@/platform/bridge/dates';
+import { isoToDisplayDate, farmToday, toIsoDateLoose } from '@/platform/bridge/dates';
 import { ToastContainer, useToast } from '@/ui/notices';
 import type { ActiveTreatment, TreatmentMedication } from '../services/activeTreatmentTypes';
 import {
@@ -71,7 +71,7 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
   const [diagnostico, setDiagnostico] = useState(treatment?.diagnostico ?? '');
   const [descripcion, setDescripcion] = useState(treatment?.descripcion ?? '');
   // The farm's calendar date, not the UTC one.
-  const [fecha, setFecha] = useState(treatment ? toIsoDateLoose(treatment.fecha_inicio) : localToday());
+  const [fecha, setFecha] = useState(treatment ? toIsoDateLoose(treatment.fecha_inicio) : farmToday());
   const [duration, setDuration] = useState(treatment?.duracion_dias ?? 5);
   const [customDuration, setCustomDuration] = useState<string | null>(
     treatment && !listed(treatment.duracion_dias) ? String(treatment.duracion_dias) : null,

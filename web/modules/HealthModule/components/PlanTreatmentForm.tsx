@@ -1,6 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { TREATMENT_PRODUCTS, TREATMENT_TYPES } from '@/core/health/healthCatalogues';
-import { localToday, toIsoDate } from '@/platform/bridge/dates';
+import { farmToday, toIsoDate } from '@/platform/bridge/dates';
 import {
   CUSTOM_OPTION,
   defaultInterval,
@@ -29,7 +29,7 @@ const toDisplay = (iso: string) => {
 export function PlanTreatmentForm({ treatment, onSave, onCancel }: PlanTreatmentFormProps) {
   const initialTipo = treatment?.tipo ?? TREATMENT_TYPES[0];
   const initialDays = treatment ? treatment.dias_reaplicacion : defaultInterval(initialTipo);
-  const [fecha, setFecha] = useState(treatment ? toIsoDate(treatment.fecha_aplicacion) : localToday());
+  const [fecha, setFecha] = useState(treatment ? toIsoDate(treatment.fecha_aplicacion) : farmToday());
   const [cantidad, setCantidad] = useState(String(treatment?.cantidad ?? 0));
   const [lote, setLote] = useState(treatment?.lote ?? '');
   const [animal, setAnimal] = useState({

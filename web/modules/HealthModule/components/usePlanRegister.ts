@@ -2,7 +2,7 @@ import { useCallback, useMemo, useRef, useState } from 'react';
 import { useLotes } from '@/core/lotes/useLotes';
 import { paginate } from '@/reports/list/paginate';
 import type { useConfirm, useToast } from '@/ui/notices';
-import { localToday, toDisplayDate } from '@/platform/bridge/dates';
+import { farmToday, toDisplayDate } from '@/platform/bridge/dates';
 import {
   filterPlanTreatments,
   INITIAL_PLAN_FILTERS,
@@ -96,7 +96,7 @@ export function usePlanRegister(
       if (!yes) return;
       setEditing({
         id: '',
-        fecha_aplicacion: toDisplayDate(localToday()),
+        fecha_aplicacion: toDisplayDate(farmToday()),
         cantidad: entry.cantidad,
         lote: entry.lote,
         tipo: entry.tipo,

@@ -21,6 +21,10 @@ vi.mock('@/platform/bridge', () => ({
 }));
 
 import { exportReportCsv } from '@/reports/export/exportReportCsv';
+import { setFarmTimeZone } from '@/platform/bridge/dates';
+
+// The doses are stored instants; the report shows them on the farm's clock (UTC−4).
+setFarmTimeZone('America/Caracas');
 
 const dose = (fecha: string, aplicado: boolean) => ({ id: fecha, fecha, aplicado });
 const tx = (id: string, changes: Partial<ActiveTreatment>): ActiveTreatment => ({
@@ -84,11 +88,11 @@ async function csvLines(groupByKey: string | null) {
 }
 
 describe('the clinical treatments report', () => {
-  it('derives the medicines, the earliest pending dose as stored, and the dose counts', () => {
+  it("derives the medicines, the earliest pending dose on the farm's clock, and the dose counts", () => {
     const [a, b, c] = toHealthReportRows(treatments);
     expect([a._medications, a._next_app_date, a._app_count, a._app_done, a._med_count]).toEqual([
       'Oxitetraciclina, Dipirona',
-      '2025-03-03T12:00:00.000Z',
+      '03/03/2025 08:00',
       3,
       1,
       2,
@@ -114,7 +118,7 @@ describe('the clinical treatments report', () => {
       '#,Animal,Tipo,Lote,Diagnóstico,Inicio,Duración (d),Estado,Responsable,Medicamentos,Próx. app.,N° aplicaciones',
     );
     expect(lines[1]).toBe(
-      '1,A1,Vacuno,Norte,Mastitis,02/03/2025,5,Activo,—,"Oxitetraciclina, Dipirona",2025-03-03T12:00:00.000Z,3',
+      '1,A1,Vacuno,Norte,Mastitis,02/03/2025,5,Activo,—,"Oxitetraciclina, Dipirona",03/03/2025 08:00,3',
     );
     // A diagnosis that looks like a formula is written as text.
     expect(lines[3]).toBe("3,C3,Bufalo,Sur,'=1+1,02/03/2025,4,Activo,—,—,—,0");
@@ -127,7 +131,7 @@ describe('the clinical treatments report', () => {
     const lines = await csvLines('estado');
     expect(lines.slice(1)).toEqual([
       "'--- estado: activo (2) ---,,,,,,,,,,,",
-      '1,A1,Vacuno,Norte,Mastitis,02/03/2025,5,Activo,—,"Oxitetraciclina, Dipirona",2025-03-03T12:00:00.000Z,3',
+      '1,A1,Vacuno,Norte,Mastitis,02/03/2025,5,Activo,—,"Oxitetraciclina, Dipirona",03/03/2025 08:00,3',
       "3,C3,Bufalo,Sur,'=1+1,02/03/2025,4,Activo,—,—,—,0",
       '2 trat.,Subtotal · activo,,,,,5 d,,,,,3 apps',
       "'--- estado: completado (1) ---,,,,,,,,,,,",

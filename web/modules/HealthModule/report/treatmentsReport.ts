@@ -4,6 +4,7 @@ import { buildFiltersSummary, buildGroupedExportRows } from '@/reports/export/ex
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
 import { formatReportDate } from '@/reports/template/reportDates';
+import { formatFarmDateTime } from '@/platform/bridge/dates';
 import type { ActiveTreatment } from '../services/activeTreatmentTypes';
 
 export const HEALTH_REPORT_MODULE_ID = 'sanidad';
@@ -23,14 +24,15 @@ export function medicationNames(t: ActiveTreatment): string {
   return names.length ? names.join(', ') : DASH;
 }
 
-/** The earliest date of a dose not given, compared as stored text; a dash when there is none. */
+/** The earliest dose not given, as dd/mm/yyyy HH:mm on the farm's clock; a dash when none. */
 export function nextPendingDoseDate(t: ActiveTreatment): string {
-  let next: string | null = null;
+  let next: number | null = null;
   for (const dose of t.aplicaciones ?? []) {
-    if (dose.aplicado || !dose.fecha) continue;
-    if (next === null || dose.fecha < next) next = dose.fecha;
+    const at = dose.aplicado || !dose.fecha ? Number.NaN : new Date(dose.fecha).getTime();
+    if (Number.isNaN(at)) continue;
+    if (next === null || at < next) next = at;
   }
-  return next ?? DASH;
+  return next === null ? DASH : formatFarmDateTime(new Date(next));
 }
 
 export function toHealthReportRows(list: readonly ActiveTreatment[]): HealthReportRow[] {

@@ -1,7 +1,7 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext, haciendaScope, logTelemetry, withHacienda } from '@/core/serviceContext';
 import { logAnimalEvent, resolveAnimalIdByIdentifier } from '@/core/events/traceabilityService';
-import { localToday, toDisplayDate, toIsoDate } from '@/platform/bridge/dates';
+import { farmToday, toDisplayDate, toIsoDate } from '@/platform/bridge/dates';
 import { buildDoseSchedule } from './doseSchedule';
 import { formatForSharing } from './treatmentText';
 import type {
@@ -299,7 +299,7 @@ export async function updateTreatmentState(id: string, estado: TreatmentState): 
       animal_id: animalId,
       event_type: 'treatment_end',
       // The farm's calendar date, not the UTC one.
-      occurred_at: localToday(),
+      occurred_at: farmToday(),
       source_module: 'health',
       source_id: id,
       payload: {

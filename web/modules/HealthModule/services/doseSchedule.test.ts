@@ -1,4 +1,5 @@
 import { afterAll, describe, expect, it } from 'vitest';
+import { setFarmTimeZone } from '@/platform/bridge/dates';
 import { buildDoseSchedule } from './doseSchedule';
 import type { TreatmentMedication } from './activeTreatmentTypes';
 
@@ -92,4 +93,12 @@ it('across the spring clock change the doses stay at 08:00, 16:00 and 00:00 loca
     d.fecha.slice(11, 16),
   );
   expect(utc.slice(0, 4)).toEqual(['13:00', '21:00', '05:00', '12:00']);
+});
+
+it("puts the doses on the farm's clock, not this device's", () => {
+  process.env.TZ = 'Asia/Tokyo';
+  setFarmTimeZone('America/Caracas');
+  const doses = buildDoseSchedule('t1', '03/03/2025', 1, [med('Cada 12 horas')]).map((d) => d.fecha);
+  setFarmTimeZone(null);
+  expect(doses).toEqual(['2025-03-03T12:00:00.000Z', '2025-03-04T00:00:00.000Z']);
 });

@@ -1,4 +1,4 @@
-import { parseDate, startOfDay } from '@/platform/bridge/dates';
+import { farmTodayDate, parseDate } from '@/platform/bridge/dates';
 import type { PlanTreatment } from './planTypes';
 
 const DAY_MS = 86_400_000;
@@ -30,9 +30,9 @@ export interface PlanStatus {
 
 export type UrgencyLevel = 'success' | 'danger' | 'warning-glow' | 'warning' | 'accent' | 'neutral';
 
-/** Whole days from today's local midnight to the entry's next date, rounded up. */
+/** Whole days from the farm's today to the entry's next date, rounded up. */
 export function daysUntilNext(entry: PlanTreatment, now: Date = new Date()): number {
-  return Math.ceil((parseDate(entry.fecha_proxima).getTime() - startOfDay(now).getTime()) / DAY_MS);
+  return Math.ceil((parseDate(entry.fecha_proxima).getTime() - farmTodayDate(now).getTime()) / DAY_MS);
 }
 
 export function getPlanStatus(entry: PlanTreatment, now: Date = new Date()): PlanStatus {
@@ -131,8 +131,8 @@ export function filterPlanTreatments(
   filters: PlanFilters,
   now: Date = new Date(),
 ): PlanTreatment[] {
-  const today = startOfDay(now).getTime();
-  const inAWeek = new Date(startOfDay(now));
+  const today = farmTodayDate(now).getTime();
+  const inAWeek = new Date(farmTodayDate(now));
   inAWeek.setDate(inAWeek.getDate() + 7);
   const from = filters.dateFrom ? parseDate(filters.dateFrom).getTime() : null;
   const to = filters.dateTo ? parseDate(filters.dateTo).getTime() : null;
@@ -169,7 +169,7 @@ export interface PlanHeaderStats {
 }
 
 export function planHeaderStats(list: readonly PlanTreatment[], now: Date = new Date()): PlanHeaderStats {
-  const today = startOfDay(now).getTime();
+  const today = farmTodayDate(now).getTime();
   let pending = 0;
   let overdue = 0;
   for (const entry of list) {

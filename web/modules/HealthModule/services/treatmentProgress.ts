@@ -1,4 +1,4 @@
-import { parseDate, startOfDay } from '@/platform/bridge/dates';
+import { addDays, daysBetween, farmInstant, farmToday } from '@/platform/bridge/dates';
 import type { ActiveTreatment, TreatmentApplication } from './activeTreatmentTypes';
 
 const DAY_MS = 86_400_000;
@@ -11,10 +11,10 @@ export interface TreatmentProgress {
 
 /** Doses given out of scheduled, or days elapsed out of the duration when there are no doses. */
 export function treatmentProgress(t: ActiveTreatment, now: Date = new Date()): TreatmentProgress {
-  const elapsed = Math.floor((startOfDay(now).getTime() - parseDate(t.fecha_inicio).getTime()) / DAY_MS);
+  const elapsed = daysBetween(t.fecha_inicio, farmToday(now));
   const doses = t.aplicaciones ?? [];
   const duration = Math.max(1, t.duracion_dias);
-  const day = Math.min(duration, Math.max(1, elapsed + 1));
+  const day = Number.isNaN(elapsed) ? duration : Math.min(duration, Math.max(1, elapsed + 1));
   const completed = t.estado === 'completado';
   if (doses.length) {
     const total = doses.length;
@@ -45,7 +45,7 @@ export function cardUrgency(t: ActiveTreatment, now: Date = new Date()): CardUrg
   if (t.estado !== 'activo') return null;
   const next = nextPendingDose(t);
   if (!next) return 'normal';
-  const midnight = startOfDay(now).getTime();
+  const midnight = farmInstant(farmToday(now)).getTime();
   const at = new Date(next.fecha).getTime();
   if (at < midnight) return 'overdue';
   const days = Math.ceil((at - midnight) / DAY_MS);
@@ -65,8 +65,7 @@ export interface BoardCounters {
 export function boardCounters(list: readonly ActiveTreatment[], now: Date = new Date()): BoardCounters {
   const counters: BoardCounters = { activos: 0, dosisHoy: 0, atrasados: 0, completados: 0 };
   const moment = now.getTime();
-  const tomorrow = new Date(startOfDay(now));
-  tomorrow.setDate(tomorrow.getDate() + 1);
+  const tomorrow = farmInstant(addDays(farmToday(now), 1));
   for (const t of list) {
     if (t.estado === 'completado') counters.completados += 1;
     if (t.estado !== 'activo') continue;

@@ -1,5 +1,5 @@
 // The pure rules of the births register: filters, order, the calf's age and the weaning label.
-import { parseDate, toDisplayDate } from '@/platform/bridge/dates';
+import { daysBetween, farmTodayDate, localDayOf, parseDate, toDisplayDate } from '@/platform/bridge/dates';
 import type { BirthRecord } from '../services/inventoryTypes';
 
 export const ALL = 'Todos';
@@ -65,7 +65,7 @@ function addMonths(date: Date, months: number): Date {
   return new Date(date.getFullYear(), date.getMonth() + months, date.getDate());
 }
 
-/** "{months}m {days}d" since a verified birth; "No confiable" otherwise. */
+/** "{months}m {days}d" from a verified birth to the farm's today; "No confiable" otherwise. */
 export function formatBirthAge(birth: BirthRecord, now: Date = new Date()): string {
   if (birth.birth_date_confidence !== 'verified') return 'No confiable';
   const parts = String(birth.date ?? '').split('/');
@@ -73,13 +73,14 @@ export function formatBirthAge(birth: BirthRecord, now: Date = new Date()): stri
   const [day, month, year] = parts.map(Number);
   const born = new Date(year, month - 1, day);
   if (!year || !month || !day || Number.isNaN(born.getTime())) return 'No confiable';
-  let months = (now.getFullYear() - year) * 12 + (now.getMonth() - (month - 1));
+  const today = farmTodayDate(now);
+  let months = (today.getFullYear() - year) * 12 + (today.getMonth() - (month - 1));
   let anchor = addMonths(born, months);
-  if (anchor.getTime() > now.getTime()) {
+  if (anchor.getTime() > today.getTime()) {
     months -= 1;
     anchor = addMonths(born, months);
   }
-  const days = Math.max(0, Math.floor((now.getTime() - anchor.getTime()) / 86_400_000));
+  const days = Math.max(0, daysBetween(localDayOf(anchor), localDayOf(today)));
   return `${Math.max(0, months)}m ${days}d`;
 }
 

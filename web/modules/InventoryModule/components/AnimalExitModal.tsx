@@ -6,7 +6,7 @@ import { loadAnimals } from '@/core/animals/animalService';
 import type { Animal } from '@/core/animals/animalTypes';
 import { AnimalIdentityCell } from '@/core/components/AnimalIdentityCell';
 import { useLotes } from '@/core/lotes/useLotes';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { canonicalOwnerName } from '../services/ownerNames';
 import { useInventoryOwners } from '../services/inventoryOwners';
 import { parseDecimal } from '../services/herdEntry';
@@ -42,7 +42,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
 
   const [mode, setMode] = useState<Mode>('ficha');
   const [exitType, setExitType] = useState<ExitType>('vendido');
-  const [date, setDate] = useState(localToday);
+  const [date, setDate] = useState(farmToday);
   const [buyer, setBuyer] = useState('');
   const [cause, setCause] = useState('');
   const [notes, setNotes] = useState('');
@@ -71,7 +71,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
     let dropped = false;
     setMode('ficha');
     setExitType('vendido');
-    setDate(localToday());
+    setDate(farmToday());
     setBuyer('');
     setCause('');
     setNotes('');

@@ -4,7 +4,7 @@ import { Modal } from '@/ui/dialogs';
 import { usePermissions } from '@/access/permissions/usePermissions';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { useLotes } from '@/core/lotes/useLotes';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { canonicalOwnerName } from '../services/ownerNames';
 import { useInventoryOwners } from '../services/inventoryOwners';
 import { writeAggregatedInventoryEntry } from '../services/inventoryEntryService';
@@ -48,7 +48,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
   const [procedencia, setProcedencia] = useState<ProcedenciaKey>('compra');
   const [owner, setOwner] = useState('');
   const [supplier, setSupplier] = useState('');
-  const [date, setDate] = useState(localToday);
+  const [date, setDate] = useState(farmToday);
   const [quantity, setQuantity] = useState('');
   const [animalType, setAnimalType] = useState('vacuno');
   const [sex, setSex] = useState('mixto');

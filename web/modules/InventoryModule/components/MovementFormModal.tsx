@@ -3,7 +3,7 @@ import { Settings } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import { useLotes } from '@/core/lotes/useLotes';
 import { createLote } from '@/core/lotes/loteService';
-import { isoToDisplayDate, localToday, toIsoDateLoose } from '@/platform/bridge/dates';
+import { isoToDisplayDate, farmToday, toIsoDateLoose } from '@/platform/bridge/dates';
 import { useInventoryOwners } from '../services/inventoryOwners';
 import { lotMoveRecords } from '../services/movementsTab';
 import type { InventoryMovementRecord } from '../services/inventoryTypes';
@@ -43,7 +43,7 @@ interface Props {
 export function MovementFormModal({ movement, onClose, onSave }: Props) {
   const { lotes, loteNames, refresh } = useLotes();
   const { owners } = useInventoryOwners();
-  const [date, setDate] = useState(() => (movement.date ? toIsoDateLoose(movement.date) : localToday()));
+  const [date, setDate] = useState(() => (movement.date ? toIsoDateLoose(movement.date) : farmToday()));
   const [action, setAction] = useState(movement.action || 'Entrada');
   const [owner, setOwner] = useState(movement.owner);
   const [quantity, setQuantity] = useState(String(movement.quantity || 1));

@@ -6,7 +6,7 @@ import { useAnimals } from '@/core/animals/useAnimals';
 import { invalidateAnimals } from '@/core/animals/animalService';
 import { listLotesOfHacienda } from '@/core/lotes/loteService';
 import type { Lote } from '@/core/lotes/loteTypes';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { transferAnimals, type HaciendaTransferResult } from '../services/transferService';
 import { failureMessage } from './failureMessage';
 import { inputClass, labelClass } from './MovementFormModal';
@@ -41,7 +41,7 @@ export function TransferAnimalModal({ isOpen, onClose, onComplete, preselectedAn
   const [farmLotes, setFarmLotes] = useState<Lote[]>([]);
   const [lotesLoading, setLotesLoading] = useState(false);
   const [reason, setReason] = useState('');
-  const [date, setDate] = useState(localToday);
+  const [date, setDate] = useState(farmToday);
   const [saving, setSaving] = useState(false);
   const [result, setResult] = useState<HaciendaTransferResult | null>(null);
   const busy = useRef(false);

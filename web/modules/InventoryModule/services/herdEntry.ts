@@ -1,5 +1,5 @@
 import { supabase } from '@/core/supabase';
-import { localToday } from '@/platform/bridge/dates';
+import { farmTodayDate, localDayOf } from '@/platform/bridge/dates';
 import type { AnimalOrigin, BirthDateConfidence } from './inventoryTypes';
 
 /** A typed number: trimmed, with a decimal comma read as a point; NaN when it is no number. */
@@ -22,7 +22,7 @@ export function parseEntryWeight(text: string | null | undefined): number | null
 
 /**
  * The birth date an approximate age in years stands for: that many months (rounded) before
- * now, as the local calendar date. Nothing for an empty, negative or implausible age.
+ * the farm's today, as a calendar date. Nothing for an empty, negative or implausible age.
  */
 export function estimateBirthDateFromAge(
   text: string | null | undefined,
@@ -31,10 +31,10 @@ export function estimateBirthDateFromAge(
   const years = parseDecimal(text);
   if (!Number.isFinite(years) || years < 0 || years > 30) return null;
   const months = Math.round(years * 12);
-  const date = new Date(now.getTime());
-  // setMonth keeps the day and time; a day past the month's end runs into the next month.
+  const date = farmTodayDate(now);
+  // setMonth keeps the day; a day past the month's end runs into the next month.
   date.setMonth(date.getMonth() - months);
-  return localToday(date);
+  return localDayOf(date);
 }
 
 /** The next temporary ear-tag number of the user's animals on any farm; 1 when unknown. */

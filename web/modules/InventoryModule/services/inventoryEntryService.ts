@@ -1,6 +1,6 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext, logTelemetry, profileStamp, requireHaciendaId } from '@/core/serviceContext';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { animalTypeLabel, sexLabel } from '@/core/animals/ledgerLabels';
 
 export interface InventoryEntryRequest {
@@ -47,7 +47,7 @@ export async function writeInventoryEntryForAnimals(
   const { animals } = request;
   if (animals.length === 0) return result;
 
-  const date = localToday();
+  const date = farmToday();
   const owner = request.owner?.trim() || 'Propias';
   const lote = request.lote?.trim() || 'General';
   const prefix = request.eventNotePrefix || 'Entrada';

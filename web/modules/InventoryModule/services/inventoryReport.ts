@@ -1,4 +1,4 @@
-import { formatReportDate } from '@/reports/template/reportDates';
+import { formatReportDate, formatReportStamp } from '@/reports/template/reportDates';
 import { rowsToHeaderRecords, type ExportRecord } from '@/reports/export/exportRecords';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import { columnsCsvRequest, type CsvRequest } from '@/reports/export/exportReportCsv';
@@ -9,7 +9,7 @@ export type InventoryReportRow = InventoryMovementRecord & { _idx: number };
 
 const dash = (value: unknown) => (value == null || value === '' ? '-' : String(value));
 const longDash = (value: unknown) => (value == null || value === '' ? '—' : String(value));
-const stamp = (value: unknown) => (value ? formatReportDate(String(value).slice(0, 10)) : '—');
+const stamp = formatReportStamp;
 
 export const INVENTORY_REPORT_COLUMNS: ReportColumn<InventoryReportRow>[] = [
   { header: '#', key: '_idx', width: '28px', align: 'center' },

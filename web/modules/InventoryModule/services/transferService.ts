@@ -1,5 +1,5 @@
 import { supabase } from '@/core/supabase';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 
 export interface TransferRequest {
   animalIds: string[];
@@ -26,7 +26,7 @@ export async function transferAnimals(request: TransferRequest): Promise<Haciend
     p_to_lote_id: request.toLoteId ?? null,
     p_reason: request.reason ?? null,
     p_notes: request.notes ?? null,
-    p_transfer_date: request.transferDate ?? localToday(),
+    p_transfer_date: request.transferDate ?? farmToday(),
   });
   if (error) throw new Error(error.message);
   return data as HaciendaTransferResult;

@@ -1,7 +1,7 @@
 // One weighing, new or edited. An edited weighing stays with its own animal: the animal is
 // shown but cannot be changed, even when its lactation has since been dried off.
 import { useState, type FormEvent } from 'react';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import {
   CALF_SIZE_LABELS,
   DEFAULT_CALF_SIZE,
@@ -43,7 +43,7 @@ export function MilkWeighingForm({
 }) {
   const [animalId, setAnimalId] = useState(preset?.animalId ?? record?.animal_id ?? '');
   const [lactationId, setLactationId] = useState(preset?.lactationId ?? record?.lactation_id ?? '');
-  const [date, setDate] = useState(record?.date ?? localToday());
+  const [date, setDate] = useState(record?.date ?? farmToday());
   const [am, setAm] = useState(textOf(record?.am_liters));
   const [pm, setPm] = useState(textOf(record?.pm_liters));
   const [calfSize, setCalfSize] = useState(record?.calf_size || DEFAULT_CALF_SIZE);

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useAuth } from '@/access/auth/useAuth';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ReportBuilderControls } from '@/reports/builder/ReportBuilderControls';
 import { useReportBuilder } from '@/reports/builder/useReportBuilder';
@@ -56,7 +56,7 @@ export function MilkAnimalProductionExportModal(props: MilkAnimalProductionExpor
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [loading, setLoading] = useState(true);
   const [mode, setMode] = useState<AnimalProductionMode>('30d');
-  const [custom, setCustom] = useState(() => ({ from: subtractDays(localToday(), 90), to: localToday() }));
+  const [custom, setCustom] = useState(() => ({ from: subtractDays(farmToday(), 90), to: farmToday() }));
 
   // Answers for another animal, or after closing, are dropped; a failed load keeps what was shown.
   useEffect(() => {
@@ -127,7 +127,7 @@ function ProductionDialog({
     getRowId: productionRowId,
   });
   const { current, previous } = useMemo(() => pickLactations(lactations), [lactations]);
-  const range = productionRange(mode, localToday(), current, custom);
+  const range = productionRange(mode, farmToday(), current, custom);
   const ranged = useMemo(
     () => rangeRows(weighings, range, animalCode, animalName),
     // eslint-disable-next-line react-hooks/exhaustive-deps

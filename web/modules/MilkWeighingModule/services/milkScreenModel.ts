@@ -1,11 +1,10 @@
 // The milk screen's small rules, apart from React: the card's figures, the production alerts,
 // the chart's bars, a new lactation's start date and the female search's filter.
-import { localToday } from '@/core/localDate';
+import { addDays, daysBetween, farmToday } from '@/platform/bridge/dates';
 import type { MilkAnimalDashboardRow, MilkDailyTotal, MilkHerdSummary } from './milkTypes';
 
 export const MAX_LACTATION_MONTHS = 36;
 export const DAYS_PER_LACTATION_MONTH = 30;
-const DAY_MS = 86_400_000;
 
 export interface HerdCardFigure {
   label: string;
@@ -62,22 +61,19 @@ export function isHalfMonthStep(value: number): boolean {
   return Number.isFinite(value) && Number.isInteger(value * 2);
 }
 
-/** The local date n days before a yyyy-mm-dd date. */
+/** The calendar date n days before a yyyy-mm-dd date. */
 export function localDaysBefore(date: string, days: number): string {
-  const [y, m, d] = date.split('-').map(Number);
-  return localToday(new Date(y, m - 1, d - days));
+  return addDays(date, -days);
 }
 
 /** A new lactation's calving date: today less months × 30 days, to the nearest whole day. */
-export function lactationStartDate(months: number, today: string = localToday()): string {
+export function lactationStartDate(months: number, today: string = farmToday()): string {
   return localDaysBefore(today, Math.round(months * DAYS_PER_LACTATION_MONTH));
 }
 
-/** Whole days in milk from a calving date to today (local calendar days), never negative. */
-export function daysSinceCalving(calvingDate: string, today: string = localToday()): number {
-  const [cy, cm, cd] = calvingDate.split('-').map(Number);
-  const [ty, tm, td] = today.split('-').map(Number);
-  const days = Math.round((Date.UTC(ty, tm - 1, td) - Date.UTC(cy, cm - 1, cd)) / DAY_MS);
+/** Whole days in milk from a calving date to the farm's today (calendar days), never negative. */
+export function daysSinceCalving(calvingDate: string, today: string = farmToday()): number {
+  const days = daysBetween(calvingDate, today);
   return Number.isFinite(days) && days > 0 ? days : 0;
 }
 

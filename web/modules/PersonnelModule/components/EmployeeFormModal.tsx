@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { Modal } from '@/ui/dialogs';
 import { ToastContainer, useToast } from '@/ui/notices';
-import { localToday, toDisplayDate, toIsoDate } from '@/platform/bridge/dates';
+import { farmToday, toDisplayDate, toIsoDate } from '@/platform/bridge/dates';
 import type { Employee } from '../services/personnelTypes';
 import { BUTTON_PRIMARY, BUTTON_SECONDARY, INPUT_CLASS } from './personnelFormat';
 
@@ -23,7 +23,7 @@ export function EmployeeFormModal({ employee, saving, onSave, onClose }: Props) 
   const [documento, setDocumento] = useState(employee?.documento ?? '');
   const [cargo, setCargo] = useState(employee?.cargo ?? '');
   const [fecha, setFecha] = useState(
-    employee?.fecha_ingreso ? toIsoDate(employee.fecha_ingreso) : localToday(),
+    employee?.fecha_ingreso ? toIsoDate(employee.fecha_ingreso) : farmToday(),
   );
   const [salarioCop, setSalarioCop] = useState(String(employee?.salario_cop ?? 0));
   const [salarioUsd, setSalarioUsd] = useState(String(employee?.salario_usd_efectivo ?? 0));

@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { Modal } from '@/ui/dialogs';
 import { ToastContainer, useToast } from '@/ui/notices';
-import { localToday, toDisplayDate, toIsoDate } from '@/platform/bridge/dates';
+import { farmToday, toDisplayDate, toIsoDate } from '@/platform/bridge/dates';
 import type { Employee, EmployeeLoan } from '../services/personnelTypes';
 import { BUTTON_PRIMARY, BUTTON_SECONDARY, INPUT_CLASS } from './personnelFormat';
 
@@ -15,7 +15,7 @@ interface Props {
 export function LoanFormModal({ employee, loan, onSave, onClose }: Props) {
   const toast = useToast();
   const editing = Boolean(loan?.id);
-  const [fecha, setFecha] = useState(loan?.fecha ? toIsoDate(loan.fecha) : localToday());
+  const [fecha, setFecha] = useState(loan?.fecha ? toIsoDate(loan.fecha) : farmToday());
   const [monto, setMonto] = useState(loan ? String(loan.monto) : '');
   const [descripcion, setDescripcion] = useState(loan?.descripcion ?? 'Préstamo');
 

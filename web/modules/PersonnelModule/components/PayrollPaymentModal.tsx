@@ -1,7 +1,7 @@
 import { useMemo, useRef, useState } from 'react';
 import { Calendar } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
-import { localToday, toIsoDate } from '@/platform/bridge/dates';
+import { farmToday, toIsoDate } from '@/platform/bridge/dates';
 import {
   MAX_DAYS_NOT_WORKED,
   computePayrollPayment,
@@ -27,7 +27,7 @@ const within = (value: number, low: number, high: number) =>
   Math.min(high, Math.max(low, Number.isFinite(value) ? value : 0));
 
 export function PayrollPaymentModal({ employee, loans, entry, period, onConfirm, onClose }: Props) {
-  const [date, setDate] = useState(entry?.fecha_pago ? toIsoDate(entry.fecha_pago) : localToday());
+  const [date, setDate] = useState(entry?.fecha_pago ? toIsoDate(entry.fecha_pago) : farmToday());
   const [days, setDays] = useState(entry?.dias_no_trabajados ?? 0);
   const [deduction, setDeduction] = useState(entry?.abono_prestamo ?? 0);
   const [notes, setNotes] = useState(entry?.notas ?? '');

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Modal } from '@/ui/dialogs';
 import { useTheme } from '@/ui/theme';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { longDay, orderedRange, periodRange } from '../services/payrollCalculations';
 import { BUTTON_PRIMARY, BUTTON_SECONDARY, INPUT_CLASS } from './personnelFormat';
 
@@ -14,8 +14,8 @@ interface Props {
 export function PayrollPeriodPicker({ period, onConfirm, onClose }: Props) {
   const { theme } = useTheme();
   const range = periodRange(period);
-  const [start, setStart] = useState(range?.[0] ?? localToday());
-  const [end, setEnd] = useState(range?.[1] ?? localToday());
+  const [start, setStart] = useState(range?.[0] ?? farmToday());
+  const [end, setEnd] = useState(range?.[1] ?? farmToday());
   const scheme = { colorScheme: theme === 'notion' ? 'light' : 'dark' } as const;
 
   return (

@@ -1,6 +1,6 @@
 // One employee's pay for a payroll period, the open debt and how a deduction repays it, and the
 // period texts with their labels.
-import { localToday } from '@/platform/bridge/dates';
+import { addDays, farmToday } from '@/platform/bridge/dates';
 import type { Employee, EmployeeLoan, PayrollEntry } from './personnelTypes';
 
 export interface PayrollCalculation {
@@ -127,8 +127,8 @@ export function splitLoanDeduction(openLoans: EmployeeLoan[], deduction: number)
 
 /** The 14 calendar days ending today, both ends counted, as a range period. */
 export function defaultPayrollPeriod(now: Date = new Date()): string {
-  const start = new Date(now.getFullYear(), now.getMonth(), now.getDate() - 13);
-  return `${localToday(start)}_${localToday(now)}`;
+  const today = farmToday(now);
+  return `${addDays(today, -13)}_${today}`;
 }
 
 export const MONTHS_SHORT = [

@@ -1,6 +1,6 @@
 // Table rows into the screen's records. Older rows name some columns differently; each field
 // reads its names in a fixed order.
-import { localToday, toDisplayDate } from '@/platform/bridge/dates';
+import { farmToday, toDisplayDate } from '@/platform/bridge/dates';
 import type {
   DbRow,
   Employee,
@@ -34,7 +34,7 @@ function firstNonZeroNumber(row: DbRow, keys: string[]): number {
 const firstNonEmptyText = (row: DbRow, key: string) => text(row[key]);
 
 const displayOrToday = (value: unknown) =>
-  text(value) ? toDisplayDate(text(value)) : toDisplayDate(localToday());
+  text(value) ? toDisplayDate(text(value)) : toDisplayDate(farmToday());
 
 export function mapEmployeeFromDB(row: DbRow | null | undefined): Employee {
   if (!row) throw new Error('mapEmployeeFromDB: fila nula o indefinida');

@@ -1,6 +1,13 @@
 // What the screen derives from the document: a pasture's status and badge, day counts, the
 // summary line and a lot's colour. Dates are dd/mm/yyyy read as local calendar days.
-import { formatDate, parseDate, startOfDay } from '@/platform/bridge';
+import {
+  daysBetween as calendarDaysBetween,
+  farmToday,
+  farmTodayDate,
+  parseDate,
+  startOfDay,
+  toDisplayDate,
+} from '@/platform/bridge';
 import type { Potrero, PotreroAssignment, PotreroRotation } from './potreroTypes';
 
 const DAY_MS = 86_400_000;
@@ -8,19 +15,22 @@ const DAY_MS = 86_400_000;
 /** Local midnight of a dd/mm/yyyy day; an empty date is the instant 0. */
 const dayTime = (date: string): number => (date ? parseDate(date).getTime() : 0);
 
-export const todayDisplay = (now: Date = new Date()): string => formatDate(now);
+/** The farm's today as dd/mm/yyyy. */
+export const todayDisplay = (now: Date = new Date()): string => toDisplayDate(farmToday(now));
 
+/** Whole calendar days between two days, whichever comes first; an empty date is the instant 0. */
 export function daysBetween(a: string, b: string): number {
-  return Math.ceil(Math.abs(dayTime(b) - dayTime(a)) / DAY_MS);
+  const days = a && b ? calendarDaysBetween(a, b) : Number.NaN;
+  return Number.isNaN(days) ? Math.ceil(Math.abs(dayTime(b) - dayTime(a)) / DAY_MS) : Math.abs(days);
 }
 
-/** Whole days from today to the planned day, negative when it has passed. */
+/** Whole days from the farm's today to the planned day, negative when it has passed. */
 export function daysUntil(day: string, now: Date = new Date()): number {
-  return Math.ceil((startOfDay(parseDate(day)).getTime() - startOfDay(now).getTime()) / DAY_MS);
+  return Math.ceil((startOfDay(parseDate(day)).getTime() - farmTodayDate(now).getTime()) / DAY_MS);
 }
 
 export function isRotationOverdue(day: string | undefined, now: Date = new Date()): boolean {
-  return !!day && startOfDay(parseDate(day)).getTime() < startOfDay(now).getTime();
+  return !!day && startOfDay(parseDate(day)).getTime() < farmTodayDate(now).getTime();
 }
 
 export function isRotationDueSoon(day: string | undefined, now: Date = new Date()): boolean {

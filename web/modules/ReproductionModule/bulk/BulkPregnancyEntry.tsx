@@ -1,7 +1,7 @@
 import { useMemo, useRef, useState } from 'react';
 import { CheckCircle2, Plus, Trash2, X, XCircle } from 'lucide-react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { useLotes } from '@/core/lotes/useLotes';
 import { Modal } from '@/ui/dialogs/Modal';
 import { bulkPregnancyServices } from './bulkPregnancyServices';
@@ -92,7 +92,7 @@ export function BulkPregnancyEntry({ isOpen, onClose, onComplete, openCycleIdByA
           haciendaId: activeHaciendaId,
           lotText,
           openCycleByAnimal: openCycleIdByAnimal,
-          today: localToday(),
+          today: farmToday(),
         },
         bulkPregnancyServices({ lotes: () => lotesRef.current, refresh }),
       );

@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { X } from 'lucide-react';
 import { Modal } from '@/ui/dialogs/Modal';
 import { useModuleFeatureFlags } from '@/core/featureFlags/useModuleFeatureFlags';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { loadReproductionMales, registerReproductionEvent } from '../services/reproductionService';
 import {
   LOSS_CAUSE_SUGGESTIONS,
@@ -55,7 +55,7 @@ const RESULTS: [PregnancyCheckResult, string][] = [
 export function ReproductionEventModal({ item, initialEventType, onClose, onSaved, onError }: Props) {
   const { isEnabled } = useModuleFeatureFlags();
   const [eventType, setEventType] = useState(initialEventType);
-  const [eventDate, setEventDate] = useState(localToday());
+  const [eventDate, setEventDate] = useState(farmToday());
   const [serviceMode, setServiceMode] = useState<ServiceMode>(item.last_service_mode ?? 'natural');
   const [sireLabel, setSireLabel] = useState('');
   const [semen, setSemen] = useState({ code: '', breed: '', origin: '' });

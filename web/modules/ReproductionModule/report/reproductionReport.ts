@@ -3,8 +3,8 @@ import { columnsCsvRequest, type CsvRequest } from '@/reports/export/exportRepor
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat, RowMode } from '@/reports/reportTypes';
-import { formatReportDate } from '@/reports/template/reportDates';
-import { localToday } from '@/platform/bridge/dates';
+import { formatReportDate, formatReportStamp } from '@/reports/template/reportDates';
+import { addDays } from '@/platform/bridge/dates';
 import { PREGNANCY_STATUS_LABELS, type ReproductionDashboardItem } from '../services/reproductionTypes';
 
 export const REPRODUCTION_REPORT_MODULE_ID = 'reproduction';
@@ -50,7 +50,7 @@ export function isRepeaterCycle(item: Pick<ReproductionDashboardItem, 'total_ser
   );
 }
 
-/** A pregnant cycle's conception day plus its species' gestation, on the local calendar. */
+/** A pregnant cycle's conception day plus its species' gestation, on the calendar. */
 export function estimatedCalvingDate(
   item: Pick<ReproductionDashboardItem, 'cycle_status' | 'conception_date' | 'species'>,
 ): string | null {
@@ -58,9 +58,7 @@ export function estimatedCalvingDate(
   const match = /^(\d{4})-(\d{2})-(\d{2})/.exec(item.conception_date);
   if (!match) return null;
   const days = GESTATION_DAYS_BY_SPECIES[item.species] ?? 283;
-  const due = new Date(Number(match[1]), Number(match[2]) - 1, Number(match[3]) + days);
-  if (Number.isNaN(due.getTime())) return null;
-  return localToday(due);
+  return addDays(`${match[1]}-${match[2]}-${match[3]}`, days) || null;
 }
 
 const dateOrDash = (value: unknown) => (value ? formatReportDate(String(value)) : DASH);
@@ -135,7 +133,7 @@ export const REPRODUCTION_REPORT_COLUMNS: Column[] = [
     header: 'Cerrado',
     width: '90px',
     align: 'left',
-    format: (v) => (v ? formatReportDate(String(v).slice(0, 10)) : DASH),
+    format: formatReportStamp,
   },
 ];
 

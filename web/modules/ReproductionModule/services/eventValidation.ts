@@ -1,5 +1,5 @@
 // The objections the event form raises against a cycle, before anything is sent.
-import { localToday } from '@/core/localDate';
+import { addDays, daysBetween, farmToday } from '@/platform/bridge/dates';
 import type {
   ReproductionAnimal,
   ReproductionDashboardItem,
@@ -23,29 +23,13 @@ type CycleFacts = Pick<
   | 'last_heat_date'
 >;
 
-const DAY_MS = 86_400_000;
-
-function localMidnight(text: string): number {
-  const [year, month, day] = text.slice(0, 10).split('-').map(Number);
-  return new Date(year, month - 1, day).getTime();
-}
-
-// Whole days from one date to another, rounded down; a summer-time hour does not count.
-function daysFrom(from: string, to: string): number {
-  return Math.floor((localMidnight(to) - localMidnight(from) + 3_600_000) / DAY_MS);
-}
-
-function addDays(text: string, days: number): string {
-  const [year, month, day] = text.slice(0, 10).split('-').map(Number);
-  const date = new Date(year, month - 1, day + days);
-  const pad = (n: number) => String(n).padStart(2, '0');
-  return `${date.getFullYear()}-${pad(date.getMonth() + 1)}-${pad(date.getDate())}`;
-}
+// Whole calendar days from one date to another.
+const daysFrom = (from: string, to: string): number => daysBetween(from.slice(0, 10), to.slice(0, 10));
 
 export function validateReproductionEvent(
   item: CycleFacts,
   entry: EventEntry,
-  today: string = localToday(),
+  today: string = farmToday(),
 ): string[] {
   const objections: string[] = [];
   const { eventType: type, eventDate: date } = entry;
@@ -60,7 +44,7 @@ export function validateReproductionEvent(
     );
   }
   if (type === 'service' && item.calving_date && item.waiting_period_days > 0) {
-    const minimum = addDays(item.calving_date, item.waiting_period_days);
+    const minimum = addDays(item.calving_date.slice(0, 10), item.waiting_period_days);
     if (date < minimum) {
       objections.push(
         `Servicio antes del periodo de espera voluntario (VWP ${item.waiting_period_days}d). La fecha minima recomendada es ${minimum}.`,

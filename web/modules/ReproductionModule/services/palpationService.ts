@@ -1,7 +1,7 @@
 // Field palpations and registered pregnancies, beside the reproduction cycles.
 import { supabase } from '@/core/supabase';
 import { getServiceContext, profileStamp, withHacienda } from '@/core/serviceContext';
-import { localToday } from '@/core/localDate';
+import { farmDayOfText, farmToday } from '@/platform/bridge/dates';
 
 export interface PalpationRecord {
   id: string;
@@ -270,7 +270,7 @@ function parseLocalDay(text: string): Date {
 }
 
 /** The service date that a gestation of this many months (rounded, halves up) points back to. */
-export function serviceDateFromGestationMonths(months: number, today: string = localToday()): string {
+export function serviceDateFromGestationMonths(months: number, today: string = farmToday()): string {
   const whole = Math.floor(months + 0.5);
   const now = parseLocalDay(today);
   const first = new Date(now.getFullYear(), now.getMonth() - whole, 1);
@@ -280,8 +280,8 @@ export function serviceDateFromGestationMonths(months: number, today: string = l
 }
 
 /** Whole calendar months from a date to today; never negative. */
-export function gestationMonthsSince(date: string, today: string = localToday()): number {
-  const from = date.includes('T') ? new Date(date) : parseLocalDay(date);
+export function gestationMonthsSince(date: string, today: string = farmToday()): number {
+  const from = parseLocalDay(date.includes('T') ? farmDayOfText(date) : date);
   const now = parseLocalDay(today);
   const months = (now.getFullYear() - from.getFullYear()) * 12 + (now.getMonth() - from.getMonth());
   return Math.max(0, months);

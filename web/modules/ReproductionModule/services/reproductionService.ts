@@ -3,7 +3,7 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext, withHacienda } from '@/core/serviceContext';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
-import { localToday } from '@/core/localDate';
+import { farmToday } from '@/core/farmDay';
 import { normalizeSpecies } from './birthCycleSync';
 import { toReproductionCycle, toReproductionDashboardItem, toReproductionEvent } from './reproductionMappers';
 import {
@@ -33,7 +33,7 @@ export async function getReproductionDashboard(includeClosed = false): Promise<R
   let { data, error } = await supabase.rpc(name, {
     p_include_closed: includeClosed,
     p_hacienda_id: haciendaId,
-    p_today: localToday(),
+    p_today: farmToday(),
   });
   if (error && isMissingSignature(error as ReproductionDbError, name)) {
     console.warn(

@@ -1,5 +1,6 @@
 // What the reproduction screen derives from one load: the open cycles, the three female lists,
 // their rows' wording, labels and filters. Pure, so each load is folded once.
+import { daysBetween } from '@/platform/bridge/dates';
 import type { LatestPalpation, PalpationLogEntry, PregnancyRecord } from './palpationService';
 import type { ReproductionPopulationStats } from './reproductionPopulationStats';
 import {
@@ -111,10 +112,7 @@ export interface RowInputs {
 export function pregnantRow(animal: ReproductionAnimal, inputs: RowInputs): FemaleRow {
   const pregnancy = inputs.pregnancies.get(animal.id);
   if (pregnancy?.expected_calving_date) {
-    const days = Math.round(
-      (localMidnight(pregnancy.expected_calving_date).getTime() - localMidnight(inputs.today).getTime()) /
-        86_400_000,
-    );
+    const days = daysBetween(inputs.today, pregnancy.expected_calving_date);
     const when = days >= 0 ? `en ${days}d` : `${-days}d atrasada`;
     const sire = pregnancy.sire_label ? ` · Toro ${pregnancy.sire_label}` : '';
     return {

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Calculator, Lock, LockOpen, Pencil, RefreshCw } from 'lucide-react';
 import { fetchRates, saveRates, type PageRates } from '@/platform/bridge';
+import { farmZoneOption } from '@/platform/bridge/dates';
 import { formatRate } from '@/platform/rates/formatRates';
 import type { CurrentRates } from '../services/saleTypes';
 import { CurrencyCalculatorModal } from './CurrencyCalculatorModal';
@@ -49,7 +50,9 @@ export function RatesWidget({ onRatesChange }: Props) {
       }
       if (!mounted.current) return;
       setFetched(rates);
-      setLastUpdate(new Date().toLocaleTimeString('es-VE', { hour: '2-digit', minute: '2-digit' }));
+      setLastUpdate(
+        new Date().toLocaleTimeString('es-VE', { hour: '2-digit', minute: '2-digit', ...farmZoneOption() }),
+      );
       if (!(rates.bcv > 0) && !(rates.p2p > 0) && !(rates.cop > 0))
         setErrorText('No se pudieron obtener las tasas');
     } catch (error) {

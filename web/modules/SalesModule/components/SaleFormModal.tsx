@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Modal } from '@/ui/dialogs';
 import { failureText } from '@/core/databaseRefusal';
-import { formatDate } from '@/platform/bridge/dates';
+import { farmToday, toDisplayDate } from '@/platform/bridge/dates';
 import type { CurrentRates, Sale } from '../services/saleTypes';
 import { DateTextInput } from './DateTextInput';
 import { MilkKindIcon } from './MilkKindIcon';
@@ -28,7 +28,7 @@ const field = 'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 t
 
 /** The form of one sale: new, or an edit of a listed one. */
 export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
-  const today = formatDate(new Date());
+  const today = toDisplayDate(farmToday());
   const [inicio, setInicio] = useState(sale?.fecha_inicio || today);
   const [cierre, setCierre] = useState(sale?.fecha_cierre || today);
   const [tipo, setTipo] = useState(sale?.tipo || 'Vaca');

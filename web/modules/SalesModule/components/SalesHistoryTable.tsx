@@ -4,7 +4,7 @@ import { EmptyState, Pagination, paginate } from '@/reports';
 import { calculateP2PValue, formatCurrency } from '@/platform/rates/formatRates';
 import { missingForParallel } from '@/platform/rates/missingRate';
 import { MissingRate } from '@/platform/rates/MissingRate';
-import { parseDate } from '@/platform/bridge/dates';
+import { farmTodayDate, parseDate } from '@/platform/bridge/dates';
 import { useTheme } from '@/ui/theme';
 import type { CurrentRates, Sale } from '../services/saleTypes';
 import { MONTHS, salePasses, yearChoices } from '../services/salesStats';
@@ -27,7 +27,7 @@ export function SalesHistoryTable({ sales, rates, onEdit, onDelete, onNew }: Pro
   const lacks = missingForParallel(rates);
   const { theme } = useTheme();
   const [kind, setKind] = useState('Todos');
-  const [year, setYear] = useState(() => new Date().getFullYear());
+  const [year, setYear] = useState(() => farmTodayDate().getFullYear());
   const [month, setMonth] = useState(0);
   const [page, setPage] = useState(1);
   const [pageSize, setPageSize] = useState(25);

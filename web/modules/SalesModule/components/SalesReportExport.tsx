@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
+import { farmTodayDate } from '@/platform/bridge/dates';
 import { fetchAllRates } from '@/platform/rates/fetchAllRates';
 import { ExportReportModal } from '@/reports/dialog/ExportReportModal';
 import { REPORT_INPUT_CLASS } from '@/reports/dialog/exportFormats';
@@ -46,7 +47,7 @@ export function SalesReportExport({ sales, years, onClose }: Props) {
   const { getDisplayName } = useHacienda();
   const [filters, setFilters] = useState<SalesReportFilters>(() => ({
     kind: 'Todos',
-    year: new Date().getFullYear(),
+    year: farmTodayDate().getFullYear(),
     month: 0,
   }));
   const [ref, setRef] = useState<ReferenceRates>({ p2p: 0, bcv: 0 });

@@ -1,6 +1,6 @@
 // The expense form's values: the defaults of a new one, the values of a stored one, the record
 // it saves and the rate warning.
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { currencyInfo } from './expenseCatalogs';
 import { convertToUsdP2P } from './expenseMath';
 import type { Expense, ExpenseRates } from './expenseTypes';
@@ -34,7 +34,7 @@ export type ExpensePresets = Partial<
 
 export function newExpenseForm(presets: ExpensePresets = {}, now: Date = new Date()): ExpenseFormState {
   return {
-    date: localToday(now),
+    date: farmToday(now),
     category: 'alimentacion',
     description: '',
     currency: 'USD_P2P',

@@ -1,13 +1,14 @@
 // What the expense views list and add up, apart from how they draw it.
-import { parseDate } from '@/platform/bridge/dates';
+import { farmTodayDate, parseDate } from '@/platform/bridge/dates';
 import { RECURRENCES } from './expenseCatalogs';
 import { getEffectiveUsd, monthlyMultiplier } from './expenseMath';
 import type { Expense } from './expenseTypes';
 
-/** Whether the expense's calendar date falls in the current local month. */
+/** Whether the expense's calendar date falls in the farm's current month. */
 export function inCurrentMonth(expense: Expense, now: Date = new Date()): boolean {
   const date = parseDate(expense.date);
-  return date.getFullYear() === now.getFullYear() && date.getMonth() === now.getMonth();
+  const today = farmTodayDate(now);
+  return date.getFullYear() === today.getFullYear() && date.getMonth() === today.getMonth();
 }
 
 /** An expense without a status counts as paid. */

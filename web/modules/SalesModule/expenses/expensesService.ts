@@ -1,7 +1,7 @@
 // The farm's expenses in the `expenses` table: load, save, delete, payments and the overdue mark.
 import { supabase } from '@/core/supabase';
 import { getServiceContext, haciendaScope, withHacienda } from '@/core/serviceContext';
-import { localToday } from '@/platform/bridge/dates';
+import { farmToday } from '@/platform/bridge/dates';
 import { CATEGORY_TRIAGE } from './expenseCatalogs';
 import { convertToUsdP2P, wholeAmount } from './expenseMath';
 import type { Expense, ExpenseRates } from './expenseTypes';
@@ -150,7 +150,7 @@ export async function registerPartialPayment(
  * Marks the pending expenses whose due date is before today (the farm's local date) as overdue;
  * how many it marked, or 0 when the update fails.
  */
-export async function checkOverdueExpenses(today: string = localToday()): Promise<number> {
+export async function checkOverdueExpenses(today: string = farmToday()): Promise<number> {
   const { userId, haciendaId } = await getServiceContext();
   const { data, error } = await withHacienda(
     supabase

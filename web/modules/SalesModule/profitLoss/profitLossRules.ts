@@ -2,6 +2,7 @@
 // parallel rate and in bolívares. A figure that needs a rate the page lacks is none (null), with
 // the missing rate named, never a number worked out with that rate as 0.
 import type { RateName } from '@/platform/rates/missingRate';
+import { farmClockDate } from '@/platform/bridge/dates';
 import { summarizeExpenses } from '../expenses/expenseMath';
 import type { Expense, ExpenseSummary } from '../expenses/expenseTypes';
 
@@ -31,11 +32,11 @@ export const PNL_PERIODS = [
 export type PnlPeriod = (typeof PNL_PERIODS)[number]['key'];
 
 /**
- * The window's start: now with the month or year moved back, keeping the day and the time of
- * day; a day the month lacks runs on into the next month (31 March → 3 March).
+ * The window's start: now on the farm's clock with the month or year moved back, keeping the
+ * day and the time of day; a day the month lacks runs on into the next month (31 March → 3 March).
  */
 export function windowStart(period: PnlPeriod, now: Date = new Date()): Date {
-  const start = new Date(now.getTime());
+  const start = farmClockDate(now);
   if (period === 'month') start.setMonth(start.getMonth() - 1);
   else if (period === 'quarter') start.setMonth(start.getMonth() - 3);
   else if (period === 'year') start.setFullYear(start.getFullYear() - 1);

@@ -1,7 +1,7 @@
 import { rowsToHeaderRecords } from '@/reports/export/exportRecords';
 import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
-import { formatReportDate } from '@/reports/template/reportDates';
+import { formatReportDate, formatReportStamp } from '@/reports/template/reportDates';
 import type { ReportColumn, ReportStat } from '@/reports/reportTypes';
 import { missingRateReason, missingRateText, NO_FIGURE } from '@/platform/rates/missingRate';
 import type { Sale } from './saleTypes';
@@ -118,7 +118,7 @@ const upToTwo = grouping(2);
 const upToFour = grouping(4);
 const dash = (v: unknown) => (v === undefined || v === null || v === '' ? '—' : String(v));
 const twoOrDash = (v: unknown) => (Number(v) ? Number(v).toFixed(2) : '-');
-const stampDay = (v: unknown) => (v ? formatReportDate(String(v).slice(0, 10)) : '—');
+const stampDay = formatReportStamp;
 const bsOrDash = (v: unknown) => (v === null ? NO_FIGURE : `Bs ${whole.format(Number(v) || 0)}`);
 const unitBs = (rate: '_rateP2P' | '_rateBCV') => (_: unknown, row: SalesReportRow) =>
   row.litros && row[rate] && row.precio_usd ? `Bs ${(row.precio_usd * row[rate]).toFixed(2)}/L` : '—';

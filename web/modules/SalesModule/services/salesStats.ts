@@ -1,4 +1,4 @@
-import { parseDate } from '@/platform/bridge/dates';
+import { farmTodayDate, parseDate } from '@/platform/bridge/dates';
 import { missingForParallel, type RateName } from '@/platform/rates/missingRate';
 import type { Sale } from './saleTypes';
 
@@ -68,7 +68,7 @@ export const MONTHS = ['Ene', 'Feb', 'Mar', 'Abr', 'May', 'Jun', 'Jul', 'Ago', '
 
 /** The years to choose from: those of the sales plus the current one, newest first. */
 export function yearChoices(sales: Sale[], now: Date = new Date()): number[] {
-  const years = new Set<number>([now.getFullYear()]);
+  const years = new Set<number>([farmTodayDate(now).getFullYear()]);
   for (const sale of sales) {
     const { year } = yearMonthOf(sale.fecha_inicio ?? '');
     if (Number.isInteger(year) && year > 1900 && year < 3000) years.add(year);

@@ -1,5 +1,5 @@
 // One dashboard load: every input at once, each failure taking its empty value, then the fold.
-import { localDayOf } from '@/platform/bridge';
+import { farmClockDate, localDayOf } from '@/platform/bridge';
 import { foldSituationRoom } from './situationFold';
 import { periodDays, shiftDays } from './situationNumbers';
 import { defaultSituationSources, type SituationSources } from './situationSources';
@@ -17,7 +17,9 @@ export async function loadSituationRoomData(
   options: SituationRoomOptions = {},
   sources: SituationSources = defaultSituationSources,
 ): Promise<SituationRoomData> {
-  const now = new Date();
+  const moment = new Date();
+  // The farm's clock reckons the windows; the fold is handed the instant itself.
+  const now = farmClockDate(moment);
   const days = periodDays(options.kpiPeriod ?? '7d', now);
   const from30 = localDayOf(shiftDays(now, -30));
   const today = localDayOf(now);
@@ -67,6 +69,6 @@ export async function loadSituationRoomData(
       completedWeanings: () => settle(sources.completedWeanings, []),
     },
     options,
-    now,
+    moment,
   );
 }

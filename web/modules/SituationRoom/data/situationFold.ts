@@ -1,6 +1,6 @@
 // Reduces one load's inputs to the dashboard record: alerts, indicators, rankings, herd figures.
 import { movementSign } from '@/modules/InventoryModule';
-import { localDayOf, parseDate, startOfDay } from '@/platform/bridge';
+import { farmClockDate, localDayOf, parseDate, startOfDay } from '@/platform/bridge';
 import type {
   AlertSeverity,
   SituationAlert,
@@ -117,13 +117,15 @@ function milkName(row: MilkAnimalInput): string {
   return '—';
 }
 
-/** The dashboard record of one load; `now` is the load's single moment. */
+/** The dashboard record of one load; `moment` is the load's single instant. */
 export async function foldSituationRoom(
   first: SituationFirstPhase,
   late: SituationLatePhase,
   options: SituationRoomOptions,
-  now: Date,
+  moment: Date,
 ): Promise<SituationRoomData> {
+  // Days, windows and ages are reckoned on the farm's clock; the stamp keeps the instant.
+  const now = farmClockDate(moment);
   const period = options.kpiPeriod ?? '7d';
   const days = periodDays(period, now);
   const from30 = localDayOf(shiftDays(now, -30));
@@ -404,7 +406,7 @@ export async function foldSituationRoom(
       activeAnimals: headCount,
       totalLactating: first.milkAnimals.length,
       totalInCeba: activeCeba.length,
-      lastUpdated: now.toISOString(),
+      lastUpdated: moment.toISOString(),
     },
   };
 }

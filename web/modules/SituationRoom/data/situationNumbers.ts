@@ -1,5 +1,5 @@
 // Rounding, series and day arithmetic shared by the dashboard's alerts, indicators and rankings.
-import { parseDate } from '@/platform/bridge';
+import { daysBetween, localDayOf, parseDate } from '@/platform/bridge';
 
 const DAY_MS = 86_400_000;
 
@@ -28,9 +28,10 @@ export function shiftDays(moment: Date, days: number): Date {
   return shifted;
 }
 
-/** Whole days from a date text to now; NaN when the text cannot be read. */
+/** Whole calendar days from a date text to now's day; NaN when the text cannot be read. */
 export function wholeDaysSince(text: string, now: Date): number {
-  return Math.floor((now.getTime() - parseDate(text).getTime()) / DAY_MS);
+  const days = daysBetween(text, localDayOf(now));
+  return Number.isNaN(days) ? Math.floor((now.getTime() - parseDate(text).getTime()) / DAY_MS) : days;
 }
 
 /** Days the milk indicator averages over; "ytd" and unknown periods count from 1 January. */

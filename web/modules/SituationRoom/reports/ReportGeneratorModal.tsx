@@ -3,6 +3,7 @@
 import { useRef, useState } from 'react';
 import { FileText, Loader2, X } from 'lucide-react';
 import { useHacienda } from '@/core';
+import { farmClockDate } from '@/platform/bridge';
 import {
   WhiteReportTemplate,
   exportReportPdfOrImage,
@@ -110,7 +111,7 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
     }
   };
 
-  const now = new Date();
+  const now = farmClockDate();
   const farm = getDisplayName();
   const showResults = results.length > 0 && !generating;
   const summary =

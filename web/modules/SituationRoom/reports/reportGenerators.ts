@@ -6,6 +6,7 @@ import { loadActiveTreatments, loadTreatments } from '@/modules/HealthModule';
 import { computeCycleKpis, getReproductionDashboard } from '@/modules/ReproductionModule';
 import { loadCebaAnimals } from '@/modules/CebaModule';
 import { loadInventoryMovements } from '@/modules/InventoryModule';
+import { farmClockDate } from '@/platform/bridge';
 import { fetchAllRates } from '@/platform/rates';
 import { missingRateReason, NO_FIGURE } from '@/platform/rates/missingRate';
 import {
@@ -379,12 +380,13 @@ async function inventoryChanges(sources: ReportSources, now: Date): Promise<Repo
   });
 }
 
-/** One section of the monthly report, from the farm's data as it is now. */
+/** One section of the monthly report, from the farm's data as it is now (on the farm's clock). */
 export function generateReportSection(
   key: ReportSection,
   sources: ReportSources = defaultReportSources,
-  now: Date = new Date(),
+  moment: Date = new Date(),
 ): Promise<ReportSectionData> {
+  const now = farmClockDate(moment);
   switch (key) {
     case 'production':
       return production(sources, now);

@@ -1,3 +1,4 @@
+import { farmClockDate, farmZoneOption } from '@/platform/bridge';
 import { lazy, Suspense, useEffect, useMemo, useState } from 'react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
@@ -69,13 +70,16 @@ const MODES: { mode: SituationOpMode; label: string; icon: SituationIconName }[]
 
 const isOn = (switches: Record<string, unknown>, key: string) => switches[key] === true;
 
-const dateLine = new Intl.DateTimeFormat('es-VE', {
-  weekday: 'short',
-  day: '2-digit',
-  month: 'short',
-  hour: '2-digit',
-  minute: '2-digit',
-});
+/** The header's day and hour, on the farm's clock. */
+const dateLine = (moment: Date) =>
+  new Intl.DateTimeFormat('es-VE', {
+    weekday: 'short',
+    day: '2-digit',
+    month: 'short',
+    hour: '2-digit',
+    minute: '2-digit',
+    ...farmZoneOption(),
+  }).format(moment);
 
 function LayerHead({
   eyebrow,
@@ -151,9 +155,9 @@ export default function SituationRoom({ onNavigate }: ModuleScreenProps) {
     <div className="sr-root" data-testid="situation-room" data-op-mode={opMode}>
       <div className="sr-topbar">
         <div className="sr-greeting">
-          <strong>{greetingFor(now)}</strong>
+          <strong>{greetingFor(farmClockDate(now))}</strong>
           <span data-testid="sr-date-line">
-            {dateLine.format(now)}
+            {dateLine(now)}
             {activeHacienda && ` • ${activeHacienda.nombre}`}
             {ready && ready.context.activeAnimals > 0 && ` • ${ready.context.activeAnimals} cabezas`}
           </span>

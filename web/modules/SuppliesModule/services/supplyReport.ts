@@ -1,9 +1,13 @@
 // "INFORME DE INSUMOS / BODEGA": the store's items as report rows, their filters and totals.
+import { farmDayOfText } from '@/platform/bridge/dates';
 import { rowsToHeaderRecords } from '@/reports/export/exportRecords';
 import { columnsCsvRequest, type CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportStat, RowMode } from '@/reports/reportTypes';
 import type { Supply, SupplyShelf } from './supplyTypes';
+
+// Stamps are instants: each shows its farm day.
+const stampDay = (v: unknown) => (v ? farmDayOfText(String(v)) || String(v).slice(0, 10) : '—');
 
 export const ALL = 'all';
 
@@ -57,12 +61,12 @@ export const SUPPLY_REPORT_COLUMNS: ReportColumn<SupplyReportRow>[] = [
   },
   { key: 'hacienda_id', header: 'Hacienda ID', width: '110px', format: dash },
   { key: 'user_id', header: 'User ID', width: '110px', format: dash },
-  { key: 'created_at', header: 'Creado', width: '90px', format: (v) => (v ? String(v).slice(0, 10) : '—') },
+  { key: 'created_at', header: 'Creado', width: '90px', format: stampDay },
   {
     key: 'updated_at',
     header: 'Actualizado',
     width: '90px',
-    format: (v) => (v ? String(v).slice(0, 10) : '—'),
+    format: stampDay,
   },
 ];
 

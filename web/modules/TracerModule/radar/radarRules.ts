@@ -1,4 +1,5 @@
 // The radar's filtering, counting, grouping and texts, over one loaded batch of feed events.
+import { farmDayOf, farmTodayDate, parseDate } from '@/platform/bridge/dates';
 import { animalEventLabel, type AnimalTimelineEntry } from '@/core/events/traceabilityService';
 import { sourceModuleLabel } from './radarLabels';
 
@@ -36,11 +37,12 @@ export function speciesLabel(animalType: string | null | undefined): string {
   return animalType;
 }
 
-/** A date-only text as local midnight (never UTC midnight); a text with a time as written. */
+/** A date-only text as local midnight (never UTC midnight); a text with a time by its farm day. */
 function readDate(text: string): Date | null {
   const only = DATE_ONLY.exec(text);
-  const date = only ? new Date(Number(only[1]), Number(only[2]) - 1, Number(only[3])) : new Date(text);
-  return Number.isNaN(date.getTime()) ? null : date;
+  if (only) return new Date(Number(only[1]), Number(only[2]) - 1, Number(only[3]));
+  const day = farmDayOf(text);
+  return day ? parseDate(day) : null;
 }
 
 // Whole calendar days, so a day of 23 or 25 hours still counts as one.
@@ -56,7 +58,7 @@ export function isWithinDateWindow(
   if (window === 'all') return true;
   const read = date ? readDate(date) : null;
   if (!read) return false;
-  return calendarDay(now) - calendarDay(read) <= WINDOW_DAYS[window];
+  return calendarDay(farmTodayDate(now)) - calendarDay(read) <= WINDOW_DAYS[window];
 }
 
 export function formatEventDate(date: string | null | undefined): string {
@@ -70,7 +72,7 @@ export function formatEventDate(date: string | null | undefined): string {
 export function dayGroupLabel(day: string, now = new Date()): string {
   const read = readDate(day);
   if (!read) return day;
-  const days = calendarDay(now) - calendarDay(read);
+  const days = calendarDay(farmTodayDate(now)) - calendarDay(read);
   if (days === 0) return 'Hoy';
   if (days === 1) return 'Ayer';
   return read.toLocaleDateString('es-VE', {

@@ -1,5 +1,6 @@
 // What the weaning screen draws from the loaded board: the entries a filter keeps, the counters
 // and the texts of the table's cells. All of it works on the page; no filter sends a request.
+import { addDays, farmToday } from '@/platform/bridge/dates';
 import { clampVisibilityWindow } from '../services/weaningConfig';
 import type { WeaningBoardEntry } from '../services/weaningTypes';
 
@@ -15,13 +16,9 @@ export interface WeaningBoardFilters {
   maxDays: string;
 }
 
-const pad2 = (n: number) => String(n).padStart(2, '0');
-
-/** The local calendar date `days` from now (time of day kept), as yyyy-mm-dd. */
+/** The calendar date `days` from the farm's today, as yyyy-mm-dd. */
 export function isoDateShiftedByDays(days: number, now: Date = new Date()): string {
-  const shifted = new Date(now.getTime());
-  shifted.setDate(shifted.getDate() + days);
-  return `${shifted.getFullYear()}-${pad2(shifted.getMonth() + 1)}-${pad2(shifted.getDate())}`;
+  return addDays(farmToday(now), days);
 }
 
 /** A typed day bound as a number, or null when it is empty or no finite number. */

@@ -1,8 +1,10 @@
-// Day arithmetic of the weaning board, on the machine's local calendar.
-const DAY_MS = 86_400_000;
+// Day arithmetic of the weaning board: dates are local-midnight carriers of calendar days, and
+// today is the farm's.
+import { daysBetweenDates, farmTodayDate } from '@/platform/bridge/dates';
 
+/** The farm's today as local midnight. */
 export function todayAtLocalMidnight(now: Date = new Date()): Date {
-  return new Date(now.getFullYear(), now.getMonth(), now.getDate());
+  return farmTodayDate(now);
 }
 
 /** A yyyy-mm-dd text as local midnight, or null when a part is missing or zero. */
@@ -13,7 +15,7 @@ export function parseLocalDate(text: string | null | undefined): Date | null {
   return new Date(year, month - 1, day);
 }
 
-/** Whole days from one date to a later one, rounded towards minus infinity. */
+/** Whole calendar days from one date to another, negative when the second is earlier. */
 export function daysBetween(earlier: Date, later: Date): number {
-  return Math.floor((later.getTime() - earlier.getTime()) / DAY_MS);
+  return daysBetweenDates(earlier, later);
 }

@@ -1,0 +1,98 @@
+// Farms made before farms had a time zone take the installation's: the database's own TimeZone
+// setting, which the migration that adds the column checks is a zone name the farm can keep.
+// Each case migrates a fresh, empty database up to that migration, makes a farm, then the rest.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "as_user.hpp"
+#include "db/connection.hpp"
+#include "db/migrations.hpp"
+#include "testing/temp_database.hpp"
+
+namespace corralix::cloud {
+namespace {
+
+using schema_tests::kAna;
+
+constexpr const char* kColumnMigration = "0160";
+
+// An empty database of the shared test cluster, dropped at the end of the case.
+class EmptyDatabase {
+ public:
+  EmptyDatabase() : name_("farm_tz_" + std::to_string(getpid()) + "_" + std::to_string(count_++)) {
+    auto admin = db::connect(testing::cluster_conninfo());
+    db::exec(admin.get(), "CREATE DATABASE " + db::quote_ident(name_));
+  }
+  ~EmptyDatabase() {
+    try {
+      auto admin = db::connect(testing::cluster_conninfo());
+      db::exec(admin.get(), "DROP DATABASE IF EXISTS " + db::quote_ident(name_) + " WITH (FORCE)");
+    } catch (...) {
+      // The cluster goes away with the process anyway.
+    }
+  }
+  db::Connection connect() const { return db::connect(testing::cluster_conninfo(name_)); }
+
+ private:
+  static inline int count_ = 0;
+  std::string name_;
+};
+
+std::vector<db::Migration> before_the_column() {
+  std::vector<db::Migration> older;
+  for (const auto& m : db::builtin_migrations())
+    if (m.version < kColumnMigration) older.push_back(m);
+  return older;
+}
+
+// Migrates up to the column, makes Ana's farm in a session whose zone is `zone`, then the rest.
+db::Connection farm_then_migrate(const EmptyDatabase& database, const std::string& zone) {
+  auto conn = database.connect();
+  db::apply_migrations(conn.get(), before_the_column());
+  db::exec(conn.get(), "SELECT set_config('TimeZone', $1, false)", {zone});
+  schema_tests::add_two_users(conn.get());
+  db::exec(conn.get(), "INSERT INTO public.haciendas (user_id, nombre) VALUES ($1, 'Vieja')",
+           {kAna});
+  db::apply_migrations(conn.get(), db::builtin_migrations());
+  return conn;
+}
+
+TEST(FarmTimeZoneMigration, FillsFarmsMadeBeforeItWithTheInstallationsZone) {
+  EmptyDatabase database;
+  auto conn = farm_then_migrate(database, "America/Caracas");
+  auto old = db::exec(conn.get(), "SELECT time_zone FROM public.haciendas WHERE nombre = 'Vieja'");
+  EXPECT_EQ(db::text(old.get(), 0, 0), "America/Caracas");
+  // A farm made later without a zone takes the same one; the farm's today is reckoned in it.
+  const std::string farm =
+      schema_tests::run_as(conn.get(), kAna, "SELECT public.create_hacienda_with_check('Nueva')");
+  EXPECT_EQ(schema_tests::run_as(conn.get(), kAna,
+                                 "SELECT time_zone || '|' || (public.farm_today(id) = "
+                                 "(now() AT TIME ZONE 'America/Caracas')::date) FROM "
+                                 "public.haciendas WHERE id = $1",
+                                 {farm}),
+            "America/Caracas|true");
+}
+
+TEST(FarmTimeZoneMigration, RefusesAnInstallationZoneThatIsNoNameAndLeavesNothingHalfDone) {
+  EmptyDatabase database;
+  try {
+    farm_then_migrate(database, "<-03>+3");
+    FAIL() << "expected the migration to refuse the zone";
+  } catch (const db::DbError& e) {
+    const std::string what = e.what();
+    EXPECT_NE(what.find("0160_farm_time_zone.sql"), std::string::npos) << what;
+    EXPECT_NE(what.find("no es un nombre de zona"), std::string::npos) << what;
+  }
+  auto conn = database.connect();
+  auto column = db::exec(conn.get(),
+                         "SELECT count(*) FROM information_schema.columns WHERE table_name = "
+                         "'haciendas' AND column_name = 'time_zone'");
+  EXPECT_EQ(db::text(column.get(), 0, 0), "0");
+}
+
+}  // namespace
+}  // namespace corralix::cloud

@@ -1,0 +1,1 @@
+export { farmToday } from '@/platform/bridge/dates';
