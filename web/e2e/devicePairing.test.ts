@@ -128,6 +128,8 @@ describe.skipIf(!cloud)('pairing a device and its profile lock', () => {
     expect(url).toMatch(new RegExp(`^${origin}/\\?pair=[2-9A-HJ-NP-Z]{18}$`));
 
     const device = await deviceBrowser.context.newPage();
+    // The device's clock runs as the real one, until the idle lock below moves it on.
+    await device.clock.install();
     const logs: string[] = [];
     device.on('console', (m) => logs.push(m.text()));
     let secret = '';
@@ -167,7 +169,9 @@ describe.skipIf(!cloud)('pairing a device and its profile lock', () => {
     await device.getByRole('button', { name: 'Cambiar de perfil' }).waitFor();
 
     // Thirty seconds without a key or a touch lock it again.
-    await device.getByRole('button', { name: 'Pedro' }).waitFor({ timeout: 120_000 });
+    await expect(device.getByRole('button', { name: 'Pedro' }).count()).resolves.toBe(0);
+    await device.clock.fastForward(30_000);
+    await device.getByRole('button', { name: 'Pedro' }).waitFor();
     await expect(device.getByTestId('main-layout').count()).resolves.toBe(0);
 
     const [row] = (await must(owner.client.rpc('list_account_devices'))) as { id: string }[];
