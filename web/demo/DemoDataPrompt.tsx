@@ -265,7 +265,7 @@ export function DemoDataPrompt({ mode = 'auto', open = false, onClose }: DemoDat
                             <span
                               role="status"
                               aria-label="Cargando datos de ejemplo"
-                              className="absolute inset-0 flex items-center justify-center rounded-xl bg-surface-card/60"
+                              className="absolute inset-0 flex items-center justify-center rounded-xl bg-surface-main/60"
                             >
                               <Loader2 className="animate-spin" size={28} style={{ color: choice.accent }} />
                             </span>

@@ -20,7 +20,7 @@ function DeviceRow({ device, onRevoke }: { device: AccountDevice; onRevoke?: () 
       <div className="min-w-0 flex-1">
         <p className="flex items-center gap-2 font-semibold text-content">
           {device.device_label}
-          <span className="rounded-full bg-surface-raised px-2 text-xs text-content-dim">
+          <span className="rounded-full bg-surface-hover px-2 text-xs text-content-dim">
             {device.device_kind === 'personal' ? 'Personal' : 'Compartido'}
           </span>
         </p>

@@ -100,7 +100,7 @@ export function PairDeviceDialog({ isOpen, onClose, profileId, profileName, devi
                     <span className="flex-1">
                       <span className="flex items-center gap-2 font-semibold text-content">
                         {m.label}
-                        <span className="rounded-full bg-surface-raised px-2 text-xs text-content-dim">
+                        <span className="rounded-full bg-surface-hover px-2 text-xs text-content-dim">
                           {m.validity}
                         </span>
                       </span>
@@ -152,7 +152,7 @@ export function PairDeviceDialog({ isOpen, onClose, profileId, profileName, devi
             </div>
             <div className="space-y-1">
               <p className="text-sm font-semibold text-content">URL para compartir</p>
-              <p className="select-all break-all rounded-lg bg-surface-raised p-2 font-mono text-xs text-content">
+              <p className="select-all break-all rounded-lg bg-surface-hover p-2 font-mono text-xs text-content">
                 {invitation.url}
               </p>
               <p className="text-xs text-content-dim">Expira el {expiryText(invitation.expires_at)}</p>

@@ -229,7 +229,7 @@ export function PinPad({ profile, onSubmit, onSuccess, onCancel, autoSubmitLengt
           <button
             key={d}
             type="button"
-            className={`${key} bg-surface-raised text-content`}
+            className={`${key} bg-surface-hover text-content`}
             onClick={() => addDigit(d)}
           >
             {d}
@@ -246,7 +246,7 @@ export function PinPad({ profile, onSubmit, onSuccess, onCancel, autoSubmitLengt
         </button>
         <button
           type="button"
-          className={`${key} bg-surface-raised text-content`}
+          className={`${key} bg-surface-hover text-content`}
           onClick={() => addDigit('0')}
         >
           0

@@ -207,7 +207,7 @@ export function ReportRowSelector<Row>({
               items.map((row) => {
                 const id = getRowId(row);
                 return (
-                  <tr key={id} className="border-b border-edge/50">
+                  <tr key={id} className="border-b border-edge">
                     {manual && (
                       <td className="p-1">
                         <input

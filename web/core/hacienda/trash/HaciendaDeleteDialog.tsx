@@ -104,7 +104,7 @@ export function HaciendaDeleteDialog({ haciendaId, nombre, previewFn, onConfirm,
           <table className="w-full text-sm">
             <tbody>
               {previewEntries(preview).map(([table, count]) => (
-                <tr key={table} className="border-b border-edge/50">
+                <tr key={table} className="border-b border-edge">
                   <td className="py-1 text-content-dim">{labelOf(HACIENDA_DATA_LABELS, table)}</td>
                   <td className="py-1 text-right font-mono text-content">{formatCount(count)}</td>
                 </tr>

@@ -167,7 +167,7 @@ export function BirthsTab({ births, onUpdate, notices }: BirthsTabProps) {
                 const [label, tone] = weaningLabel(birth.weaning_status);
                 const code = birth.child_code || birthCodeForDate(birth.date);
                 return (
-                  <tr key={birth.id} className="border-b border-edge/60" data-birth-id={birth.id}>
+                  <tr key={birth.id} className="border-b border-edge" data-birth-id={birth.id}>
                     <td className={cell}>{birth.date}</td>
                     <td className={cell}>
                       {birth.child_animal_id ? (

@@ -39,7 +39,7 @@ export function MilkControlSheet({
   const total = rows.reduce((acc, row) => acc + sumShown(row, pending[row.animal_id]), 0);
 
   return (
-    <section className="rounded-2xl border border-edge bg-surface p-4">
+    <section className="rounded-2xl border border-edge bg-surface-card p-4">
       <div className="mb-3 flex flex-wrap items-center gap-3">
         <label className="flex items-center gap-2 text-sm text-content">
           Fecha:

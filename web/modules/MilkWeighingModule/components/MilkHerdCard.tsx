@@ -13,7 +13,7 @@ export function MilkHerdCard({
   onNewLactation: () => void;
 }) {
   return (
-    <section className="rounded-2xl border border-edge bg-surface p-5">
+    <section className="rounded-2xl border border-edge bg-surface-card p-5">
       <div className="flex flex-wrap items-start justify-between gap-3">
         <div>
           <h1 className="text-xl font-semibold text-content">Pesaje de Leche</h1>

@@ -192,7 +192,7 @@ export function MilkHistoryTab({
   onQuickCsv: () => void;
 }) {
   return (
-    <section className="flex flex-col gap-4 rounded-2xl border border-edge bg-surface p-4">
+    <section className="flex flex-col gap-4 rounded-2xl border border-edge bg-surface-card p-4">
       <ProductionAlert dashboard={dashboard} onOpenAnimal={onOpenAnimal} />
       <DailyTotalsChart totals={totals} />
       <div className="flex flex-wrap items-center gap-2">

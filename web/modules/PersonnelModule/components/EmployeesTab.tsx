@@ -55,7 +55,7 @@ export function EmployeesTab(props: Props) {
               const debt = props.debtOf(employee);
               const paid = props.hasEntry(employee);
               return (
-                <tr key={employee.id} className="border-b border-edge/50" data-testid="employee-row">
+                <tr key={employee.id} className="border-b border-edge" data-testid="employee-row">
                   <td className="p-3">
                     <div className="flex items-center gap-3">
                       <span className="flex h-8 w-8 items-center justify-center rounded-full bg-accent/20 font-bold text-accent">

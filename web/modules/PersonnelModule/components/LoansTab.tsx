@@ -86,7 +86,7 @@ export function LoansTab({ loans, employees, onEdit, onDelete }: Props) {
                 const progress = loanProgress(loan);
                 const employee = employees.find((e) => e.id === loan.personnel_id);
                 return (
-                  <tr key={loan.id} className="border-b border-edge/50" data-testid="loan-row">
+                  <tr key={loan.id} className="border-b border-edge" data-testid="loan-row">
                     <td className="p-3">{nameOf(loan.personnel_id)}</td>
                     <td className="p-3">
                       <div>{loan.descripcion}</div>

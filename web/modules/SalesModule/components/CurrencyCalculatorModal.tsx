@@ -169,7 +169,7 @@ function Calculator({ onClose, rates }: Omit<Props, 'isOpen'>) {
           </span>
         </label>
 
-        <div className="rounded-xl bg-surface-base p-3" data-testid="calculator-result">
+        <div className="rounded-xl bg-surface-input p-3" data-testid="calculator-result">
           <p className="text-xs text-content-muted">
             {direction === 'to_ves' ? 'Equivale a Bolívares' : `Equivale a ${currencyName}`}
           </p>

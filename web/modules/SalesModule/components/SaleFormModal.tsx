@@ -130,7 +130,7 @@ export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
           {number('Tasa BCV', tasaBcv, setTasaBcv, '0.01')}
           {number('Tasa P2P', tasaP2p, setTasaP2p, '0.01')}
         </div>
-        <div className="flex justify-between rounded-lg bg-surface-base px-3 py-2 text-sm">
+        <div className="flex justify-between rounded-lg bg-surface-input px-3 py-2 text-sm">
           <span>
             Total Litros: <strong>{grouping.format(wholeLitres)} L</strong>
           </span>

@@ -94,7 +94,7 @@ export function SalesHistoryTable({ sales, rates, onEdit, onDelete, onNew }: Pro
           className="w-full text-sm text-content"
           style={nothing ? { fontFamily: 'Space Mono, monospace' } : undefined}
         >
-          <thead style={nothing ? { background: '#111111' } : undefined} className="bg-surface-base text-xs">
+          <thead style={nothing ? { background: '#111111' } : undefined} className="bg-surface-input text-xs">
             <tr>
               {['INICIO', 'CIERRE', 'TIPO'].map((h) => (
                 <th key={h} className="px-3 py-2 text-left font-semibold text-content-muted">

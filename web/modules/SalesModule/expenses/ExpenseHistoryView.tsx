@@ -129,7 +129,7 @@ export function ExpenseHistoryView({ expenses, rates, nothing, onNew, onEdit, on
                 const c = categoryInfo(e.category);
                 const currency = e.currency ? currencyInfo(e.currency) : null;
                 return (
-                  <tr key={e.id} className="border-b border-edge/50" data-testid="expense-row">
+                  <tr key={e.id} className="border-b border-edge" data-testid="expense-row">
                     <td className="p-3">{shortDate(e.date)}</td>
                     <td className="p-3">{nothing ? c.label.toUpperCase() : `${c.icon} ${c.label}`}</td>
                     <td className="hidden p-3 md:table-cell">{e.description}</td>
