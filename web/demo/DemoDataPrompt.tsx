@@ -9,6 +9,7 @@ import { DEMO_CHOICES, DEMO_CONFETTI } from './demoChoices';
 import { hasDemoData, insertDemoData } from './demoDataService';
 import type { DemoKind } from './demoPresets';
 import { farmFlagKey, globalFlagKey, isFlagSet, setFlag } from './demoPromptFlags';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 export interface DemoDataPromptProps {
   mode?: 'auto' | 'manual';
@@ -96,6 +97,8 @@ export function DemoDataPrompt({ mode = 'auto', open = false, onClose }: DemoDat
   }, [auto, open]);
 
   const visible = Boolean(userId) && !checking && (auto ? autoVisible : open);
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(visible, null);
 
   const dismiss = () => {
     if (insertingRef.current) return;

@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 import { Check, Delete, Loader2 } from 'lucide-react';
 import { profileInitials } from './profileRules';
 import type { PinCheckReply } from './profileService';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 type PadState = 'idle' | 'submitting' | 'success' | 'error';
 
@@ -149,14 +150,12 @@ export function PinPad({ profile, onSubmit, onSuccess, onCancel, autoSubmitLengt
       } else if (event.key === 'Enter') {
         event.preventDefault();
         if (digits.length >= 4 && state === 'idle') void submit(digits);
-      } else if (event.key === 'Escape' && onCancel) {
-        event.preventDefault();
-        onCancel();
       }
     };
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
-  }, [state, addDigit, removeDigit, digits, submit, onCancel]);
+  }, [state, addDigit, removeDigit, digits, submit]);
+  useEscapeLayer(state !== 'success' && Boolean(onCancel), onCancel ?? null);
 
   let status: ReactNode = null;
   if (locked) {

@@ -24,6 +24,7 @@ import {
   reportTitleOf,
 } from './exportFormats';
 import { UnlockedProfileNameContext } from './unlockedProfile';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 export interface ExportReportModalProps<Row = ReportRow> {
   title: string;
@@ -56,6 +57,8 @@ type Message = { kind: 'ok' | 'error'; text: string } | null;
 /** The one dialog through which every screen previews and exports its report. */
 export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const { title, subtitle, filenameBase, columns, rows, onExportExcel, onExportCsv, onClose } = props;
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(true, null);
   const { user } = useAuth();
   const { activeHacienda, getLogoUrl, getDisplayName } = useHacienda();
   const profileName = useContext(UnlockedProfileNameContext);

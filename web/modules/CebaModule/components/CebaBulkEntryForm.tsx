@@ -115,7 +115,15 @@ export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
   );
 
   return (
-    <CebaDialog id="ceba-bulk-entry" title="Carga Masiva de Animales" size="full" onClose={onClose}>
+    <CebaDialog
+      id="ceba-bulk-entry"
+      title="Carga Masiva de Animales"
+      size="full"
+      onClose={onClose}
+      confirmDiscard={rows.some((r) =>
+        [r.tag_number, r.chip_code, r.practical_code].some((c) => c.trim() !== ''),
+      )}
+    >
       <form onSubmit={(e) => void submit(e)} className="space-y-3">
         <div className="grid grid-cols-4 gap-2">
           <label className={LABEL}>

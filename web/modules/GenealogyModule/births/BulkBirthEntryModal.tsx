@@ -109,7 +109,14 @@ export function BulkBirthEntryModal({
   };
 
   return (
-    <Modal isOpen onClose={close} size="full" className="max-w-6xl" labelledBy="bulk-birth-title">
+    <Modal
+      isOpen
+      onClose={close}
+      size="full"
+      className="max-w-6xl"
+      labelledBy="bulk-birth-title"
+      confirmDiscard={filled.length > 0 && !results}
+    >
       <div className="flex max-h-[90vh] flex-col rounded-2xl border border-edge bg-surface-card">
         <div className="flex items-start justify-between border-b border-edge p-4">
           <div>

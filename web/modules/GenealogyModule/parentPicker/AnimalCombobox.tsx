@@ -97,7 +97,9 @@ export function AnimalCombobox({
               e.preventDefault();
               choose(shown);
             }
-          } else if (e.key === 'Escape') {
+          } else if (e.key === 'Escape' && open) {
+            // The open list is the top layer: Escape closes it and leaves the dialog open.
+            e.preventDefault();
             setOpen(false);
           }
         }}

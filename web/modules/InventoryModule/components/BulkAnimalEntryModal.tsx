@@ -151,7 +151,15 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
 
   return (
     <>
-      <Modal isOpen={isOpen} onClose={onClose} size="xl" labelledBy="entry-title">
+      <Modal
+        isOpen={isOpen}
+        onClose={onClose}
+        size="xl"
+        labelledBy="entry-title"
+        confirmDiscard={rows.some((r) =>
+          [r.code, r.chip_code, r.practical_code].some((c) => c.trim() !== ''),
+        )}
+      >
         <div className="flex max-h-[90vh] flex-col rounded-xl border border-edge bg-surface-card text-content">
           <header className="flex flex-wrap items-center gap-2 border-b border-edge p-4">
             <h2 id="entry-title" className="flex-1 text-lg font-semibold">

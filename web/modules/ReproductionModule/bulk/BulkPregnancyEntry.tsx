@@ -109,7 +109,14 @@ export function BulkPregnancyEntry({ isOpen, onClose, onComplete, openCycleIdByA
   const tiles = outcome ? resultTiles(outcome.results) : null;
 
   return (
-    <Modal isOpen={isOpen} onClose={close} size="xl" className="max-w-4xl" labelledBy="bulk-pregnancy-title">
+    <Modal
+      isOpen={isOpen}
+      onClose={close}
+      size="xl"
+      className="max-w-4xl"
+      labelledBy="bulk-pregnancy-title"
+      confirmDiscard={filled > 0}
+    >
       <div className="flex max-h-[90vh] flex-col rounded-xl border border-edge bg-surface-card text-content">
         <div className="flex items-start justify-between gap-3 border-b border-edge p-4">
           <div>
