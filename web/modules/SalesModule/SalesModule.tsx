@@ -14,9 +14,7 @@ import { salesKeys } from './services/salesKeys';
 import { deleteSale, loadSales, saveSale } from './services/salesService';
 import { computeSalesStats, yearChoices } from './services/salesStats';
 import { NO_RATES, type CurrentRates, type Sale } from './services/saleTypes';
-
-const reason = (error: unknown) =>
-  error instanceof Error ? error.message : String((error as { message?: string })?.message ?? error);
+import { failureText } from '@/ui/notices/failureText';
 
 /** Milk sales with the day's rates, and the farm's money tabs beside them. */
 export function SalesModule() {
@@ -44,8 +42,8 @@ export function SalesModule() {
     try {
       await saveSale(sale);
     } catch (error) {
+      // The form stays open and says what went wrong; a toast would only repeat it.
       console.error('Failed to save sale:', error);
-      toast.error(`Error al guardar la venta: ${reason(error)}`);
       throw error;
     }
     setEditing(null);
@@ -66,7 +64,7 @@ export function SalesModule() {
       await reload();
     } catch (error) {
       console.error('Failed to delete sale:', error);
-      toast.error(`Error al eliminar la venta: ${reason(error)}`);
+      toast.error(`Error al eliminar la venta: ${failureText(error)}`);
     }
   };
 

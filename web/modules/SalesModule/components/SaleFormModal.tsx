@@ -2,7 +2,8 @@ import { useState } from 'react';
 import { Modal } from '@/ui/dialogs';
 import { formatDate } from '@/platform/bridge/dates';
 import type { CurrentRates, Sale } from '../services/saleTypes';
-import { DateTextInput } from './DateTextInput';
+import { failureText } from '@/ui/notices/failureText';
+import { DateTextInput, pickerValue } from './DateTextInput';
 import { MilkKindIcon } from './MilkKindIcon';
 
 interface Props {
@@ -25,6 +26,34 @@ const grouping = new Intl.NumberFormat();
 
 const field = 'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content';
 
+/** The first field of a sale that cannot be saved, as a sentence that names it; null when all can. */
+export function saleFieldProblem(f: {
+  inicio: string;
+  cierre: string;
+  litros: number;
+  precioCop: string;
+  precioUsd: string;
+  tasaBcv: string;
+  tasaP2p: string;
+}): string | null {
+  if (!pickerValue(f.inicio)) return 'Fecha Inicio: escribe una fecha completa y real, como 05/03/2025.';
+  if (!pickerValue(f.cierre)) return 'Fecha Cierre: escribe una fecha completa y real, como 12/03/2025.';
+  if (pickerValue(f.cierre) < pickerValue(f.inicio))
+    return 'Fecha Cierre: no puede ser anterior a la fecha de inicio.';
+  if (f.litros <= 0) return 'Litros: escribe una cantidad entera mayor que 0.';
+  const amounts: [string, string][] = [
+    ['COP / Litro', f.precioCop],
+    ['USD / Litro', f.precioUsd],
+    ['Tasa BCV', f.tasaBcv],
+    ['Tasa P2P', f.tasaP2p],
+  ];
+  for (const [label, text] of amounts) {
+    const n = Number(text.trim() === '' ? '0' : text);
+    if (!Number.isFinite(n) || n < 0) return `${label}: escribe un número igual o mayor que 0.`;
+  }
+  return null;
+}
+
 /** The form of one sale: new, or an edit of a listed one. */
 export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
   const today = formatDate(new Date());
@@ -44,8 +73,17 @@ export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
 
   const submit = async (e: React.FormEvent) => {
     e.preventDefault();
-    if (wholeLitres <= 0) return setMessage('Los litros deben ser mayor a 0');
-    if (!inicio || !cierre) return setMessage('Las fechas son obligatorias');
+    // Each message names the field to mend.
+    const invalid = saleFieldProblem({
+      inicio,
+      cierre,
+      litros: wholeLitres,
+      precioCop,
+      precioUsd,
+      tasaBcv,
+      tasaP2p,
+    });
+    if (invalid) return setMessage(invalid);
     setMessage('');
     const next: Sale = {
       fecha_inicio: inicio,
@@ -62,7 +100,7 @@ export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
     try {
       await onSave(next);
     } catch (error) {
-      setMessage(`Error al guardar la venta: ${error instanceof Error ? error.message : String(error)}`);
+      setMessage(`No se pudo guardar la venta. ${failureText(error, 'Vuelve a intentarlo en un momento.')}`);
     } finally {
       setSaving(false);
     }
