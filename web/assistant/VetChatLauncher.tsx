@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { Bot } from 'lucide-react';
+import { useAnyLayerOpen } from '@/ui/dialogs';
 import type { VetChatDialog as Dialog } from './VetChatDialog';
 
 /**
@@ -17,11 +18,15 @@ export function VetChatLauncher() {
     );
   }, []);
   useEffect(load, [load]);
+  // It steps aside while a dialog or a drop-down list is open, so it never lies over its controls.
+  const aside = useAnyLayerOpen();
   return (
     <>
       <button
         type="button"
-        className="fixed bottom-24 right-4 z-40 flex h-14 w-14 items-center justify-center rounded-full bg-semantic-success text-white shadow-lg md:bottom-6"
+        className={`fixed bottom-24 right-4 z-40 flex h-14 w-14 items-center justify-center rounded-full bg-semantic-success text-white shadow-lg transition-opacity md:bottom-6 md:right-6 ${aside ? 'pointer-events-none opacity-0' : ''}`}
+        aria-hidden={aside || undefined}
+        tabIndex={aside ? -1 : undefined}
         aria-label="Asistente Veterinario IA"
         title="Asistente Veterinario IA"
         onClick={() => {

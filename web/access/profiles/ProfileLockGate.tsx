@@ -5,6 +5,7 @@ import { PinPad } from './PinPad';
 import { ProfilePicker } from './ProfilePicker';
 import { useActiveProfile } from './profileContext';
 import { listProfiles, validateProfilePin, type ListedProfile, type PinCheckReply } from './profileService';
+import { useAnyLayerOpen } from '@/ui/dialogs';
 
 const ACTIVITY_EVENTS = ['mousedown', 'keydown', 'touchstart', 'pointerdown'] as const;
 
@@ -31,6 +32,8 @@ export function ProfileLockGate({ children }: { children: ReactNode }) {
   const { activeProfile, setActiveProfile, lockProfile } = useActiveProfile();
   const [profiles, setProfiles] = useState<ListedProfile[]>([]);
   const [loading, setLoading] = useState(true);
+  // The lock button rests above the assistant's, and both step aside while a dialog or list is open.
+  const aside = useAnyLayerOpen();
   const [loadError, setLoadError] = useState<string | null>(null);
   const [chosen, setChosen] = useState<ListedProfile | null>(null);
   const kind = device?.deviceKind;
@@ -96,7 +99,9 @@ export function ProfileLockGate({ children }: { children: ReactNode }) {
           type="button"
           aria-label="Cambiar de perfil"
           title={`${activeProfile.display_name} — tap para bloquear`}
-          className="fixed bottom-20 right-4 z-[49] flex h-12 w-12 items-center justify-center rounded-full text-white shadow-lg md:bottom-6 md:right-6"
+          className={`fixed bottom-[10.5rem] right-5 z-[49] flex h-12 w-12 items-center justify-center rounded-full text-white shadow-lg transition-opacity md:bottom-[6.5rem] md:right-7 ${aside ? 'pointer-events-none opacity-0' : ''}`}
+          aria-hidden={aside || undefined}
+          tabIndex={aside ? -1 : undefined}
           style={{ backgroundColor: activeProfile.avatar_color }}
           onClick={lock}
         >

@@ -97,7 +97,7 @@ export function HaciendaManageList({ onOpenTrash }: { onOpenTrash?: () => void }
                 </span>
                 <div className="min-w-0 flex-1">
                   <p className="flex flex-wrap items-center gap-2">
-                    <span className="truncate font-semibold text-content">{h.nombre}</span>
+                    <span className="min-w-0 break-words font-semibold text-content">{h.nombre}</span>
                     {active && (
                       <span className="rounded-full bg-accent/15 px-2 text-[10px] font-semibold text-accent">
                         Activa

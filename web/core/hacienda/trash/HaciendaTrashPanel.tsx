@@ -93,7 +93,7 @@ export function HaciendaTrashPanel({ onChange }: { onChange?: () => void }) {
             data-testid="trash-card"
           >
             <div className="min-w-0 flex-1">
-              <p className="truncate font-semibold text-content">{item.nombre}</p>
+              <p className="break-words font-semibold text-content">{item.nombre}</p>
               <p className="text-xs text-content-dim">Eliminada el {formatDeletedAt(item.deleted_at)}</p>
               <p className="text-xs text-content-dim">{formatCount(item.row_count)} filas principales</p>
             </div>

@@ -19,6 +19,7 @@ import {
 import type { ExitType } from '../services/inventoryTypes';
 import { failureMessage, isOwnFailure } from './failureMessage';
 import { inputClass, labelClass } from './MovementFormModal';
+import { ScrollTable } from '@/ui/tables';
 
 type Mode = 'ficha' | 'agregada';
 const NO_LOTE = '__sin_lote__';
@@ -473,56 +474,58 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
                       : 'Ningún animal coincide con el filtro.'}
                   </p>
                 ) : (
-                  <table className="w-full text-left text-sm">
-                    <thead className="text-xs text-content-muted">
-                      <tr>
-                        <th className="px-2 py-1">
-                          <input
-                            type="checkbox"
-                            aria-label="Seleccionar todos"
-                            checked={allListedSelected}
-                            onChange={toggleAll}
-                          />
-                        </th>
-                        <th className="px-2 py-1">Arete / Código</th>
-                        <th className="px-2 py-1">Tipo</th>
-                        <th className="px-2 py-1">Sexo</th>
-                        <th className="px-2 py-1">Lote</th>
-                      </tr>
-                    </thead>
-                    <tbody>
-                      {listed.map((a) => (
-                        <tr
-                          key={a.id}
-                          data-testid="exit-row"
-                          className={`cursor-pointer border-t border-edge ${selectedSet.has(a.id) ? 'bg-accent/10' : ''}`}
-                          onClick={() => toggle(a.id)}
-                        >
-                          <td className="px-2 py-1">
+                  <ScrollTable>
+                    <table className="w-full text-left text-sm">
+                      <thead className="text-xs text-content-muted">
+                        <tr>
+                          <th className="px-2 py-1">
                             <input
                               type="checkbox"
-                              aria-label={`Seleccionar ${a.code}`}
-                              checked={selectedSet.has(a.id)}
-                              onClick={(e) => e.stopPropagation()}
-                              onChange={() => toggle(a.id)}
+                              aria-label="Seleccionar todos"
+                              checked={allListedSelected}
+                              onChange={toggleAll}
                             />
-                          </td>
-                          <td className="px-2 py-1">
-                            <AnimalIdentityCell
-                              code={a.code}
-                              displayName={a.display_name}
-                              chipCode={a.chip_code}
-                              practicalCode={a.practical_code}
-                              isPlaceholder={a.origin === 'placeholder'}
-                            />
-                          </td>
-                          <td className="px-2 py-1">{a.animal_type}</td>
-                          <td className="px-2 py-1">{a.sex}</td>
-                          <td className="px-2 py-1">{a.current_lote || '—'}</td>
+                          </th>
+                          <th className="px-2 py-1">Arete / Código</th>
+                          <th className="px-2 py-1">Tipo</th>
+                          <th className="px-2 py-1">Sexo</th>
+                          <th className="px-2 py-1">Lote</th>
                         </tr>
-                      ))}
-                    </tbody>
-                  </table>
+                      </thead>
+                      <tbody>
+                        {listed.map((a) => (
+                          <tr
+                            key={a.id}
+                            data-testid="exit-row"
+                            className={`cursor-pointer border-t border-edge ${selectedSet.has(a.id) ? 'bg-accent/10' : ''}`}
+                            onClick={() => toggle(a.id)}
+                          >
+                            <td className="px-2 py-1">
+                              <input
+                                type="checkbox"
+                                aria-label={`Seleccionar ${a.code}`}
+                                checked={selectedSet.has(a.id)}
+                                onClick={(e) => e.stopPropagation()}
+                                onChange={() => toggle(a.id)}
+                              />
+                            </td>
+                            <td className="px-2 py-1">
+                              <AnimalIdentityCell
+                                code={a.code}
+                                displayName={a.display_name}
+                                chipCode={a.chip_code}
+                                practicalCode={a.practical_code}
+                                isPlaceholder={a.origin === 'placeholder'}
+                              />
+                            </td>
+                            <td className="px-2 py-1">{a.animal_type}</td>
+                            <td className="px-2 py-1">{a.sex}</td>
+                            <td className="px-2 py-1">{a.current_lote || '—'}</td>
+                          </tr>
+                        ))}
+                      </tbody>
+                    </table>
+                  </ScrollTable>
                 )}
               </div>
             </>

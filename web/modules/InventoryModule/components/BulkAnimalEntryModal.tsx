@@ -310,7 +310,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                       </select>
                       <input
                         inputMode="decimal"
-                        className={`${small} w-16`}
+                        className={`${small} w-20 min-w-[5rem]`}
                         aria-label={`Edad del animal ${i + 1}`}
                         placeholder="Años"
                         title="Edad aproximada en años (acepta decimales: 3.5 = 3 años 6 meses). Genera fecha de nacimiento estimada."

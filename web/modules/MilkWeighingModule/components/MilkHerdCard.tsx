@@ -33,7 +33,7 @@ export function MilkHerdCard({
       <dl className="mt-4 grid grid-cols-2 gap-3 sm:grid-cols-5">
         {herdCardFigures(summary).map((figure) => (
           <div key={figure.label} className="rounded-xl bg-surface-hover p-3" data-figure={figure.label}>
-            <dt className="text-xs text-content-muted">{figure.label}</dt>
+            <dt className="text-xs text-content-muted [overflow-wrap:anywhere]">{figure.label}</dt>
             <dd className="text-lg font-semibold text-content">{figure.value}</dd>
           </div>
         ))}

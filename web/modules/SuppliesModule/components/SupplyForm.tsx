@@ -115,7 +115,7 @@ export function SupplyForm({ isOpen, item, shelves, onClose, onSave }: Props) {
             ))}
           </select>
         </label>
-        <div className="grid grid-cols-3 gap-3">
+        <div className="grid grid-cols-1 gap-3 sm:grid-cols-3">
           <label className="block text-sm text-content-dim">
             Unidad de Medida
             <select className={INPUT} value={fields.unit} onChange={(e) => set('unit', e.target.value)}>

@@ -1,0 +1,43 @@
+import { useEffect, useRef, useState, type ReactNode } from 'react';
+
+/**
+ * The box of a table wider than the screen: it scrolls sideways inside itself while the page
+ * stays put, its first column stays in view, and a shade with a hint shows while more columns
+ * wait to the right.
+ */
+export function ScrollTable({ className = '', children }: { className?: string; children: ReactNode }) {
+  const box = useRef<HTMLDivElement>(null);
+  const [more, setMore] = useState(false);
+
+  useEffect(() => {
+    const el = box.current;
+    if (!el) return;
+    const update = () => setMore(el.scrollLeft + el.clientWidth < el.scrollWidth - 1);
+    update();
+    el.addEventListener('scroll', update, { passive: true });
+    const resized = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(update);
+    resized?.observe(el);
+    if (el.firstElementChild) resized?.observe(el.firstElementChild);
+    return () => {
+      el.removeEventListener('scroll', update);
+      resized?.disconnect();
+    };
+  }, []);
+
+  return (
+    <div className={`relative min-w-0 ${className}`}>
+      <div ref={box} data-scroll-x className="scroll-table overflow-x-auto">
+        {children}
+      </div>
+      <div
+        aria-hidden="true"
+        className={`pointer-events-none absolute inset-y-0 right-0 w-10 bg-gradient-to-l from-black/35 to-transparent transition-opacity ${more ? 'opacity-100' : 'opacity-0'}`}
+      />
+      {more && (
+        <p className="px-3 py-1 text-right text-[11px] text-content-muted" data-testid="scroll-cue">
+          Desliza → para ver más columnas
+        </p>
+      )}
+    </div>
+  );
+}
