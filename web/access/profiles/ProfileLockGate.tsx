@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
-import { Loader2, LogOut } from 'lucide-react';
+import { Loader2 } from 'lucide-react';
 import { useDevice } from '@/access/devices/deviceContext';
 import { PinPad } from './PinPad';
 import { ProfilePicker } from './ProfilePicker';
 import { useActiveProfile } from './profileContext';
 import { listProfiles, validateProfilePin, type ListedProfile, type PinCheckReply } from './profileService';
-import { useAnyLayerOpen } from '@/ui/dialogs';
+import { ProfileLockContext } from './ProfileLockButton';
 
 const ACTIVITY_EVENTS = ['mousedown', 'keydown', 'touchstart', 'pointerdown'] as const;
 
@@ -32,8 +32,6 @@ export function ProfileLockGate({ children }: { children: ReactNode }) {
   const { activeProfile, setActiveProfile, lockProfile } = useActiveProfile();
   const [profiles, setProfiles] = useState<ListedProfile[]>([]);
   const [loading, setLoading] = useState(true);
-  // The lock button rests above the assistant's, and both step aside while a dialog or list is open.
-  const aside = useAnyLayerOpen();
   const [loadError, setLoadError] = useState<string | null>(null);
   const [chosen, setChosen] = useState<ListedProfile | null>(null);
   const kind = device?.deviceKind;
@@ -92,22 +90,11 @@ export function ProfileLockGate({ children }: { children: ReactNode }) {
   const unpair = () => void clearDevice();
 
   if (activeProfile) {
+    // The lock button sits in the header (ProfileLockButton), where it never lies over a control.
     return (
-      <>
+      <ProfileLockContext.Provider value={{ profile: activeProfile, lock }}>
         {children}
-        <button
-          type="button"
-          aria-label="Cambiar de perfil"
-          title={`${activeProfile.display_name} — tap para bloquear`}
-          className={`fixed bottom-[10.5rem] right-5 z-[49] flex h-12 w-12 items-center justify-center rounded-full text-white shadow-lg transition-opacity md:bottom-[6.5rem] md:right-7 ${aside ? 'pointer-events-none opacity-0' : ''}`}
-          aria-hidden={aside || undefined}
-          tabIndex={aside ? -1 : undefined}
-          style={{ backgroundColor: activeProfile.avatar_color }}
-          onClick={lock}
-        >
-          <LogOut size={20} aria-hidden="true" />
-        </button>
-      </>
+      </ProfileLockContext.Provider>
     );
   }
   if (loading && !chosen) {

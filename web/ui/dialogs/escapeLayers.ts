@@ -6,7 +6,6 @@ import {
   useEffect,
   useRef,
   useState,
-  useSyncExternalStore,
   type ReactNode,
 } from 'react';
 
@@ -22,23 +21,6 @@ export interface EscapeLayer {
 const open: EscapeLayer[] = [];
 
 const LayerContext = createContext<EscapeLayer | null>(null);
-
-// Who wants to know whether any layer is open (the floating buttons step aside meanwhile).
-const watchers = new Set<() => void>();
-const changed = () => watchers.forEach((w) => w());
-const watch = (w: () => void) => {
-  watchers.add(w);
-  return () => void watchers.delete(w);
-};
-
-/** Whether a dialog, confirmation or drop-down list is open on the page. */
-export function useAnyLayerOpen(): boolean {
-  return useSyncExternalStore(
-    watch,
-    () => open.length > 0,
-    () => false,
-  );
-}
 
 function onKeyDown(event: KeyboardEvent) {
   // A field that handles Escape itself (an inline editor) claims the key with preventDefault.
@@ -76,12 +58,10 @@ export function useEscapeLayer(active: boolean, onEscape: (() => void) | null) {
     if (inner >= 0) open.splice(inner, 0, layer);
     else open.push(layer);
     if (open.length === 1) document.addEventListener('keydown', onKeyDown);
-    changed();
     return () => {
       const at = open.indexOf(layer);
       if (at >= 0) open.splice(at, 1);
       if (open.length === 0) document.removeEventListener('keydown', onKeyDown);
-      changed();
     };
   }, [active, layer]);
 

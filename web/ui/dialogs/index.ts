@@ -1,4 +1,4 @@
 export { Modal, type ModalSize } from './Modal';
 export { Sheet } from './Sheet';
 export { TitledDialog } from './TitledDialog';
-export { EscapeLayerScope, useAnyLayerOpen, useEscapeLayer } from './escapeLayers';
+export { EscapeLayerScope, useEscapeLayer } from './escapeLayers';

@@ -26,7 +26,8 @@ export function ScrollTable({ className = '', children }: { className?: string; 
 
   return (
     <div className={`relative min-w-0 ${className}`}>
-      <div ref={box} data-scroll-x className="scroll-table overflow-x-auto">
+      {/* Positioned, so what its cells place absolutely (screen-reader text) stays inside it. */}
+      <div ref={box} data-scroll-x className="scroll-table relative overflow-x-auto">
         {children}
       </div>
       <div

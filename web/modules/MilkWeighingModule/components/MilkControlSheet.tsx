@@ -194,6 +194,14 @@ export function MilkControlSheet({
               </tfoot>
             </table>
           </ScrollTable>
+          {rows.some((row) => {
+            const change = pending[row.animal_id];
+            return Boolean(change && hasInvalidLiters(change));
+          }) && (
+            <p role="alert" className="mt-2 text-sm text-semantic-danger">
+              Un pesaje marcado en rojo no se guarda: escribe entre 0 y 99 litros, con un decimal como mucho.
+            </p>
+          )}
         </div>
       )}
     </section>
