@@ -30,12 +30,17 @@ export function ScrollTable({ className = '', children }: { className?: string; 
       <div ref={box} data-scroll-x className="scroll-table relative overflow-x-auto">
         {children}
       </div>
+      {/* The shade and the hint lie over the box and take no room, so showing them never moves
+          the layout (which would change the widths they depend on). */}
       <div
         aria-hidden="true"
         className={`pointer-events-none absolute inset-y-0 right-0 w-10 bg-gradient-to-l from-black/35 to-transparent transition-opacity ${more ? 'opacity-100' : 'opacity-0'}`}
       />
       {more && (
-        <p className="px-3 py-1 text-right text-[11px] text-content-muted" data-testid="scroll-cue">
+        <p
+          className="pointer-events-none absolute bottom-1 right-1 rounded-full bg-surface-main/90 px-2 py-0.5 text-[11px] text-content-muted shadow"
+          data-testid="scroll-cue"
+        >
           Desliza → para ver más columnas
         </p>
       )}
