@@ -1,9 +1,12 @@
 // The gateway under load: 150 clients of the page mixing reads and writes (from ten addresses),
-// first alone (the baseline) and then beside one attacking address with 200 clients failing
-// sign-ins and another with 500 connections that send one byte of their headers a second. Figures:
-// requests/s and p50/p99 latency of the 150 under load, each against the same clients alone in this
-// run, and rows acknowledged against rows stored. Usage: gateway_load_bench [SECONDS_UNDER_LOAD
-// [SECONDS_ALONE]] (default 60 and 20).
+// first alone (the baseline) and then beside the abusers: 200 clients failing sign-ins from one
+// address; two accounts sending 20 invitations each at once, over and over; one user keeping 16
+// slow calls running; clients sending a token whose role is a list; and six addresses holding
+// 200 connections each that send one byte of their headers a second. Figures: requests/s and
+// p50/p99 latency of the 150 under load, each against the same clients alone in this run, what
+// each abuser got, and rows acknowledged against rows stored. Usage: gateway_load_bench
+// [SECONDS_UNDER_LOAD [SECONDS_ALONE [ABUSERS]]] (default 60, 20 and all of sign-ins,invitations,
+// slow-calls,tokens,slow-sockets; name some, comma-separated, to see what each costs).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -16,11 +19,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/jwt.hpp"
 #include "db/connection.hpp"
 #include "testing/gateway_fixture.hpp"
 
@@ -32,7 +38,11 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClients = 150;
 constexpr int kUsers = 15;
 constexpr int kSignIns = 200;
-constexpr int kSlow = 500;
+constexpr int kSlowAddresses = 6;
+constexpr int kSlowPerAddress = 200;
+constexpr int kInvitesAtOnce = 20;  // per account, two accounts
+constexpr int kSlowCalls = 16;
+constexpr int kBadTokenClients = 4;
 constexpr int kItems = 5000;
 
 constexpr const char* kTables = R"sql(
@@ -51,6 +61,9 @@ CREATE POLICY own ON public.load_notes FOR ALL TO authenticated
   USING (user_id = (SELECT auth.uid())) WITH CHECK (user_id = (SELECT auth.uid()));
 GRANT SELECT, INSERT ON public.load_notes TO authenticated;
 GRANT USAGE ON SEQUENCE public.load_notes_id_seq TO authenticated;
+CREATE FUNCTION public.load_take_seconds(p_seconds double precision) RETURNS integer
+  LANGUAGE sql VOLATILE AS $$ SELECT 1 FROM pg_sleep(p_seconds) $$;
+GRANT EXECUTE ON FUNCTION public.load_take_seconds(double precision) TO authenticated;
 )sql";
 
 // One keep-alive connection from a chosen loopback address (127.0.0.x), so the clients of the
@@ -189,34 +202,117 @@ void failing_sign_ins(int port, int i, const std::string& key, const std::atomic
   }
 }
 
-// Connections that send one byte of their headers a second; a refused or timed-out one is
-// opened again on its next turn.
-void slow_connections(int port, const std::atomic<bool>& stop, std::atomic<long long>& reopened) {
+// Answers counted by status: 2xx, the expected refusals, and anything else.
+struct Counts {
+  std::atomic<long long> ok{0}, refused{0}, other{0};
+  std::string text() const {
+    return std::to_string(ok.load()) + " ok, " + std::to_string(refused.load()) + " refused, " +
+           std::to_string(other.load()) + " other";
+  }
+};
+
+void count(Counts& counts, int status, std::initializer_list<int> refusals) {
+  if (status >= 200 && status < 300) {
+    ++counts.ok;
+  } else if (std::find(refusals.begin(), refusals.end(), status) != refusals.end()) {
+    ++counts.refused;
+  } else {
+    ++counts.other;
+  }
+}
+
+std::string post(const std::string& path, const std::string& key, const std::string& token,
+                 const std::string& body) {
+  return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + key +
+         "\r\nAuthorization: Bearer " + token +
+         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+// An account owner with a farm and a role to invite members with.
+struct Inviter {
+  std::string token, farm, role;
+};
+
+// One of the invitations an account sends at once, over and over (200, or 429 once the account
+// used its hour's allowance).
+void invitations(int port, const std::string& key, const Inviter& from, int i,
+                 const std::atomic<bool>& stop, Counts& counts) {
+  Connection conn("127.0.0.40", port);
+  for (long long n = 0; !stop; ++n) {
+    const std::string body = R"({"email":"equipo-)" + std::to_string(i) + "-" + std::to_string(n) +
+                             "-" + from.farm.substr(0, 8) + R"(@finca.test","role_id":")" +
+                             from.role + R"(","hacienda_ids":[")" + from.farm + R"("]})";
+    count(counts, conn.exchange(post("/functions/v1/invite-member", key, from.token, body)), {429});
+  }
+}
+
+// One of a user's calls that would run far longer than the statement time-out: 504 when the
+// time-out stops it, 503 when the user's share of the database stays busy.
+void slow_calls(int port, const std::string& key, const std::string& token,
+                const std::atomic<bool>& stop, Counts& counts) {
+  Connection conn("127.0.0.41", port);
+  while (!stop) {
+    count(counts,
+          conn.exchange(post("/rest/v1/rpc/load_take_seconds", key, token, R"({"p_seconds":60})")),
+          {503, 504});
+  }
+}
+
+// Reads with a token signed with the installation's secret whose role is a list (401).
+void bad_tokens(int port, const std::string& key, const std::string& token,
+                const std::atomic<bool>& stop, Counts& counts) {
+  Connection conn("127.0.0.42", port);
+  const std::string request =
+      "GET /rest/v1/load_items?select=id&limit=1 HTTP/1.1\r\n"
+      "Host: 127.0.0.1\r\napikey: " +
+      key + "\r\nAuthorization: Bearer " + token + "\r\n\r\n";
+  while (!stop) count(counts, conn.exchange(request), {401});
+}
+
+// Connections from one address that send one byte of their headers a second; a refused or
+// timed-out one is opened again on its next turn.
+void slow_connections(int port, const std::string& from, const std::atomic<bool>& stop,
+                      std::atomic<long long>& reopened, std::atomic<long long>& held) {
   std::vector<std::unique_ptr<Connection>> slow;
-  std::vector<std::size_t> sent(kSlow, 0);
-  for (int i = 0; i < kSlow; ++i) slow.push_back(std::make_unique<Connection>("127.0.0.30", port));
+  std::vector<std::size_t> sent(kSlowPerAddress, 0);
+  for (int i = 0; i < kSlowPerAddress; ++i)
+    slow.push_back(std::make_unique<Connection>(from, port));
   const std::string head =
       "GET /rest/v1/load_items HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: " + std::string(200, 'a') +
       "\r\n\r\n";
+  // Connections open for two turns and not answered: the ones the gateway holds (one it turns
+  // away is answered well within a turn).
+  std::vector<int> age(kSlowPerAddress, 0);
+  long long mine = 0;
   while (!stop) {
     const auto tick = Clock::now();
-    for (int i = 0; i < kSlow && !stop; ++i) {
+    long long still = 0;
+    for (int i = 0; i < kSlowPerAddress && !stop; ++i) {
       Connection& c = *slow[i];
       if (c.fd() >= 0) {
         // Anything to read (an answer or the close) means the gateway gave up on it.
         pollfd pfd{c.fd(), POLLIN, 0};
-        if (::poll(&pfd, 1, 0) > 0) c.drop();
+        if (::poll(&pfd, 1, 0) > 0) {
+          c.drop();
+        } else if (++age[i] >= 2) {
+          ++still;
+        }
       }
       if (c.fd() < 0) {
         if (!c.open()) continue;
         ++reopened;
         sent[i] = 0;
+        age[i] = 0;
       }
       ::send(c.fd(), head.data() + sent[i] % head.size(), 1, MSG_NOSIGNAL);
       ++sent[i];
     }
+    held += still - mine;
+    mine = still;
     std::this_thread::sleep_until(tick + std::chrono::seconds(1));
   }
+  held -= mine;
 }
 
 struct Phase {
@@ -259,8 +355,18 @@ Phase run_page_clients(int port, const std::vector<std::string>& tokens, const s
 int main(int argc, char** argv) {
   const int under_load = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
   const int alone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
+  const std::string abusers =
+      argc > 3 ? argv[3] : "sign-ins,invitations,slow-calls,tokens,slow-sockets";
+  const auto with = [&](const char* name) { return abusers.find(name) != std::string::npos; };
   testing::TempDatabase database(kTables);
-  testing::RunningGateway gateway({}, {}, database.conninfo());
+  // The gateway's own defaults (the fixture's pool is smaller), and no hourly limit on
+  // invitations, so the invitation flood keeps reaching the database.
+  testing::RunningGateway gateway(
+      [](Settings& s) {
+        s.pool_size = Settings{}.pool_size;
+        s.invites_per_account_hour = 0;
+      },
+      {}, database.conninfo());
   const int port = gateway.port();
   const std::string key = gateway.gateway().anon_key;
   std::vector<std::string> tokens;
@@ -269,35 +375,81 @@ int main(int argc, char** argv) {
         gateway.sign_up("carga-" + std::to_string(u) + "@example.test").at("access_token"));
   }
 
+  std::vector<Inviter> inviters;
+  for (int a = 0; a < 2; ++a) {
+    Inviter in;
+    in.token = gateway.sign_up("duena-" + std::to_string(a) + "@example.test").at("access_token");
+    gateway.call("POST", "/rest/v1/rpc/bootstrap_my_account", nlohmann::json::object(), in.token);
+    in.farm = nlohmann::json::parse(gateway
+                                        .call("POST", "/rest/v1/rpc/create_hacienda_with_check",
+                                              {{"p_nombre", "Casa"}}, in.token)
+                                        .body)
+                  .get<std::string>();
+    in.role =
+        nlohmann::json::parse(
+            gateway.call("GET", "/rest/v1/roles?select=id&name=eq.Capataz", nullptr, in.token).body)
+            .at(0)
+            .at("id");
+    inviters.push_back(in);
+  }
+  const std::string slow_user = gateway.sign_up("lenta@example.test").at("access_token");
+  const nlohmann::json bad_claims = {{"role", {"authenticated"}},
+                                     {"sub", "7d5e0e6c-3b0a-4a57-9a3e-0d2f7f1f6a11"},
+                                     {"exp", 4102444800}};
+  const std::string bad_token = sign_jwt(bad_claims, gateway.gateway().secret);
+
   const Phase base = run_page_clients(port, tokens, key, alone);
   std::printf("alone: %lld requests, %.0f/s, p50 %.2f ms, p99 %.2f ms, %lld failed\n",
               base.requests, base.requests_per_second, base.p50, base.p99, base.failed);
 
   std::atomic<bool> stop_attack{false};
-  std::atomic<long long> sign_in_answers{0}, slow_opened{0};
+  std::atomic<long long> sign_in_answers{0}, slow_opened{0}, slow_held{0};
+  Counts invited, slowed, refused_tokens;
   std::vector<std::thread> attackers;
-  for (int i = 0; i < kSignIns; ++i) {
+  for (int i = 0; with("sign-ins") && i < kSignIns; ++i) {
     attackers.emplace_back(failing_sign_ins, port, i, std::cref(key), std::cref(stop_attack),
                            std::ref(sign_in_answers));
   }
-  attackers.emplace_back(slow_connections, port, std::cref(stop_attack), std::ref(slow_opened));
-  // Give the slow connections their first turn before the page's clients start again.
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  for (const Inviter& from : inviters) {
+    for (int i = 0; with("invitations") && i < kInvitesAtOnce; ++i) {
+      attackers.emplace_back(invitations, port, std::cref(key), std::cref(from), i,
+                             std::cref(stop_attack), std::ref(invited));
+    }
+  }
+  for (int i = 0; with("slow-calls") && i < kSlowCalls; ++i) {
+    attackers.emplace_back(slow_calls, port, std::cref(key), std::cref(slow_user),
+                           std::cref(stop_attack), std::ref(slowed));
+  }
+  for (int i = 0; with("tokens") && i < kBadTokenClients; ++i) {
+    attackers.emplace_back(bad_tokens, port, std::cref(key), std::cref(bad_token),
+                           std::cref(stop_attack), std::ref(refused_tokens));
+  }
+  for (int a = 0; with("slow-sockets") && a < kSlowAddresses; ++a) {
+    attackers.emplace_back(slow_connections, port, "127.0.0." + std::to_string(30 + a),
+                           std::cref(stop_attack), std::ref(slow_opened), std::ref(slow_held));
+  }
+  // Give the slow connections their first turns before the page's clients start again.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const long long held_at_start = slow_held;
   const Phase load = run_page_clients(port, tokens, key, under_load);
   stop_attack = true;
   for (auto& t : attackers) t.join();
   std::printf(
       "under load: %lld requests, %.0f/s, p50 %.2f ms, p99 %.2f ms, %lld failed; %lld sign-in "
-      "answers, %lld slow connections opened\n",
+      "answers; invitations %s; slow calls %s; list-role tokens %s; %lld slow connections "
+      "held at the start, %lld opened in all\n",
       load.requests, load.requests_per_second, load.p50, load.p99, load.failed,
-      sign_in_answers.load(), slow_opened.load());
+      sign_in_answers.load(), invited.text().c_str(), slowed.text().c_str(),
+      refused_tokens.text().c_str(), held_at_start, slow_opened.load());
 
   auto conn = database.connect();
   const long long stored = std::atoll(
       db::text(db::exec(conn.get(), "SELECT count(*) FROM public.load_notes").get(), 0, 0).c_str());
   const long long acknowledged = base.acknowledged + load.acknowledged;
   const long long unknown = base.unknown + load.unknown;
-  const char* what = "150 clients beside 200 failing sign-ins and 500 slow connections";
+  const char* what =
+      "150 clients beside failing sign-ins, invitation floods, slow calls, list-role tokens and "
+      "1,200 slow connections";
   std::printf("load, %s: %.0f requests/s ratio %.2f (aim -)\n", what, load.requests_per_second,
               load.requests_per_second / base.requests_per_second);
   std::printf("load p50 of the 150 clients: %.2f ms ratio %.2f (aim -)\n", load.p50,
@@ -306,6 +458,12 @@ int main(int argc, char** argv) {
               load.p99 / base.p99);
   std::printf("load, failed requests of the 150 clients: %lld requests ratio %.4f (aim 0)\n",
               load.failed, static_cast<double>(load.failed) / static_cast<double>(load.requests));
+  const long long bad_answers = refused_tokens.ok + refused_tokens.refused + refused_tokens.other;
+  std::printf("load, list-role tokens answered 401: %lld requests ratio %.4f (aim 1)\n",
+              refused_tokens.refused.load(),
+              bad_answers ? static_cast<double>(refused_tokens.refused) / bad_answers : 0);
+  std::printf("load, slow connections held at once: %lld connections ratio %.2f (aim 1)\n",
+              held_at_start, static_cast<double>(held_at_start) / (kSlowAddresses * 128.0));
   std::printf(
       "load, rows stored of rows acknowledged (%lld unanswered writes): %lld rows ratio "
       "%.4f (aim 1)\n",

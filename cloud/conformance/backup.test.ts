@@ -590,7 +590,9 @@ describe.skipIf(!cloudBinary())("backup on other databases", () => {
     await must(
       user.client
         .from("sales")
-        .insert(Array.from({ length: 7 }, (_, i) => ({ ...own, litros: i }))),
+        .insert(
+          Array.from({ length: 7 }, (_, i) => ({ ...own, litros: i + 1 })),
+        ),
     );
     await must(
       user.client
@@ -603,12 +605,13 @@ describe.skipIf(!cloudBinary())("backup on other databases", () => {
           ...own,
           id: `cap-${i}`,
           personnel_id: "cap-per",
+          monto_original: 1000,
         })),
       ),
     );
     const doc = JSON.parse(await exportAs(user, farm));
     expect(doc.sales.map((s: Row) => s.litros).sort()).toEqual([
-      0, 1, 2, 3, 4, 5, 6,
+      1, 2, 3, 4, 5, 6, 7,
     ]);
     expect(doc.loans).toHaveLength(4);
   }, 120_000);

@@ -96,7 +96,7 @@ export async function seedBackupFarm(
       observation: null,
       weight: null,
       sex: null,
-      animal_type: "Búfalo",
+      animal_type: "Vaca",
     },
   ]);
   // Births are written by the database's own functions; the seed puts them in directly.

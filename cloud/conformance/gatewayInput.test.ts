@@ -1,6 +1,9 @@
-// Input the database cannot take, refusals of our own SQL functions, and a connection lost while
-// a change commits: each answered with its proper status, never a bare 500.
-import { randomUUID } from "node:crypto";
+// Input the database cannot take, refusals of our own SQL functions, a connection lost while a
+// change commits, and tokens shaped to trip the gateway: each answered with its proper status,
+// never a bare 500, and the gateway goes on serving.
+import { createHmac, randomBytes, randomUUID } from "node:crypto";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { signedIn, startCloud, type Cloud } from "./throwaway";
@@ -145,5 +148,93 @@ describe("a connection lost while a change commits", () => {
     // The next write gets a fresh connection.
     const next = await user.db.from("input_notes").insert({ body: "normal" });
     expect(next.error).toBeNull();
+  });
+});
+
+describe("a value too large to keep", () => {
+  it("is answered 400 in Spanish, not with the database's index internals", async () => {
+    const count = async () =>
+      (
+        await user.db
+          .from("input_notes")
+          .select("id", { count: "exact", head: true })
+      ).count;
+    const before = await count();
+    // Three megabytes that do not compress, in a column with an index.
+    const big = randomBytes(2_250_000).toString("base64");
+    const { error, status } = await user.db
+      .from("input_notes")
+      .insert({ body: big });
+    expect(status).toBe(400);
+    expect(error?.code).toBe("54000");
+    expect(error?.message).toMatch(/^Un dato es demasiado grande/);
+    expect(JSON.stringify(error)).not.toMatch(/index|bytes/);
+    expect(await count()).toBe(before);
+  });
+});
+
+describe("a token whose claims have the wrong types", () => {
+  /** A token signed with the installation's own secret, as only the gateway could make it. */
+  function signed(header: object, claims: object): string {
+    const secret = readFileSync(
+      join(cloud.dataDir, "jwt-secret"),
+      "utf8",
+    ).trim();
+    const part = (o: object) =>
+      Buffer.from(JSON.stringify(o)).toString("base64url");
+    const input = `${part(header)}.${part(claims)}`;
+    const mac = createHmac("sha256", secret).update(input).digest("base64url");
+    return `${input}.${mac}`;
+  }
+
+  it("is answered 401 by every service, and the gateway goes on serving", async () => {
+    const exp = Math.floor(Date.now() / 1000) + 600;
+    const hs256 = { alg: "HS256", typ: "JWT" };
+    const tokens: [string, string][] = [
+      [
+        "a list as role",
+        signed(hs256, { role: ["authenticated"], sub: user.userId, exp }),
+      ],
+      [
+        "a number as sub",
+        signed(hs256, { role: "authenticated", sub: 7, exp }),
+      ],
+      [
+        "an object as session",
+        signed(hs256, {
+          role: "authenticated",
+          sub: user.userId,
+          session_id: {},
+          exp,
+        }),
+      ],
+      ["a list as alg", signed({ alg: ["HS256"] }, { role: "anon", exp })],
+    ];
+    // Each service refuses it in its own words: files answer InvalidJWT with 400, accounts 403.
+    const routes: [string, string, number, string?][] = [
+      ["GET", "/rest/v1/input_notes", 401],
+      ["POST", "/rest/v1/rpc/delete_lote", 401, "{}"],
+      ["POST", "/functions/v1/invite-member", 401, "{}"],
+      [
+        "POST",
+        `/storage/v1/object/sign/documents/${user.userId}/a.pdf`,
+        400,
+        '{"expiresIn":60}',
+      ],
+      ["GET", "/auth/v1/user", 403],
+    ];
+    for (const [what, token] of tokens) {
+      for (const [method, path, status, body] of routes) {
+        const res = await raw(method, path, body, token);
+        expect(res.status, `${what}, ${method} ${path}: ${res.text}`).toBe(
+          status,
+        );
+        expect(res.text, `${what}, ${method} ${path}`).toMatch(/JWT|jwt/);
+      }
+    }
+    // The process is alive and its users are served.
+    expect((await fetch(`${cloud.url}/health`)).status).toBe(200);
+    const { error } = await user.db.from("input_notes").select("body");
+    expect(error).toBeNull();
   });
 });

@@ -124,7 +124,7 @@ describe("password guessing", () => {
 });
 
 describe("slow statements", () => {
-  it("are stopped by the time-out with the database's code while others are served", async () => {
+  it("are stopped by the time-out, answered in Spanish, while others are served", async () => {
     const slow = await signedIn(cloud, "carmen@example.test");
     const other = await signedIn(cloud, "dora@example.test");
     const stopped = slow.db.rpc("take_seconds", { p_seconds: 30 });
@@ -133,9 +133,11 @@ describe("slow statements", () => {
     const { data, error } = await other.db.from("limit_notes").select("body");
     expect(error).toBeNull();
     expect(data).toEqual([{ body: "ordeño" }]);
-    const { error: timeout } = await stopped;
+    const { error: timeout, status } = await stopped;
     expect(timeout?.code).toBe("57014");
-    expect(timeout?.message).toMatch(/statement timeout/);
+    expect(timeout?.message).toMatch(/^La consulta tardó demasiado/);
+    // Not the 503 of a lost database, which the page words otherwise.
+    expect(status).toBe(504);
     // A short call under the limit still answers.
     const quick = await slow.db.rpc("take_seconds", { p_seconds: 0.01 });
     expect(quick.error).toBeNull();

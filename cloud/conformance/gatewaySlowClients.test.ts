@@ -1,43 +1,55 @@
 // Slow, stalled and oversized clients are refused while the others are served: a request must
-// arrive within its deadline, and one client address may hold only so many connections.
+// arrive within its deadline, and one client address may hold only so many connections. Waiting
+// connections cost no thread, so a few addresses holding all they may never lock others out.
 import { connect, type Socket } from "node:net";
 import { afterAll, beforeAll, expect, it } from "vitest";
 import { signedIn, startCloud, type Cloud } from "./throwaway";
 
 let cloud: Cloud;
 let port: number;
+// With the default share of each address (128 connections).
+let roomy: Cloud;
 beforeAll(async () => {
-  cloud = await startCloud([
-    "--email-confirmation",
-    "off",
-    "--request-head-seconds",
-    "2",
-    "--max-connections-per-client",
-    "20",
+  [cloud, roomy] = await Promise.all([
+    startCloud([
+      "--email-confirmation",
+      "off",
+      "--request-head-seconds",
+      "2",
+      "--max-connections-per-client",
+      "20",
+    ]),
+    startCloud(["--email-confirmation", "off", "--request-head-seconds", "5"]),
   ]);
   port = Number(new URL(cloud.url).port);
 });
-afterAll(() => cloud.stop());
+afterAll(() => Promise.all([cloud.stop(), roomy.stop()]));
 
 interface Peer {
   socket: Socket;
   /** Everything the gateway sent before it closed the connection. */
   answer: Promise<string>;
+  /** Whether the gateway has closed it yet. */
+  closed: () => boolean;
 }
 
-function open(from: string): Promise<Peer> {
+function open(from: string, to = port): Promise<Peer> {
   return new Promise((resolve, reject) => {
-    const socket = connect({ host: "127.0.0.1", port, localAddress: from });
+    const socket = connect({ host: "127.0.0.1", port: to, localAddress: from });
     let text = "";
+    let closed = false;
     const answer = new Promise<string>((done) => {
       socket.on("data", (d) => (text += d.toString()));
-      socket.on("close", () => done(text));
+      socket.on("close", () => {
+        closed = true;
+        done(text);
+      });
     });
     socket.once("error", reject);
     socket.once("connect", () => {
       socket.removeListener("error", reject);
       socket.on("error", () => {});
-      resolve({ socket, answer });
+      resolve({ socket, answer, closed: () => closed });
     });
   });
 }
@@ -97,4 +109,33 @@ it("refuses slow and crowding connections while others are served", async () => 
   const again = await open("127.0.0.3");
   again.socket.write(head.replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n"));
   expect(status(await again.answer)).toBe(200);
+});
+
+it("holds six addresses' slow sockets, each to its share, while a new client is served", async () => {
+  const to = Number(new URL(roomy.url).port);
+  const head = `GET /auth/v1/settings HTTP/1.1\r\nHost: x\r\napikey: ${roomy.anonKey}\r\n`;
+  // Six addresses open 200 connections each and send part of a request's headers.
+  const peers: Peer[] = [];
+  for (let a = 0; a < 6; a++) {
+    const opened = await Promise.all(
+      Array.from({ length: 200 }, () => open(`127.0.0.${20 + a}`, to)),
+    );
+    for (const peer of opened) peer.socket.write(head);
+    peers.push(...opened);
+  }
+  // Meanwhile a user of the page signs up, writes and reads.
+  const { db, userId } = await signedIn(roomy, "nuevo@example.test");
+  const written = await db
+    .from("haciendas")
+    .insert({ nombre: "La Vega", user_id: userId });
+  expect(written.error).toBeNull();
+  const read = await db.from("haciendas").select("nombre");
+  expect(read.data).toEqual([{ nombre: "La Vega" }]);
+  // The slow ones were still held while that happened: none had been closed yet but those
+  // beyond their address's share, which were turned away at once.
+  expect(peers.filter((p) => !p.closed())).toHaveLength(6 * 128);
+  const answers = await Promise.all(peers.map((p) => p.answer));
+  const statuses = answers.map(status);
+  expect(statuses.filter((s) => s === 408)).toHaveLength(6 * 128);
+  expect(statuses.filter((s) => s === 429)).toHaveLength(6 * 72);
 });

@@ -164,6 +164,8 @@ describe.skipIf(!cloudBinary())('the movement ledger', () => {
   it('saves both halves of a move between lots, or neither', async () => {
     const farm = await newFarm(ana, 'Traslados');
     useFarm(ana, farm);
+    // Lot A holds 4 head besides the entry that becomes the move, so the move leaves it at 0.
+    await saveInventoryMovement(record({ quantity: 4, lote: 'A' }));
     const stored = await saveInventoryMovement(record({ quantity: 4, lote: 'A', observation: 'n' }));
     const [out, into] = await saveLotMove(
       {
@@ -193,7 +195,7 @@ describe.skipIf(!cloudBinary())('the movement ledger', () => {
     const before = await loadInventoryMovements();
     await expect(
       saveLotMove(
-        { ...out, lote: 'C' },
+        { ...out, observation: 'Traslado hacia D. n' },
         record({
           quantity: 'x' as unknown as number,
           action: 'Traslado (Entrada)',

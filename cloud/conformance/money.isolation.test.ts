@@ -67,7 +67,10 @@ beforeAll(async () => {
       .select("id"),
   );
   his.employee = await one(
-    beto.client.from("personnel").insert({ hacienda_id: his.farm, nombre: "Luis", cargo: "Vaquero" }).select("id"),
+    beto.client
+      .from("personnel")
+      .insert({ hacienda_id: his.farm, nombre: "Luis", cargo: "Vaquero", salario_cop: 600_000 })
+      .select("id"),
   );
   his.loan = await one(
     beto.client

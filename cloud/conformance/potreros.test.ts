@@ -211,7 +211,7 @@ describe.skipIf(!cloudBinary())(
       await save(doc);
     });
 
-    it("deletes pastures and assignments without touching history beyond nulling its references", async () => {
+    it("deletes pastures and assignments, nulling the history's references but keeping their names", async () => {
       const doc = (await loaded()).data;
       expect(doc.potreros.length).toBeGreaterThan(0);
       const orphan = {
@@ -233,9 +233,34 @@ describe.skipIf(!cloudBinary())(
           h.lote,
           h.potreroOrigenId,
           h.potreroDestinoId,
+          h.potreroOrigenNombre,
+          h.potreroDestinoNombre,
         ]),
-      ).toEqual([["Toros", "", ""]]);
+      ).toEqual([["Toros", "", "", "Norte", "Sur"]]);
       expect(back.marcadores.map((m) => m.titulo)).toEqual(["Bebedero"]);
+    });
+
+    it("purges a farm whose pastures have moves between them", async () => {
+      const farm = await must(
+        ana.client.rpc("create_hacienda_with_check", { p_nombre: "Vega" }),
+      );
+      as(ana, farm);
+      let doc = createPotrero(
+        createPotrero((await loaded()).data, "Uno", "#22c55e"),
+        "Dos",
+        "#3b82f6",
+      );
+      doc = assignLote(doc, doc.potreros[0].id, "Novillas");
+      await save(rotateLote(doc, doc.potreros[0].id, doc.potreros[1].id)!);
+      await must(
+        ana.client.rpc("delete_hacienda_cascade", { p_hacienda_id: farm }),
+      );
+      await must(
+        ana.client.rpc("purge_hacienda_cascade", { p_hacienda_id: farm }),
+      );
+      expect(
+        Object.values(await stored(farm)).every((rows) => rows.length === 0),
+      ).toBe(true);
     });
 
     it("changes no table when a step inside the function fails", async () => {

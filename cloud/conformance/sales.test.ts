@@ -168,9 +168,11 @@ describe.skipIf(!cloudBinary())(
       });
     });
 
-    it("stores negative and huge prices exactly as numbers", async () => {
-      const saved = await saveSale(sale({ precio_cop: -5, precio_usd: 1e20 }));
-      expect(saved).toMatchObject({ precio_cop: -5, precio_usd: 1e20 });
+    it("stores fractional and huge prices exactly as numbers", async () => {
+      const saved = await saveSale(
+        sale({ precio_cop: 0.05, precio_usd: 1e20 }),
+      );
+      expect(saved).toMatchObject({ precio_cop: 0.05, precio_usd: 1e20 });
     });
 
     it("loads the newest 20,000 closing dates of 20,001", async () => {
@@ -185,7 +187,7 @@ describe.skipIf(!cloudBinary())(
         hacienda_id: farmC,
         fecha_inicio: day(i),
         fecha_cierre: day(i),
-        litros: i,
+        litros: i + 1,
         tipo: "Vaca",
       }));
       // In parts, as a farm's import would send them. The database client lists an insert's
@@ -197,8 +199,8 @@ describe.skipIf(!cloudBinary())(
       writeActiveHaciendaId(ana.userId, farmC);
       const loaded = await loadSales();
       expect(loaded).toHaveLength(20_000);
-      expect(loaded[0].litros).toBe(20_000);
-      expect(loaded.some((s) => s.litros === 0)).toBe(false);
+      expect(loaded[0].litros).toBe(20_001);
+      expect(loaded.some((s) => s.litros === 1)).toBe(false);
     }, 120_000);
   },
 );

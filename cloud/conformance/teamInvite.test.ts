@@ -23,6 +23,7 @@ let suspended: FarmUser;
 let stranger: FarmUser;
 let accountId = "";
 let farm = "";
+let loma = "";
 let strangerFarm = "";
 let strangerRole = "";
 const roles: Record<string, string> = {};
@@ -66,16 +67,25 @@ const request = (extra: Record<string, unknown> = {}) => ({
   ...extra,
 });
 
+/** Joins the account with the role and access to the farm "Casa" only. */
 async function join_(user: FarmUser, role: string) {
   const email = await emailOf(user);
   await proveAddress(cloud!, user);
+  const [member] = (await must(
+    owner.client
+      .from("account_members")
+      .insert({
+        account_id: accountId,
+        role_id: roles[role],
+        invited_email: email,
+        status: "invited",
+      })
+      .select("id"),
+  )) as { id: string }[];
   await must(
-    owner.client.from("account_members").insert({
-      account_id: accountId,
-      role_id: roles[role],
-      invited_email: email,
-      status: "invited",
-    }),
+    owner.client
+      .from("member_hacienda_access")
+      .insert({ member_id: member.id, hacienda_id: farm }),
   );
   await must(
     user.client.auth.signInWithPassword({ email, password: "Pradera2026!" }),
@@ -94,6 +104,9 @@ beforeAll(async () => {
   await must(stranger.client.rpc("bootstrap_my_account"));
   farm = await must(
     owner.client.rpc("create_hacienda_with_check", { p_nombre: "Casa" }),
+  );
+  loma = await must(
+    owner.client.rpc("create_hacienda_with_check", { p_nombre: "Loma" }),
   );
   strangerFarm = await must(
     stranger.client.rpc("create_hacienda_with_check", { p_nombre: "Otra" }),
@@ -166,6 +179,46 @@ describe.skipIf(!cloudBinary())("invite-member", () => {
     expect(
       psql(`select status from public.account_members where id = '${id}'`),
     ).toBe("active");
+  });
+
+  it("keeps an address in its plain letters, and refuses one with invisible or look-alike characters", async () => {
+    const written = await invite(
+      owner,
+      request({ email: "Ｂｅｔｏ@Ｆinca.test" }),
+    );
+    expect(written.body).toMatchObject({ ok: true, email: "beto@finca.test" });
+    const cases: [string, string, string][] = [
+      ["a zero-width space", "beto\u200b@finca.test", "invisibles"],
+      ["a direction mark", "\u202ebeto@finca.test", "invisibles"],
+      ["a Cyrillic a among Latin letters", "\u0430na@finca.test", "alfabetos"],
+      ["a Cyrillic o in the domain", "ana@finc\u0430.test", "alfabetos"],
+    ];
+    for (const [what, email, word] of cases) {
+      const before = memberRows();
+      const reply = await invite(owner, request({ email }));
+      expect(reply.status, what).toBe(400);
+      expect(String(reply.body.error), what).toContain(word);
+      expect(memberRows(), what).toBe(before);
+      expect(mailsTo(email), what).toEqual([]);
+    }
+  });
+
+  it("lets a manager who is a member grant only the farms it reaches itself", async () => {
+    const before = memberRows();
+    const beyond = await invite(admin, request({ hacienda_ids: [farm, loma] }));
+    expect(beyond.status).toBe(400);
+    expect(String(beyond.body.error)).toContain("finca");
+    expect(memberRows()).toBe(before);
+    // Nor can it add that farm to a member afterwards.
+    const within = await invite(admin, request());
+    expect(within.status).toBe(200);
+    const added = await admin.client
+      .from("member_hacienda_access")
+      .insert({ member_id: within.body.member_id, hacienda_id: loma });
+    expect(added.error?.code).toBe("42501");
+    // The owner grants any farm of the account.
+    const owners = await invite(owner, request({ hacienda_ids: [farm, loma] }));
+    expect(owners.status).toBe(200);
   });
 
   it("sends a notice, not a new account, to an address that already signs in", async () => {

@@ -11,6 +11,8 @@ export interface Cloud {
   url: string;
   anonKey: string;
   outbox: string;
+  /** The instance's data folder (its installation secret is `jwt-secret` there). */
+  dataDir: string;
   stop: () => Promise<void>;
 }
 
@@ -40,6 +42,7 @@ export async function startCloud(flags: string[] = []): Promise<Cloud> {
     url: string;
     anon_key: string;
     outbox: string;
+    data_dir: string;
   }>((resolve, reject) => {
     child.once("exit", (code) =>
       reject(new Error(`corralix-cloud stopped (exit ${code})`)),
@@ -58,6 +61,7 @@ export async function startCloud(flags: string[] = []): Promise<Cloud> {
     url: info.url,
     anonKey: info.anon_key,
     outbox: info.outbox,
+    dataDir: info.data_dir,
     stop: async () => {
       if (child.exitCode !== null) return;
       const exited = new Promise((resolve) => child.once("exit", resolve));

@@ -8,6 +8,7 @@
 // and removes the folder when stopped with SIGTERM or SIGINT.
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -45,7 +46,17 @@ options (they override DIR/settings.json):
   --vet-chat-requests-per-minute N   questions one user may ask in a minute (default 20)
   --max-rows N               most rows one request may return (0: no cap)
   --email-confirmation on|off  require confirming the address before signing in (default off)
-  --max-connections-per-client N  connections one client address may hold (default 128)
+  --max-connections N        connections held open at once (default 10000; waiting ones cost
+                             no thread)
+  --max-connections-per-client N  connections one client address may hold (default 128; an
+                             IPv6 client counts by its /64 network)
+  --db-work-per-caller N     database connections one user (or client address, for anonymous
+                             calls) may use at once; its further requests queue behind its own
+                             (default 4; 0: the whole pool)
+  --db-queue-seconds N       longest wait for that turn before a request answers 503 (default 10)
+  --statement-timeout-anon-ms N, --statement-timeout-authenticated-ms N
+                             longest run of one statement of a page request (default 5000 and
+                             15000; past it the request answers 504)
   --request-head-seconds N   time a request's headers may take to arrive (default 20; its body
                              gets as long again plus a second per 16 KiB)
   --extra-migrations DIR     apply this folder's NNNN_name.sql files after the built-in ones
@@ -70,6 +81,12 @@ int main(int argc, char** argv) {
   sigaddset(&stop_signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  // Idle connections cost a descriptor each: take every one the system allows this process.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   Settings settings;
   bool throwaway = false;
@@ -100,7 +117,10 @@ int main(int argc, char** argv) {
       if (unknown != "--throwaway")
         throw SettingsError("unknown option " + unknown + "\n" + kUsage);
     }
-    if (throwaway) settings.data_dir = temp_dir;
+    if (throwaway) {
+      settings.data_dir = temp_dir;
+      settings.durable = false;
+    }
     if (settings.data_dir.empty())
       throw SettingsError(std::string("--data-dir is required\n") + kUsage);
   } catch (const std::exception& e) {

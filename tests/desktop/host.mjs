@@ -24,6 +24,22 @@ export async function waitUntil(check, what, ms = 180000) {
   }
 }
 
+/**
+ * What `promise` gives, or `otherwise` when it has given nothing within `ms`. The bound's timer is
+ * cleared as soon as the promise settles, so it never keeps the test file's process alive.
+ */
+export async function within(promise, ms, otherwise) {
+  const bound = new AbortController();
+  try {
+    return await Promise.race([
+      promise,
+      sleep(ms, otherwise, { signal: bound.signal }),
+    ]);
+  } finally {
+    bound.abort();
+  }
+}
+
 /** The control port a test build wrote to `portFile`, once the whole line is there. */
 export const controlPort = (portFile, ms) =>
   waitUntil(
@@ -186,7 +202,7 @@ export async function launch(extraEnv = {}) {
       } catch {
         // already gone
       }
-      await Promise.race([exited, sleep(10000)]);
+      await within(exited, 10000);
       try {
         process.kill(-child.pid, "SIGKILL");
       } catch {

@@ -28,7 +28,7 @@ before(async () => {
     farmer.client.from("inventory_movements").insert(
       [
         ["2026-01-05", 3, "Mautas", "Entrada"],
-        ["2026-02-10", 1, "Novillos", "Salida"],
+        ["2026-02-10", 1, "Novillos", "Entrada"],
       ].map(([date, quantity, lote, action]) => ({
         user_id: farmer.userId,
         hacienda_id: farm,

@@ -4,8 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync, existsSync, mkdirSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
-import { controlPort, launch, waitUntil } from "./host.mjs";
+import { controlPort, launch, waitUntil, within } from "./host.mjs";
 import { readyWindowForFile } from "./readyWindow.mjs";
 
 let host;
@@ -92,10 +91,7 @@ test("a close request reaches the page hook, which can cancel it", async () => {
 
   await host.eval("window.__keepOpen = false");
   await host.requestClose();
-  const code = await Promise.race([
-    host.exited,
-    sleep(120000).then(() => "still running"),
-  ]);
+  const code = await within(host.exited, 120000, "still running");
   assert.equal(code, 0, "closing the last window ends the process");
 });
 

@@ -5,8 +5,7 @@ import assert from "node:assert/strict";
 import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { setTimeout as sleep } from "node:timers/promises";
-import { launch, waitUntil } from "./host.mjs";
+import { launch, waitUntil, within } from "./host.mjs";
 import { startReleaseServer } from "./release-server.mjs";
 import { SIGN_IN, pageHelpers } from "./signed-in-page.mjs";
 
@@ -111,10 +110,7 @@ test("the release downloads with progress and installs when the window closes", 
   assert.ok(release.requests.includes("/installer"));
 
   await host.requestClose();
-  const code = await Promise.race([
-    host.exited,
-    sleep(120000).then(() => "still running"),
-  ]);
+  const code = await within(host.exited, 120000, "still running");
   assert.equal(code, 0);
   await waitUntil(() => existsSync(release.marker), "the installer ran");
 });

@@ -148,9 +148,11 @@ export async function insertDemoDataWith(
   }
 
   const taken = await takenCodes(client, userId, dataset.animals);
+  // Calves born on the farm are made by their births, below, like every birth's calf.
+  const born = new Set(dataset.births.map((b) => b.childCode));
   const { data: herdReply, error: herdError } = await client.rpc('bulk_create_animals', {
     p_rows: dataset.animals
-      .filter((a) => !taken.has(a.code))
+      .filter((a) => !taken.has(a.code) && !born.has(a.code))
       .map((a) => ({
         code: a.code,
         display_name: a.display_name,
@@ -216,7 +218,7 @@ export async function insertDemoDataWith(
   ids.treatments = treatments.map((r) => r.id);
   save();
 
-  const movements = await rowsOrThrow<{ id: string }>(
+  const movements = await rowsOrThrow<{ id: string; created_at: string }>(
     client
       .from('inventory_movements')
       .insert(
@@ -232,10 +234,11 @@ export async function insertDemoDataWith(
           sex: m.sex,
         })),
       )
-      .select('id'),
+      .select('id, created_at'),
   );
   ids.movements = movements.map((r) => r.id);
   save();
+  const entriesWrittenAt = movements[0]?.created_at ?? null;
 
   try {
     const animalIdOf = (code: string) => {
@@ -287,54 +290,96 @@ export async function insertDemoDataWith(
   }
 
   try {
-    const births = dataset.births.filter(
-      (b) => idByCode.has(b.childCode) && idByCode.has(b.motherCode) && idByCode.has(b.fatherCode),
-    );
-    if (births.length === 0) return;
-    // Births take writes only through the database's functions, which keep them to the caller's farm.
-    const written = await rowsOrThrow<{ id: string; child_code: string }>(
-      client.rpc('insert_demo_births', {
-        p_hacienda_id: haciendaId,
-        p_rows: births.map((b) => ({
-          date: date(b.daysAgo),
-          sex: b.sex,
-          child_code: b.childCode,
-          child_animal_id: idByCode.get(b.childCode),
-          mother_id: b.motherCode,
-          father_id: b.fatherCode,
-          mother_animal_id: idByCode.get(b.motherCode),
-          father_animal_id: idByCode.get(b.fatherCode),
-          animal_type: b.animalType,
-          weight: b.weight,
-          condition: 'Sano',
-          observation: b.observation,
-          birth_date_confidence: 'verified',
-        })),
-      }),
-    );
-    ids.births = written.map((r) => r.id);
-    save();
-    const birthOf = new Map(written.map((r) => [r.child_code, r.id]));
-    for (const b of births) {
-      const birthId = birthOf.get(b.childCode);
-      if (!birthId) continue;
-      const { error } = await client
-        .from('animals')
-        .update({
-          mother_animal_id: idByCode.get(b.motherCode),
-          father_animal_id: idByCode.get(b.fatherCode),
-          birth_record_id: birthId,
-        })
-        .eq('id', idByCode.get(b.childCode)!);
-      if (error)
-        console.warn(
-          `[demoDataService] Could not wire parentage for ${b.childCode}:`,
-          (error as Error).message,
-        );
-    }
+    await insertDemoBirths(client, haciendaId, dataset, { taken, idByCode, ids, save, entriesWrittenAt });
   } catch (err) {
     console.warn('[demoDataService] Births skipped:', err);
   }
+}
+
+interface BirthSteps {
+  taken: Set<string>;
+  idByCode: Map<string, string>;
+  ids: DemoDataIds;
+  save: () => void;
+  entriesWrittenAt: string | null;
+}
+
+/**
+ * The births whose parents this insertion created, each through the farm's one birth function:
+ * it makes the calf, links its parents, writes its ledger movement and opens the mother's
+ * postpartum cycle, as for every birth. The calf then gets the herd's own data and goes into
+ * the calves' lot through the farm's lot move, which records the move in the ledger.
+ */
+async function insertDemoBirths(
+  client: SupabaseClient,
+  haciendaId: string,
+  dataset: DemoDataset,
+  { taken, idByCode, ids, save, entriesWrittenAt }: BirthSteps,
+): Promise<void> {
+  const calves = new Map(dataset.animals.map((a) => [a.code, a]));
+  const births = dataset.births.filter(
+    (b) => !taken.has(b.childCode) && idByCode.has(b.motherCode) && idByCode.has(b.fatherCode),
+  );
+  if (births.length === 0) return;
+  const lots = await rowsOrThrow<{ id: string; nombre: string }>(
+    client
+      .from('lotes')
+      .select('id, nombre')
+      .eq('hacienda_id', haciendaId)
+      .in('nombre', [...new Set(births.map((b) => calves.get(b.childCode)?.current_lote ?? ''))]),
+  );
+  const lotOf = new Map(lots.map((l) => [l.nombre, l.id]));
+  let moved = false;
+  for (const b of births) {
+    const calf = calves.get(b.childCode)!;
+    const { data, error } = await client.rpc('managed_save_birth', {
+      p_child_code: b.childCode,
+      p_child_display_name: calf.display_name,
+      p_date: daysAgoIso(b.daysAgo),
+      p_sex: b.sex === 'Macho' ? 'macho' : 'hembra',
+      p_animal_type: b.animalType,
+      p_weight: b.weight,
+      p_condition: 'Sano',
+      p_observation: b.observation,
+      p_mother_animal_id: idByCode.get(b.motherCode),
+      p_father_animal_id: idByCode.get(b.fatherCode),
+      p_birth_date_confidence: 'verified',
+      p_hacienda_id: haciendaId,
+    });
+    if (error) throw error;
+    const saved = data as { birth_id: string; child_animal_id: string };
+    ids.births.push(saved.birth_id);
+    ids.animals.push(saved.child_animal_id);
+    save();
+    const { error: dataError } = await client
+      .from('animals')
+      .update({ breed: calf.breed, notes: '[DEMO]', current_weight: calf.current_weight })
+      .eq('id', saved.child_animal_id);
+    if (dataError)
+      console.warn(`[demoDataService] Could not complete calf ${b.childCode}:`, dataError.message);
+    const lotId = lotOf.get(calf.current_lote);
+    if (!lotId) continue;
+    const { error: moveError } = await client.rpc('move_animals_to_lote', {
+      p_animal_ids: [saved.child_animal_id],
+      p_lote_id: lotId,
+      p_hacienda_id: haciendaId,
+      p_date: daysAgoIso(b.daysAgo),
+    });
+    if (moveError) throw moveError;
+    moved = true;
+  }
+  if (!moved || !entriesWrittenAt) return;
+  // The lot moves' ledger rows, written after this insertion's own entries, go with the demo.
+  const moves = await rowsOrThrow<{ id: string }>(
+    client
+      .from('inventory_movements')
+      .select('id')
+      .eq('hacienda_id', haciendaId)
+      .in('action', ['Traslado (Salida)', 'Traslado (Entrada)'])
+      .gte('created_at', entriesWrittenAt),
+  );
+  ids.movements.push(...moves.map((m) => m.id));
+  save();
 }
 
 // Children first, so nothing the insertion wrote holds back a later delete. Births go through

@@ -112,10 +112,20 @@ describe('the buffalo dataset', () => {
       [178, 20, 'Hembra', 'Búfalas Secas'],
       [176, 15, 'Hembra', 'Búfalas de Reemplazo'],
       [174, 5, 'Macho', 'Toros Reproductores'],
-      [172, 13, 'Hembra', 'Becerros Búfalo'],
-      [170, 12, 'Macho', 'Becerros Búfalo'],
+      // The 8 calves born on the farm (3 females, 5 males) enter through their births.
+      [172, 10, 'Hembra', 'Becerros Búfalo'],
+      [170, 7, 'Macho', 'Becerros Búfalo'],
     ]);
     expect(movements[0]!.observation).toBe('[DEMO] Lote inicial Búfalas en Producción (hembras)');
+    // The kinds every screen writes, so a counted exit meets these entries.
+    expect(movements.map((m) => m.animal_type)).toEqual([
+      'Búfala',
+      'Búfala',
+      'Búfala',
+      'Búfalo',
+      'Búfala',
+      'Búfalo',
+    ]);
     expect(lactations).toHaveLength(35);
     expect(lactations.slice(0, 3).map((l) => l.calvingDaysAgo)).toEqual([30, 37, 44]);
     expect(lactations.slice(-2).map((l) => l.calvingDaysAgo)).toEqual([263, 270]);

@@ -1,3 +1,4 @@
+import { animalTypeLabel } from '@/core/animals/ledgerLabels';
 import { localToday } from '@/platform/bridge/dates';
 import {
   DEMO_BUFFALO_PRESET,
@@ -46,7 +47,8 @@ export interface DemoMovement {
   quantity: number;
   lote: string;
   observation: string;
-  animal_type: 'Bufalo' | 'Vacuno';
+  /** The ledger's kind, as every screen writes it: "Búfala", "Búfalo", "Vaca" or "Toro". */
+  animal_type: string;
   sex: 'Hembra' | 'Macho';
 }
 
@@ -283,7 +285,6 @@ export function buildDemoMovements(
     else c.females++;
     counts.set(a.current_lote, c);
   }
-  const animal_type = isBuffalo(preset) ? 'Bufalo' : 'Vacuno';
   const movements: DemoMovement[] = [];
   let daysAgo = 180;
   for (const [lote, c] of counts) {
@@ -297,7 +298,7 @@ export function buildDemoMovements(
         quantity,
         lote,
         observation: `[DEMO] Lote inicial ${lote} (${word})`,
-        animal_type,
+        animal_type: animalTypeLabel(preset.species, sex === 'Macho' ? 'macho' : 'hembra'),
         sex,
       });
       daysAgo -= 2;
@@ -366,15 +367,28 @@ export function buildDemoBirths(preset: DemoSpeciesPreset, animals: readonly Dem
 const producingOf = (preset: DemoSpeciesPreset, herd: readonly DemoAnimal[]) =>
   herd.filter((a) => a.current_lote === preset.loteProducing).length;
 
+/**
+ * The herd's entries in the ledger. A calf born on the farm enters it through its birth, which
+ * records it like every other birth, so its lot's entry does not count it again.
+ */
+const entriesOf = (preset: DemoSpeciesPreset, herd: readonly DemoAnimal[], births: readonly DemoBirth[]) => {
+  const born = new Set(births.map((b) => b.childCode));
+  return buildDemoMovements(
+    preset,
+    herd.filter((a) => !born.has(a.code)),
+  );
+};
+
 function singleSpecies(preset: DemoSpeciesPreset): DemoDataset {
   const animals = buildDemoHerd(preset, 100);
+  const births = buildDemoBirths(preset, animals);
   return {
     animals,
     sales: buildDemoSales(preset, producingOf(preset, animals), 30),
     treatments: buildDemoTreatments(preset, 100),
-    movements: buildDemoMovements(preset, animals),
+    movements: entriesOf(preset, animals, births),
     lactations: buildDemoLactations(preset, animals),
-    births: buildDemoBirths(preset, animals),
+    births,
   };
 }
 
@@ -385,6 +399,8 @@ export function buildDemoDataset(kind: DemoKind = 'bufalo'): DemoDataset {
   const vac = DEMO_CATTLE_PRESET;
   const bufHerd = buildDemoHerd(buf, 50);
   const vacHerd = buildDemoHerd(vac, 50);
+  const bufBirths = buildDemoBirths(buf, bufHerd).slice(0, 4);
+  const vacBirths = buildDemoBirths(vac, vacHerd).slice(0, 4);
   return {
     animals: [...bufHerd, ...vacHerd],
     sales: [
@@ -392,8 +408,8 @@ export function buildDemoDataset(kind: DemoKind = 'bufalo'): DemoDataset {
       ...buildDemoSales(vac, producingOf(vac, vacHerd), 15),
     ],
     treatments: [...buildDemoTreatments(buf, 50).slice(0, 4), ...buildDemoTreatments(vac, 50).slice(0, 4)],
-    movements: [...buildDemoMovements(buf, bufHerd), ...buildDemoMovements(vac, vacHerd)],
+    movements: [...entriesOf(buf, bufHerd, bufBirths), ...entriesOf(vac, vacHerd, vacBirths)],
     lactations: [...buildDemoLactations(buf, bufHerd), ...buildDemoLactations(vac, vacHerd)],
-    births: [...buildDemoBirths(buf, bufHerd).slice(0, 4), ...buildDemoBirths(vac, vacHerd).slice(0, 4)],
+    births: [...bufBirths, ...vacBirths],
   };
 }

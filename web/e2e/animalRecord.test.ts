@@ -221,6 +221,20 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
       payload: { weight: 330, body_condition: 3 },
     });
     await seedNeighbours();
+    // The cow and V-200 entered the herd counted in the ledger, without a lot ("General").
+    await must(
+      db.from('inventory_movements').insert({
+        user_id: userId,
+        hacienda_id: ids.farm,
+        date: '2024-01-01',
+        action: 'Entrada',
+        quantity: 2,
+        lote: 'General',
+        owner: 'Propias',
+        animal_type: 'Vaca',
+        sex: 'Hembra',
+      }),
+    );
     await addEvent(ids.duplicate, {
       event_type: 'birth',
       occurred_at: '2021-05-02',
@@ -300,9 +314,16 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     await figures.getByText('390 kg').first().waitFor();
     await figures.getByText('1.500 kg/d').waitFor();
     expect(await figures.textContent()).toContain('Pesajes3');
+    // A second weighing the same day is the latest one: it is "Último Peso" as it is "Peso Actual".
+    await ficha().getByRole('button', { name: 'Registrar Peso' }).click();
+    await ficha().getByLabel('Peso (kg) *').fill('385');
+    await ficha().getByLabel('Fecha').fill('2024-03-01');
+    await ficha().getByRole('button', { name: 'Guardar' }).click();
+    await figures.filter({ hasText: 'Pesajes4' }).waitFor();
+    expect(await figures.textContent()).toContain('Último Peso385 kg');
     await shot('pesaje');
     const weight = await must(db.from('animals').select('current_weight').eq('id', ids.cow).single());
-    expect(weight).toEqual({ current_weight: 390 });
+    expect(weight).toEqual({ current_weight: 385 });
   });
 
   it('changes her lot by name, and the lot id follows', async () => {
@@ -485,5 +506,24 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     expect(await ficha().getByRole('button', { name: 'Dar de baja' }).count()).toBe(0);
     const row = await must(db.from('animals').select('status').eq('id', ids.other).single());
     expect(row).toEqual({ status: 'muerto' });
+  });
+
+  it('sells her after her lot change, and every lot of the ledger counts right', async () => {
+    await page.evaluate((id) => window.fichaHarness.open(id), ids.cow);
+    await ficha().getByRole('heading', { name: 'Luna "La Grande" 🐄', exact: true }).waitFor();
+    await ficha().getByRole('button', { name: 'Dar de baja' }).click();
+    await ficha().getByLabel('Comprador').fill('Feria');
+    await ficha().getByRole('button', { name: 'Confirmar baja' }).click();
+    await ficha().getByTestId('ficha-status').getByText('Vendido').waitFor();
+    const rows = (await must(
+      db.from('inventory_movements').select('action, quantity, lote').eq('hacienda_id', ids.farm),
+    )) as { action: string; quantity: number; lote: string }[];
+    const counts: Record<string, number> = {};
+    for (const r of rows) {
+      const sign = /entrada/i.test(r.action) ? 1 : /salida|muerte/i.test(r.action) ? -1 : 0;
+      counts[r.lote] = (counts[r.lote] ?? 0) + sign * Number(r.quantity);
+    }
+    // Her entry in "General", her move to "Potrero Norte" and her sale from there; V-200's death.
+    expect(counts).toEqual({ General: 0, 'Potrero Norte': 0 });
   });
 });

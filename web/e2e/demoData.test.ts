@@ -116,20 +116,27 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
 
     const ids = recordOf(storage, owner.userId)!;
-    // BUF-001 is taken by the farm's own animal: 99 demo animals, no milk step (its cow is
-    // missing) and no birth of which it would be the mother.
-    expect(sizes(ids)).toEqual([99, 30, 8, 6, 0, 0, 7]);
+    // BUF-001 is taken by the farm's own animal: no milk step (its cow is missing), and no birth
+    // of which it would be the mother, so neither its calf BUF-076: 98 demo animals. The other 7
+    // calves are made by their births and moved into their lot, each move two ledger rows.
+    expect(sizes(ids)).toEqual([98, 30, 8, 6 + 14, 0, 0, 7]);
     expect(ids.animals).not.toContain(ownId);
     const mine = await must<Row[]>(owner.client.from('animals').select('*').eq('id', ownId));
     expect(mine[0]).toMatchObject({ display_name: 'La Mía', notes: null, mother_animal_id: null });
     const calf = await must<Row[]>(
       owner.client
         .from('animals')
-        .select('mother_animal_id, father_animal_id, birth_record_id')
+        .select('mother_animal_id, father_animal_id, birth_record_id, current_lote, breed, notes')
         .eq('code', 'BUF-077'),
     );
     expect(calf[0]!.birth_record_id).toEqual(expect.any(String));
     expect(calf[0]!.mother_animal_id).toEqual(expect.any(String));
+    expect(calf[0]).toMatchObject({ current_lote: 'Becerros Búfalo', notes: '[DEMO]' });
+    // Every birth went through the birth function, which opened its mother's cycle.
+    const cycles = await must<Row[]>(
+      owner.client.from('reproduction_cycles').select('birth_id').eq('hacienda_id', farm),
+    );
+    expect(cycles.map((c) => c.birth_id).sort()).toEqual([...ids.births].sort());
     const lotes = await must<Row[]>(
       owner.client.from('lotes').select('nombre, tipo').eq('hacienda_id', farm),
     );
@@ -160,10 +167,10 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     await must(owner.client.from('animals').delete().eq('id', ownId));
   });
 
-  it('a clean farm records 100, 30, 8, 6, 35, 700 and 8 ids', async () => {
+  it('a clean farm records 100, 30, 8, 6 + 16, 35, 700 and 8 ids', async () => {
     const storage = memoryStorage();
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
-    expect(sizes(recordOf(storage, owner.userId))).toEqual([100, 30, 8, 6, 35, 700, 8]);
+    expect(sizes(recordOf(storage, owner.userId))).toEqual([100, 30, 8, 6 + 16, 35, 700, 8]);
     // The dashboard ranks cows by their last week of milk as the database dates it: every demo
     // cow in milk has one.
     const milk = await must<{ animal_code: string; avg_7d: number }[]>(
@@ -188,7 +195,7 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     const storage = memoryStorage();
     const noMilk = await refusingClient(owner, (m, url) => m === 'POST' && url.includes('/rest/v1/milk_'));
     await insertDemoDataWith({ client: noMilk, storage }, owner.userId, farm, 'vacuno');
-    expect(sizes(recordOf(storage, owner.userId))).toEqual([100, 30, 8, 6, 0, 0, 8]);
+    expect(sizes(recordOf(storage, owner.userId))).toEqual([100, 30, 8, 6 + 16, 0, 0, 8]);
     expect(warn).toHaveBeenCalledWith(
       '[demoDataService] Lactations/weighings skipped — milk module unavailable?',
       expect.anything(),

@@ -142,38 +142,48 @@ describe.skipIf(!cloudBinary())('the genealogy screen', () => {
     await d.getByRole('option').filter({ hasText: 'Crear nueva madre' }).click();
     await d.getByRole('button', { name: 'Auto' }).click();
     expect(await d.getByLabel('Código de la cría').inputValue()).toBe('Nacimiento_20250307_VacaNueva');
-    await d.getByRole('button', { name: 'Registrar y enlazar' }).click();
+    // A double press registers the calf once.
+    await d.getByRole('button', { name: 'Registrar y enlazar' }).dblclick();
     await toast('Nacimiento registrado. Ciclo reproductivo iniciado.');
     await page.getByTestId('pedigree-root').getByText('Nacimiento_20250307_VacaNueva').waitFor();
     await page.getByRole('region', { name: 'Línea Materna' }).getByText('Vaca Nueva').waitFor();
     expect(await page.getByRole('dialog').count()).toBe(0);
+    const calves = await must(
+      db.from('births').select('id').eq('child_code', 'Nacimiento_20250307_VacaNueva'),
+    );
+    expect(calves).toHaveLength(1);
   });
 
   it('registers three calves of one new mother in bulk and keeps the results until "Listo"', async () => {
     await page.getByRole('button', { name: 'Carga masiva' }).click();
     const d = dialog();
     await d.getByRole('heading', { name: 'Carga masiva de nacimientos' }).waitFor();
-    await d.getByLabel('Cantidad de filas a agregar').fill('3');
-    await d.getByRole('button', { name: 'Agregar 3 filas' }).click();
-    await expect.poll(() => d.getByTestId('bulk-birth-row').count()).toBe(4);
+    await d.getByLabel('Cantidad de filas a agregar').fill('4');
+    await d.getByRole('button', { name: 'Agregar 4 filas' }).click();
+    await expect.poll(() => d.getByTestId('bulk-birth-row').count()).toBe(5);
     const spellings = ['Vaca Lote', 'vaca lote', 'VACA LOTE', 'Otra Madre'];
     for (const [i, text] of spellings.entries()) {
       const mother = d.getByLabel(`Madre fila ${i + 1}`);
       await mother.fill(text);
       await d.getByRole('option').filter({ hasText: 'Crear nueva madre' }).click();
     }
+    // A bull's code typed as a mother, without choosing from the list (which offers only females).
+    await d.getByLabel('Madre fila 5').fill('toro padre');
     await d.getByLabel('Kg fila 1').fill('32.5');
     await d.getByLabel('Fecha fila 4').fill('2025-03-08');
-    await d.getByRole('button', { name: 'Registrar 4' }).click();
+    await d.getByRole('button', { name: 'Registrar 5' }).click();
     await d.getByText('Carga completada').waitFor();
     await toast('3 nacimientos registrados');
     expect(await Promise.all(['Nacimientos', 'Madres nuevas', 'Reusadas', 'Errores'].map(counter))).toEqual([
       '3',
       '3',
       '0',
-      '1',
+      '2',
     ]);
     await d.getByText('La fecha es futura').waitFor();
+    await d.getByText('La madre debe ser una hembra.').waitFor();
+    const [bull] = (await must(db.from('animals').select('id').eq('code', 'Toro Padre'))) as { id: string }[];
+    expect(await must(db.from('births').select('id').eq('mother_animal_id', bull.id))).toEqual([]);
     await shot('bulk-results');
     const mothers = await must(db.from('animals').select('code, origin').ilike('code', 'vaca lote'));
     expect(mothers).toEqual([{ code: 'Vaca Lote', origin: 'manual' }]);

@@ -249,6 +249,52 @@ describe.skipIf(!cloud)(
             await screenshotAtRest(page, `${artifactsDir()}situation-room-bufalo-${theme}-${width}.png`);
           }
         }
+
+        // The demo's ledger speaks the screens' words, so a counted exit from a demo lot finds
+        // its head: 20 dry buffalo cows, 3 of them sold.
+        await page.setViewportSize({ width: 1440, height: 900 });
+        await page.evaluate(
+          (userId) => localStorage.setItem(`tutorial-seen:${userId}:inventory`, 'true'),
+          account.userId,
+        );
+        await page.goto(`${origin}/#/inventory`);
+        await page.getByRole('heading', { name: 'Registro de Movimientos' }).waitFor();
+        await page.getByRole('button', { name: 'Registrar salida' }).click();
+        const exit = page.getByRole('dialog').last();
+        await exit.getByRole('heading', { name: 'Registrar salida / baja' }).waitFor();
+        await exit.getByRole('button', { name: 'Sin trazabilidad (lote)' }).click();
+        await exit.getByPlaceholder(/Selecciona o escribe el propietario|Ej: Terval/).fill('Propias');
+        await exit.getByLabel('Cantidad').fill('3');
+        await exit
+          .getByRole('combobox')
+          .filter({ has: page.locator('option[value="bufalo"]') })
+          .selectOption('bufalo');
+        await exit
+          .getByRole('combobox')
+          .filter({ has: page.locator('option[value="hembra"]') })
+          .selectOption('hembra');
+        await exit
+          .getByRole('combobox')
+          .filter({ hasText: '— Seleccionar —' })
+          .selectOption({ label: 'Búfalas Secas' });
+        await exit.getByRole('button', { name: 'Registrar salida (3)' }).click();
+        await page.getByText('3 animales vendidos', { exact: true }).waitFor();
+        const farm = (await must(account.client.from('haciendas').select('id').limit(1).single())) as {
+          id: string;
+        };
+        const rows = (await must(
+          account.client
+            .from('inventory_movements')
+            .select('action, quantity, animal_type')
+            .eq('hacienda_id', farm.id)
+            .eq('lote', 'Búfalas Secas'),
+        )) as { action: string; quantity: number; animal_type: string }[];
+        expect(rows).toEqual(
+          expect.arrayContaining([
+            { action: 'Entrada', quantity: 20, animal_type: 'Búfala' },
+            { action: 'Salida', quantity: 3, animal_type: 'Búfala' },
+          ]),
+        );
       } finally {
         await own.close();
       }

@@ -72,8 +72,8 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     db = account.client;
     userId = account.userId;
     farms.one = await must(db.rpc('create_hacienda_with_check', { p_nombre: 'La Esperanza' }));
-    for (const nombre of ['Mautas', 'Bufalas'])
-      await must(db.from('lotes').insert({ user_id: userId, hacienda_id: farms.one, nombre }));
+    // "Bufalas" is no lot of the farm yet: a partner's counted entry makes it one.
+    await must(db.from('lotes').insert({ user_id: userId, hacienda_id: farms.one, nombre: 'Mautas' }));
     dir = await mkdtemp(join(tmpdir(), 'corralix-inventory-'));
     browser = await launchBrowser({ width: 1280, height: 900 });
     page = await browser.context.newPage();
@@ -135,7 +135,7 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     expect(await cardValues()).toEqual({ Total: 3, Mautas: 3 });
   });
 
-  it('a counted entry of 12 buffalo for El Álamo, refusing a quantity of 0.4 first', async () => {
+  it('a counted entry of 12 buffalo for El Álamo into a lot the farm lacked, refusing a quantity of 0.4 first', async () => {
     await openDialog('Registrar animales', 'Entrada Masiva de Animales');
     const d = dialog();
     await d.getByRole('button', { name: 'Sin trazabilidad (lote)' }).click();
@@ -157,6 +157,8 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     await toast('12 animales registrados (entrada agregada)');
     await screenReady();
     expect(await cardValues()).toEqual({ Total: 15, Bufalas: 12, Mautas: 3 });
+    const lots = await must(db.from('lotes').select('nombre').eq('hacienda_id', farms.one).order('nombre'));
+    expect(lots).toEqual([{ nombre: 'Bufalas' }, { nombre: 'Mautas' }]);
   });
 
   it('a traced sale of one cow and a counted death of 2 typed "el  alamo" ending in the issue figures', async () => {
@@ -196,7 +198,23 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     await shot('figures');
   });
 
-  it('editing a movement into a move of 4 from Mautas to Vacas Secas writes both halves', async () => {
+  it('editing a movement into a move of 4 from Mautas to Vacas Secas writes both halves, a move of 20 refused', async () => {
+    // An older entry of 10 head in Mautas, so that lot has head to move out.
+    await must(
+      db.from('inventory_movements').insert({
+        user_id: userId,
+        hacienda_id: farms.one,
+        date: '2020-01-02',
+        action: 'Entrada',
+        quantity: 10,
+        lote: 'Mautas',
+        owner: 'Propias',
+        animal_type: 'Vaca',
+        sex: 'Hembra',
+      }),
+    );
+    await page.reload();
+    await screenReady();
     const entry = page
       .getByTestId('movement-row')
       .filter({ hasText: 'Mautas' })
@@ -208,10 +226,22 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     await d.getByRole('heading', { name: 'Editar Movimiento' }).waitFor();
     await d.getByRole('combobox').first().selectOption('Traslado');
     await d.getByText('Hacia Lote').waitFor();
-    await d.getByRole('spinbutton').first().fill('4');
+    await d.getByRole('spinbutton').first().fill('20');
     await d.locator('#movement-from-lote').fill('Mautas');
     await d.locator('#movement-to-lote').fill('Vacas Secas');
     await d.getByPlaceholder('Detalles adicionales...').fill('rotación');
+    // Mautas holds 12 with this entry: moving 20 out of it would leave it below zero.
+    const before = await ledger();
+    await d.getByRole('button', { name: 'Guardar' }).click();
+    await page
+      .getByText(
+        new RegExp(
+          `^Error al guardar: Este cambio dejaría el inventario de Propias en "Mautas" \\(Vaca\\) en ${-8 - edited} cabezas\\.`,
+        ),
+      )
+      .waitFor();
+    expect(await ledger()).toEqual(before);
+    await d.getByRole('spinbutton').first().fill('4');
     await d.getByRole('button', { name: 'Guardar' }).dblclick();
     await page.getByRole('heading', { name: 'Editar Movimiento' }).waitFor({ state: 'detached' });
     await screenReady();
@@ -230,8 +260,13 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
         observation: 'Traslado desde Mautas. rotación',
       }),
     ]);
-    // The edited entry no longer counts; Mautas now loses 4 (no card below 1) and Vacas Secas gains 4.
-    expect(await cardValues()).toEqual({ Total: 12 - edited, Bufalas: 10, 'Vacas Secas': 4 });
+    // The edited entry no longer counts; Mautas loses it and 4 more, and Vacas Secas gains 4.
+    expect(await cardValues()).toEqual({
+      Total: 22 - edited,
+      Mautas: 8 - edited,
+      Bufalas: 10,
+      'Vacas Secas': 4,
+    });
   });
 
   it('a bulk delete of three whose second delete fails keeps all three selected and deletes the first', async () => {

@@ -156,6 +156,11 @@ describe.skipIf(!cloudBinary())('the farm money screens', () => {
     expect(await balance()).toBe(300000);
 
     await page.getByTestId('employee-row').getByRole('button', { name: 'Editar pago' }).click();
+    // The debt as it stood before this payment, and the loan at that balance with what it repays.
+    await dialog().getByTestId('debt-before').getByText('$500.000').waitFor();
+    await dialog().getByTestId('loan-before').getByText('abona $200.000').waitFor();
+    await dialog().getByTestId('payment-repays').getByText('$200.000').waitFor();
+    await screenshotAtRest(page, `${artifactsDir()}money-payment-edit.png`);
     // The edit may repay up to the whole loan again: what it repaid before goes back first.
     await dialog().getByRole('button', { name: 'Máx' }).click();
     await expect.poll(() => dialog().getByLabel('Abono a préstamo').inputValue()).toBe('500000');
@@ -262,6 +267,11 @@ describe.skipIf(!cloudBinary())('the farm money screens', () => {
     await card.getByText('≈ 50 litros de leche').waitFor();
     await card.getByTestId('triage-line').first().getByText('$15 · 60%').waitFor();
     await shot('pnl');
+    // Without rates the bolívar figures say which rate they lack instead of using 0.
+    await open(`view=pnl&rates=0,0,0&sales=${encodeURIComponent(sales)}`);
+    await card.getByText('Bs P2P: — sin tasa BCV').first().waitFor();
+    expect(await card.getByTestId('missing-rate').count()).toBe(2);
+    await shot('pnl-no-rates');
     await open(`${query}&theme=nothing`);
     await page.getByText('Estado de Resultados').waitFor();
     await page.getByText('= 50 litros').waitFor();

@@ -87,13 +87,13 @@ describe.skipIf(!cloudBinary())('the sales screen', () => {
     expect(await form().getByLabel('Fecha Inicio').inputValue()).toBe('05/03/2025');
     await form().getByLabel('Fecha Cierre').fill('31022025');
     await form().getByRole('button', { name: '💾 Guardar' }).click();
+    await form().getByText('Los litros deben ser mayor a 0').waitFor();
+    await form().getByLabel('Litros').fill('700');
+    await form().getByRole('button', { name: '💾 Guardar' }).click();
     // 31 February is refused by the form itself, naming the field; everything typed stays.
     await form().getByText('Fecha Cierre: escribe una fecha completa y real, como 12/03/2025.').waitFor();
+    expect(await form().getByLabel('Litros').inputValue()).toBe('700');
     await form().getByLabel('Fecha Cierre').fill('12032025');
-    await form().getByRole('button', { name: '💾 Guardar' }).click();
-    await form().getByText('Litros: escribe una cantidad entera mayor que 0.').waitFor();
-    expect(await form().getByLabel('Fecha Cierre').inputValue()).toBe('12/03/2025');
-    await form().getByLabel('Litros').fill('700');
     await form().getByLabel('USD / Litro').fill('0.50');
     await form().getByRole('button', { name: '💾 Guardar' }).click();
     await form().waitFor({ state: 'detached' });

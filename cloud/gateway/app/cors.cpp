@@ -8,10 +8,10 @@ constexpr const char* kAllowedHeaders =
     "apikey, authorization, content-type, prefer, range, x-client-info, accept-profile, "
     "content-profile, x-upsert, cache-control, x-metadata, x-supabase-api-version, accept";
 
-// Headers the client reads from answers (counts, API version, redirects).
+// Headers the client reads from answers (counts, API version, redirects, when to try again).
 constexpr const char* kExposedHeaders =
     "Content-Range, Content-Location, Location, Preference-Applied, X-Supabase-Api-Version, "
-    "Content-Disposition";
+    "Content-Disposition, Retry-After";
 
 }  // namespace
 

@@ -76,7 +76,7 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
   g.anon_key = settings.anon_key.empty() ? auth::make_anon_key(g.secret) : settings.anon_key;
 
   if (settings.database_url.empty()) {
-    self->cluster_ = db::PgCluster::start({data / "postgres"});
+    self->cluster_ = db::PgCluster::start({.dir = data / "postgres", .durable = settings.durable});
     auto admin = db::connect(self->cluster_->conninfo());
     auto exists = db::exec(admin.get(), "SELECT 1 FROM pg_database WHERE datname = 'corralix'");
     if (db::rows(exists.get()) == 0) db::exec(admin.get(), "CREATE DATABASE corralix");
@@ -91,8 +91,10 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
     g.rest.reload(conn.get());
   }
 
-  g.pool =
-      std::make_unique<db::Pool>(self->conninfo_, static_cast<std::size_t>(settings.pool_size));
+  g.pool = std::make_unique<db::Pool>(
+      self->conninfo_, static_cast<std::size_t>(std::max(1, settings.pool_size)),
+      static_cast<std::size_t>(std::max(0, settings.db_work_per_caller)),
+      std::chrono::seconds(std::max(1, settings.db_queue_seconds)));
   g.mailer = std::make_unique<mail::Mailer>(data / "outbox", settings.smtp,
                                             [](const std::string& m) { log_event("warn", m); });
   g.storage_dir = data / "storage";
@@ -105,6 +107,7 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
   for (auto& [name, fn] : extra) g.functions[name] = fn;
 
   http::Limits limits;
+  limits.max_connections = static_cast<std::size_t>(std::max(1, settings.max_connections));
   limits.max_connections_per_client =
       static_cast<std::size_t>(std::max(1, settings.max_connections_per_client));
   limits.head_seconds = std::max(1, settings.request_head_seconds);

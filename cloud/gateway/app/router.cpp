@@ -9,6 +9,7 @@
 #include "base/log.hpp"
 #include "base/log_redaction.hpp"
 #include "db/connection.hpp"
+#include "db/user_facing_errors.hpp"
 #include "functions/device_pairing.hpp"
 #include "functions/dispatch.hpp"
 #include "functions/function_error.hpp"
@@ -50,6 +51,26 @@ http::Response outcome_unknown(const std::string& service) {
   return r;
 }
 
+// A failure every service words the same way (a time-out, a value too large, a busy share), in
+// the shape of the service that met it.
+http::Response user_facing_answer(const std::string& service, const db::UserFacingError& e) {
+  http::Response r;
+  if (service == "auth") {
+    r = auth::to_response({e.status, e.code, e.message});
+  } else if (service == "storage") {
+    r = storage::to_response({e.status, e.code, e.message});
+  } else if (service == "functions") {
+    r = http::json_response(e.status, json{{"error", e.message}, {"code", e.code}}.dump());
+  } else {
+    r = http::json_response(
+        e.status,
+        json{{"code", e.code}, {"message", e.message}, {"details", nullptr}, {"hint", nullptr}}
+            .dump());
+  }
+  if (e.status == 503) r.headers["Retry-After"] = "1";
+  return r;
+}
+
 // Text the database cannot take (bad UTF-8, a NUL byte, an unsupported escape): the client's
 // fault, answered 400 in the service's words with the database's code.
 bool bad_input(const db::DbError& e) { return e.sqlstate().rfind("22", 0) == 0; }
@@ -84,9 +105,9 @@ http::Response key_problem(const Identity& id) {
   return http::json_response(401, body.dump());
 }
 
-http::Response health(Gateway& g) {
+http::Response health(Gateway& g, const http::Request& req) {
   try {
-    auto lease = g.pool->acquire(std::chrono::seconds(2));
+    auto lease = g.pool->acquire("address:" + req.remote_address, std::chrono::seconds(2));
     db::exec(lease.get(), "SELECT 1");
     return http::json_response(200, R"({"status":"ok","database":"up"})");
   } catch (const db::DbError&) {
@@ -96,7 +117,7 @@ http::Response health(Gateway& g) {
 
 http::Response rest(Gateway& g, const http::Request& req, const std::string& path,
                     const Identity& id) {
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(id.caller.share);
   if (g.database_was_down.exchange(false)) g.rest.reload(lease.get());
   return g.rest.handle(req, path, id, lease.get(), g.settings);
 }
@@ -151,7 +172,7 @@ constexpr std::size_t kSmallBodyLimit = 1u << 20;
 http::Response route(Gateway& g, http::Request& req, std::string& service) {
   const std::string& path = req.path;
   if (req.method == "OPTIONS") return preflight(g.settings, req);
-  if (path == "/health" || path == "/auth/v1/health") return health(g);
+  if (path == "/health" || path == "/auth/v1/health") return health(g, req);
 
   const Target t = target_of(req);
   if (t.service.empty()) {
@@ -181,7 +202,10 @@ http::Response handle_request(Gateway& g, http::Request& req) {
   } catch (const SessionEnded&) {
     res = session_ended(service);
   } catch (const db::DbError& e) {
-    if (e.outcome_unknown()) {
+    if (e.busy()) {
+      log_event("warn", "database share busy", {{"service", service}, {"path", req.path}});
+      res = user_facing_answer(service, db::share_busy());
+    } else if (e.outcome_unknown()) {
       g.database_was_down = true;
       log_event("warn", "commit outcome unknown",
                 {{"service", service}, {"error", loggable_error(req.path, e.what())}});
@@ -191,6 +215,8 @@ http::Response handle_request(Gateway& g, http::Request& req) {
       log_event("warn", "database unreachable",
                 {{"service", service}, {"error", loggable_error(req.path, e.what())}});
       res = database_down(service);
+    } else if (auto plain = db::user_facing(e.sqlstate())) {
+      res = user_facing_answer(service, *plain);
     } else if (bad_input(e)) {
       res = bad_text(service, e);
     } else {
@@ -206,6 +232,9 @@ http::Response handle_request(Gateway& g, http::Request& req) {
   } catch (const std::exception& e) {
     log_event("error", "request failed",
               {{"service", service}, {"error", loggable_error(req.path, e.what())}});
+    res = http::json_response(500, R"({"message":"Internal server error."})");
+  } catch (...) {
+    log_event("error", "request failed", {{"service", service}, {"path", req.path}});
     res = http::json_response(500, R"({"message":"Internal server error."})");
   }
   add_cors_headers(g.settings, req, res);

@@ -29,12 +29,12 @@ TEST(Router, EdgeFunctionsGetTheVerifiedCaller) {
                         return functions::FunctionResponse{};
                       },
                       false};
-  extra["device"] = {
-      [](const functions::FunctionRequest& r, Gateway& g) {
-        return functions::FunctionResponse{
-            200, functions::start_session_for(g, r.caller.user_id, {{"device_id", "tablet-1"}})};
-      },
-      true};
+  extra["device"] = {[](const functions::FunctionRequest& r, Gateway& g) {
+                       return functions::FunctionResponse{
+                           200, functions::start_session_for(g, r.caller.share, r.caller.user_id,
+                                                             {{"device_id", "tablet-1"}})};
+                     },
+                     true};
   RunningGateway gw({}, extra);
   const json session = gw.sign_up("ana@example.test");
   auto r = gw.call("POST", "/functions/v1/whoami", {{"x", 1}}, session["access_token"]);

@@ -2,7 +2,8 @@
 
 #include <sodium.h>
 
-#include <semaphore>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 
 namespace corralix::cloud::auth {
@@ -10,8 +11,31 @@ namespace corralix::cloud::auth {
 namespace {
 
 // Each hash takes 64 MiB for a moment; a burst of sign-ins must not take the machine's memory.
-std::counting_semaphore<4>& hashing_slots() {
-  static std::counting_semaphore<4> slots(4);
+// Waiters sleep until a slot frees and are woken one at a time (std::counting_semaphore wakes
+// them all on every release, and hundreds of waiting sign-ins then spin the processor away).
+class HashingSlots {
+ public:
+  void acquire() {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [&] { return free_ > 0; });
+    --free_;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      ++free_;
+    }
+    freed_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  int free_ = 4;
+};
+
+HashingSlots& hashing_slots() {
+  static HashingSlots slots;
   return slots;
 }
 

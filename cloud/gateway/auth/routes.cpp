@@ -6,6 +6,7 @@
 #include "auth/passwords.hpp"
 #include "auth/sessions.hpp"
 #include "base/caller_transaction.hpp"
+#include "base/email_address.hpp"
 #include "base/gateway.hpp"
 #include "base/log.hpp"
 #include "db/connection.hpp"
@@ -52,19 +53,16 @@ std::string string_field(const json& body, const char* key) {
   return value;
 }
 
-std::string normalise_email(std::string email) {
-  const auto b = email.find_first_not_of(" \t");
-  const auto e = email.find_last_not_of(" \t");
-  email = b == std::string::npos ? std::string() : email.substr(b, e - b + 1);
-  for (auto& c : email) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return email;
-}
-
+// A normalised address (see normalise_email) that a new account or an invitation may use: of
+// the usual shape, and nothing in it that could make it pass for another address on screen.
 void check_email(const std::string& email) {
   if (email.empty()) throw Failure{errs::missing_email()};
   static const std::regex shape(
       R"(^[^@\s"<>,;:\\()\[\]]+@[^@\s"<>,;:\\()\[\]]+\.[^@\s"<>,;:\\()\[\]]+$)");
-  if (email.size() > 255 || !std::regex_match(email, shape)) throw Failure{errs::invalid_email()};
+  if (email.size() > 255 || !std::regex_match(email, shape) ||
+      email_problem(email) != EmailProblem::none) {
+    throw Failure{errs::invalid_email()};
+  }
 }
 
 void check_password(const std::string& password) {
@@ -155,7 +153,7 @@ json metadata_of(const json& body) {
   return it != body.end() && it->is_object() ? *it : json::object();
 }
 
-http::Response signup(Gateway& g, const http::Request& req) {
+http::Response signup(Gateway& g, const http::Request& req, const std::string& share) {
   const json body = parse_body(req);
   const std::string email = normalise_email(string_field(body, "email"));
   const std::string password = string_field(body, "password");
@@ -166,7 +164,7 @@ http::Response signup(Gateway& g, const http::Request& req) {
   const std::string redirect_to = http::query_params(req.query)["redirect_to"];
   std::optional<UserRow> existing;
   {
-    auto lease = g.pool->acquire();
+    auto lease = g.pool->acquire(share);
     existing = find_user_by_email(lease.get(), email);
   }
   if (existing && (existing->confirmed || !g.settings.email_confirmation)) {
@@ -177,7 +175,7 @@ http::Response signup(Gateway& g, const http::Request& req) {
   // A sign-up for an address that already has an account never changes its password. When it
   // brings another password, the address's owner gets a reset link instead of a confirmation.
   const bool same_sign_up = !existing || verify_password(existing->password_hash, password);
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(share);
   PGconn* conn = lease.get();
   db::exec(conn, "BEGIN");
   try {
@@ -218,7 +216,7 @@ http::Response signup(Gateway& g, const http::Request& req) {
   }
 }
 
-http::Response password_grant(Gateway& g, const http::Request& req) {
+http::Response password_grant(Gateway& g, const http::Request& req, const std::string& share) {
   const json body = parse_body(req);
   const std::string email = normalise_email(string_field(body, "email"));
   const std::string password = string_field(body, "password");
@@ -232,7 +230,7 @@ http::Response password_grant(Gateway& g, const http::Request& req) {
   }
   std::optional<UserRow> user;
   {
-    auto lease = g.pool->acquire();
+    auto lease = g.pool->acquire(share);
     user = find_user_by_email(lease.get(), email);
   }
   // Hashing waits for its slot without holding a database connection.
@@ -243,7 +241,7 @@ http::Response password_grant(Gateway& g, const http::Request& req) {
   }
   if (!user->confirmed) throw Failure{errs::email_not_confirmed()};
   g.limiter.reset(key);
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(share);
   db::exec(lease.get(), "BEGIN");
   json answer = start_session(lease.get(), user->id, token_settings(g));
   db::commit(lease.get());
@@ -251,11 +249,11 @@ http::Response password_grant(Gateway& g, const http::Request& req) {
   return ok_json(answer);
 }
 
-http::Response refresh_grant(Gateway& g, const http::Request& req) {
+http::Response refresh_grant(Gateway& g, const http::Request& req, const std::string& share) {
   const json body = parse_body(req);
   const std::string token = string_field(body, "refresh_token");
   if (token.empty()) throw Failure{errs::refresh_token_not_found()};
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(share);
   Refreshed r = refresh_session(lease.get(), token, token_settings(g));
   if (r.outcome == RefreshOutcome::not_found) throw Failure{errs::refresh_token_not_found()};
   if (r.outcome == RefreshOutcome::already_used) {
@@ -280,7 +278,7 @@ Caller require_user(const Gateway& g, PGconn* conn, const Identity& id) {
 }
 
 http::Response get_user(Gateway& g, const Identity& id) {
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(id.caller.share);
   const Caller caller = require_user(g, lease.get(), id);
   json user = load_user(lease.get(), caller.user_id);
   if (user.is_null()) throw Failure{errs::user_not_found()};
@@ -292,7 +290,7 @@ http::Response update_user(Gateway& g, const http::Request& req, const Identity&
   Caller caller;
   std::string stored_hash;
   {
-    auto lease = g.pool->acquire();
+    auto lease = g.pool->acquire(id.caller.share);
     PGconn* conn = lease.get();
     caller = require_user(g, conn, id);
     if (caller.claims.contains("device_id")) throw Failure{errs::device_session()};
@@ -315,7 +313,7 @@ http::Response update_user(Gateway& g, const http::Request& req, const Identity&
     if (verify_password(stored_hash, password)) throw Failure{errs::same_password()};
     new_hash = hash_password(password);
   }
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(id.caller.share);
   PGconn* conn = lease.get();
   db::exec(conn, "BEGIN");
   try {
@@ -346,7 +344,7 @@ http::Response update_user(Gateway& g, const http::Request& req, const Identity&
 }
 
 http::Response logout(Gateway& g, const http::Request& req, const Identity& id) {
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(id.caller.share);
   const Caller caller = require_user(g, lease.get(), id);
   const std::string scope = http::query_params(req.query)["scope"];
   if (caller.claims.contains("device_id")) {
@@ -372,13 +370,13 @@ http::Response logout(Gateway& g, const http::Request& req, const Identity& id) 
   return r;
 }
 
-http::Response recover(Gateway& g, const http::Request& req) {
+http::Response recover(Gateway& g, const http::Request& req, const std::string& share) {
   const json body = parse_body(req);
   const std::string email = normalise_email(string_field(body, "email"));
   check_email(email);
   const std::string redirect_to = http::query_params(req.query)["redirect_to"];
   count_client(g, req);
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(share);
   // Unknown addresses get the same answer, so the endpoint does not tell who has an account.
   if (auto user = find_user_by_email(lease.get(), email)) {
     db::exec(lease.get(), "BEGIN");
@@ -424,10 +422,10 @@ std::optional<json> verify_link(Gateway& g, PGconn* conn, const std::string& tok
   }
 }
 
-http::Response verify_get(Gateway& g, const http::Request& req) {
+http::Response verify_get(Gateway& g, const http::Request& req, const std::string& share) {
   auto params = http::query_params(req.query);
   const std::string target = link_target(g, params["redirect_to"]);
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(share);
   auto session = verify_link(g, lease.get(), params["token"], params["type"]);
   std::string fragment;
   if (session) {
@@ -450,11 +448,11 @@ http::Response verify_get(Gateway& g, const http::Request& req) {
   return r;
 }
 
-http::Response verify_post(Gateway& g, const http::Request& req) {
+http::Response verify_post(Gateway& g, const http::Request& req, const std::string& share) {
   const json body = parse_body(req);
   std::string token = string_field(body, "token_hash");
   if (token.empty()) token = string_field(body, "token");
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(share);
   auto session = verify_link(g, lease.get(), token, string_field(body, "type"));
   if (!session) throw Failure{errs::otp_expired()};
   return ok_json(*session);
@@ -465,8 +463,22 @@ http::Response invite(Gateway& g, const http::Request& req, const Identity& id) 
     throw Failure{errs::not_admin()};
   }
   const json body = parse_body(req);
-  InviteResult r = invite_user(g, string_field(body, "email"), metadata_of(body),
-                               http::query_params(req.query)["redirect_to"]);
+  auto lease = g.pool->acquire(id.caller.share);
+  PGconn* conn = lease.get();
+  db::exec(conn, "BEGIN");
+  InviteResult r;
+  try {
+    r = invite_user(g, conn, string_field(body, "email"), metadata_of(body),
+                    http::query_params(req.query)["redirect_to"]);
+    if (r.ok) {
+      db::commit(conn);
+    } else {
+      PQclear(PQexec(conn, "ROLLBACK"));
+    }
+  } catch (...) {
+    PQclear(PQexec(conn, "ROLLBACK"));
+    throw;
+  }
   if (!r.ok) throw Failure{AuthError{r.status, r.code, r.message}};
   return ok_json(r.user);
 }
@@ -507,7 +519,7 @@ std::string link_target(const Gateway& g, const std::string& requested) {
   return g.settings.site_url.empty() ? g.public_url : g.settings.site_url;
 }
 
-InviteResult invite_user(Gateway& g, const std::string& raw_email, const json& data,
+InviteResult invite_user(Gateway& g, PGconn* conn, const std::string& raw_email, const json& data,
                          const std::string& redirect_to) {
   InviteResult result;
   const std::string email = normalise_email(raw_email);
@@ -516,52 +528,46 @@ InviteResult invite_user(Gateway& g, const std::string& raw_email, const json& d
   } catch (const Failure& f) {
     return {false, f.error.status, f.error.code, f.error.message, nullptr};
   }
-  auto lease = g.pool->acquire();
-  PGconn* conn = lease.get();
-  db::exec(conn, "BEGIN");
-  try {
-    if (find_user_by_email(conn, email)) {
-      PQclear(PQexec(conn, "ROLLBACK"));
-      const AuthError e = errs::email_exists();
-      return {false, e.status, e.code, e.message, nullptr};
-    }
-    auto r = db::exec(conn,
-                      "INSERT INTO auth.users (email, raw_user_meta_data, invited_at) "
-                      "VALUES ($1, $2::jsonb, now()) RETURNING id::text",
-                      {email, data.is_object() ? data.dump() : "{}"});
-    const std::string user_id = db::text(r.get(), 0, 0);
-    send_link(g, conn, user_id, email, "invite", redirect_to);
-    result.user = load_user(conn, user_id);
-    db::commit(conn);
-    result.ok = true;
-    log_event("info", "user invited", {{"user_id", user_id}});
-    return result;
-  } catch (const Failure& f) {
-    PQclear(PQexec(conn, "ROLLBACK"));
-    return {false, f.error.status, f.error.code, f.error.message, nullptr};
-  } catch (...) {
-    PQclear(PQexec(conn, "ROLLBACK"));
-    throw;
+  // The accounts tables are the gateway's own, whatever role the transaction ran as so far.
+  db::exec(conn, "SET LOCAL ROLE NONE");
+  if (find_user_by_email(conn, email)) {
+    const AuthError e = errs::email_exists();
+    return {false, e.status, e.code, e.message, nullptr};
   }
+  auto r = db::exec(conn,
+                    "INSERT INTO auth.users (email, raw_user_meta_data, invited_at) "
+                    "VALUES ($1, $2::jsonb, now()) RETURNING id::text",
+                    {email, data.is_object() ? data.dump() : "{}"});
+  const std::string user_id = db::text(r.get(), 0, 0);
+  try {
+    send_link(g, conn, user_id, email, "invite", redirect_to);
+  } catch (const Failure& f) {
+    return {false, f.error.status, f.error.code, f.error.message, nullptr};
+  }
+  result.user = load_user(conn, user_id);
+  result.ok = true;
+  log_event("info", "user invited", {{"user_id", user_id}});
+  return result;
 }
 
 http::Response handle_auth(Gateway& g, const http::Request& req, const std::string& path,
                            const Identity& id) {
   try {
     const std::string& m = req.method;
-    if (path == "/signup" && m == "POST") return signup(g, req);
+    const std::string& share = id.caller.share;
+    if (path == "/signup" && m == "POST") return signup(g, req, share);
     if (path == "/token" && m == "POST") {
       const std::string grant = http::query_params(req.query)["grant_type"];
-      if (grant == "password") return password_grant(g, req);
-      if (grant == "refresh_token") return refresh_grant(g, req);
+      if (grant == "password") return password_grant(g, req, share);
+      if (grant == "refresh_token") return refresh_grant(g, req, share);
       throw Failure{errs::unsupported_grant()};
     }
     if (path == "/user" && m == "GET") return get_user(g, id);
     if (path == "/user" && m == "PUT") return update_user(g, req, id);
     if (path == "/logout" && m == "POST") return logout(g, req, id);
-    if (path == "/recover" && m == "POST") return recover(g, req);
-    if (path == "/verify" && m == "GET") return verify_get(g, req);
-    if (path == "/verify" && m == "POST") return verify_post(g, req);
+    if (path == "/recover" && m == "POST") return recover(g, req, share);
+    if (path == "/verify" && m == "GET") return verify_get(g, req, share);
+    if (path == "/verify" && m == "POST") return verify_post(g, req, share);
     if (path == "/invite" && m == "POST") return invite(g, req, id);
     if (path == "/settings" && m == "GET") return settings_answer(g);
     throw Failure{errs::not_found()};

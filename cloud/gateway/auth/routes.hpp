@@ -6,6 +6,8 @@
 #include "base/caller.hpp"
 #include "http/message.hpp"
 
+typedef struct pg_conn PGconn;
+
 namespace corralix::cloud {
 struct Gateway;
 }
@@ -16,8 +18,10 @@ namespace corralix::cloud::auth {
 http::Response handle_auth(Gateway& gateway, const http::Request& request, const std::string& path,
                            const Identity& identity);
 
-// Creates an invited user and mails the invitation link. Used by /auth/v1/invite and by edge
-// functions. Throws AuthError-carrying exceptions (InviteError) on a taken address.
+// Creates an invited user and mails the invitation link, inside the transaction open on `conn`
+// (switched to the gateway's own rights for the rest of it): the caller commits it with its own
+// work, or rolls both back when the result is not ok. It never asks the pool for another
+// connection. Used by /auth/v1/invite and by edge functions.
 struct InviteResult {
   bool ok = false;
   int status = 200;
@@ -25,8 +29,8 @@ struct InviteResult {
   std::string message;
   nlohmann::json user;
 };
-InviteResult invite_user(Gateway& gateway, const std::string& email, const nlohmann::json& data,
-                         const std::string& redirect_to);
+InviteResult invite_user(Gateway& gateway, PGconn* conn, const std::string& email,
+                         const nlohmann::json& data, const std::string& redirect_to);
 
 // Where a mail link may lead: the asked-for address when it is allowed, else the site address.
 std::string link_target(const Gateway& gateway, const std::string& requested);

@@ -12,11 +12,26 @@ bool known_role(const std::string& role) {
   return role == "anon" || role == "authenticated" || role == "service_role";
 }
 
+// The claims the gateway and the database read, with the type each must have when present. A
+// token that carries one of another type is refused, whoever signed it.
+const char* mistyped_claim(const nlohmann::json& claims) {
+  for (const char* text : {"role", "sub", "session_id", "device_id", "email"}) {
+    auto it = claims.find(text);
+    if (it != claims.end() && !it->is_string()) return text;
+  }
+  for (const char* number : {"exp", "iat", "nbf"}) {
+    auto it = claims.find(number);
+    if (it != claims.end() && !it->is_number()) return number;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 Identity identify(const http::Request& request, const std::string& secret,
                   const std::string& anon_key, bool require_api_key) {
   Identity id;
+  id.caller.share = "address:" + request.remote_address;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   const std::string api_key = request.header("apikey");
   nlohmann::json key_claims;
@@ -64,7 +79,13 @@ Identity identify(const http::Request& request, const std::string& secret,
     }
   }
   if (claims.is_null()) return id;  // anonymous, with no key (only where none is required)
-  const std::string role = claims.value("role", "");
+  if (const char* claim = mistyped_claim(claims)) {
+    id.problem = IdentityProblem::bad_token;
+    id.message = std::string("invalid JWT: the claim '") + claim + "' has the wrong type";
+    return id;
+  }
+  const auto role_claim = claims.find("role");
+  const std::string role = role_claim == claims.end() ? "" : role_claim->get<std::string>();
   if (!known_role(role)) {
     id.problem = IdentityProblem::bad_token;
     id.message = "invalid JWT: unknown role";
@@ -81,7 +102,9 @@ Identity identify(const http::Request& request, const std::string& secret,
   if (role == "authenticated" && id.caller.user_id.empty()) {
     id.problem = IdentityProblem::bad_token;
     id.message = "invalid JWT: missing sub claim";
+    return id;
   }
+  if (!id.caller.user_id.empty()) id.caller.share = "user:" + id.caller.user_id;
   return id;
 }
 

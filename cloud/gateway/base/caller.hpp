@@ -16,6 +16,9 @@ struct Caller {
   std::string session_id;  // `session_id`, empty when the token has none
   std::string token;       // the bearer token as presented (never logged)
   bool from_bearer = false;
+  // Whose share of the database the request's work counts against: the user, or the client
+  // address when no user is named (anonymous calls, the API keys, refused tokens).
+  std::string share;
 };
 
 enum class IdentityProblem { none, no_api_key, bad_api_key, bad_token, expired_token };
@@ -28,7 +31,8 @@ struct Identity {
 
 // Checks the `apikey` header (required when `require_api_key`) and the Authorization bearer.
 // The public client key `anon_key` stands for the role anon in either place, whether or not it
-// is a token; everything else must be a token signed with `secret`.
+// is a token; everything else must be a token signed with `secret`, whose claims this reads
+// with their types checked: a claim of the wrong type makes the token invalid.
 Identity identify(const http::Request& request, const std::string& secret,
                   const std::string& anon_key, bool require_api_key);
 

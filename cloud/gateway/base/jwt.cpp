@@ -90,7 +90,9 @@ nlohmann::json verify_jwt(const std::string& token, const std::string& secret, s
                    "invalid JWT: unable to parse or verify signature, token is "
                    "malformed");
   }
-  if (!header.is_object() || header.value("alg", "") != "HS256" || !claims.is_object()) {
+  // The header is read before the signature is checked: anyone can shape it, so its type too.
+  const auto alg = header.is_object() ? header.find("alg") : header.end();
+  if (!header.is_object() || alg == header.end() || *alg != "HS256" || !claims.is_object()) {
     throw JwtError(Kind::bad_signature,
                    "invalid JWT: unable to parse or verify signature, signing method is invalid");
   }

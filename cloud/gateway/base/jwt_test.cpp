@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/caller.hpp"
+
 namespace corralix::cloud {
 namespace {
 
@@ -29,6 +31,9 @@ TEST(Jwt, RefusesForgedExpiredAndMalformedTokens) {
        JwtError::Kind::bad_signature},
       {"alg none", base64url_encode(R"({"alg":"none"})") + "." + payload + ".",
        JwtError::Kind::bad_signature},
+      // The header is read before the signature is checked: a field of another type is refused.
+      {"alg as a list", base64url_encode(R"({"alg":["HS256"]})") + "." + payload + ".",
+       JwtError::Kind::bad_signature},
       {"expired", good, JwtError::Kind::expired},
       {"two segments", "abc.def", JwtError::Kind::malformed},
       {"not base64", "a*b.c.d", JwtError::Kind::malformed},
@@ -41,6 +46,38 @@ TEST(Jwt, RefusesForgedExpiredAndMalformedTokens) {
     } catch (const JwtError& e) {
       EXPECT_EQ(e.kind(), c.kind) << c.name;
     }
+  }
+}
+
+TEST(Caller, ClaimsOfTheWrongTypeMakeAnInvalidToken) {
+  const nlohmann::json user = {{"sub", "7d5e0e6c-3b0a-4a57-9a3e-0d2f7f1f6a11"},
+                               {"role", "authenticated"},
+                               {"session_id", "1b1d6a5e-7a7c-4c51-8a09-6c1f5a2d9e42"},
+                               {"exp", 4102444800}};
+  const auto identity = [](const nlohmann::json& claims) {
+    http::Request r;
+    r.remote_address = "127.0.0.9";
+    r.headers["apikey"] = "public-key";
+    r.headers["authorization"] = "Bearer " + sign_jwt(claims, kSecret);
+    return identify(r, kSecret, "public-key", true);
+  };
+  const Identity good = identity(user);
+  EXPECT_EQ(good.problem, IdentityProblem::none);
+  EXPECT_EQ(good.caller.share, "user:" + user["sub"].get<std::string>());
+  for (const auto& [claim, value] :
+       std::vector<std::pair<std::string, nlohmann::json>>{{"role", {"authenticated"}},
+                                                           {"role", nullptr},
+                                                           {"sub", 42},
+                                                           {"session_id", {{"id", "x"}}},
+                                                           {"device_id", 7},
+                                                           {"email", false},
+                                                           {"iat", "yesterday"}}) {
+    nlohmann::json claims = user;
+    claims[claim] = value;
+    const Identity id = identity(claims);
+    EXPECT_EQ(id.problem, IdentityProblem::bad_token) << claim << " " << value;
+    // Work of a refused token counts against the client's address, not a user's share.
+    EXPECT_EQ(id.caller.share, "address:127.0.0.9") << claim;
   }
 }
 

@@ -43,6 +43,13 @@ class DbError : public std::runtime_error {
     outcome_unknown_ = true;
     return *this;
   }
+  // True when the caller's share of the connections stayed taken for the whole wait: nothing
+  // was done, and the request may be tried again shortly.
+  bool busy() const { return busy_; }
+  DbError& mark_busy() {
+    busy_ = true;
+    return *this;
+  }
 
  private:
   std::string sqlstate_;
@@ -50,6 +57,7 @@ class DbError : public std::runtime_error {
   std::string hint_;
   bool connection_lost_;
   bool outcome_unknown_ = false;
+  bool busy_ = false;
 };
 
 // True when a failed statement means the server went away: the connection is broken, the

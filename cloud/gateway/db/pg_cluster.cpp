@@ -147,7 +147,7 @@ std::string random_password() {
 }
 
 void init_cluster(const fs::path& bin, const fs::path& dir, const fs::path& data, const RunAs& who,
-                  const fs::path& log) {
+                  const fs::path& log, bool durable) {
   fs::create_directories(data);
   fs::permissions(data, fs::perms::owner_all, fs::perm_options::replace);
   give_to(data, who);
@@ -172,6 +172,7 @@ void init_cluster(const fs::path& bin, const fs::path& dir, const fs::path& data
                                    "--auth-local=trust",
                                    "--auth-host=scram-sha-256",
                                    "--pwfile=" + pwfile.string()};
+  if (!durable) argv.emplace_back("--no-sync");
   const int rc = wait_exit(spawn(argv, who, log));
   fs::remove(pwfile);
   if (rc != 0) {
@@ -219,7 +220,8 @@ std::unique_ptr<PgCluster> PgCluster::start(const ClusterOptions& options) {
   const fs::path log = dir / "postgres.log";
   { std::ofstream touch(log, std::ios::app); }
   give_to(log, who);
-  if (!fs::exists(data / "PG_VERSION")) init_cluster(cluster->bin_, dir, data, who, log);
+  if (!fs::exists(data / "PG_VERSION"))
+    init_cluster(cluster->bin_, dir, data, who, log, options.durable);
 
   // Unix socket paths are limited to about 100 bytes; deep folders use one under /tmp.
   fs::path run = dir / "run";
@@ -234,6 +236,7 @@ std::unique_ptr<PgCluster> PgCluster::start(const ClusterOptions& options) {
   give_to(run, who);
   cluster->socket_dir_ = run;
   cluster->port_ = options.port;
+  cluster->durable_ = options.durable;
   cluster->chosen_port_ = options.port != 0;
   cluster->launch();
   return cluster;
@@ -252,6 +255,14 @@ void PgCluster::launch() {
         // holds them, whatever fails.
         "-c", "log_statement=none", "-c", "log_min_error_statement=panic", "-c",
         "log_parameter_max_length=0", "-c", "log_parameter_max_length_on_error=0"};
+    // A cluster removed at exit needs no flush to disk. The log still reaches the kernel at each
+    // commit, so a killed server keeps every transaction it acknowledged.
+    if (!durable_) {
+      for (const char* off : {"fsync=off", "full_page_writes=off"}) {
+        argv.emplace_back("-c");
+        argv.emplace_back(off);
+      }
+    }
     pid_ = spawn(argv, who, log);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {

@@ -14,6 +14,7 @@ struct ClusterOptions {
   std::filesystem::path dir;      // holds data/ (the cluster), run/ (the socket) and the password
   int port = 0;                   // 0: a free port
   std::filesystem::path bin_dir;  // empty: the newest /usr/lib/postgresql/*/bin
+  bool durable = true;            // false: never flush to disk (a cluster thrown away at exit)
 };
 
 class PgCluster {
@@ -43,6 +44,7 @@ class PgCluster {
   std::filesystem::path dir_;
   std::filesystem::path bin_;
   bool chosen_port_ = false;
+  bool durable_ = true;
   bool own_socket_dir_ = false;
   bool stopped_ = false;  // by stop(), not by a crash
   std::filesystem::path socket_dir_;

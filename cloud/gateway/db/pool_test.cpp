@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <optional>
+#include <thread>
+
 #include "db/pg_cluster.hpp"
 #include "testing/temp_database.hpp"
 
@@ -13,15 +17,15 @@ TEST(Pool, ReusesCleanConnectionsAndDropsOnesLeftInATransaction) {
   Pool pool(database.conninfo(), 1);
   std::string first_pid;
   {
-    auto lease = pool.acquire();
+    auto lease = pool.acquire("user:a");
     first_pid = text(exec(lease.get(), "SELECT pg_backend_pid()").get(), 0, 0);
   }
   {
-    auto lease = pool.acquire();
+    auto lease = pool.acquire("user:a");
     EXPECT_EQ(text(exec(lease.get(), "SELECT pg_backend_pid()").get(), 0, 0), first_pid);
     exec(lease.get(), "BEGIN");
   }
-  auto lease = pool.acquire();
+  auto lease = pool.acquire("user:a");
   EXPECT_NE(text(exec(lease.get(), "SELECT pg_backend_pid()").get(), 0, 0), first_pid);
   EXPECT_EQ(PQtransactionStatus(lease.get()), PQTRANS_IDLE);
 }
@@ -30,13 +34,93 @@ TEST(Pool, UnreachableDatabaseIsReportedAsLostAndFreesTheSlot) {
   Pool pool("host=127.0.0.1 port=" + std::to_string(free_port()) + " connect_timeout=2", 1);
   for (int i = 0; i < 2; ++i) {
     try {
-      pool.acquire(std::chrono::milliseconds(100));
+      pool.acquire("user:a", std::chrono::milliseconds(100));
       FAIL() << "expected an error";
     } catch (const DbError& e) {
       EXPECT_TRUE(e.connection_lost());
       EXPECT_NE(std::string(e.what()).find("could not connect"), std::string::npos);
     }
   }
+}
+
+// A lease taken on its own thread, held until the test lets it go.
+class Holder {
+ public:
+  Holder(Pool& pool, std::string share)
+      : thread_([this, &pool, share = std::move(share)] {
+          try {
+            auto lease = pool.acquire(share);
+            got_.set_value(true);
+            release_.get_future().wait();
+          } catch (const DbError& e) {
+            got_.set_value(false);
+          }
+        }) {}
+  ~Holder() {
+    release();
+    thread_.join();
+  }
+  // True once it holds a connection, false when it was refused; nullopt while it waits.
+  std::optional<bool> got(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) {
+    if (got_future_.wait_for(wait) != std::future_status::ready) return std::nullopt;
+    return got_future_.get();
+  }
+  void release() {
+    if (!released_) release_.set_value();
+    released_ = true;
+  }
+
+ private:
+  std::promise<bool> got_;
+  std::future<bool> got_future_ = got_.get_future();
+  std::promise<void> release_;
+  bool released_ = false;
+  std::thread thread_;
+};
+
+void wait_until_queued(Pool& pool, const std::string& share, std::size_t count) {
+  while (pool.waiting(share) < count) std::this_thread::yield();
+}
+
+TEST(Pool, ACallerQueuesBehindItselfNeverInFrontOfOthers) {
+  testing::TempDatabase database;
+  Pool pool(database.conninfo(), 2, 2, std::chrono::seconds(20));
+  constexpr auto kLong = std::chrono::seconds(20);
+  Holder a1(pool, "user:a"), a2(pool, "user:a");
+  ASSERT_EQ(a1.got(kLong), true);
+  ASSERT_EQ(a2.got(kLong), true);
+  // The pool is full: a third request of A queues first, then one of B.
+  Holder a3(pool, "user:a");
+  wait_until_queued(pool, "user:a", 1);
+  Holder b(pool, "user:b");
+  wait_until_queued(pool, "user:b", 1);
+  // The first connection freed goes to B, which holds none, though A asked earlier.
+  a1.release();
+  EXPECT_EQ(b.got(kLong), true);
+  EXPECT_EQ(a3.got(), std::nullopt);
+  a2.release();
+  EXPECT_EQ(a3.got(kLong), true);
+}
+
+TEST(Pool, AnswersBusyWhenACallersTurnDoesNotComeAndRefusesASecondLease) {
+  testing::TempDatabase database;
+  Pool pool(database.conninfo(), 4, 1, std::chrono::milliseconds(200));
+  auto lease = pool.acquire("user:a", std::chrono::seconds(20));
+  // Another request of the same caller waits for its turn, which does not come in time.
+  std::thread([&] {
+    try {
+      pool.acquire("user:a");
+      ADD_FAILURE() << "expected busy";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.busy());
+      EXPECT_FALSE(e.connection_lost());
+    }
+  }).join();
+  // Others are served meanwhile.
+  Holder other(pool, "user:b");
+  EXPECT_EQ(other.got(std::chrono::seconds(20)), true);
+  // The thread holding a lease may not wait for another: that is how a pool deadlocks.
+  EXPECT_THROW(pool.acquire("user:c"), std::logic_error);
 }
 
 TEST(Pool, ParametersAreValuesNeverSql) {

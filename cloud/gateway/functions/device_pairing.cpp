@@ -36,15 +36,15 @@ std::string pairing_address(const std::string& base, const std::string& code) {
   return head + joint + "pair=" + code + tail;
 }
 
-json device_session_reply(Gateway& gateway, const json& done) {
+json device_session_reply(Gateway& gateway, const std::string& share, const json& done) {
   const std::string device_id = done.value("device_id", "");
   return {{"ok", true},
           {"device_id", device_id},
           {"account_id", done["account_id"]},
           {"device_kind", done["device_kind"]},
           {"profile_id", done["profile_id"]},
-          {"session",
-           start_session_for(gateway, done.value("user_id", ""), {{"device_id", device_id}})}};
+          {"session", start_session_for(gateway, share, done.value("user_id", ""),
+                                        {{"device_id", device_id}})}};
 }
 
 FunctionResponse refused_by_database(const db::DbError& error) {

@@ -31,8 +31,9 @@ std::optional<std::string> body_text(const nlohmann::json& body, const char* key
 std::string pairing_address(const std::string& base, const std::string& code);
 
 // The reply of a device that paired or resumed: its ids from the database's answer `done`, and a
-// fresh session whose tokens carry the device.
-nlohmann::json device_session_reply(Gateway& gateway, const nlohmann::json& done);
+// fresh session whose tokens carry the device. `share`: whose share of the database it uses.
+nlohmann::json device_session_reply(Gateway& gateway, const std::string& share,
+                                    const nlohmann::json& done);
 
 // {ok: false, error: the database's message}: 403 for a refusal of rights, else 200 (a bad
 // field). Rethrows what is not the function's refusal (a lost connection).

@@ -19,7 +19,7 @@ FunctionResponse device_resume(const FunctionRequest& req, Gateway& g) {
   if (!secret || secret->empty() || secret->size() > 256) return gone;
   json done;
   try {
-    as_service(g, [&](PGconn* conn) {
+    as_service(g, req.caller.share, [&](PGconn* conn) {
       auto r = db::exec(
           conn, "SELECT public.resume_paired_device($1, $2, $3)::text",
           {auth::hash_token(*secret), body_text(req.body, "fingerprint"), req.remote_address});
@@ -29,7 +29,7 @@ FunctionResponse device_resume(const FunctionRequest& req, Gateway& g) {
     return refused_by_database(e);
   }
   if (!done.value("ok", false)) return gone;
-  return {200, device_session_reply(g, done)};
+  return {200, device_session_reply(g, req.caller.share, done)};
 }
 
 }  // namespace corralix::cloud::functions

@@ -17,7 +17,7 @@ http::Response run_function(Gateway& g, const Registry& registry, const http::Re
   if (found->second.require_user) {
     bool alive = false;
     if (id.caller.role == "authenticated") {
-      auto lease = g.pool->acquire();
+      auto lease = g.pool->acquire(id.caller.share);
       alive = db::session_alive(lease.get(), context_of(id.caller, g.settings));
     }
     if (!alive) return errs::invalid_jwt();

@@ -32,9 +32,9 @@ std::optional<FunctionResponse> rate_limited(
 
 namespace {
 
-void in_transaction(Gateway& gateway, const Caller& caller,
+void in_transaction(Gateway& gateway, const Caller& caller, const std::string& share,
                     const std::function<void(PGconn*)>& work) {
-  auto lease = gateway.pool->acquire();
+  auto lease = gateway.pool->acquire(share);
   PGconn* conn = lease.get();
   in_caller_transaction(conn, context_of(caller, gateway.settings), [&] {
     work(conn);
@@ -45,26 +45,27 @@ void in_transaction(Gateway& gateway, const Caller& caller,
 }  // namespace
 
 void as_caller(Gateway& gateway, const Caller& caller, const std::function<void(PGconn*)>& work) {
-  in_transaction(gateway, caller, work);
+  in_transaction(gateway, caller, caller.share, work);
 }
 
-void as_service(Gateway& gateway, const std::function<void(PGconn*)>& work) {
+void as_service(Gateway& gateway, const std::string& share,
+                const std::function<void(PGconn*)>& work) {
   Caller service;
   service.role = "service_role";
   service.claims = {{"role", "service_role"}};
-  in_transaction(gateway, service, work);
+  in_transaction(gateway, service, share, work);
 }
 
 void as_service_for(Gateway& gateway, const Caller& caller,
                     const std::function<void(PGconn*)>& work) {
   Caller service = caller;
   service.role = "service_role";
-  in_transaction(gateway, service, work);
+  in_transaction(gateway, service, caller.share, work);
 }
 
-nlohmann::json start_session_for(Gateway& gateway, const std::string& user_id,
-                                 const nlohmann::json& extra_claims) {
-  auto lease = gateway.pool->acquire();
+nlohmann::json start_session_for(Gateway& gateway, const std::string& share,
+                                 const std::string& user_id, const nlohmann::json& extra_claims) {
+  auto lease = gateway.pool->acquire(share);
   db::exec(lease.get(), "BEGIN");
   try {
     auto session = auth::start_session(

@@ -24,13 +24,17 @@ std::optional<FunctionResponse> rate_limited(
     Gateway& gateway, const std::string& key, int limit, std::chrono::seconds window,
     const std::function<std::string(int seconds)>& message = {});
 
+// These run `work` on a connection taken for the caller's share of the database (see
+// db::Pool), and `work` must not ask the pool for another one.
+
 // Runs `work` in one transaction as the caller (row-level security applies); commits when it
 // returns, rolls back when it throws.
 void as_caller(Gateway& gateway, const Caller& caller, const std::function<void(PGconn*)>& work);
 
 // Runs `work` in one transaction with the service's rights (bypasses row-level security): only
 // for checks the function has already limited to the caller's own data.
-void as_service(Gateway& gateway, const std::function<void(PGconn*)>& work);
+void as_service(Gateway& gateway, const std::string& share,
+                const std::function<void(PGconn*)>& work);
 
 // Runs `work` in one transaction with the service's rights but the caller's claims, so that
 // auth.uid() and the device check still answer for the caller: for functions that only the
@@ -42,7 +46,8 @@ void as_service_for(Gateway& gateway, const Caller& caller,
 // refresh token, expiry, user). `extra_claims` such as {"device_id": …} ride in every access
 // token of the session; deleting the auth.sessions row ends it at once. Runs on its own
 // connection with the gateway's rights (the accounts tables are not the API roles').
-nlohmann::json start_session_for(Gateway& gateway, const std::string& user_id,
+nlohmann::json start_session_for(Gateway& gateway, const std::string& share,
+                                 const std::string& user_id,
                                  const nlohmann::json& extra_claims = nlohmann::json::object());
 
 }  // namespace corralix::cloud::functions

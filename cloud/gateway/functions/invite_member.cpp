@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "auth/routes.hpp"
+#include "base/email_address.hpp"
 #include "base/gateway.hpp"
 #include "base/log.hpp"
 #include "db/connection.hpp"
@@ -21,14 +22,6 @@ const char* const kBadRequest = "Los datos de la invitación no son válidos.";
 struct MailFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-std::string trimmed_lower(std::string text) {
-  const auto b = text.find_first_not_of(" \t\r\n");
-  const auto e = text.find_last_not_of(" \t\r\n");
-  text = b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
-  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // A refusal raised by the invitation's SQL, with its Spanish message.
 FunctionResponse refusal_of(const db::DbError& e) {
@@ -70,7 +63,19 @@ FunctionResponse invite_member(const FunctionRequest& req, Gateway& g) {
     if (!body["display_name"].is_string()) return error(400, kBadRequest);
     name = body["display_name"].get<std::string>();
   }
-  const std::string email = trimmed_lower(body["email"].get<std::string>());
+  const std::string email = normalise_email(body["email"].get<std::string>());
+  switch (email_problem(email)) {
+    case EmailProblem::invisible:
+      return error(400,
+                   "El correo electrónico tiene caracteres invisibles o que no son letras; "
+                   "escríbelo de nuevo a mano.");
+    case EmailProblem::mixed_script:
+      return error(400,
+                   "El correo electrónico mezcla letras de distintos alfabetos (por ejemplo, una "
+                   "\"а\" cirílica entre letras latinas); escríbelo de nuevo a mano.");
+    case EmailProblem::none:
+      break;
+  }
 
   try {
     // The account comes from the session; only its managers spend its invitations.
@@ -85,6 +90,8 @@ FunctionResponse invite_member(const FunctionRequest& req, Gateway& g) {
       }
     }
 
+    // The member row and the invited user are written on one connection in one transaction:
+    // all or nothing, and the request never waits for a second connection while holding one.
     std::string member_id;
     as_service_for(g, req.caller, [&](PGconn* conn) {
       auto r = db::exec(conn,
@@ -99,7 +106,7 @@ FunctionResponse invite_member(const FunctionRequest& req, Gateway& g) {
       }
       json data = json::object();
       if (name) data["display_name"] = *name;
-      const auth::InviteResult invited = auth::invite_user(g, email, data, "");
+      const auth::InviteResult invited = auth::invite_user(g, conn, email, data, "");
       if (invited.ok) return;
       // Someone registered the address meanwhile: a notice reaches them just as well.
       if (invited.code == "email_exists") {

@@ -18,7 +18,7 @@ FunctionResponse redeem_pairing(const FunctionRequest& req, Gateway& g) {
   const std::string secret = auth::random_token(32);
   json done;
   try {
-    as_service(g, [&](PGconn* conn) {
+    as_service(g, req.caller.share, [&](PGconn* conn) {
       auto r = db::exec(conn, "SELECT public.redeem_pairing_invitation($1, $2, $3, $4, $5)::text",
                         {body_text(req.body, "pairing_code"), body_text(req.body, "device_label"),
                          body_text(req.body, "device_fingerprint"), auth::hash_token(secret),
@@ -29,7 +29,7 @@ FunctionResponse redeem_pairing(const FunctionRequest& req, Gateway& g) {
     return refused_by_database(e);
   }
   if (!done.value("ok", false)) return {200, done};
-  json reply = device_session_reply(g, done);
+  json reply = device_session_reply(g, req.caller.share, done);
   reply["device_secret"] = secret;
   return {200, reply};
 }

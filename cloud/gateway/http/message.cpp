@@ -1,6 +1,41 @@
 #include "http/message.hpp"
 
+#include <cctype>
+
 namespace corralix::cloud::http {
+
+namespace {
+
+bool no_body_status(int status) { return status == 204 || status == 304 || status < 200; }
+
+bool same_name(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i]; ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != b[i]) return false;
+  }
+  return i == a.size() && !b[i];
+}
+
+}  // namespace
+
+bool answer_has_body(const std::string& method, int status) {
+  return method != "HEAD" && !no_body_status(status);
+}
+
+std::string answer_head(const Response& res, bool keep_alive) {
+  std::string head =
+      "HTTP/1.1 " + std::to_string(res.status) + " " + reason_phrase(res.status) + "\r\n";
+  for (const auto& [name, value] : res.headers) {
+    if (same_name(name, "content-length") || same_name(name, "connection")) continue;
+    head += name + ": " + value + "\r\n";
+  }
+  // A HEAD answer tells the length its GET would have.
+  if (!no_body_status(res.status)) {
+    head += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+  }
+  head += keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  return head;
+}
 
 Response json_response(int status, std::string body) {
   Response r;

@@ -32,4 +32,11 @@ Response json_response(int status, std::string body);
 // The standard reason phrase of a status code.
 const char* reason_phrase(int status);
 
+// Whether an answer to `method` with this status carries its body (not for HEAD, 1xx, 204, 304).
+bool answer_has_body(const std::string& method, int status);
+
+// The status line and headers of an answer, with its Content-Length and Connection header and
+// the blank line that ends them.
+std::string answer_head(const Response& response, bool keep_alive);
+
 }  // namespace corralix::cloud::http

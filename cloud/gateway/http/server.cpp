@@ -1,56 +1,49 @@
 #include "http/server.hpp"
 
-#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
-#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "http/client_address.hpp"
+#include "http/worker_pool.hpp"
 
 namespace corralix::cloud::http {
 
 namespace {
 
-std::string lower(std::string s) {
-  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string trim(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
-  return std::string(s.substr(b, e - b));
-}
-
 using Clock = std::chrono::steady_clock;
 
-struct Refused {
-  int status;
-  std::string message;
-};
-
-// Waits until `fd` is ready for `events`, at most until `deadline`. False when the time is up.
-bool wait_ready(int fd, short events, Clock::time_point deadline) {
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return false;
-    pollfd pfd{fd, events, 0};
-    const int n = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, 1000)));
-    if (n > 0) return true;
-    if (n < 0 && errno != EINTR) return true;  // let the read or write report the error
-  }
-}
+constexpr std::uint64_t kListenTag = 0;
+constexpr std::uint64_t kWakeTag = 1;
+// How often deadlines are looked at; they may run this much late.
+constexpr auto kSweepEvery = std::chrono::milliseconds(200);
+// One connection's turn reads at most this much, so a fast sender cannot hold the loop.
+constexpr std::size_t kReadPerTurn = 256u << 10;
+// New connections taken per turn of the loop, so clients that connect again and again as fast
+// as they are turned away cannot keep it from the connections it holds.
+constexpr int kAcceptsPerTurn = 64;
+// What a closing connection may still send, and for how long, before it is cut.
+constexpr std::size_t kDrainBytes = 16u << 20;
+constexpr auto kDrainTime = std::chrono::seconds(2);
+// Descriptors kept for the database pool, files and mail beside the connections.
+constexpr std::size_t kSpareDescriptors = 256;
 
 // The time allowed to move `bytes` of a body or an answer.
 Clock::duration transfer_time(std::size_t bytes, const Limits& limits) {
@@ -58,263 +51,150 @@ Clock::duration transfer_time(std::size_t bytes, const Limits& limits) {
          std::chrono::seconds(bytes / std::max<std::size_t>(limits.min_body_rate, 1));
 }
 
-// Sets how long the next blocking receive (SO_RCVTIMEO) or send (SO_SNDTIMEO) on `fd` may wait.
-void set_wait(int fd, int option, Clock::duration wait) {
-  long long us = std::chrono::duration_cast<std::chrono::microseconds>(wait).count();
-  us = std::max(us, 1000LL);
-  timeval tv{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
-  setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
-// Sends everything before `deadline`; false when the peer went away or read too slowly.
-bool send_all(int fd, const char* data, std::size_t size, Clock::time_point deadline) {
-  while (size > 0) {
-    const Clock::duration left = deadline - Clock::now();
-    if (left <= Clock::duration::zero()) return false;
-    set_wait(fd, SO_SNDTIMEO, left);
-    const ssize_t n = ::send(fd, data, size, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+// Connections the process can hold with its descriptor limit, whatever the setting says.
+std::size_t connection_ceiling(std::size_t wanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return wanted;
+  const auto open_files = static_cast<std::size_t>(limit.rlim_cur);
+  const std::size_t room =
+      open_files > 2 * kSpareDescriptors ? open_files - kSpareDescriptors : open_files / 2;
+  return std::max<std::size_t>(1, std::min(wanted, room));
 }
 
-// Buffered reads from one connection. Between requests it waits up to the idle time-out; while
-// a request is arriving, up to that request's deadline (and never longer than the idle time
-// without a byte), then refuses it with 408.
-class Reader {
- public:
-  Reader(int fd, int idle_seconds) : fd_(fd), idle_(std::chrono::seconds(idle_seconds)) {}
-  // Appends what the socket has; false on close, error or the idle time-out.
-  bool fill() {
-    Clock::duration wait = idle_;
-    if (deadline) {
-      const Clock::duration left = *deadline - Clock::now();
-      if (left <= Clock::duration::zero()) throw late();
-      wait = std::min(wait, left);
-    }
-    set_wait(fd_, SO_RCVTIMEO, wait);
-    char chunk[65536];
-    for (;;) {
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && deadline) throw late();
-      if (n <= 0) return false;
-      buffer.append(chunk, static_cast<std::size_t>(n));
-      return true;
-    }
-  }
-  // Makes sure `count` bytes are buffered.
-  bool want(std::size_t count) {
-    while (buffer.size() < count) {
-      if (!fill()) return false;
-    }
-    return true;
-  }
-  std::string take(std::size_t count) {
-    std::string out = buffer.substr(0, count);
-    buffer.erase(0, count);
-    return out;
-  }
-  std::string buffer;
-  // When the request being read must have arrived; none between requests.
-  std::optional<Clock::time_point> deadline;
-
- private:
-  static Refused late() { return Refused{408, "The request did not arrive in time."}; }
-  int fd_;
-  Clock::duration idle_;
+enum class Phase {
+  head,       // waiting for (the rest of) a request's line and headers
+  body,       // reading its body
+  answering,  // a worker is answering it; nothing is read meanwhile
+  writing,    // sending the answer
+  draining,   // answered and closing: what the peer still sends is read and dropped
 };
 
-std::string size_text(std::size_t bytes) {
-  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
-  return std::to_string(bytes) + " bytes";
-}
-
-// Reads the request line and headers. False: the peer went away (or idled) before a request.
-bool read_head(Reader& in, Request& req, bool& keep_alive, const Limits& limits) {
-  std::size_t scanned = 0;
-  std::size_t end = std::string::npos;
-  // The wait for a request's first byte is the idle time; from there its head has a deadline.
-  in.deadline.reset();
-  if (in.buffer.empty() && !in.fill()) return false;
-  in.deadline = Clock::now() + std::chrono::seconds(limits.head_seconds);
-  for (;;) {
-    // Tolerate blank lines between requests.
-    while (in.buffer.rfind("\r\n", 0) == 0) in.buffer.erase(0, 2);
-    end = in.buffer.find("\r\n\r\n", scanned > 3 ? scanned - 3 : 0);
-    if (end != std::string::npos) break;
-    scanned = in.buffer.size();
-    const std::size_t first_break = in.buffer.find("\r\n");
-    if ((first_break == std::string::npos ? scanned : first_break) > limits.max_request_line) {
-      throw Refused{414,
-                    "The request line is longer than " + size_text(limits.max_request_line) + "."};
-    }
-    if (first_break != std::string::npos && scanned - first_break > limits.max_headers + 4) {
-      throw Refused{431,
-                    "The request headers are larger than " + size_text(limits.max_headers) + "."};
-    }
-    if (!in.fill()) {
-      // Blank lines alone, then a quiet close or idle: no request was started.
-      if (in.buffer.empty()) return false;
-      throw Refused{400, "The request ended before its headers did."};
-    }
-  }
-  const std::string head = in.take(end + 4);
-  const std::size_t line_end = head.find("\r\n");
-  if (line_end > limits.max_request_line) {
-    throw Refused{414,
-                  "The request line is longer than " + size_text(limits.max_request_line) + "."};
-  }
-  if (head.size() - line_end > limits.max_headers + 4) {
-    throw Refused{431,
-                  "The request headers are larger than " + size_text(limits.max_headers) + "."};
-  }
-  const std::string line = head.substr(0, line_end);
-  const std::size_t s1 = line.find(' ');
-  const std::size_t s2 = line.rfind(' ');
-  if (s1 == std::string::npos || s2 == s1) throw Refused{400, "Malformed request line."};
-  req.method = line.substr(0, s1);
-  const std::string target = line.substr(s1 + 1, s2 - s1 - 1);
-  const std::string version = line.substr(s2 + 1);
-  if (version != "HTTP/1.1" && version != "HTTP/1.0") {
-    throw Refused{400, "Unsupported HTTP version."};
-  }
-  if (target.empty() || target[0] != '/') throw Refused{400, "Malformed request target."};
-  const std::size_t q = target.find('?');
-  req.path = target.substr(0, q);
-  req.query = q == std::string::npos ? std::string() : target.substr(q + 1);
-
-  std::size_t pos = line_end + 2;
-  while (pos < head.size() - 2) {
-    const std::size_t eol = head.find("\r\n", pos);
-    const std::string field = head.substr(pos, eol - pos);
-    pos = eol + 2;
-    const std::size_t colon = field.find(':');
-    if (colon == std::string::npos || colon == 0) throw Refused{400, "Malformed header line."};
-    const std::string name = lower(field.substr(0, colon));
-    const std::string value = trim(std::string_view(field).substr(colon + 1));
-    auto [it, inserted] = req.headers.emplace(name, value);
-    if (!inserted) it->second += ", " + value;
-  }
-  const std::string connection = lower(req.header("connection"));
-  keep_alive = version == "HTTP/1.1" ? connection.find("close") == std::string::npos
-                                     : connection.find("keep-alive") != std::string::npos;
-  return true;
-}
-
-void read_body(int fd, Reader& in, Request& req, const Limits& limits) {
-  const auto too_large = [&] {
-    return Refused{
-        413, "The request body is larger than " + std::to_string(limits.max_body >> 20) + " MiB."};
-  };
-  const bool continue_expected = lower(req.header("expect")) == "100-continue";
-  const auto send_continue = [&] {
-    if (continue_expected) {
-      static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
-      send_all(fd, kContinue, sizeof kContinue - 1, Clock::now() + transfer_time(0, limits));
-    }
-  };
-  const Clock::time_point body_start = Clock::now();
-  if (lower(req.header("transfer-encoding")).find("chunked") != std::string::npos) {
-    send_continue();
-    for (;;) {
-      std::size_t eol;
-      while ((eol = in.buffer.find("\r\n")) == std::string::npos) {
-        if (in.buffer.size() > 1024 || !in.fill()) throw Refused{400, "Malformed chunked body."};
-      }
-      std::size_t size = 0;
-      try {
-        size = std::stoul(in.buffer.substr(0, eol), nullptr, 16);
-      } catch (...) {
-        throw Refused{400, "Malformed chunked body."};
-      }
-      in.take(eol + 2);
-      if (size == 0) {
-        // Trailers, then the blank line.
-        for (;;) {
-          while ((eol = in.buffer.find("\r\n")) == std::string::npos) {
-            if (in.buffer.size() > 65536 || !in.fill()) throw Refused{400, "Malformed trailers."};
-          }
-          in.take(eol + 2);
-          if (eol == 0) return;
-        }
-      }
-      // Compared without adding, so a size near the top of its type cannot wrap past the limit.
-      if (size > limits.max_body - req.body.size()) throw too_large();
-      in.deadline = body_start + transfer_time(req.body.size() + size, limits);
-      if (!in.want(size + 2)) throw Refused{400, "The request ended inside its body."};
-      req.body += in.take(size);
-      in.take(2);
-    }
-  }
-  const std::string length = req.header("content-length");
-  if (length.empty()) return;
-  if (!std::all_of(length.begin(), length.end(), ::isdigit) || length.size() > 18) {
-    throw Refused{400, "Malformed Content-Length."};
-  }
-  const std::size_t size = std::stoull(length);
-  if (size > limits.max_body) throw too_large();
-  send_continue();
-  in.deadline = body_start + transfer_time(size, limits);
-  if (!in.want(size)) throw Refused{400, "The request ended inside its body."};
-  req.body = in.take(size);
-}
-
-bool write_response(int fd, const Request& req, Response& res, bool keep_alive,
-                    const Limits& limits) {
-  std::string head =
-      "HTTP/1.1 " + std::to_string(res.status) + " " + reason_phrase(res.status) + "\r\n";
-  for (const auto& [name, value] : res.headers) {
-    if (lower(name) == "content-length" || lower(name) == "connection") continue;
-    head += name + ": " + value + "\r\n";
-  }
-  const bool no_body = res.status == 204 || res.status == 304 || res.status < 200;
-  if (!no_body) head += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
-  head += keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-  const Clock::time_point deadline = Clock::now() + transfer_time(res.body.size(), limits);
-  if (req.method == "HEAD" || no_body) return send_all(fd, head.data(), head.size(), deadline);
-  if (res.body.size() < 16384) {
-    head += res.body;
-    return send_all(fd, head.data(), head.size(), deadline);
-  }
-  return send_all(fd, head.data(), head.size(), deadline) &&
-         send_all(fd, res.body.data(), res.body.size(), deadline);
-}
-
-// Reads and drops what the peer is still sending for a short while before the socket closes, so
-// that closing with unread bytes does not reset the connection before the answer is read.
-void drain(int fd) {
-  ::shutdown(fd, SHUT_WR);
-  // Two seconds at most in all, so a trickling peer cannot keep the worker here.
-  const Clock::time_point until = Clock::now() + std::chrono::seconds(2);
-  char sink[65536];
+struct Connection {
+  std::uint64_t id = 0;
+  int fd = -1;
+  ClientAddress from;
+  Phase phase = Phase::head;
+  std::uint32_t watched = 0;  // the epoll events asked for
+  std::string in;             // received bytes not yet taken
+  HeadFinder finder;
+  BodyReader body;
+  Request request;
+  bool keep_alive = true;
+  bool peer_closed = false;  // the peer will send nothing more
+  bool broken = false;       // the peer went away while its request was being answered
+  bool closing = false;      // to be closed once the current batch of events is done
+  Clock::time_point idle_since;
+  Clock::time_point started;  // the request's first byte, or its body's start
+  Clock::time_point last_byte;
+  Clock::time_point deadline = Clock::time_point::max();
+  std::string method;  // of the request being answered
+  std::string out_head;
+  std::string out_body;
+  std::size_t out_sent = 0;
   std::size_t dropped = 0;
-  while (dropped < (16u << 20) && wait_ready(fd, POLLIN, until)) {
-    const ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
-    if (n <= 0) break;
-    dropped += static_cast<std::size_t>(n);
-  }
-}
+};
+
+struct Answered {
+  std::uint64_t id;
+  Response response;
+};
 
 }  // namespace
 
-Server::Server(Handler handler, Refusal refusal, Limits limits, Admission admission)
-    : handler_(std::move(handler)),
-      refusal_(std::move(refusal)),
-      limits_(limits),
-      admission_(std::move(admission)) {}
+class Server::Loop {
+ public:
+  Loop(Handler handler, Refusal refusal, Limits limits, Admission admission)
+      : handler_(std::move(handler)),
+        refusal_(std::move(refusal)),
+        admission_(std::move(admission)),
+        limits_(limits),
+        workers_(limits.max_workers) {
+    limits_.max_connections = connection_ceiling(limits_.max_connections);
+    epoll_ = epoll_create1(EPOLL_CLOEXEC);
+    wake_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (epoll_ < 0 || wake_ < 0) throw std::runtime_error("cannot set up the connection loop");
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = kWakeTag;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, wake_, &ev);
+  }
 
-Server::~Server() {
-  stop();
-  if (listen_fd_ >= 0) ::close(listen_fd_);
-}
+  ~Loop() {
+    for (auto& [id, c] : connections_) ::close(c.fd);
+    if (listen_fd_ >= 0) ::close(listen_fd_);
+    ::close(wake_);
+    ::close(epoll_);
+  }
 
-int Server::listen(const std::string& host, int port) {
+  int listen(const std::string& host, int port);
+  void run();
+  void stop() {
+    stopping_ = true;
+    wake();
+  }
+
+ private:
+  void wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const auto n = ::write(wake_, &one, sizeof one);
+  }
+  void watch(Connection& c, std::uint32_t events);
+  void accept_all();  // up to kAcceptsPerTurn; the rest wait for the next turn
+  void refuse_at_door(int fd, int status, const std::string& message);
+  void on_event(Connection& c, std::uint32_t events);
+  bool read_some(Connection& c);
+  void advance(Connection& c);
+  void start_answer(Connection& c);
+  void answer(Connection& c, Response response, bool keep_alive);
+  void write_some(Connection& c);
+  void next_request(Connection& c);
+  void start_draining(Connection& c);
+  void expire(Connection& c);
+  void set_deadline(Connection& c);
+  void close_later(Connection& c) {
+    if (c.closing) return;
+    c.closing = true;
+    closing_.push_back(&c);
+  }
+  void close_connection(Connection& c);
+  void close_pending() {
+    for (Connection* c : closing_) close_connection(*c);
+    closing_.clear();
+  }
+  void take_answers();
+  void sweep();
+  Response refusal(const Request& request, int status, const std::string& message);
+  std::optional<Response> admission(const Request& request);
+  Response handle(Request& request);
+
+  Handler handler_;
+  Refusal refusal_;
+  Admission admission_;
+  Limits limits_;
+  int listen_fd_ = -1;
+  int epoll_ = -1;
+  int wake_ = -1;
+  std::atomic<bool> stopping_{false};
+  bool listening_ = false;
+  Clock::time_point accept_again_ = Clock::time_point::min();
+  std::uint64_t next_id_ = 2;
+  std::unordered_map<std::uint64_t, Connection> connections_;
+  std::unordered_map<std::string, std::size_t> per_client_;
+  std::unordered_map<int, std::string> door_answers_;
+  std::size_t answering_ = 0;  // requests handed to workers and not yet back
+  std::mutex answered_mutex_;
+  std::vector<Answered> answered_;
+  std::vector<Connection*> closing_;
+  // Last, so its threads are gone before anything they touch.
+  WorkerPool workers_;
+};
+
+int Server::Loop::listen(const std::string& host, int port) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -323,10 +203,10 @@ int Server::listen(const std::string& host, int port) {
   if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
     throw std::runtime_error("cannot resolve the listen address " + host);
   }
-  const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   const int yes = 1;
-  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 256) != 0) {
+  if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 1024) != 0) {
     const std::string why = std::strerror(errno);
     freeaddrinfo(found);
     if (fd >= 0) ::close(fd);
@@ -341,102 +221,418 @@ int Server::listen(const std::string& host, int port) {
                                     : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
 }
 
-void Server::run() {
-  while (!stopping_) {
+void Server::Loop::run() {
+  std::vector<epoll_event> events(512);
+  Clock::time_point next_sweep = Clock::now() + kSweepEvery;
+  for (;;) {
+    const Clock::time_point now = Clock::now();
+    if (stopping_ && listen_fd_ >= 0) {
+      ::close(listen_fd_);  // also leaves the epoll set
+      listen_fd_ = -1;
+      for (auto& [id, c] : connections_) {
+        if (c.phase == Phase::answering) {
+          c.broken = true;
+        } else {
+          close_later(c);
+        }
+      }
+    }
+    if (!stopping_ && listen_fd_ >= 0 && !listening_ && now >= accept_again_) {
+      epoll_event ev{};
+      ev.events = EPOLLIN;
+      ev.data.u64 = kListenTag;
+      listening_ = epoll_ctl(epoll_, EPOLL_CTL_ADD, listen_fd_, &ev) == 0;
+    }
+    close_pending();
+    if (stopping_ && connections_.empty() && answering_ == 0) break;
+
+    const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
+                             static_cast<int>(kSweepEvery.count()));
+    bool accept = false;
+    for (int i = 0; i < n; ++i) {
+      const std::uint64_t tag = events[i].data.u64;
+      if (tag == kListenTag) {
+        accept = true;
+      } else if (tag == kWakeTag) {
+        std::uint64_t count;
+        [[maybe_unused]] const auto r = ::read(wake_, &count, sizeof count);
+        take_answers();
+      } else if (auto it = connections_.find(tag); it != connections_.end()) {
+        on_event(it->second, events[i].events);
+      }
+      // Connections closed in this batch are erased after it, so later events of the batch
+      // never meet a freed record.
+    }
+    // Closes first, then new connections: a client that closed one and opened another finds
+    // the first no longer counted against its address.
+    close_pending();
+    if (accept) accept_all();
+    if (Clock::now() >= next_sweep) {
+      sweep();
+      close_pending();
+      next_sweep = Clock::now() + kSweepEvery;
+    }
+  }
+}
+
+void Server::Loop::watch(Connection& c, std::uint32_t events) {
+  if (c.watched == events) return;
+  epoll_event ev{};
+  ev.events = events;
+  ev.data.u64 = c.id;
+  epoll_ctl(epoll_, EPOLL_CTL_MOD, c.fd, &ev);
+  c.watched = events;
+}
+
+void Server::Loop::accept_all() {
+  for (int taken = 0; taken < kAcceptsPerTurn; ++taken) {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
-    const int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_CLOEXEC);
+    const int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&addr), &len,
+                             SOCK_CLOEXEC | SOCK_NONBLOCK);
     if (fd < 0) {
-      if (stopping_) break;
-      if (errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE) {
-        if (errno == EMFILE || errno == ENFILE) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        continue;
+      if (errno == EINTR || errno == ECONNABORTED) continue;
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // Out of descriptors: stop asking for a moment instead of spinning on the backlog.
+        epoll_ctl(epoll_, EPOLL_CTL_DEL, listen_fd_, nullptr);
+        listening_ = false;
+        accept_again_ = Clock::now() + std::chrono::milliseconds(100);
       }
-      break;
+      return;
     }
-    char host[INET6_ADDRSTRLEN] = "";
-    if (addr.ss_family == AF_INET) {
-      inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&addr)->sin_addr, host, sizeof host);
-    } else if (addr.ss_family == AF_INET6) {
-      inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&addr)->sin6_addr, host, sizeof host);
-    }
+    const ClientAddress from = client_address(addr);
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    {
-      std::lock_guard lock(mutex_);
-      std::optional<Response> refused;
-      Request none;
-      none.remote_address = host;
-      if (open_.size() >= limits_.max_connections) {
-        refused = refusal_(none, 503, "Too many open connections; try again shortly.");
-      } else if (per_client_[host] >= limits_.max_connections_per_client) {
-        refused = refusal_(none, 429,
-                           "Too many open connections from this address; close some and try "
-                           "again.");
-        refused->headers["Retry-After"] = "1";
-      }
-      if (refused) {
-        if (per_client_[host] == 0) per_client_.erase(host);
-        // A fresh socket's send buffer takes this small answer at once.
-        write_response(fd, none, *refused, false, limits_);
-        ::close(fd);
+    if (connections_.size() >= limits_.max_connections) {
+      refuse_at_door(fd, 503, "Too many open connections; try again shortly.");
+      continue;
+    }
+    auto held = per_client_.find(from.share);
+    if (held != per_client_.end() && held->second >= limits_.max_connections_per_client) {
+      refuse_at_door(fd, 429,
+                     "Too many open connections from this address; close some and try again.");
+      continue;
+    }
+    const std::uint64_t id = next_id_++;
+    Connection& c = connections_[id];
+    c.id = id;
+    c.fd = fd;
+    c.from = from;
+    c.idle_since = Clock::now();
+    ++per_client_[from.share];
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLRDHUP;
+    ev.data.u64 = id;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+    c.watched = ev.events;
+    set_deadline(c);
+  }
+}
+
+// The answer is made (and logged) once per status: a client that knocks again and again costs
+// the loop a send and a close each time, nothing more.
+void Server::Loop::refuse_at_door(int fd, int status, const std::string& message) {
+  std::string& bytes = door_answers_[status];
+  if (bytes.empty()) {
+    Response res = refusal(Request{}, status, message);
+    res.headers["Retry-After"] = "1";
+    bytes = answer_head(res, false) + res.body;
+  }
+  // A fresh socket's send buffer takes this small answer at once.
+  [[maybe_unused]] const auto n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  ::close(fd);
+}
+
+void Server::Loop::on_event(Connection& c, std::uint32_t events) {
+  if (c.closing) return;
+  if (c.phase == Phase::answering) {
+    if (events & (EPOLLHUP | EPOLLERR)) {
+      // Kept (with its share of the address) until its answer is done, then closed.
+      c.broken = true;
+      epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
+      c.watched = 0;
+    }
+    return;
+  }
+  if (c.phase == Phase::writing) {
+    if (events & (EPOLLOUT | EPOLLHUP | EPOLLERR)) write_some(c);
+    return;
+  }
+  if (!read_some(c)) return;
+  if (c.phase == Phase::draining) return;
+  advance(c);
+}
+
+// Reads what the socket has. False when the connection was closed here.
+bool Server::Loop::read_some(Connection& c) {
+  char chunk[65536];
+  std::size_t taken = 0;
+  while (taken < kReadPerTurn) {
+    const ssize_t n = ::recv(c.fd, chunk, sizeof chunk, 0);
+    if (n > 0) {
+      taken += static_cast<std::size_t>(n);
+      if (c.phase == Phase::draining) {
+        c.dropped += static_cast<std::size_t>(n);
+        if (c.dropped >= kDrainBytes) {
+          close_later(c);
+          return false;
+        }
         continue;
       }
-      open_.insert(fd);
-      ++per_client_[host];
+      c.in.append(chunk, static_cast<std::size_t>(n));
+      c.last_byte = Clock::now();
+      continue;
     }
-    std::thread(&Server::serve, this, fd, std::string(host)).detach();
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    // Closed by the peer, or broken.
+    if (n < 0 || c.phase == Phase::draining) {
+      close_later(c);
+      return false;
+    }
+    c.peer_closed = true;
+    watch(c, 0);
+    return true;
   }
-  std::unique_lock lock(mutex_);
-  for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
-  idle_.wait(lock, [&] { return open_.empty(); });
+  return true;
 }
 
-void Server::stop() {
-  if (stopping_.exchange(true)) return;
-  if (listen_fd_ >= 0) ::shutdown(listen_fd_, SHUT_RDWR);
-  std::lock_guard lock(mutex_);
-  for (int fd : open_) ::shutdown(fd, SHUT_RDWR);
-}
-
-void Server::serve(int fd, std::string remote) {
-  Reader in(fd, limits_.idle_timeout_seconds);
-  bool keep_alive = true;
-  while (keep_alive && !stopping_) {
-    Request req;
-    req.remote_address = remote;
-    Response res;
-    try {
-      if (!read_head(in, req, keep_alive, limits_)) break;
-      std::optional<Response> refused;
-      if (admission_) refused = admission_(req);
-      if (refused) {
-        // The body stays unread, so the stream is no longer at a request boundary.
-        keep_alive = false;
-        res = std::move(*refused);
-      } else {
-        read_body(fd, in, req, limits_);
-        try {
-          res = handler_(req);
-        } catch (const std::exception&) {
-          res = refusal_(req, 500, "Internal server error.");
+void Server::Loop::advance(Connection& c) {
+  try {
+    if (c.phase == Phase::head) {
+      const std::size_t head_size = c.finder.find(c.in, limits_);
+      if (head_size == 0) {
+        if (c.in.empty()) {
+          if (c.peer_closed) close_later(c);  // a quiet close between requests
+          return;
         }
+        if (c.peer_closed) throw Refused{400, "The request ended before its headers did."};
+        if (c.started < c.idle_since) c.started = Clock::now();
+        set_deadline(c);
+        return;
       }
-    } catch (const Refused& refused) {
-      // The rest of the stream cannot be trusted to be at a request boundary.
-      keep_alive = false;
-      res = refusal_(req, refused.status, refused.message);
+      c.request = Request{};
+      c.request.remote_address = c.from.text;
+      parse_head(std::string_view(c.in).substr(0, head_size), c.request, c.keep_alive, limits_);
+      c.in.erase(0, head_size);
+      if (auto refused = admission(c.request)) {
+        // The body stays unread, so the stream is no longer at a request boundary.
+        answer(c, std::move(*refused), false);
+        return;
+      }
+      c.body = BodyReader(c.request, limits_);
+      if (c.body.announced() && lower(c.request.header("expect")) == "100-continue") {
+        static const char kContinue[] = "HTTP/1.1 100 Continue\r\n\r\n";
+        [[maybe_unused]] const auto n = ::send(c.fd, kContinue, sizeof kContinue - 1, MSG_NOSIGNAL);
+      }
+      c.phase = Phase::body;
+      c.started = Clock::now();
     }
-    if (!write_response(fd, req, res, keep_alive, limits_)) break;
-    if (!keep_alive) drain(fd);
+    if (c.phase == Phase::body) {
+      if (c.body.announced() && !c.body.take(c.in, c.request.body)) {
+        if (c.peer_closed) throw Refused{400, "The request ended inside its body."};
+        set_deadline(c);
+        return;
+      }
+      start_answer(c);
+    }
+  } catch (const Refused& refused) {
+    answer(c, refusal(c.request, refused.status, refused.message), false);
   }
-  std::lock_guard lock(mutex_);
-  if (--per_client_[remote] == 0) per_client_.erase(remote);
-  open_.erase(fd);  // before close, so stop() never shuts a reused descriptor
-  ::close(fd);
-  idle_.notify_all();
 }
+
+void Server::Loop::start_answer(Connection& c) {
+  c.phase = Phase::answering;
+  c.deadline = Clock::time_point::max();
+  watch(c, 0);
+  if (c.peer_closed) c.keep_alive = false;
+  c.method = c.request.method;
+  ++answering_;
+  workers_.post([this, id = c.id, request = std::move(c.request)]() mutable {
+    Response response = handle(request);
+    {
+      std::lock_guard lock(answered_mutex_);
+      answered_.push_back({id, std::move(response)});
+    }
+    wake();
+  });
+  c.request = Request{};
+}
+
+void Server::Loop::take_answers() {
+  std::vector<Answered> done;
+  {
+    std::lock_guard lock(answered_mutex_);
+    done.swap(answered_);
+  }
+  for (auto& a : done) {
+    --answering_;
+    auto it = connections_.find(a.id);
+    if (it == connections_.end()) continue;
+    Connection& c = it->second;
+    if (c.broken || stopping_) {
+      close_later(c);
+      continue;
+    }
+    answer(c, std::move(a.response), c.keep_alive);
+  }
+}
+
+void Server::Loop::answer(Connection& c, Response response, bool keep_alive) {
+  c.keep_alive = keep_alive && !c.peer_closed && !stopping_;
+  if (c.method.empty()) c.method = c.request.method;
+  c.out_head = answer_head(response, c.keep_alive);
+  c.out_body = answer_has_body(c.method, response.status) ? std::move(response.body) : "";
+  c.out_sent = 0;
+  c.phase = Phase::writing;
+  c.deadline = Clock::now() + transfer_time(c.out_body.size(), limits_);
+  write_some(c);
+}
+
+void Server::Loop::write_some(Connection& c) {
+  const std::size_t total = c.out_head.size() + c.out_body.size();
+  while (c.out_sent < total) {
+    iovec parts[2];
+    int count = 0;
+    if (c.out_sent < c.out_head.size()) {
+      parts[count++] = {c.out_head.data() + c.out_sent, c.out_head.size() - c.out_sent};
+      if (!c.out_body.empty()) parts[count++] = {c.out_body.data(), c.out_body.size()};
+    } else {
+      const std::size_t at = c.out_sent - c.out_head.size();
+      parts[count++] = {c.out_body.data() + at, c.out_body.size() - at};
+    }
+    msghdr msg{};
+    msg.msg_iov = parts;
+    msg.msg_iovlen = static_cast<std::size_t>(count);
+    const ssize_t n = ::sendmsg(c.fd, &msg, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      watch(c, EPOLLOUT);
+      return;
+    }
+    if (n <= 0) {
+      close_later(c);
+      return;
+    }
+    c.out_sent += static_cast<std::size_t>(n);
+  }
+  c.out_head = std::string();
+  c.out_body = std::string();
+  c.method.clear();
+  if (c.keep_alive) {
+    next_request(c);
+  } else {
+    start_draining(c);
+  }
+}
+
+void Server::Loop::next_request(Connection& c) {
+  c.phase = Phase::head;
+  c.finder.reset();
+  c.body = BodyReader();
+  c.idle_since = Clock::now();
+  if (c.in.empty() && c.in.capacity() > (64u << 10)) c.in = std::string();
+  watch(c, EPOLLIN | EPOLLRDHUP);
+  set_deadline(c);
+  // A request the client sent before this answer (pipelining) is read now.
+  if (!c.in.empty()) advance(c);
+}
+
+// Reads and drops what the peer is still sending for a short while before the socket closes,
+// so that closing with unread bytes does not reset the connection before the answer is read.
+void Server::Loop::start_draining(Connection& c) {
+  ::shutdown(c.fd, SHUT_WR);
+  c.phase = Phase::draining;
+  c.in = std::string();
+  c.dropped = 0;
+  c.deadline = Clock::now() + kDrainTime;
+  if (c.peer_closed) {
+    close_later(c);
+    return;
+  }
+  watch(c, EPOLLIN | EPOLLRDHUP);
+}
+
+void Server::Loop::set_deadline(Connection& c) {
+  const Clock::duration idle = std::chrono::seconds(limits_.idle_timeout_seconds);
+  if (c.phase == Phase::head && c.in.empty()) {
+    c.deadline = c.idle_since + idle;
+  } else if (c.phase == Phase::head) {
+    c.deadline =
+        std::min(c.started + std::chrono::seconds(limits_.head_seconds), c.last_byte + idle);
+  } else if (c.phase == Phase::body) {
+    c.deadline =
+        std::min(c.started + transfer_time(c.body.expected(), limits_), c.last_byte + idle);
+  }
+}
+
+void Server::Loop::expire(Connection& c) {
+  if (c.phase == Phase::head && c.in.empty()) {
+    close_later(c);  // idle between requests: closed without a word
+  } else if (c.phase == Phase::head || c.phase == Phase::body) {
+    answer(c, refusal(c.request, 408, "The request did not arrive in time."), false);
+  } else {
+    close_later(c);  // an answer not read in time, or a drain that ran out
+  }
+}
+
+void Server::Loop::sweep() {
+  const Clock::time_point now = Clock::now();
+  std::vector<Connection*> late;
+  for (auto& [id, c] : connections_) {
+    if (c.deadline <= now) late.push_back(&c);
+  }
+  for (Connection* c : late) expire(*c);
+}
+
+// Never while a worker answers the connection's request: that one is closed when it is done.
+void Server::Loop::close_connection(Connection& c) {
+  ::close(c.fd);  // also leaves the epoll set
+  auto held = per_client_.find(c.from.share);
+  if (held != per_client_.end() && --held->second == 0) per_client_.erase(held);
+  connections_.erase(c.id);
+}
+
+// The three calls into the gateway sit under one guard each: whatever a client sends, a throw
+// becomes an answer and the server goes on.
+Response Server::Loop::refusal(const Request& request, int status, const std::string& message) {
+  try {
+    return refusal_(request, status, message);
+  } catch (...) {
+    return json_response(status, R"({"message":"The request was refused."})");
+  }
+}
+
+std::optional<Response> Server::Loop::admission(const Request& request) {
+  if (!admission_) return std::nullopt;
+  try {
+    return admission_(request);
+  } catch (...) {
+    return refusal(request, 500, "Internal server error.");
+  }
+}
+
+Response Server::Loop::handle(Request& request) {
+  try {
+    return handler_(request);
+  } catch (...) {
+    return refusal(request, 500, "Internal server error.");
+  }
+}
+
+Server::Server(Handler handler, Refusal refusal, Limits limits, Admission admission)
+    : loop_(std::make_unique<Loop>(std::move(handler), std::move(refusal), limits,
+                                   std::move(admission))) {}
+
+Server::~Server() {
+  stop();
+  loop_.reset();
+}
+
+int Server::listen(const std::string& host, int port) { return loop_->listen(host, port); }
+
+void Server::run() { loop_->run(); }
+
+void Server::stop() { loop_->stop(); }
 
 }  // namespace corralix::cloud::http

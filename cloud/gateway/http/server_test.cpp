@@ -7,14 +7,19 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <thread>
+#include <vector>
 
+#include "http/client_address.hpp"
 #include "testing/raw_http.hpp"
 
 namespace corralix::cloud::http {
 namespace {
 
-// An echo server: answers with the method, the query's length and the body.
+// An echo server: answers with the method, the query's length and the body. /boom throws
+// from the handler and /door from the look at the head, neither of them an std::exception.
 struct EchoServer {
   Server server;
   int port;
@@ -22,6 +27,7 @@ struct EchoServer {
   explicit EchoServer(Limits limits)
       : server(
             [](Request& r) {
+              if (r.path == "/boom") throw 42;
               Response res;
               res.body = r.method + " " + std::to_string(r.query.size()) + " " + r.body;
               return res;
@@ -29,7 +35,11 @@ struct EchoServer {
             [](const Request&, int status, const std::string& message) {
               return json_response(status, "{\"message\":\"" + message + "\"}");
             },
-            limits),
+            limits,
+            [](const Request& r) -> std::optional<Response> {
+              if (r.path == "/door") throw "no";
+              return std::nullopt;
+            }),
         port(server.listen("127.0.0.1", 0)),
         thread([this] { server.run(); }) {}
   ~EchoServer() {
@@ -185,6 +195,75 @@ TEST(HttpServer, AcceptsRequestLinesUpToTheDefaultLimit) {
   auto r = testing::request(echo.port, "GET", "/?" + query);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, "GET " + std::to_string(query.size()) + " ");
+}
+
+TEST(HttpServer, AThrowOfAnyKindAnswers500AndTheServerGoesOn) {
+  EchoServer echo(small_limits());
+  EXPECT_EQ(testing::request(echo.port, "GET", "/boom").status, 500);
+  EXPECT_EQ(testing::request(echo.port, "POST", "/door", {}, "x").status, 500);
+  EXPECT_EQ(testing::request(echo.port, "GET", "/after").body, "GET 0 ");
+}
+
+TEST(HttpServer, AnswersPipelinedRequestsInOrderAndInvitesABodyThatWaitsForIt) {
+  EchoServer echo(small_limits());
+  Client c(echo.port);
+  c.send_text(
+      "GET /?a HTTP/1.1\r\n\r\nPOST / HTTP/1.1\r\nContent-Length: 2\r\n\r\nhi"
+      "GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+  const std::string answers = c.read_all();
+  const auto first = answers.find("GET 1 "), second = answers.find("POST 0 hi"),
+             third = answers.find("GET 0 ");
+  ASSERT_NE(third, std::string::npos) << answers;
+  EXPECT_LT(first, second);
+  EXPECT_LT(second, third);
+  // The head first; the body only once the server said to go on.
+  Client waiting(echo.port);
+  waiting.send_text(
+      "PUT / HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 3\r\nConnection: close\r\n\r\n");
+  char go_on[25] = {};
+  ASSERT_EQ(recv(waiting.fd, go_on, sizeof go_on, MSG_WAITALL), 25);
+  EXPECT_EQ(std::string(go_on, 25), "HTTP/1.1 100 Continue\r\n\r\n");
+  waiting.send_text("abc");
+  EXPECT_NE(waiting.read_all().find("PUT 0 abc"), std::string::npos);
+}
+
+std::size_t threads_of_this_process() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TEST(HttpServer, HoldsManyWaitingConnectionsWithoutAThreadForEach) {
+  Limits limits = small_limits();
+  limits.max_connections_per_client = 1000;
+  EchoServer echo(limits);
+  const std::size_t before = threads_of_this_process();
+  std::vector<std::unique_ptr<Client>> slow;
+  for (int i = 0; i < 300; ++i) {
+    slow.push_back(std::make_unique<Client>(echo.port, "127.0.0.5"));
+    slow.back()->send_text("GET / HTTP/1.1\r\nX-Slow: ");
+  }
+  // Another client is answered while they wait, and no thread was started for them.
+  EXPECT_EQ(testing::request(echo.port, "GET", "/").status, 200);
+  EXPECT_LT(threads_of_this_process(), before + 10);
+}
+
+TEST(HttpServer, CountsAnIpv6ClientByItsNetwork) {
+  const auto of = [](int family, const char* text) {
+    sockaddr_storage address{};
+    address.ss_family = static_cast<sa_family_t>(family);
+    if (family == AF_INET) {
+      inet_pton(AF_INET, text, &reinterpret_cast<sockaddr_in&>(address).sin_addr);
+    } else {
+      inet_pton(AF_INET6, text, &reinterpret_cast<sockaddr_in6&>(address).sin6_addr);
+    }
+    return client_address(address);
+  };
+  EXPECT_EQ(of(AF_INET, "192.0.2.7").share, "192.0.2.7");
+  EXPECT_EQ(of(AF_INET6, "::ffff:192.0.2.7").share, "192.0.2.7");
+  EXPECT_EQ(of(AF_INET6, "2001:db8:1:2:aaaa::1").share, "2001:db8:1:2::/64");
+  EXPECT_EQ(of(AF_INET6, "2001:db8:1:2:bbbb::9").share, "2001:db8:1:2::/64");
+  EXPECT_EQ(of(AF_INET6, "2001:db8:1:2:bbbb::9").text, "2001:db8:1:2:bbbb::9");
 }
 
 }  // namespace

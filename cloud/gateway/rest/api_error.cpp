@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/user_facing_errors.hpp"
+
 namespace corralix::cloud::rest {
 namespace {
 
@@ -159,6 +161,10 @@ ApiError commit_outcome_unknown() {
               "or may not have been stored. Reload to check before trying again.");
 }
 
+ApiError from_user_facing(const db::UserFacingError& e) {
+  return make(e.status, e.code, e.message);
+}
+
 ApiError not_sent(const std::string& why) {
   return make(500, "PGRST000", "The request could not be sent to the database", why);
 }
@@ -173,6 +179,7 @@ ApiError database_unavailable() {
 ApiError from_postgres(const std::string& sqlstate, const std::string& message,
                        std::optional<std::string> details, std::optional<std::string> hint,
                        bool anonymous) {
+  if (auto plain = db::user_facing(sqlstate)) return from_user_facing(*plain);
   return make(status_for_sqlstate(sqlstate, anonymous), sqlstate, message, std::move(details),
               std::move(hint));
 }

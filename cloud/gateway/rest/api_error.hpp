@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/user_facing_errors.hpp"
 #include "rest/http_types.hpp"
 
 namespace corralix::cloud::rest {
@@ -57,6 +58,8 @@ ApiError database_unavailable();
 ApiError database_unreachable();
 // The connection broke while COMMIT was on its way: the change may or may not be stored.
 ApiError commit_outcome_unknown();
+// A failure every service words the same (a time-out, a value too large, a busy share).
+ApiError from_user_facing(const db::UserFacingError& error);
 ApiError not_sent(const std::string& why);
 ApiError internal();
 ApiError from_postgres(const std::string& sqlstate, const std::string& message,

@@ -83,10 +83,13 @@ void load_settings_file(Settings& s, const std::filesystem::path& file) {
   read(j, "email_confirmation", s.email_confirmation);
   read(j, "access_token_seconds", s.access_token_seconds);
   read(j, "pool_size", s.pool_size);
+  read(j, "db_work_per_caller", s.db_work_per_caller);
+  read(j, "db_queue_seconds", s.db_queue_seconds);
   read(j, "statement_timeout_anon_ms", s.statement_timeout_anon_ms);
   read(j, "statement_timeout_authenticated_ms", s.statement_timeout_authenticated_ms);
   read(j, "auth_requests_per_client", s.auth_requests_per_client);
   read(j, "invites_per_account_hour", s.invites_per_account_hour);
+  read(j, "max_connections", s.max_connections);
   read(j, "max_connections_per_client", s.max_connections_per_client);
   read(j, "request_head_seconds", s.request_head_seconds);
   if (j.contains("smtp") && j["smtp"].is_object()) {
@@ -164,6 +167,12 @@ std::vector<std::string> apply_flags(Settings& s, const std::vector<std::string>
       s.auth_requests_per_client = parse_count(flag, value());
     } else if (flag == "--invites-per-account-hour") {
       s.invites_per_account_hour = parse_count(flag, value());
+    } else if (flag == "--db-work-per-caller") {
+      s.db_work_per_caller = parse_count(flag, value());
+    } else if (flag == "--db-queue-seconds") {
+      s.db_queue_seconds = parse_count(flag, value());
+    } else if (flag == "--max-connections") {
+      s.max_connections = parse_count(flag, value());
     } else if (flag == "--max-connections-per-client") {
       s.max_connections_per_client = parse_count(flag, value());
     } else if (flag == "--request-head-seconds") {

@@ -42,6 +42,11 @@ struct Settings {
   bool email_confirmation = false;
   int access_token_seconds = 3600;
   int pool_size = 16;
+  // Database connections one caller (a user, or a client address for anonymous calls) may use
+  // at once; its further requests wait for its own, never for others' (0: the whole pool).
+  int db_work_per_caller = 4;
+  // Seconds a request may wait for its caller's turn at the database before it answers 503.
+  int db_queue_seconds = 10;
   // The longest one statement of a page request may run, per role, in milliseconds (0: no
   // limit). The service role (the gateway's own work) has none.
   int statement_timeout_anon_ms = 5000;
@@ -50,12 +55,16 @@ struct Settings {
   int auth_requests_per_client = 300;
   // Team invitations one account may send in an hour (0: no limit).
   int invites_per_account_hour = 20;
-  // Connections one client address may hold open at once.
+  // Connections held open at once, in all and from one client address.
+  int max_connections = 10000;
   int max_connections_per_client = 128;
   // Seconds a request's line and headers may take to arrive once it has begun; its body (and
   // the answer) get as long again plus a second for every 16 KiB.
   int request_head_seconds = 20;
   std::vector<std::filesystem::path> extra_migrations;  // applied after the built-in ones
+  // False only for a throwaway instance: its own cluster skips every flush to disk, since the
+  // folder is removed when it stops.
+  bool durable = true;
 };
 
 struct SettingsError : std::runtime_error {

@@ -1,6 +1,9 @@
 #include "settings/settings.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 namespace corralix::cloud {
 namespace {
@@ -35,6 +38,26 @@ TEST(Settings, FlagsOverrideAndSecretsStayOffTheCommandLine) {
   EXPECT_THROW(apply_flags(s, {"--database-url", "host=db password=secret"}), SettingsError);
   EXPECT_NO_THROW(apply_flags(s, {"--database-url", "postgres://u@db/x"}));
   EXPECT_THROW(apply_flags(s, {"--port", "70000"}), SettingsError);
+}
+
+TEST(Settings, TheFairShareOfTheDatabaseAndTheConnectionsComeFromTheFileAndFlags) {
+  char dir[] = "/tmp/corralix-settings-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::filesystem::path file = std::filesystem::path(dir) / "settings.json";
+  std::ofstream(file) << R"({"db_work_per_caller": 2, "db_queue_seconds": 3,
+                            "max_connections": 20000})";
+  Settings s;
+  load_settings_file(s, file);
+  EXPECT_EQ(s.db_work_per_caller, 2);
+  EXPECT_EQ(s.db_queue_seconds, 3);
+  EXPECT_EQ(s.max_connections, 20000);
+  apply_flags(s, {"--db-work-per-caller", "6", "--max-connections", "500"});
+  EXPECT_EQ(s.db_work_per_caller, 6);
+  EXPECT_EQ(s.max_connections, 500);
+  EXPECT_THROW(apply_flags(s, {"--db-queue-seconds", "-1"}), SettingsError);
+  std::ofstream(file) << R"({"db_work_per_caller": "four"})";
+  EXPECT_THROW(load_settings_file(s, file), SettingsError);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

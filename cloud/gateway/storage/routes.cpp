@@ -124,7 +124,7 @@ http::Response upload(Gateway& g, const http::Request& req, const std::string& n
   if (content_type.empty()) content_type = "application/octet-stream";
   const bool upsert = update || req.header("x-upsert") == "true";
 
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(id.caller.share);
   PGconn* conn = lease.get();
   const Caller caller = require_user(id);
   const std::string blob_id = new_uuid();
@@ -155,7 +155,7 @@ http::Response upload(Gateway& g, const http::Request& req, const std::string& n
     });
   } catch (const db::DbError& e) {
     remove_blob(g, blob_id);
-    if (e.connection_lost()) throw;
+    if (e.connection_lost() || e.busy()) throw;
     throw from_db(e);
   } catch (...) {
     remove_blob(g, blob_id);
@@ -175,7 +175,7 @@ http::Response remove_objects(Gateway& g, const http::Request& req, const Identi
   if (!body.is_object() || !body.contains("prefixes") || !body["prefixes"].is_array()) {
     throw errs::prefixes_body();
   }
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(id.caller.share);
   PGconn* conn = lease.get();
   const Caller caller = require_user(id);
   std::vector<std::string> blobs;
@@ -227,7 +227,7 @@ http::Response create_signed(Gateway& g, const http::Request& req, const std::st
     throw errs::body_not_json();
   }
   const long long expires = expires_in_of(body);
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(id.caller.share);
   PGconn* conn = lease.get();
   const Caller caller = require_user(id);
   if (!name.empty()) {
@@ -316,10 +316,12 @@ http::Response download_signed(Gateway& g, const http::Request& req, const std::
   } catch (const JwtError& e) {
     throw errs::invalid_jwt(e.kind() == JwtError::Kind::expired ? "jwt expired" : e.what());
   }
-  if (claims.value("url", "") != std::string(kBucket) + "/" + name) {
+  const auto url = claims.find("url");
+  if (url == claims.end() || *url != std::string(kBucket) + "/" + name) {
     throw errs::signature_mismatch();
   }
-  auto lease = g.pool->acquire();
+  // A signed address carries no user: its reads count against the client's address.
+  auto lease = g.pool->acquire("address:" + req.remote_address);
   auto r = db::exec(lease.get(),
                     "SELECT blob_id::text, content_type, coalesce(cache_control, '') "
                     "FROM storage.objects WHERE bucket_id = $1 AND name = $2",
@@ -331,7 +333,7 @@ http::Response download_signed(Gateway& g, const http::Request& req, const std::
 
 http::Response download_authenticated(Gateway& g, const http::Request& req, const std::string& name,
                                       const Identity& id) {
-  auto lease = g.pool->acquire();
+  auto lease = g.pool->acquire(id.caller.share);
   PGconn* conn = lease.get();
   const Caller caller = require_user(id);
   auto row = in_caller_tx(g, conn, caller, [&] {

@@ -34,7 +34,7 @@ SharedCluster& shared() {
     char tmpl[] = "/tmp/corralix-testdb-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("cannot make a temporary folder");
     s.dir = tmpl;
-    s.cluster = db::PgCluster::start({s.dir});
+    s.cluster = db::PgCluster::start({.dir = s.dir, .durable = false});
     auto admin = db::connect(s.cluster->conninfo());
     db::exec(admin.get(), std::string("CREATE DATABASE ") + kTemplate);
     auto conn = db::connect(s.cluster->conninfo(kTemplate));

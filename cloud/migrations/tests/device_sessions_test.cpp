@@ -25,6 +25,7 @@ constexpr const char* kDeviceRefusal =
 // Functions a device session may call: reads the shell and the screens make, and writes that
 // the farm row rule already limits to the unlocked profile's farms.
 const std::set<std::string> kOpenToDevices = {
+    "access_grantable_hacienda_ids",
     "access_is_device_session",
     "access_member_account",
     "access_my_member_ids",
@@ -90,6 +91,7 @@ const std::set<std::string> kOpenToDevices = {
     "validate_profile_pin",
     "weaning_complete",
     "weaning_sync_all_activities",
+    "write_aggregated_inventory_entry",
     // A backup is restored as the caller, so the farm row rule limits it like any other write.
     "backup_begin",
     "backup_child_id",

@@ -1,5 +1,6 @@
 import { supabase } from '../supabase';
 import { getServiceContext, withHacienda } from '../serviceContext';
+import { failureText } from '@/ui/notices/failureText';
 import type { FichaTabAvailability } from './fichaTabs';
 import { isRecord, mergeWeighings, type FeedWeighing, type WeighingEntry } from './weighings';
 
@@ -45,12 +46,13 @@ export async function loadWeighingHistory(animalId: string): Promise<WeighingEnt
   // The feed's weighings do not depend on the fattening record: both reads run at once.
   const query = supabase
     .from('animal_events')
-    .select('id, occurred_at, source_id, payload, notes')
+    .select('id, occurred_at, source_id, payload, notes, created_at')
     .eq('animal_id', animalId)
     .eq('event_type', 'weighing')
     .eq('user_id', userId);
   const feed = withHacienda(query, haciendaId)
     .order('occurred_at', { ascending: false })
+    .order('created_at', { ascending: false })
     .limit(WEIGHING_LIMIT);
   const [ceba, { data: events }] = await Promise.all([loadCebaWeighingEntries(animalId), feed]);
   return mergeWeighings(ceba, (events ?? []) as FeedWeighing[]);
@@ -66,9 +68,10 @@ async function loadCebaWeighingEntries(animalId: string): Promise<WeighingEntry[
   if (!cebaId) return [];
   const { data } = await supabase
     .from('ceba_weighings')
-    .select('id, date, weight, body_condition, notes')
+    .select('id, date, weight, body_condition, notes, created_at')
     .eq('animal_id', cebaId)
     .order('date', { ascending: false })
+    .order('created_at', { ascending: false })
     .limit(WEIGHING_LIMIT);
   return (
     (data ?? []) as {
@@ -77,6 +80,7 @@ async function loadCebaWeighingEntries(animalId: string): Promise<WeighingEntry[
       weight: unknown;
       body_condition: unknown;
       notes: string | null;
+      created_at?: string | null;
     }[]
   ).map((row) => ({
     id: row.id,
@@ -85,6 +89,7 @@ async function loadCebaWeighingEntries(animalId: string): Promise<WeighingEntry[
     body_condition: typeof row.body_condition === 'number' ? row.body_condition : null,
     source: 'ceba' as const,
     notes: row.notes ?? null,
+    recorded_at: row.created_at ?? null,
   }));
 }
 
@@ -127,7 +132,8 @@ export async function loadLocationHistory(animalId: string): Promise<LocationMov
     .select('id, occurred_at, payload, notes')
     .eq('animal_id', animalId)
     .eq('event_type', 'potrero_change')
-    .order('occurred_at', { ascending: false });
+    .order('occurred_at', { ascending: false })
+    .order('created_at', { ascending: false });
   if (error || !data) return [];
   return (data as { id: string; occurred_at: string; payload: unknown; notes: string | null }[]).map(
     toLocationMove,
@@ -143,5 +149,6 @@ export function animalSaveErrorMessage(code: string, error: unknown): string {
   if (/duplicate key|23505|animals_user_code_live_unique/i.test(raw)) {
     return `Ya existe otro animal con el código "${code}". Usá un código único.`;
   }
-  return `No se pudo guardar: ${message}`;
+  // The database's refusals in words and the page's own messages; never PostgreSQL's own text.
+  return `No se pudo guardar: ${failureText(error, 'revisa tu conexión e inténtalo de nuevo.')}`;
 }

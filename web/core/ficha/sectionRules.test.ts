@@ -58,6 +58,19 @@ describe('weighing history', () => {
     ]);
   });
 
+  it('puts the later of two weighings of one day first, whichever source and order they come in', () => {
+    const stored = (at: string) => ({ created_at: `2024-03-05T${at}:00.000Z` });
+    const merged = mergeWeighings(
+      [{ ...entry('2024-03-05', 335, 'cw-2'), source: 'ceba', recorded_at: '2024-03-05T10:00:00.000Z' }],
+      [
+        { ...feed('e-330', '2024-03-05', { weight: 330 }), ...stored('08:00') },
+        { ...feed('e-340', '2024-03-05', { weight: 340 }), ...stored('15:30') },
+        { ...feed('e-300', '2024-03-04', { weight: 300 }), ...stored('23:00') },
+      ],
+    );
+    expect(merged.map((m) => m.weight)).toEqual([340, 335, 330, 300]);
+  });
+
   it.each([
     ['weight 0', { weight: 0 }],
     ['no weight', {}],

@@ -1,4 +1,5 @@
 import { localDayOf } from '@/platform/bridge';
+import { meanMagnitude, settleSlope } from '@/core/trend';
 
 /** One line of an animal's weighing history. */
 export interface WeighingEntry {
@@ -8,6 +9,8 @@ export interface WeighingEntry {
   body_condition: number | null;
   source: 'ceba' | 'event';
   notes: string | null;
+  /** When the weighing was stored; of two on one day the later one is the newer. */
+  recorded_at?: string | null;
 }
 
 export const BODY_CONDITION_OPTIONS = [
@@ -38,13 +41,16 @@ function readDate(text: string): number {
   return new Date(text.includes('T') ? text : `${text}T00:00:00`).getTime();
 }
 
-/** Daily gain from the oldest to the newest entry (entries newest first), over at least 1 day. */
+/**
+ * Daily gain from the oldest to the newest entry (entries newest first), over at least 1 day; a
+ * gain below what the weights' precision can show is 0.
+ */
 export function computeWeighingGdp(entries: readonly WeighingEntry[]): number | null {
   if (entries.length < 2) return null;
   const newest = entries[0];
   const oldest = entries[entries.length - 1];
   const days = Math.max(1, daysBetween(oldest.date, newest.date) ?? 0);
-  return (newest.weight - oldest.weight) / days;
+  return settleSlope((newest.weight - oldest.weight) / days, meanMagnitude([newest.weight, oldest.weight]));
 }
 
 export interface FeedWeighing {
@@ -53,10 +59,20 @@ export interface FeedWeighing {
   source_id: string | null;
   payload: unknown;
   notes: string | null;
+  created_at?: string | null;
 }
 
 const numberOr = <T>(value: unknown, fallback: T): number | T =>
   typeof value === 'number' && Number.isFinite(value) ? value : fallback;
+
+/** Newest first: by day, then, within a day, by the time the weighing was stored. */
+function newestFirst(a: WeighingEntry, b: WeighingEntry): number {
+  if (a.date !== b.date) return a.date < b.date ? 1 : -1;
+  const at = Date.parse(a.recorded_at ?? '');
+  const bt = Date.parse(b.recorded_at ?? '');
+  if (Number.isNaN(at) || Number.isNaN(bt) || at === bt) return 0;
+  return at < bt ? 1 : -1;
+}
 
 /**
  * The fattening weighings and the feed's weighings as one list, newest first. A feed weighing
@@ -81,9 +97,10 @@ export function mergeWeighings(
       body_condition: numberOr(payload.body_condition, null),
       source: 'event',
       notes: event.notes,
+      recorded_at: event.created_at ?? null,
     });
   }
-  return [...ceba, ...fromFeed].sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : 0));
+  return [...ceba, ...fromFeed].sort(newestFirst);
 }
 
 export function isRecord(value: unknown): value is Record<string, unknown> {

@@ -106,13 +106,23 @@ export async function deleteLote(id: string): Promise<void> {
   lotsChanged();
 }
 
+export interface LoteMoveOptions {
+  /** The day of the move (yyyy-mm-dd); the farm's today when absent. */
+  date?: string;
+  /** The animal record's own lot change, logged as a move between two lots. */
+  fromRecord?: boolean;
+}
+
 /**
- * Moves the animals into the lot (null takes them out of any lot). The database records one
- * "lote_change" event per animal that changed lot, in the same transaction as the move.
+ * Moves the animals into the lot (null takes them out of any lot). In the same transaction the
+ * database writes the ledger's "Traslado" movements of the active animals between the two lots
+ * and one feed event per animal that changed lot: "lote_change" for the bulk move,
+ * "potrero_change" with both lots for the animal record's change.
  */
 export async function moveAnimalsToLote(
   animalIds: string[],
   loteId: string | null,
+  options: LoteMoveOptions = {},
 ): Promise<{ moved: number }> {
   if (animalIds.length === 0) return { moved: 0 };
   const { haciendaId } = await getServiceContext();
@@ -121,6 +131,8 @@ export async function moveAnimalsToLote(
     p_animal_ids: animalIds,
     p_lote_id: loteId,
     p_hacienda_id: haciendaId,
+    p_date: options.date || null,
+    p_source_module: options.fromRecord ? 'ficha' : 'inventory',
   });
   if (error) throw error;
   return { moved: animalIds.length };

@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import type { TestProject } from 'vitest/node';
 import { buildPage } from './buildPage';
 import { startThrowawayCloud, type CloudInfo } from './cloud';
+import { buildAllHarnesses } from './harnessBuild';
 import { serveStatic } from './staticServer';
 
 declare module 'vitest' {
@@ -15,7 +16,10 @@ declare module 'vitest' {
   }
 }
 
-/** One throwaway cloud and one build of the page, served on 127.0.0.1, for the whole run. */
+/**
+ * One throwaway cloud and one build of the page, served on 127.0.0.1, and one build of every
+ * harness page, for the whole run.
+ */
 export default async function setup(project: TestProject) {
   const harnessBuilds = await mkdtemp(join(tmpdir(), 'corralix-harnesses-'));
   project.provide('harnessBuilds', harnessBuilds);
@@ -24,12 +28,16 @@ export default async function setup(project: TestProject) {
   const cloud = await startThrowawayCloud(server.origin);
   if (!cloud) console.warn('e2e: no cloud gateway built; the flows that need it are skipped');
   try {
-    await buildPage({
-      outDir,
-      cloudUrl: cloud?.url ?? 'http://127.0.0.1:9',
-      cloudKey: cloud?.key ?? 'no-cloud',
-      webEditionUrl: `${server.origin}/`,
-    });
+    // The page's build runs in a process of its own, beside the harnesses' build in this one.
+    await Promise.all([
+      buildPage({
+        outDir,
+        cloudUrl: cloud?.url ?? 'http://127.0.0.1:9',
+        cloudKey: cloud?.key ?? 'no-cloud',
+        webEditionUrl: `${server.origin}/`,
+      }),
+      buildAllHarnesses(harnessBuilds),
+    ]);
   } catch (err) {
     await cloud?.stop();
     await server.close();

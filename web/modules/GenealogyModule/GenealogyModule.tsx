@@ -158,7 +158,7 @@ export function GenealogyModule() {
       setBirthFormOpen(false);
       const said = registrationToasts(result);
       await refreshPending();
-      await loadFamily(code, true);
+      await loadFamily(result.child_code || code, true);
       toast.success(said.success);
       if (said.warning) toast.warning(said.warning);
     } catch (error) {

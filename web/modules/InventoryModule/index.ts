@@ -8,7 +8,7 @@ export type {
   ExitType,
 } from './services/inventoryTypes';
 export { movementSign } from './services/movementSign';
-export { animalTypeLabel, sexLabel } from './services/animalLabels';
+export { animalTypeLabel, sexLabel } from '@/core/animals/ledgerLabels';
 export { normalizeOwnerKey, canonicalOwnerName, distinctOwnerNames } from './services/ownerNames';
 export { useInventoryOwners, loadInventoryOwnerNames } from './services/inventoryOwners';
 export {

@@ -224,7 +224,9 @@ export default function MilkWeighingModule() {
   const loadHistory = useCallback(async () => {
     const { range: r, species: s } = live.current;
     try {
-      setHistory(await loadWeighingsByRange(r.from, r.to, s === 'all' ? null : s));
+      const rows = await loadWeighingsByRange(r.from, r.to, s === 'all' ? null : s);
+      // An answer for a range or species changed since must not replace the newer one.
+      if (live.current.range === r && live.current.species === s) setHistory(rows);
     } catch (error) {
       console.error('loadHistorial error:', error);
     }

@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
+import { databaseRefusal } from '@/ui/notices/failureText';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { EmployeeFormModal } from './components/EmployeeFormModal';
 import { EmployeesTab } from './components/EmployeesTab';
@@ -24,6 +25,12 @@ import { processPayrollPayment, type PayrollPaymentInput } from './services/proc
 import type { Employee, EmployeeLoan, PayrollEntry } from './services/personnelTypes';
 
 type Tab = 'employees' | 'payroll' | 'loans' | 'report';
+
+/** A failure toast, with the database's refusal when it says what to change. */
+const withRefusal = (failure: string, error: unknown) => {
+  const refusal = databaseRefusal(error);
+  return refusal ? `${failure}: ${refusal}` : failure;
+};
 
 const TABS: { key: Tab; label: string }[] = [
   { key: 'employees', label: 'Empleados' },
@@ -99,7 +106,7 @@ export default function PersonnelModule() {
       toast.success('Empleado guardado');
     } catch (error) {
       console.error('Error saving employee:', error);
-      toast.error('Error al guardar empleado');
+      toast.error(withRefusal('Error al guardar empleado', error));
     } finally {
       setSaving(false);
     }
@@ -122,7 +129,7 @@ export default function PersonnelModule() {
       await reload();
     } catch (error) {
       console.error('Error deleting employee:', error);
-      toast.error('Error al eliminar empleado');
+      toast.error(withRefusal('Error al eliminar empleado', error));
     }
   };
 
@@ -145,7 +152,7 @@ export default function PersonnelModule() {
       return true;
     } catch (error) {
       console.error('Error saving payroll:', error);
-      toast.error('Error al procesar pago');
+      toast.error(withRefusal('Error al procesar pago', error));
       return false;
     }
   };
@@ -158,7 +165,7 @@ export default function PersonnelModule() {
       toast.success(loan.id ? 'Préstamo actualizado' : 'Préstamo registrado');
     } catch (error) {
       console.error('Error saving loan:', error);
-      toast.error('Error al guardar préstamo');
+      toast.error(withRefusal('Error al guardar préstamo', error));
     }
   };
 

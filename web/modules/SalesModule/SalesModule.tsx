@@ -1,6 +1,7 @@
 import { Suspense, useCallback, useMemo, useState } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Loader2 } from 'lucide-react';
+import { failureText } from '@/ui/notices/failureText';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { BuyerComparatorModal } from './components/BuyerComparatorModal';
@@ -14,7 +15,6 @@ import { salesKeys } from './services/salesKeys';
 import { deleteSale, loadSales, saveSale } from './services/salesService';
 import { computeSalesStats, yearChoices } from './services/salesStats';
 import { NO_RATES, type CurrentRates, type Sale } from './services/saleTypes';
-import { failureText } from '@/ui/notices/failureText';
 
 /** Milk sales with the day's rates, and the farm's money tabs beside them. */
 export function SalesModule() {
@@ -64,7 +64,9 @@ export function SalesModule() {
       await reload();
     } catch (error) {
       console.error('Failed to delete sale:', error);
-      toast.error(`Error al eliminar la venta: ${failureText(error)}`);
+      toast.error(
+        `Error al eliminar la venta: ${failureText(error, 'revisa tu conexión e inténtalo de nuevo.')}`,
+      );
     }
   };
 

@@ -2,6 +2,34 @@
 export const UNKNOWN_FAILURE =
   'No se pudo completar la operación. Vuelve a intentarlo; si sigue fallando, avisa a soporte.';
 
+// Every failure a person reads passes through here, whichever layer met it, so it lives with the
+// other notices: the database's own refusals in Spanish are shown as they come, the page's own
+// messages too, and the database's or the network's own text (PostgreSQL's English, a lost
+// connection) is logged for the developer and replaced by a sentence that says what to do.
+
+/**
+ * The codes under which the database's functions and rules, and the gateway, refuse a request in
+ * Spanish words meant for the user.
+ */
+const REFUSAL_CODES = new Set([
+  '22001', // a text too long
+  '22003', // a number out of range
+  '22007', // a date that is not valid
+  '22023', // a value the function does not take
+  '23505', // a code already taken
+  '23514', // a rule of the stored rows
+  '42501', // not the caller's
+  '54000', // too many at once, or a value too large to keep
+  '57014', // a query stopped by the time-out
+  'P0001',
+  'P0002',
+  'PGRST003', // the caller's share of connections stayed busy
+]);
+
+// Text written by the database or its service rather than by this application.
+const SERVICE_TEXT =
+  /invalid input|violates|row-level security|duplicate key|permission denied|does not exist|null value|out of range|value too long|syntax error|could not|schema cache|JWT|non-2xx|\b(column|relation|constraint)\b|Failed to fetch|NetworkError|fetch failed|\[object Object\]/i;
+
 // The database's and the network's own failures, in the sentence a person can act on. A rule
 // matches the error's code (SQLSTATE or the service's own) or, for a text passed on without its
 // code, the words the database uses.
@@ -48,22 +76,33 @@ const RULES: { codes: string[]; words: RegExp; text: string }[] = [
   },
 ];
 
-// Text written by the database or its service rather than by this application.
-const SERVICE_TEXT =
-  /invalid input|violates|duplicate key|permission denied|does not exist|null value|syntax error|schema cache|JWT|\b(column|relation|constraint)\b|Failed to fetch|NetworkError|fetch failed|\[object Object\]/i;
+const partsOf = (failure: unknown) => {
+  const record =
+    failure && typeof failure === 'object' ? (failure as { message?: unknown; code?: unknown }) : null;
+  return {
+    text: (record ? String(record.message ?? '') : failure == null ? '' : String(failure)).trim(),
+    code: record && typeof record.code === 'string' ? record.code : '',
+  };
+};
+
+/** The database's Spanish refusal carried by a failure, or null when it carries none. */
+export function databaseRefusal(failure: unknown): string | null {
+  const { text, code } = partsOf(failure);
+  if (!REFUSAL_CODES.has(code) || text === '' || SERVICE_TEXT.test(text)) return null;
+  return text;
+}
 
 /**
- * A failure as a person may read it: a Spanish sentence that says what to do. The application's
- * own messages (its thrown errors and its SQL functions' raised texts, code P0001) are shown as
- * they are; the database's own text is logged for the developer and never shown.
+ * A failure as a person may read it: the database's refusal in words, the page's own message
+ * (a thrown error or a text without a database code), a sentence for what the database or the
+ * network met, or the fallback. The database's own text is logged, never returned.
  */
-export function failureText(error: unknown, fallback: string = UNKNOWN_FAILURE): string {
-  const record = error && typeof error === 'object' ? (error as { message?: unknown; code?: unknown }) : null;
-  const text = (record ? String(record.message ?? '') : error == null ? '' : String(error)).trim();
-  const code = record && typeof record.code === 'string' ? record.code : '';
-  const fromService = (code !== '' && code !== 'P0001') || SERVICE_TEXT.test(text);
-  if (text && !fromService) return text;
-  if (text || code) console.error('Failure from the database or the network:', error);
+export function failureText(failure: unknown, fallback: string = UNKNOWN_FAILURE): string {
+  const refusal = databaseRefusal(failure);
+  if (refusal) return refusal;
+  const { text, code } = partsOf(failure);
+  if (text && code === '' && !SERVICE_TEXT.test(text)) return text;
+  if (text || code) console.error('Failure from the database or the network:', failure);
   const rule = RULES.find((r) => r.codes.includes(code) || (text && r.words.test(text)));
   return rule ? rule.text : fallback;
 }

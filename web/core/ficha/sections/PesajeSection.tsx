@@ -1,9 +1,10 @@
 import { useEffect, useState } from 'react';
-import { TrendingDown, TrendingUp } from 'lucide-react';
+import { Minus, TrendingDown, TrendingUp } from 'lucide-react';
 import { useAnimalFicha } from '../animalFichaContext';
 import { updateAnimal } from '@/core/animals/animalService';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
 import { localToday } from '@/core/localDate';
+import { trendDirection } from '@/core/trend';
 import { loadWeighingHistory } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
 import { BUTTON, DateField, EmptyText, FigureCard, INPUT, LABEL, Placeholders, SaveBar } from '../fichaUi';
@@ -39,6 +40,9 @@ export function PesajeSection({ animalId, refresh }: { animalId: string; refresh
   const gdp = computeWeighingGdp(entries);
   const max = Math.max(...entries.map((e) => e.weight));
   const points = weighingTrendPoints(entries);
+  // A steady weight neither rises nor falls: it gets its own mark, not the falling one.
+  const direction = gdp === null ? null : trendDirection(gdp);
+  const gdpTone = direction === 'rising' ? 'success' : direction === 'falling' ? 'danger' : undefined;
 
   return (
     <div className="space-y-4">
@@ -56,11 +60,7 @@ export function PesajeSection({ animalId, refresh }: { animalId: string; refresh
       {formOpen && <WeightForm animalId={animalId} onSaved={refresh} />}
       <div className="grid grid-cols-2 gap-2 sm:grid-cols-4" data-testid="weighing-figures">
         <FigureCard label="Último Peso" value={`${entries[0].weight} kg`} />
-        <FigureCard
-          label="GDP"
-          value={gdp === null ? '—' : `${gdp.toFixed(3)} kg/d`}
-          tone={gdp === null ? undefined : gdp > 0 ? 'success' : 'danger'}
-        />
+        <FigureCard label="GDP" value={gdp === null ? '—' : `${gdp.toFixed(3)} kg/d`} tone={gdpTone} />
         <FigureCard label="Máximo" value={`${max} kg`} />
         <FigureCard label="Pesajes" value={entries.length} />
       </div>
@@ -68,11 +68,13 @@ export function PesajeSection({ animalId, refresh }: { animalId: string; refresh
         <div className="rounded-xl border border-edge p-3">
           <p className="mb-2 flex items-center gap-2 text-sm font-medium">
             Tendencia de peso
-            {gdp !== null && gdp > 0 ? (
-              <TrendingUp size={16} className="text-semantic-success" />
-            ) : (
-              <TrendingDown size={16} className="text-semantic-danger" />
+            {direction === 'rising' && (
+              <TrendingUp size={16} className="text-semantic-success" aria-label="Subiendo" />
             )}
+            {direction === 'falling' && (
+              <TrendingDown size={16} className="text-semantic-danger" aria-label="Bajando" />
+            )}
+            {direction === 'steady' && <Minus size={16} className="text-content-dim" aria-label="Estable" />}
           </p>
           {/* The line stretches with the card's width; the dots sit over it as round marks of their
               own, so a wide card does not draw them as ellipses. */}

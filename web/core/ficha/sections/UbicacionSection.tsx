@@ -1,7 +1,8 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { ArrowRight } from 'lucide-react';
-import { getAnimalById, updateAnimal } from '@/core/animals/animalService';
-import { logAnimalEvent } from '@/core/events/traceabilityService';
+import { getAnimalById, invalidateAnimals } from '@/core/animals/animalService';
+import { failureText } from '@/ui/notices/failureText';
+import { moveAnimalsToLote } from '@/core/lotes/loteService';
 import { localToday } from '@/core/localDate';
 import { useLotes } from '@/core/lotes/useLotes';
 import { useHacienda } from '@/core/hacienda/useHacienda';
@@ -100,29 +101,33 @@ function LoteForm({
   current: string | null;
   onSaved: () => void;
 }) {
-  const { loteNames } = useLotes();
+  const { lotes, loteNames } = useLotes();
   const [lote, setLote] = useState('');
   const [date, setDate] = useState(localToday());
   const [saving, setSaving] = useState(false);
+  const [error, setError] = useState('');
+  const busy = useRef(false);
 
   const save = async () => {
+    if (busy.current) return;
+    const target = lotes.find((l) => l.nombre === lote);
+    if (!target) {
+      setError('No se pudieron leer los lotes de la finca. Cierra la ficha y vuelve a intentarlo.');
+      return;
+    }
+    busy.current = true;
     setSaving(true);
+    setError('');
     try {
-      // Only the name is written; the database finds the farm's lot of that name.
-      await Promise.all([
-        updateAnimal(animalId, { current_lote: lote }),
-        logAnimalEvent({
-          animal_id: animalId,
-          event_type: 'potrero_change',
-          occurred_at: date,
-          source_module: 'ficha',
-          payload: { from_lote: current, to_lote: lote },
-        }),
-      ]);
+      // The same call as the inventory's lot move: the animal, the ledger and the feed together.
+      await moveAnimalsToLote([animalId], target.id, { date, fromRecord: true });
+      void invalidateAnimals();
       onSaved();
-    } catch {
+    } catch (failure) {
       // The form stays open with its values.
+      setError(failureText(failure, 'No se pudo cambiar el lote. Revisa tu conexión e inténtalo de nuevo.'));
     } finally {
+      busy.current = false;
       setSaving(false);
     }
   };
@@ -154,6 +159,11 @@ function LoteForm({
         </div>
         <DateField id="ficha-lote-date" value={date} onChange={setDate} />
       </div>
+      {error && (
+        <p role="alert" className="text-sm text-semantic-danger">
+          {error}
+        </p>
+      )}
       <SaveBar disabled={!lote} saving={saving} onSave={() => void save()} />
     </div>
   );

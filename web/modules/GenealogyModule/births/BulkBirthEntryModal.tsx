@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { AlertCircle, Plus, Upload, X } from 'lucide-react';
 import { supabase } from '@/core/supabase';
-import { findAnimalByIdentifiers, invalidateAnimals } from '@/core/animals/animalService';
+import { invalidateAnimals } from '@/core/animals/animalService';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { createLote } from '@/core/lotes/loteService';
 import { useLotes } from '@/core/lotes/useLotes';
@@ -10,6 +10,7 @@ import { useBreedingCandidates } from '../parentPicker/useBreedingCandidates';
 import { registerGenealogyBirth } from '../services/genealogyService';
 import {
   createBulkMothers,
+  findParent,
   isBulkBirthRowFilled,
   localTodayIso,
   newBulkBirthRow,
@@ -41,6 +42,7 @@ export function BulkBirthEntryModal({
   const [error, setError] = useState('');
   const [results, setResults] = useState<BulkBirthOutcome[] | null>(null);
   const closeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const busy = useRef(false);
   useEffect(() => () => clearTimeout(closeTimer.current ?? undefined), []);
   // Mothers made by an earlier load are offered at the next opening.
   useEffect(() => {
@@ -68,6 +70,9 @@ export function BulkBirthEntryModal({
     setRows((list) => [...list, ...Array.from({ length: count }, () => newBulkBirthRow())]);
 
   const submit = async () => {
+    // A second press while a save runs would register every row twice.
+    if (busy.current) return;
+    busy.current = true;
     setSaving(true);
     setError('');
     setResults(null);
@@ -79,14 +84,8 @@ export function BulkBirthEntryModal({
       if (toSave.length === 0) throw new Error('Agrega al menos una fila con la madre del nacimiento.');
       const outcomes = await saveBulkBirths(toSave, {
         today: localTodayIso(),
-        resolveAnimal: async (reference) => {
-          const animal = await findAnimalByIdentifiers({
-            code: reference,
-            chip: reference,
-            practical: reference,
-          });
-          return animal ? { id: animal.id } : null;
-        },
+        // Only the farm's active females are mothers and its males fathers.
+        resolveAnimal: async (reference, role) => findParent({ females, males }, reference, role),
         createMothers: createBulkMothers(activeHaciendaId, { lotText, lotes, createLote, refreshLotes }),
         saveBirth: registerGenealogyBirth,
       });
@@ -104,6 +103,7 @@ export function BulkBirthEntryModal({
       const message = failure instanceof Error ? failure.message : '';
       setError(message || 'Error desconocido');
     } finally {
+      busy.current = false;
       setSaving(false);
     }
   };

@@ -1,4 +1,4 @@
-import { useState, type Dispatch, type SetStateAction } from 'react';
+import { useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { AnimalCombobox } from '../parentPicker/AnimalCombobox';
 import { FormField } from '../parentPicker/FormField';
 import { candidateCode } from '../parentPicker/candidateRules';
@@ -22,15 +22,26 @@ export function RegisterBirthModal({
   const { females, males } = useBreedingCandidates();
   const [motherIsNew, setMotherIsNew] = useState(false);
   const [error, setError] = useState('');
+  const [saving, setSaving] = useState(false);
+  const busy = useRef(false);
   const set = (patch: Partial<BirthFormState>) => setForm((current) => ({ ...current, ...patch }));
 
-  const submit = () => {
+  const submit = async () => {
+    // A second press while the first save runs would register the birth twice.
+    if (busy.current) return;
     if (form.mother_reference.trim() && !form.mother_animal_id && !motherIsNew) {
       setError('Selecciona la madre de la lista o créala como nueva.');
       return;
     }
     setError('');
-    void onRegister();
+    busy.current = true;
+    setSaving(true);
+    try {
+      await onRegister();
+    } finally {
+      busy.current = false;
+      setSaving(false);
+    }
   };
 
   return (
@@ -169,10 +180,11 @@ export function RegisterBirthModal({
         <BirthDialogError message={error} />
         <button
           type="button"
-          onClick={submit}
-          className="w-full rounded-lg bg-accent px-4 py-2.5 text-sm font-semibold text-white"
+          onClick={() => void submit()}
+          disabled={saving}
+          className="w-full rounded-lg bg-accent px-4 py-2.5 text-sm font-semibold text-white disabled:opacity-50"
         >
-          Registrar y enlazar
+          {saving ? 'Guardando...' : 'Registrar y enlazar'}
         </button>
       </div>
     </TitledDialog>

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { emptyBirthForm, registrationInput, registrationToasts } from './birthForm';
 
 describe('single birth registration', () => {
-  it('sends the date code for an empty code and leaves out the references of linked parents', () => {
+  it('sends an empty code for the database to number and leaves out the references of linked parents', () => {
     const form = {
       ...emptyBirthForm('2025-03-07'),
       child_code: '  ',
@@ -11,7 +11,7 @@ describe('single birth registration', () => {
       father_reference: 'Toro X',
     };
     const input = registrationInput(form);
-    expect(input.child_code).toBe('Nacimiento_20250307');
+    expect(input.child_code).toBe('');
     expect('mother_reference' in input).toBe(false);
     expect(input).toMatchObject({ mother_animal_id: 'm1', father_reference: 'Toro X', condition: 'Sano' });
     expect(registrationInput({ ...form, child_code: ' K-1 ' }).child_code).toBe('K-1');

@@ -32,14 +32,18 @@ export function emptyBirthForm(today: string = localToday()): BirthFormState {
   };
 }
 
-/** The code a registration sends: the typed one, or the date code. */
+/** The calf's code as the form knows it before the save: the typed one, or the date code. */
 export function registrationCode(form: BirthFormState): string {
   return form.child_code.trim() || `Nacimiento_${form.date.replaceAll('-', '')}`;
 }
 
-/** What the screen registers: a linked parent's typed reference is left out. */
+/**
+ * What the screen registers: a linked parent's typed reference is left out, and an empty code is
+ * sent empty, so the database gives the calf the next free date code ("_2" for a second calf of
+ * the day) instead of refusing a code already taken.
+ */
 export function registrationInput(form: BirthFormState): GenealogyBirthInput {
-  const input: GenealogyBirthInput = { ...form, child_code: registrationCode(form) };
+  const input: GenealogyBirthInput = { ...form, child_code: form.child_code.trim() };
   if (form.mother_animal_id) delete input.mother_reference;
   if (form.father_animal_id) delete input.father_reference;
   return input;

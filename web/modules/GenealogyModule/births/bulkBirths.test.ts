@@ -1,7 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
 import {
   autoBirthCode,
+  FATHER_NOT_MALE,
+  findParent,
   isBulkBirthRowFilled,
+  MOTHER_NOT_FEMALE,
   MOTHER_NOT_FOUND,
   newBulkBirthRow,
   saveBulkBirths,
@@ -197,5 +200,58 @@ describe('saving bulk births', () => {
       saveBulkBirths([row({ mother_ref: 'A', mother_create: true })], failing.ctx),
     ).rejects.toThrow('Crear madres: sin red');
     expect(failing.ctx.saveBirth).not.toHaveBeenCalled();
+  });
+});
+
+describe('parents of the right sex', () => {
+  const animal = (id: string, sex: string, code: string, chip: string | null = null) => ({
+    id,
+    code,
+    display_name: null,
+    chip_code: chip,
+    practical_code: null,
+    sex,
+    animal_type: 'vacuno',
+    origin: null,
+  });
+  const herd = {
+    females: [animal('cow', 'hembra', 'V-7', 'CH-9')],
+    males: [animal('bull', 'macho', 'T-1'), animal('bull2', 'macho', 'X-2')],
+  };
+
+  it.each([
+    ['v-7', 'mother', { id: 'cow' }],
+    ['ch-9', 'mother', { id: 'cow' }],
+    ['T-1', 'mother', { wrongSex: true }],
+    ['T-1', 'father', { id: 'bull' }],
+    ['V-7', 'father', { wrongSex: true }],
+    ['Z-0', 'mother', null],
+    ['Z-0', 'father', null],
+  ] as const)('%s as %s finds %j', (reference, role, expected) => {
+    expect(findParent(herd, reference, role)).toEqual(expected);
+  });
+
+  it('makes a bull typed as mother and a cow typed as father row errors, and registers the rest', async () => {
+    const { ctx } = context(
+      {},
+      { resolveAnimal: vi.fn(async (reference: string, role) => findParent(herd, reference, role)) },
+    );
+    const outcomes = await saveBulkBirths(
+      [
+        row({ mother_ref: 'T-1', child_code: 'C-1' }),
+        row({ mother_ref: 'V-7', father_ref: 'v-7', child_code: 'C-2' }),
+        row({ mother_ref: 'V-7', father_ref: 'X-2', child_code: 'C-3' }),
+      ],
+      ctx,
+    );
+    expect(outcomes.map((o) => [o.label, o.ok, o.motherReused, o.error])).toEqual([
+      ['C-1', false, false, MOTHER_NOT_FEMALE],
+      ['C-2', false, false, FATHER_NOT_MALE],
+      ['C-3', true, true, undefined],
+    ]);
+    expect(ctx.saveBirth).toHaveBeenCalledTimes(1);
+    expect(ctx.saveBirth).toHaveBeenCalledWith(
+      expect.objectContaining({ mother_animal_id: 'cow', father_animal_id: 'bull2' }),
+    );
   });
 });

@@ -6,6 +6,7 @@ import { logTelemetry, profileStamp } from '@/core/serviceContext';
 import type { Lote, NewLote } from '@/core/lotes/loteTypes';
 import { localToday } from '@/platform/bridge/dates';
 import type { GenealogyBirthInput } from '../services/genealogyService';
+import { candidateMatchesExactly, type AnimalCandidate } from '../parentPicker/candidateRules';
 
 export interface BulkBirthDraft {
   key: string;
@@ -38,14 +39,24 @@ export interface NewMotherRequest {
 
 export type BulkFather = { animalId: string } | { reference: string } | null;
 
+export type ParentRole = 'mother' | 'father';
+
+/**
+ * A typed parent looked up among the farm's active animals of the role's sex: found, found only
+ * among the other sex, or not found.
+ */
+export type ParentLookup = { id: string } | { wrongSex: true } | null;
+
 export interface BulkBirthContext {
   today: string;
-  resolveAnimal: (reference: string) => Promise<{ id: string } | null>;
+  resolveAnimal: (reference: string, role: ParentRole) => Promise<ParentLookup>;
   createMothers: (requests: NewMotherRequest[]) => Promise<Map<string, string>>;
   saveBirth: (input: GenealogyBirthInput) => Promise<unknown>;
 }
 
 export const MOTHER_NOT_FOUND = 'No se encontró la madre. Selecciónala de la lista o créala como nueva.';
+export const MOTHER_NOT_FEMALE = 'La madre debe ser una hembra.';
+export const FATHER_NOT_MALE = 'El padre debe ser un macho.';
 
 /** Today's local calendar date, yyyy-mm-dd. */
 export const localTodayIso = (): string => localToday();
@@ -103,6 +114,23 @@ export function toBulkBirthInput(
   return input;
 }
 
+/**
+ * A typed parent among the farm's active females (for a mother) or males (for a father), by code,
+ * chip or practical code in any case; one that only an animal of the other sex carries is said
+ * so, rather than linked or taken as a stranger.
+ */
+export function findParent(
+  candidates: { females: readonly AnimalCandidate[]; males: readonly AnimalCandidate[] },
+  reference: string,
+  role: ParentRole,
+): ParentLookup {
+  const [own, other] =
+    role === 'mother' ? [candidates.females, candidates.males] : [candidates.males, candidates.females];
+  const match = own.find((candidate) => candidateMatchesExactly(candidate, reference));
+  if (match) return { id: match.id };
+  return other.some((candidate) => candidateMatchesExactly(candidate, reference)) ? { wrongSex: true } : null;
+}
+
 const messageOf = (error: unknown) => {
   const message = error instanceof Error ? error.message : (error as { message?: unknown } | null)?.message;
   return typeof message === 'string' && message ? message : 'error';
@@ -124,11 +152,16 @@ export async function saveBulkBirths(
     if (error) outcomes[idx].error = error;
   });
 
-  const lookup = async (cache: Map<string, string | null>, key: string, reference: string) => {
+  const lookup = async (
+    cache: Map<string, ParentLookup>,
+    key: string,
+    reference: string,
+    role: ParentRole,
+  ): Promise<ParentLookup> => {
     if (!cache.has(key)) {
-      let found: string | null = null;
+      let found: ParentLookup = null;
       try {
-        found = (await context.resolveAnimal(reference))?.id ?? null;
+        found = await context.resolveAnimal(reference, role);
       } catch {
         found = null;
       }
@@ -136,9 +169,11 @@ export async function saveBulkBirths(
     }
     return cache.get(key) ?? null;
   };
+  const idOf = (found: ParentLookup) => (found && 'id' in found ? found.id : null);
+  const wrongSex = (found: ParentLookup) => Boolean(found && 'wrongSex' in found);
 
   const requests: NewMotherRequest[] = [];
-  const resolvedMothers = new Map<string, string | null>();
+  const resolvedMothers = new Map<string, ParentLookup>();
   for (const [idx, row] of rows.entries()) {
     if (outcomes[idx].error || row.mother_animal_id) continue;
     const reference = row.mother_ref.trim();
@@ -147,14 +182,14 @@ export async function saveBulkBirths(
       if (!requests.some((r) => r.ref.toLowerCase() === key))
         requests.push({ ref: reference, animal_type: row.animal_type });
     } else {
-      await lookup(resolvedMothers, key, reference);
+      await lookup(resolvedMothers, key, reference, 'mother');
     }
   }
 
   const createdMothers =
     requests.length > 0 ? await context.createMothers(requests) : new Map<string, string>();
 
-  const resolvedFathers = new Map<string, string | null>();
+  const resolvedFathers = new Map<string, ParentLookup>();
   for (const [idx, row] of rows.entries()) {
     const outcome = outcomes[idx];
     if (outcome.error) continue;
@@ -165,11 +200,15 @@ export async function saveBulkBirths(
       motherId = createdMothers.get(key) ?? null;
       if (motherId) outcome.motherCreated = true;
     } else {
-      motherId = resolvedMothers.get(key) ?? null;
+      motherId = idOf(resolvedMothers.get(key) ?? null);
       if (motherId) outcome.motherReused = true;
     }
     if (!motherId) {
-      outcome.error = row.mother_create ? 'No se pudo crear la madre' : MOTHER_NOT_FOUND;
+      outcome.error = row.mother_create
+        ? 'No se pudo crear la madre'
+        : wrongSex(resolvedMothers.get(key) ?? null)
+          ? MOTHER_NOT_FEMALE
+          : MOTHER_NOT_FOUND;
       continue;
     }
 
@@ -177,7 +216,14 @@ export async function saveBulkBirths(
     const fatherRef = row.father_ref.trim();
     if (row.father_animal_id) father = { animalId: row.father_animal_id };
     else if (fatherRef) {
-      const fatherId = await lookup(resolvedFathers, fatherRef.toLowerCase(), fatherRef);
+      const found = await lookup(resolvedFathers, fatherRef.toLowerCase(), fatherRef, 'father');
+      if (wrongSex(found)) {
+        outcome.error = FATHER_NOT_MALE;
+        outcome.motherCreated = false;
+        outcome.motherReused = false;
+        continue;
+      }
+      const fatherId = idOf(found);
       father = fatherId ? { animalId: fatherId } : { reference: fatherRef };
     }
 

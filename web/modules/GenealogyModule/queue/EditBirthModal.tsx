@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { Loader2, Trash2 } from 'lucide-react';
 import type { BirthRecord } from '@/modules/InventoryModule';
 import { BirthDialogError, inputClass } from '../births/birthFormParts';
@@ -31,11 +31,15 @@ export function EditBirthModal({
   const [form, setForm] = useState<BirthRecord>(() => ({ ...birth, date: dateForInput(birth.date) }));
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
+  const busy = useRef(false);
   const [confirming, setConfirming] = useState(false);
   const [deleting, setDeleting] = useState(false);
   const set = (patch: Partial<BirthRecord>) => setForm((current) => ({ ...current, ...patch }));
 
   const save = async () => {
+    // A second press while the first save runs would save the birth twice.
+    if (busy.current) return;
+    busy.current = true;
     setSaving(true);
     setError('');
     try {
@@ -51,6 +55,7 @@ export function EditBirthModal({
     } catch (failure) {
       setError((failure instanceof Error && failure.message) || 'Error al guardar');
     } finally {
+      busy.current = false;
       setSaving(false);
     }
   };

@@ -32,7 +32,7 @@ export function PlanTable({ rows, loading, onToggle, onEdit, onDelete, onNew }: 
   }
   const now = new Date();
   return (
-    <div className=" rounded-xl border border-edge">
+    <div className="rounded-xl border border-edge">
       <ScrollTable>
         <table className="w-full text-sm text-content">
           <thead className="bg-surface-hover text-left text-xs text-content-dim">

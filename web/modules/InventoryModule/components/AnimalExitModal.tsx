@@ -17,6 +17,7 @@ import {
   writeAggregatedInventoryExit,
 } from '../services/herdExit';
 import type { ExitType } from '../services/inventoryTypes';
+import { databaseRefusal } from '@/ui/notices/failureText';
 import { failureMessage, isOwnFailure } from './failureMessage';
 import { inputClass, labelClass } from './MovementFormModal';
 import { ScrollTable } from '@/ui/tables';
@@ -207,7 +208,12 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
       }
       onClose();
     } catch (failure) {
-      setError(isOwnFailure(failure) ? failureMessage(failure) : 'No se pudo registrar la baja');
+      // The database's refusal (a balance another exit spent meanwhile) is said as it comes.
+      setError(
+        isOwnFailure(failure)
+          ? failureMessage(failure)
+          : (databaseRefusal(failure) ?? 'No se pudo registrar la baja'),
+      );
     } finally {
       busy.current = false;
       setSaving(false);

@@ -16,7 +16,7 @@ import {
   type ProcedenciaKey,
 } from '../services/herdEntry';
 import { registerTracedEntry } from '../services/tracedEntry';
-import { failureMessage } from './failureMessage';
+import { failureText } from '@/ui/notices/failureText';
 import { inputClass, labelClass } from './MovementFormModal';
 import { LoteManagerLayer } from './LoteManagerLayer';
 
@@ -98,11 +98,13 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
           supplier: supplier.trim() || undefined,
           notes: notes.trim() || undefined,
         });
+        // The entry may have made its lot a lot of the farm: the exit offers it from the list.
+        void refresh();
         onComplete([], roundedQuantity);
       }
       onClose();
     } catch (failure) {
-      setError(failureMessage(failure) || 'Error desconocido');
+      setError(failureText(failure, 'Error desconocido'));
     } finally {
       busy.current = false;
       setSaving(false);

@@ -1,7 +1,7 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext, profileStamp, requireHaciendaId, withHacienda } from '@/core/serviceContext';
 import { invalidateAnimals } from '@/core/animals/animalService';
-import { animalTypeLabel, sexLabel } from './animalLabels';
+import { animalTypeLabel, sexLabel } from '@/core/animals/ledgerLabels';
 import { movementSign } from './movementSign';
 import { readAllRows } from '@/core/readAllRows';
 import type { ExitType } from './inventoryTypes';

@@ -84,20 +84,22 @@ describe('writeAggregatedInventoryEntry', () => {
     notes: 'llegaron bien',
   };
 
-  it('stores one labelled entry with the observation and no zero weight', async () => {
+  it('sends the trimmed entry to the database, without a zero weight or blank texts', async () => {
     fake.current = createFakeSupabase('u');
     writeActiveHaciendaId('u', 'h');
-    await writeAggregatedInventoryEntry(request);
-    expect(inserted('inventory_movements')).toMatchObject({
-      hacienda_id: 'h',
-      action: 'Entrada',
-      quantity: 12,
-      owner: 'El Álamo',
-      lote: 'Bufalas',
-      animal_type: 'Búfala',
-      sex: 'Mixto',
-      weight: null,
-      observation: 'Entrada agregada — propietario: El Álamo · proveedor: Transporte Ruiz. llegaron bien',
+    await writeAggregatedInventoryEntry({ ...request, notes: '  ' });
+    const call = fake.current.requests.find((r) => r.table === 'rpc:write_aggregated_inventory_entry');
+    expect(call?.calls[0][1][0]).toEqual({
+      p_hacienda_id: 'h',
+      p_date: '2026-03-15',
+      p_owner: 'El Álamo',
+      p_animal_type: 'bufalo',
+      p_sex: 'mixto',
+      p_quantity: 12,
+      p_lote: 'Bufalas',
+      p_weight: null,
+      p_supplier: 'Transporte Ruiz',
+      p_notes: null,
     });
   });
 

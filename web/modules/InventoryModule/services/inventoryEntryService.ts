@@ -1,7 +1,7 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext, logTelemetry, profileStamp, requireHaciendaId } from '@/core/serviceContext';
 import { localToday } from '@/platform/bridge/dates';
-import { animalTypeLabel, sexLabel } from './animalLabels';
+import { animalTypeLabel, sexLabel } from '@/core/animals/ledgerLabels';
 
 export interface InventoryEntryRequest {
   userId: string;
@@ -101,35 +101,30 @@ export async function writeInventoryEntryForAnimals(
   return result;
 }
 
-/** Records a counted lot that has no individual records as one "Entrada" movement. */
+/**
+ * Records a counted lot that has no individual records as one "Entrada" movement. The database
+ * writes it and makes its lot a lot of the farm when it is not one yet, so the counted exit
+ * offers that lot.
+ */
 export async function writeAggregatedInventoryEntry(request: AggregatedEntryRequest): Promise<void> {
   if (!request.owner?.trim()) throw new Error('El propietario es obligatorio para una entrada agregada.');
   if (!request.lote?.trim()) throw new Error('El lote es obligatorio para una entrada agregada.');
   if (!Number.isFinite(request.quantity) || request.quantity <= 0)
     throw new Error('La cantidad debe ser mayor que cero.');
-  const { userId, haciendaId } = await getServiceContext();
+  const { haciendaId } = await getServiceContext();
   const farm = requireHaciendaId(haciendaId);
 
-  const owner = request.owner.trim();
-  const supplier = blankToNull(request.supplier);
-  const notes = blankToNull(request.notes);
-  let observation = `Entrada agregada — propietario: ${owner}`;
-  if (supplier) observation += ` · proveedor: ${supplier}`;
-  if (notes) observation += `. ${notes}`;
-
-  const { error } = await supabase.from('inventory_movements').insert({
-    user_id: userId,
-    hacienda_id: farm,
-    date: request.date,
-    action: 'Entrada',
-    quantity: request.quantity,
-    lote: request.lote.trim(),
-    owner,
-    animal_type: animalTypeLabel(request.animalType, request.sex),
-    sex: sexLabel(request.sex),
-    weight: request.weight != null && request.weight > 0 ? request.weight : null,
-    observation,
-    ...profileStamp(),
+  const { error } = await supabase.rpc('write_aggregated_inventory_entry', {
+    p_hacienda_id: farm,
+    p_date: request.date,
+    p_owner: request.owner.trim(),
+    p_animal_type: request.animalType,
+    p_sex: request.sex,
+    p_quantity: request.quantity,
+    p_lote: request.lote.trim(),
+    p_weight: request.weight != null && request.weight > 0 ? request.weight : null,
+    p_supplier: blankToNull(request.supplier),
+    p_notes: blankToNull(request.notes),
   });
   if (error) throw error;
 }

@@ -85,9 +85,14 @@ describe('completion and failure texts', () => {
       'Error al guardar: Verifica tu conexión y que estés autenticado',
     ],
     [
-      Object.assign(new Error('db'), { code: '23505' }),
+      Object.assign(new Error('duplicate key value violates unique constraint "x"'), { code: '23505' }),
       'Error al guardar: Verifica tu conexión y que estés autenticado',
     ],
+    [
+      { code: '23514', message: 'La cantidad debe ser mayor que cero.' },
+      'Error al guardar: La cantidad debe ser mayor que cero.',
+    ],
+    [{ code: 'XX000', message: 'caída' }, 'Error al guardar: Verifica tu conexión y que estés autenticado'],
   ])('a failure %j reads %j', (error, text) => {
     expect(saveErrorMessage(error)).toBe(text);
   });

@@ -1,3 +1,4 @@
+import { failureText } from '@/ui/notices/failureText';
 import { parseDate } from '@/platform/bridge/dates';
 import type { InventoryMovementRecord } from './inventoryTypes';
 
@@ -91,12 +92,12 @@ export function exitCompletionToast(count: number, exitType: string): ToastText 
 }
 
 /**
- * The text of a failed save: the page's own messages as they are, anything from the database or
- * the network as advice. Database errors carry a code; the page's own never do.
+ * The text of a failed save: the page's own messages and the database's refusals in words (a
+ * quantity of 0, a count that would go below zero) as they are, anything else from the database
+ * or the network as advice. Database errors carry a code; the page's own never do.
  */
 export function saveErrorMessage(error: unknown): string {
-  const own = error instanceof Error && !('code' in error) && error.message;
-  return `Error al guardar: ${own || 'Verifica tu conexión y que estés autenticado'}`;
+  return `Error al guardar: ${failureText(error, 'Verifica tu conexión y que estés autenticado')}`;
 }
 
 /** The two halves of a move between lots made from the edited movement. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { animalTypeLabel, sexLabel } from './animalLabels';
+import { animalTypeLabel, sexLabel } from '@/core/animals/ledgerLabels';
 import { canonicalOwnerName, distinctOwnerNames, normalizeOwnerKey } from './ownerNames';
 
 describe('owner names', () => {

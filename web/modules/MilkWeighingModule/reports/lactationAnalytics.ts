@@ -2,6 +2,7 @@
 import { buildFiltersSummary, rowsToHeaderRecords } from '@/reports/export/exportRecords';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
+import { trendDirection } from '@/core/trend';
 import {
   computeLactationMetrics,
   lactationScratch,
@@ -152,7 +153,7 @@ export const LACTATION_COLUMNS: ReportColumn<LactationMetrics>[] = [
     key: 'slope',
     width: '90px',
     align: 'right',
-    format: (v) => (isNumber(v) ? `${v > 0 ? '+' : ''}${v.toFixed(3)}` : '—'),
+    format: trendCell,
   },
   { header: 'Animal ID', key: 'animal_id', width: '110px', format: textOrDash },
   {
@@ -168,6 +169,14 @@ export const LACTATION_COLUMNS: ReportColumn<LactationMetrics>[] = [
   },
 ];
 
+/** "+" before a rising trend, "0.000" for a steady one, "—" for none. */
+function trendCell(value: unknown): string {
+  const direction = isNumber(value) ? trendDirection(value) : null;
+  if (direction === null) return '—';
+  if (direction === 'steady') return (0).toFixed(3);
+  return `${direction === 'rising' ? '+' : ''}${(value as number).toFixed(3)}`;
+}
+
 export const LACTATION_ADVANCED_KEYS = ['animal_id', '_peak_avg_ratio'];
 export const LACTATION_HIDDEN_KEYS = ['median_daily', 'peak_date', ...LACTATION_ADVANCED_KEYS];
 export const lactationRowId = (row: Pick<LactationMetrics, 'animal_id' | 'calving_date'>) =>
@@ -178,7 +187,7 @@ export function lactationFigures(rows: readonly LactationMetrics[]) {
   const total = rows.reduce((acc, r) => acc + r.total_liters, 0);
   const meanDaily = n > 0 ? rows.reduce((acc, r) => acc + r.avg_daily, 0) / n : 0;
   const meanPersistence = n > 0 ? rows.reduce((acc, r) => acc + r.persistence, 0) / n : 0;
-  const falling = rows.filter((r) => r.slope < 0).length;
+  const falling = rows.filter((r) => trendDirection(r.slope) === 'falling').length;
   return { total, meanDaily, meanPersistence, falling };
 }
 

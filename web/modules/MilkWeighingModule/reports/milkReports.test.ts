@@ -24,6 +24,7 @@ import {
   filterLactationRows,
   LACTATION_COLUMNS,
   lactationStats,
+  lactationXlsxRequest,
 } from './lactationAnalytics';
 import {
   compareLactations,
@@ -293,7 +294,7 @@ describe('the lactation analytics', () => {
   it('prints "—" for the persistence and peak ratio of an all-zero lactation, and counts falling curves', () => {
     const [zero] = buildLactationRows(
       [lactation('z', '2025-01-01')],
-      [w('z', '2025-01-02', 0)],
+      ['2025-01-02', '2025-01-03', '2025-01-04'].map((day) => w('z', day, 0)),
       '2025-12-31',
     );
     expect(cells(LACTATION_COLUMNS, zero)).toMatchObject({
@@ -303,11 +304,35 @@ describe('the lactation analytics', () => {
     });
     const [falling] = buildLactationRows(
       [lactation('f', '2025-01-01')],
-      [w('f', '2025-01-01', 10), w('f', '2025-01-09', 9)],
+      [w('f', '2025-01-01', 10), w('f', '2025-01-05', 9.5), w('f', '2025-01-09', 9)],
       '2025-12-31',
     );
     expect(cells(LACTATION_COLUMNS, falling).slope).toBe('-0.125');
     expect(lactationStats([zero, falling]).at(-1)).toEqual({ label: 'Tendencia neg.', value: 1 });
+  });
+
+  it('shows a steady cow as "0.000" and a short lactation as "—", counting neither as falling', () => {
+    const days = Array.from({ length: 29 }, (_, i) => `2025-03-${String(i + 2).padStart(2, '0')}`);
+    const rows = buildLactationRows(
+      [lactation('s', '2025-03-01'), lactation('r', '2025-03-01'), lactation('t', '2025-03-01')],
+      [
+        ...days.map((day) => w('s', day, 7.3)),
+        ...days.slice(0, 3).map((day, i) => w('r', day, 10 + i)),
+        w('t', '2025-03-02', 12),
+        w('t', '2025-03-03', 8),
+      ],
+      '2025-12-31',
+    );
+    const slopes = Object.fromEntries(rows.map((r) => [r.animal_id, cells(LACTATION_COLUMNS, r).slope]));
+    expect(slopes).toEqual({ s: '0.000', r: '+1.000', t: '—' });
+    expect(lactationStats(rows).at(-1)).toEqual({ label: 'Tendencia neg.', value: 0 });
+    const summary = lactationXlsxRequest({
+      rows,
+      columns: LACTATION_COLUMNS,
+      farmName: 'F',
+      filtersSummary: '',
+    }).summaryRows;
+    expect(summary.at(-1)).toEqual(['Animales con tendencia negativa', 0]);
   });
 });
 

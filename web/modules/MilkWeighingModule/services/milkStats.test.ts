@@ -1,4 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { trendDirection } from '@/core/trend';
 import {
   computeLactationMetrics,
   computeStats,
@@ -137,7 +138,7 @@ describe.each(['America/Caracas', 'Europe/Madrid'])('milk statistics in %s', (zo
       last_date: '2025-03-11',
       last_liters: 12,
       persistence: 1,
-      slope: 0,
+      slope: NaN,
     });
   });
 
@@ -219,7 +220,8 @@ describe.each(['America/Caracas', 'Europe/Madrid'])('milk statistics in %s', (zo
       last_date: '2025-06-20',
       last_liters: 7.6,
       persistence: 0.7146892655367232,
-      slope: 0.040834052711790324,
+      // Over the six weighings with a reading: the one of 1 February has none.
+      slope: 0.032264716394930004,
     });
     expect(computeStats(weighings.map((w) => w.total_liters))).toEqual({
       count: 6,
@@ -275,5 +277,52 @@ describe.each(['America/Caracas', 'Europe/Madrid'])('milk statistics in %s', (zo
     [1.005, 2, '1.00'],
   ])('fixes %d to %i decimals as %s', (value, decimals, text) => {
     expect(toFixedHalfAway(value, decimals)).toBe(text);
+  });
+});
+
+describe('the trend of a lactation', () => {
+  // One weighing a day from the day after calving: day in milk 1, 2, 3, …
+  const daily = (totals: ReadonlyArray<number | null>) =>
+    totals.map((total, i) => weighing(subtractDays('2025-01-02', -i), total));
+  const slopeOf = (totals: ReadonlyArray<number | null>) =>
+    computeLactationMetrics(daily(totals), '2025-01-01')!.slope;
+  const steady = (litres: number, days = 29) => Array<number>(days).fill(litres);
+
+  // The same total every day leaves a residue of about 1e-16 × the litres in the least-squares
+  // sums, which used to read as a falling (or rising) curve.
+  it.each([0.1, 7.3, 11.1, 12.1, 1000.3, 9999.9, 10_000])(
+    'reads %d L every day for 29 days as steady, slope exactly 0',
+    (litres) => {
+      const slope = slopeOf(steady(litres));
+      expect(Object.is(slope, 0)).toBe(true);
+      expect(trendDirection(slope)).toBe('steady');
+    },
+  );
+
+  it.each([
+    ['rising half a litre a day', [10, 10.5, 11, 11.5, 12], 0.5, 'rising'],
+    ['falling by a tenth over a month', [...steady(7.3, 28), 7.2], undefined, 'falling'],
+    ['all zeros', [0, 0, 0, 0], 0, 'steady'],
+    ['steady with a reading missing', [7.3, null, 7.3, 7.3, 7.3], 0, 'steady'],
+    ['steady with NaN stored', [7.3, 7.3, NaN, 7.3], 0, 'steady'],
+  ])('reads a series %s', (_name, totals, slope, direction) => {
+    const measured = slopeOf(totals);
+    if (slope !== undefined) expect(measured).toBeCloseTo(slope, 12);
+    expect(trendDirection(measured)).toBe(direction);
+  });
+
+  it.each([
+    ['one weighing', [12]],
+    ['two weighings', [10, 9]],
+    ['one zero', [0]],
+    ['two readings and a NaN', [7.3, NaN, 6]],
+    ['no reading at all', [NaN, null, Infinity]],
+  ])('shows no trend for %s', (_name, totals) => {
+    expect(trendDirection(slopeOf(totals))).toBeNull();
+  });
+
+  it('keeps a steady series steady through regressionSlope too', () => {
+    const points = steady(7.3).map((y, i) => ({ x: i + 1, y }));
+    expect(Object.is(regressionSlope(points), 0)).toBe(true);
   });
 });

@@ -2,6 +2,7 @@
 // least-squares slope and the per-lactation metrics. Pure: no clock, no storage. Dates are the
 // stored yyyy-mm-dd texts and are read at 12:00 UTC, so no time zone or daylight-saving change
 // moves a day.
+import { meanMagnitude, settleSlope } from '@/core/trend';
 import type { MilkWeighingRecord } from './milkTypes';
 
 export interface StatsSummary {
@@ -39,12 +40,18 @@ export interface LactationMetrics {
   last_date: string;
   last_liters: number;
   persistence: number;
+  /** Litres per day in milk; NaN (no trend) with fewer than three weighings with a reading. */
   slope: number;
 }
 
 const EMPTY_STATS: StatsSummary = { count: 0, sum: 0, mean: 0, median: 0, stdDev: 0, min: 0, max: 0 };
 const DAY_MS = 86_400_000;
 const PERSISTENCE_WINDOW_DAYS = 60;
+/**
+ * Fewest weighings with a reading that a lactation's trend is read from: one gives no line and
+ * two only their difference, which says nothing of the curve.
+ */
+export const MIN_TREND_WEIGHINGS = 3;
 
 export function computeStats(values: readonly unknown[]): StatsSummary {
   const kept = new Float64Array(values.length);
@@ -140,7 +147,10 @@ export function subtractDays(date: string, n: number): string {
   return at.toISOString().slice(0, 10);
 }
 
-/** The least-squares slope of y over x; 0 with fewer than two points or all x equal. */
+/**
+ * The least-squares slope of y over x; 0 with fewer than two points or all x equal, and 0 for a
+ * slope below what the values' precision can show.
+ */
 export function regressionSlope(points: ReadonlyArray<{ x: number; y: number }>): number {
   let sx = 0;
   let sy = 0;
@@ -152,7 +162,8 @@ export function regressionSlope(points: ReadonlyArray<{ x: number; y: number }>)
     sxy += x * y;
     sxx += x * x;
   }
-  return slopeOfSums(points.length, sx, sy, sxy, sxx);
+  const slope = slopeOfSums(points.length, sx, sy, sxy, sxx);
+  return settleSlope(slope, meanMagnitude(points.map((p) => p.y)));
 }
 
 function slopeOfSums(n: number, sx: number, sy: number, sxy: number, sxx: number): number {
@@ -180,10 +191,10 @@ function inDateOrder(weighings: readonly AnalysedWeighing[]): AnalysedWeighing[]
   return weighings.slice().sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
 }
 
-const dailyTotal = (w: MilkWeighingRecord): number => {
-  const total = w.total_liters;
-  return typeof total === 'number' && Number.isFinite(total) ? total : 0;
-};
+const hasReading = (w: MilkWeighingRecord): w is MilkWeighingRecord & { total_liters: number } =>
+  typeof w.total_liters === 'number' && Number.isFinite(w.total_liters);
+
+const dailyTotal = (w: MilkWeighingRecord): number => (hasReading(w) ? w.total_liters : 0);
 
 /** Peak, persistence, trend and totals of one animal's weighings in one lactation. */
 export function computeLactationMetrics(
@@ -196,25 +207,33 @@ export function computeLactationMetrics(
   const sorted = inDateOrder(weighings);
   // One pass in date order gives the litres, the peak and the trend's sums, with the calving
   // read once: the report runs this for every active lactation. The litres go first in the
-  // buffer, the persistence window's copy after them.
+  // buffer, the persistence window's copy after them. A weighing without a reading counts as 0 L
+  // in the totals but stays out of the trend, where it would draw a fall that never happened.
   const buffer = numberRoom(scratch, 2 * n);
   const totals = buffer.subarray(0, n);
   const calvingNoon = cachedNoon(scratch.noons, calvingDate);
   let peakIndex = 0;
+  let read = 0;
   let sx = 0;
   let sy = 0;
   let sxy = 0;
   let sxx = 0;
+  let size = 0;
   for (let i = 0; i < n; i += 1) {
     const y = dailyTotal(sorted[i]);
-    const x = daysAfter(calvingNoon, cachedNoon(scratch.noons, sorted[i].date));
     totals[i] = y;
     if (y > totals[peakIndex]) peakIndex = i;
+    if (!hasReading(sorted[i])) continue;
+    const x = daysAfter(calvingNoon, cachedNoon(scratch.noons, sorted[i].date));
+    read += 1;
     sx += x;
     sy += y;
     sxy += x * y;
     sxx += x * x;
+    size += Math.abs(y);
   }
+  const slope =
+    read < MIN_TREND_WEIGHINGS ? NaN : settleSlope(slopeOfSums(read, sx, sy, sxy, sxx), size / read);
 
   const first = sorted[0];
   const last = sorted[n - 1];
@@ -245,7 +264,7 @@ export function computeLactationMetrics(
     last_date: last.date,
     last_liters: dailyTotal(last),
     persistence,
-    slope: slopeOfSums(n, sx, sy, sxy, sxx),
+    slope,
   };
 }
 

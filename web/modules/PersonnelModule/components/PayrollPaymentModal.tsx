@@ -7,7 +7,7 @@ import {
   computePayrollPayment,
   debtForPayment,
   formatPayrollPeriod,
-  getOpenLoans,
+  loansBeforePayment,
   maxDeduction,
 } from '../services/payrollCalculations';
 import type { Employee, EmployeeLoan, PayrollEntry } from '../services/personnelTypes';
@@ -35,12 +35,14 @@ export function PayrollPaymentModal({ employee, loans, entry, period, onConfirm,
   const busyRef = useRef(false);
 
   const debt = debtForPayment(loans, employee.id, entry);
-  const openLoans = getOpenLoans(loans, employee.id);
   const withoutDeduction = useMemo(() => computePayrollPayment(employee, days, 0), [employee, days]);
   const largest = maxDeduction(debt, withoutDeduction);
   // A typed deduction beyond what may be repaid is brought down to it, never stored above.
   const applied = within(deduction, 0, largest);
   const pay = computePayrollPayment(employee, days, applied);
+  // The loans as they stood before this payment, so the debt and the lines below it add up even
+  // when an edit's earlier deduction already lowered them.
+  const owed = loansBeforePayment(loans, employee.id, entry, applied);
 
   const confirm = async () => {
     if (busyRef.current) return;
@@ -134,8 +136,8 @@ export function PayrollPaymentModal({ employee, loans, entry, period, onConfirm,
             <div>
               <div className="flex justify-between text-sm">
                 <span>Abono a Préstamo</span>
-                <span className="text-content-dim">
-                  Deuda total: <strong>{money(debt)}</strong>
+                <span className="text-content-dim" data-testid="debt-before">
+                  Deuda antes de este pago: <strong>{money(debt)}</strong>
                 </span>
               </div>
               <div className="flex items-center gap-2">
@@ -154,13 +156,22 @@ export function PayrollPaymentModal({ employee, loans, entry, period, onConfirm,
                 </button>
               </div>
               <ul className="mt-2 space-y-1 text-xs text-content-dim">
-                {openLoans.map((l) => (
-                  <li key={l.id} className="flex justify-between">
-                    <span>{l.descripcion}</span>
-                    <span>{money(l.saldo_pendiente)}</span>
+                {owed.map(({ loan, before, repaid }) => (
+                  <li key={loan.id} className="flex justify-between gap-2" data-testid="loan-before">
+                    <span>{loan.descripcion}</span>
+                    <span>
+                      {money(before)}
+                      {repaid > 0 && (
+                        <span className="ml-2 text-semantic-success">abona {money(repaid)}</span>
+                      )}
+                    </span>
                   </li>
                 ))}
               </ul>
+              <div className="mt-2 flex justify-between text-sm" data-testid="payment-repays">
+                <span>Este pago abona:</span>
+                <strong>{money(applied)}</strong>
+              </div>
             </div>
           )}
         </section>

@@ -6,6 +6,7 @@ import {
   formatPayrollPeriod,
   getOpenDebt,
   getOpenLoans,
+  loansBeforePayment,
   longDay,
   maxDeduction,
   orderedRange,
@@ -87,6 +88,40 @@ describe('the debt and the largest deduction', () => {
     expect(getOpenDebt(loans, 'e1')).toBe(300_000);
     expect(debtForPayment(loans, 'e1', { id: 'p1' } as never)).toBe(420_000);
     expect(debtForPayment(loans, 'e1', null)).toBe(300_000);
+  });
+});
+
+describe('loansBeforePayment', () => {
+  // This payment (p1) already repaid 50,000 of loan a and all 70,000 of loan b.
+  const loans = [
+    loan('a', 300_000, 'e1', [{ fecha: '01/02/2025', monto: 50_000, payroll_id: 'p1' }]),
+    loan('b', 0, 'e1', [{ fecha: '01/02/2025', monto: 70_000, payroll_id: 'p1' }]),
+    loan('c', 200_000, 'e2'),
+    loan('d', 0, 'e1', [{ fecha: '01/01/2025', monto: 90_000, payroll_id: 'p0' }]),
+  ];
+  it.each([
+    [
+      'an edit repaying less',
+      { id: 'p1' },
+      100_000,
+      [
+        ['a', 350_000, 100_000],
+        ['b', 70_000, 0],
+      ],
+    ],
+    [
+      'an edit repaying more than is owed',
+      { id: 'p1' },
+      999_999,
+      [
+        ['a', 350_000, 350_000],
+        ['b', 70_000, 70_000],
+      ],
+    ],
+    ['a new payment', null, 0, [['a', 300_000, 0]]],
+  ])('gives the balances before %s and its parts', (_name, entry, deduction, expected) => {
+    const owed = loansBeforePayment(loans, 'e1', entry as never, deduction);
+    expect(owed.map((l) => [l.loan.id, l.before, l.repaid])).toEqual(expected);
   });
 });
 

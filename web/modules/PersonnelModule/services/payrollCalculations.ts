@@ -56,23 +56,56 @@ export function getOpenDebt(loans: EmployeeLoan[], employeeId: string): number {
   return getOpenLoans(loans, employeeId).reduce((sum, l) => sum + finite(l.saldo_pendiente), 0);
 }
 
+/** One loan of the employee as it stood before this payment, and what the payment repays of it. */
+export interface LoanBeforePayment {
+  loan: EmployeeLoan;
+  /** The balance before this payment. */
+  before: number;
+  /** The part of the payment's deduction that goes to this loan. */
+  repaid: number;
+}
+
 /**
- * The debt a payment may repay: the open debt, plus for an entry being edited what it repaid
- * before, since storing the edit first gives that back to the loans.
+ * The employee's loans as they stand before this payment, in list order (newest first), with
+ * the deduction split over them as storing the payment splits it. For an entry being edited,
+ * what it repaid before is given back first, since storing the edit does the same: the loans'
+ * balances as loaded already carry this very payment's earlier repayments.
  */
+export function loansBeforePayment(
+  loans: EmployeeLoan[],
+  employeeId: string,
+  entry: PayrollEntry | null | undefined,
+  deduction: number,
+): LoanBeforePayment[] {
+  const own = loans.filter((l) => l.personnel_id === employeeId);
+  const earlier = new Map<string, number>();
+  if (entry?.id) {
+    for (const l of own) {
+      for (const p of l.pagos) {
+        if (p.payroll_id === entry.id) earlier.set(l.id, (earlier.get(l.id) ?? 0) + finite(p.monto));
+      }
+    }
+  }
+  const owed = own
+    .map((loan) => ({
+      loan,
+      before: Math.max(0, finite(loan.saldo_pendiente)) + (earlier.get(loan.id) ?? 0),
+    }))
+    .filter((l) => l.before > 0);
+  const parts = splitLoanDeduction(
+    owed.map((l) => ({ ...l.loan, saldo_pendiente: l.before })),
+    deduction,
+  );
+  return owed.map((l) => ({ ...l, repaid: parts.find((p) => p.loanId === l.loan.id)?.amount ?? 0 }));
+}
+
+/** The debt a payment may repay: the employee's debt as it stands before this payment. */
 export function debtForPayment(
   loans: EmployeeLoan[],
   employeeId: string,
   entry?: PayrollEntry | null,
 ): number {
-  const earlier = entry?.id
-    ? loans
-        .filter((l) => l.personnel_id === employeeId)
-        .flatMap((l) => l.pagos)
-        .filter((p) => p.payroll_id === entry.id)
-        .reduce((sum, p) => sum + finite(p.monto), 0)
-    : 0;
-  return getOpenDebt(loans, employeeId) + earlier;
+  return loansBeforePayment(loans, employeeId, entry, 0).reduce((sum, l) => sum + l.before, 0);
 }
 
 /** The largest deduction offered: the debt, but no more than the salary left after the discount. */

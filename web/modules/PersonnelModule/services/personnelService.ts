@@ -113,7 +113,12 @@ export async function loadEmployeeLoans(): Promise<EmployeeLoan[]> {
   const { data, error } = await withHacienda(
     supabase.from('loans').select('*, loan_payments(*)').eq('user_id', userId),
     haciendaId,
-  ).order('fecha', { ascending: false });
+  )
+    // The order in which a payment's deduction repays the loans, so the dialog splits it as the
+    // database will.
+    .order('fecha', { ascending: false })
+    .order('created_at', { ascending: false })
+    .order('id', { ascending: true });
   if (error) {
     console.error('❌ Error loading loans:', error);
     throw error;

@@ -20,6 +20,7 @@ import {
   type PotreroMarker,
   type PotreroRotation,
 } from '../services/potreroTypes';
+import { rotationPlaces } from '../services/recentRotations';
 
 const card = 'rounded-xl border border-edge bg-surface-card p-3';
 const dot = (color: string) => (
@@ -325,17 +326,18 @@ export function MarkerDetailPanel(props: {
 
 export function RecentRotationsPanel(props: { entries: PotreroRotation[]; potreros: Potrero[] }) {
   if (props.entries.length === 0) return null;
-  const name = (id: string) => props.potreros.find((p) => p.id === id)?.nombre;
   return (
     <section className={card} data-testid="recent-rotations">
       <h3 className="mb-2 font-semibold text-content">Últimas Rotaciones</h3>
       <ul className="space-y-1 text-xs text-content-dim">
-        {props.entries.map((h) => (
-          <li key={h.id}>
-            {h.fecha}: {h.lote} ({name(h.potreroOrigenId) ?? '?'} →{' '}
-            {(h.potreroDestinoId && name(h.potreroDestinoId)) || 'Salida'})
-          </li>
-        ))}
+        {props.entries.map((h) => {
+          const { origen, destino } = rotationPlaces(h, props.potreros);
+          return (
+            <li key={h.id}>
+              {h.fecha}: {h.lote} ({origen} → {destino})
+            </li>
+          );
+        })}
       </ul>
     </section>
   );

@@ -13,6 +13,7 @@ import {
   setMarkerEstado,
 } from './potreroOperations';
 import { getPotreroBadge } from './potreroRules';
+import { rotationPlaces } from './recentRotations';
 import { EMPTY_MARKER_FORM, emptyPotrerosData, type PotrerosData } from './potreroTypes';
 
 const originalTz = process.env.TZ;
@@ -207,5 +208,27 @@ describe('document changes', () => {
     expect(setMarkerEstado(moved, 'marcador_5', 'en_progreso')?.marcadores[0].estado).toBe('en_progreso');
     expect(deleteMarker(moved, 'marcador_5')?.marcadores).toEqual([]);
     expect(made.marcadores[0]).not.toHaveProperty('descripcion');
+  });
+});
+
+describe('the latest moves after a pasture is removed', () => {
+  it('names a removed pasture with "(eliminado)" and a release as "Salida"', () => {
+    let doc = rotateLote(twoPastures(), 'A', 'B')!; // Toros: Norte → Sur
+    doc = releasePotrero(doc, 'B')!; // Toros: Sur → Salida
+    const lines = (d: PotrerosData) =>
+      d.historial.map((h) => {
+        const { origen, destino } = rotationPlaces(h, d.potreros);
+        return `${origen} → ${destino}`;
+      });
+    expect(lines(doc)).toEqual(['Norte → Sur', 'Sur → Salida']);
+    const withoutSur = deletePotrero(frozen(doc), 'B');
+    expect(lines(withoutSur)).toEqual(['Norte → Sur (eliminado)', 'Sur (eliminado) → Salida']);
+    expect(lines(deletePotrero(withoutSur, 'A'))).toEqual([
+      'Norte (eliminado) → Sur (eliminado)',
+      'Sur (eliminado) → Salida',
+    ]);
+    // A move whose pasture went before names were kept reads as it always did.
+    const bare = { ...doc.historial[0], potreroOrigenId: '', potreroDestinoId: '' };
+    expect(rotationPlaces(bare, [])).toEqual({ origen: '?', destino: 'Salida' });
   });
 });

@@ -101,11 +101,26 @@ export function releasePotrero(
   };
 }
 
+/**
+ * Removes the pasture and its assignments. Its moves stay and keep its name, as the database
+ * keeps it when the save removes the pasture, so they still say where the lot went.
+ */
 export function deletePotrero(doc: PotrerosData, potreroId: string): PotrerosData {
+  const removed = doc.potreros.find((p) => p.id === potreroId);
+  const historial = removed
+    ? doc.historial.map((h) => {
+        if (h.potreroOrigenId !== potreroId && h.potreroDestinoId !== potreroId) return h;
+        const kept = { ...h };
+        if (h.potreroOrigenId === potreroId) kept.potreroOrigenNombre = removed.nombre;
+        if (h.potreroDestinoId === potreroId) kept.potreroDestinoNombre = removed.nombre;
+        return kept;
+      })
+    : doc.historial;
   return {
     ...doc,
     potreros: doc.potreros.filter((p) => p.id !== potreroId),
     asignaciones: doc.asignaciones.filter((a) => a.potreroId !== potreroId),
+    historial,
   };
 }
 

@@ -60,6 +60,10 @@ export interface PotreroRotation {
   lote: string;
   potreroOrigenId: string;
   potreroDestinoId: string;
+  /** The name of the origin pasture, kept once that pasture is removed. */
+  potreroOrigenNombre?: string;
+  /** The name of the destination pasture, kept once that pasture is removed. */
+  potreroDestinoNombre?: string;
   fecha: string;
   diasEnPotrero: number;
   created_at?: string;

@@ -62,7 +62,7 @@ function toAssignment(row: Row): PotreroAssignment {
 }
 
 function toRotation(row: Row): PotreroRotation {
-  return {
+  const rotation: PotreroRotation = {
     id: text(row.id),
     user_id: text(row.user_id),
     lote: text(row.lote),
@@ -72,6 +72,10 @@ function toRotation(row: Row): PotreroRotation {
     diasEnPotrero: Number(row.dias_en_potrero ?? 0),
     created_at: text(row.created_at),
   };
+  // The database keeps these when a pasture is removed; the save never sends them.
+  if (text(row.potrero_origen_nombre)) rotation.potreroOrigenNombre = text(row.potrero_origen_nombre);
+  if (text(row.potrero_destino_nombre)) rotation.potreroDestinoNombre = text(row.potrero_destino_nombre);
+  return rotation;
 }
 
 // The creation day is stored at 00:00 UTC; a server in another zone may answer that instant with

@@ -28,7 +28,12 @@ export function bulkPregnancyServices(lots: {
         p_rows: rows,
         p_hacienda_id: haciendaId,
         p_register_entry: true,
-        p_entry: { lote: entry.lote, observation: entry.observation },
+        // The feed notes of the entry read "Entrada (carga preñez) — {id}".
+        p_entry: {
+          lote: entry.lote,
+          observation: entry.observation,
+          event_note_prefix: 'Entrada (carga preñez)',
+        },
       });
       if (error) throw error;
       return (data as { created?: CreatedAnimal[] } | null)?.created ?? [];

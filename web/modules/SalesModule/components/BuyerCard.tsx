@@ -1,3 +1,4 @@
+import { MissingRate } from '@/platform/rates/MissingRate';
 import type { BuyerRanking } from '../services/buyerTypes';
 import { trancheSummary } from '../services/buyerRanking';
 
@@ -13,10 +14,15 @@ interface Props {
 
 const grouping = new Intl.NumberFormat(undefined, { maximumFractionDigits: 0 });
 
+/** A price per litre, or "—" and the rate its terms lack. */
+const perLitre = (value: number | null, entry: BuyerRanking) =>
+  value === null ? <MissingRate rate={entry.sinTasa ?? 'BCV'} /> : `$${value.toFixed(3)}`;
+
 /** One buyer in the ranking; opened, it shows how it compares with the best and its terms. */
 export function BuyerCard({ rank, entry, bestTotal, open, onToggle, onEdit, onDelete }: Props) {
-  const best = rank === 1;
-  const share = bestTotal > 0 ? (entry.totalEst / bestTotal) * 100 : 0;
+  const known = entry.totalEst !== null;
+  const best = rank === 1 && known;
+  const share = bestTotal > 0 && entry.totalEst !== null ? (entry.totalEst / bestTotal) * 100 : 0;
   return (
     <div
       role="button"
@@ -42,13 +48,17 @@ export function BuyerCard({ rank, entry, bestTotal, open, onToggle, onEdit, onDe
               </span>
             )}
           </p>
-          {!open && <p className="text-xs text-content-muted">Promedio: ${entry.avgPrice.toFixed(3)}</p>}
+          {!open && <p className="text-xs text-content-muted">Promedio: {perLitre(entry.avgPrice, entry)}</p>}
         </div>
         <div className="text-right">
           <p className={`text-base font-bold ${best ? 'text-semantic-success' : ''}`}>
-            ${grouping.format(entry.totalEst)}
+            {entry.totalEst === null ? (
+              <MissingRate rate={entry.sinTasa ?? 'BCV'} />
+            ) : (
+              `$${grouping.format(entry.totalEst)}`
+            )}
           </p>
-          {!best && (
+          {!best && entry.totalEst !== null && (
             <p className="text-xs text-semantic-danger">-${(bestTotal - entry.totalEst).toFixed(0)}</p>
           )}
         </div>
@@ -58,7 +68,7 @@ export function BuyerCard({ rank, entry, bestTotal, open, onToggle, onEdit, onDe
           <div>
             <p className="flex justify-between text-xs text-content-muted">
               <span>Rendimiento vs Mejor</span>
-              <span>{share.toFixed(1)}%</span>
+              <span>{known ? `${share.toFixed(1)}%` : '—'}</span>
             </p>
             <div className="mt-1 h-1.5 rounded-full bg-surface-hover">
               <div
@@ -70,12 +80,12 @@ export function BuyerCard({ rank, entry, bestTotal, open, onToggle, onEdit, onDe
           <div className="grid grid-cols-2 gap-2 text-xs">
             <div className="rounded-lg border border-edge p-2">
               <p className="text-content-muted">Vaca Real</p>
-              <p className="font-semibold">${entry.valVaca.toFixed(3)}</p>
+              <p className="font-semibold">{perLitre(entry.valVaca, entry)}</p>
               <p className="text-content-muted">{trancheSummary(entry.buyer.vaca)}</p>
             </div>
             <div className="rounded-lg border border-edge p-2">
               <p className="text-content-muted">Búfala Real</p>
-              <p className="font-semibold">${entry.valBufala.toFixed(3)}</p>
+              <p className="font-semibold">{perLitre(entry.valBufala, entry)}</p>
               <p className="text-content-muted">{trancheSummary(entry.buyer.bufala)}</p>
             </div>
           </div>

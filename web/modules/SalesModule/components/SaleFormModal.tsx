@@ -26,7 +26,11 @@ const grouping = new Intl.NumberFormat();
 
 const field = 'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content';
 
-/** The first field of a sale that cannot be saved, as a sentence that names it; null when all can. */
+/**
+ * The first field of a sale that cannot be saved, as a sentence that names it; null when all can.
+ * The litres and empty dates keep the form's long-standing words, which the database says too; a
+ * half-typed or impossible date would reach the database as text it cannot read.
+ */
 export function saleFieldProblem(f: {
   inicio: string;
   cierre: string;
@@ -36,21 +40,14 @@ export function saleFieldProblem(f: {
   tasaBcv: string;
   tasaP2p: string;
 }): string | null {
+  if (f.litros <= 0) return 'Los litros deben ser mayor a 0';
+  if (!f.inicio.trim() || !f.cierre.trim()) return 'Las fechas son obligatorias';
   if (!pickerValue(f.inicio)) return 'Fecha Inicio: escribe una fecha completa y real, como 05/03/2025.';
   if (!pickerValue(f.cierre)) return 'Fecha Cierre: escribe una fecha completa y real, como 12/03/2025.';
-  if (pickerValue(f.cierre) < pickerValue(f.inicio))
-    return 'Fecha Cierre: no puede ser anterior a la fecha de inicio.';
-  if (f.litros <= 0) return 'Litros: escribe una cantidad entera mayor que 0.';
-  const amounts: [string, string][] = [
-    ['COP / Litro', f.precioCop],
-    ['USD / Litro', f.precioUsd],
-    ['Tasa BCV', f.tasaBcv],
-    ['Tasa P2P', f.tasaP2p],
-  ];
-  for (const [label, text] of amounts) {
-    const n = Number(text.trim() === '' ? '0' : text);
-    if (!Number.isFinite(n) || n < 0) return `${label}: escribe un número igual o mayor que 0.`;
-  }
+  if (toNumber(f.precioCop) < 0) return 'El precio en pesos no puede ser negativo';
+  if (toNumber(f.precioUsd) < 0) return 'El precio en dólares no puede ser negativo';
+  if (toNumber(f.tasaBcv) < 0 || toNumber(f.tasaP2p) < 0)
+    return 'Las tasas de cambio no pueden ser negativas';
   return null;
 }
 
@@ -100,7 +97,9 @@ export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
     try {
       await onSave(next);
     } catch (error) {
-      setMessage(`No se pudo guardar la venta. ${failureText(error, 'Vuelve a intentarlo en un momento.')}`);
+      setMessage(
+        `Error al guardar la venta: ${failureText(error, 'revisa los datos y tu conexión e inténtalo de nuevo.')}`,
+      );
     } finally {
       setSaving(false);
     }

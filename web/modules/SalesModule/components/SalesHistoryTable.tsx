@@ -2,6 +2,8 @@ import { useMemo, useState } from 'react';
 import { DollarSign, Pencil, Trash2 } from 'lucide-react';
 import { EmptyState, Pagination, paginate } from '@/reports';
 import { calculateP2PValue, formatCurrency } from '@/platform/rates/formatRates';
+import { missingForParallel } from '@/platform/rates/missingRate';
+import { MissingRate } from '@/platform/rates/MissingRate';
 import { parseDate } from '@/platform/bridge/dates';
 import { useTheme } from '@/ui/theme';
 import type { CurrentRates, Sale } from '../services/saleTypes';
@@ -22,6 +24,8 @@ const chip = (active: boolean) =>
 
 /** The farm's sales, filtered by kind, year and month, newest start first, a page at a time. */
 export function SalesHistoryTable({ sales, rates, onEdit, onDelete, onNew }: Props) {
+  // The "$ P2P" column needs both dollar rates; without one it shows why, not the "$ BCV" total.
+  const lacks = missingForParallel(rates);
   const { theme } = useTheme();
   const [kind, setKind] = useState('Todos');
   const [year, setYear] = useState(() => new Date().getFullYear());
@@ -89,7 +93,7 @@ export function SalesHistoryTable({ sales, rates, onEdit, onDelete, onNew }: Pro
         <span className="ml-auto">{passing.length} registros</span>
       </div>
 
-      <div className=" rounded-xl border border-edge">
+      <div className="rounded-xl border border-edge">
         <ScrollTable>
           <table
             aria-label="Tabla de ventas"
@@ -157,7 +161,11 @@ export function SalesHistoryTable({ sales, rates, onEdit, onDelete, onNew }: Pro
                       <td className="px-3 py-2 text-right">${(sale.precio_usd || 0).toFixed(2)}</td>
                       <td className="px-3 py-2 text-right">${formatCurrency(total)}</td>
                       <td className="px-3 py-2 text-right">
-                        ${formatCurrency(calculateP2PValue(total, rates.bcv, rates.p2p))}
+                        {lacks && total !== 0 ? (
+                          <MissingRate rate={lacks} />
+                        ) : (
+                          `$${formatCurrency(calculateP2PValue(total, rates.bcv, rates.p2p))}`
+                        )}
                       </td>
                       <td className="px-3 py-2">
                         <div className="flex justify-end gap-1">

@@ -1,4 +1,5 @@
 import { formatCurrency } from '@/platform/rates/formatRates';
+import { MissingRate } from '@/platform/rates/MissingRate';
 import { useTheme } from '@/ui/theme';
 import type { SalesStats } from '../services/salesStats';
 
@@ -13,8 +14,13 @@ export function SalesStatsCards({ stats }: { stats: SalesStats }) {
     { label: 'Prom. Búfala (4 sem)', value: stats.avgBufala4Sem.toFixed(1), unit: 'L/día' },
     {
       label: 'Ingreso Semanal P2P',
-      value: `$${formatCurrency(stats.ingresoSemanalP2P, 2)}`,
-      unit: 'USD',
+      value:
+        stats.ingresoSemanalP2P === null ? (
+          <MissingRate rate={stats.ingresoSinTasa ?? 'BCV'} />
+        ) : (
+          `$${formatCurrency(stats.ingresoSemanalP2P, 2)}`
+        ),
+      unit: stats.ingresoSemanalP2P === null ? '' : 'USD',
       highlight: true,
     },
     { label: 'Total Litros (4 sem)', value: grouping.format(stats.totalLitros4Sem), unit: 'L' },

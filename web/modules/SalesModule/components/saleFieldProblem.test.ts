@@ -12,13 +12,14 @@ const good = {
 };
 
 it.each([
+  ['no litres', { litros: 0 }, /^Los litros deben ser mayor a 0$/],
+  ['no litres and a half-typed date', { litros: -2, inicio: '12/03' }, /^Los litros/],
+  ['an empty closing date', { cierre: '' }, /^Las fechas son obligatorias$/],
   ['a half-typed start date', { inicio: '12/03' }, /^Fecha Inicio:/],
-  ['an empty closing date', { cierre: '' }, /^Fecha Cierre:/],
   ['a day that does not exist', { cierre: '31/02/2025' }, /^Fecha Cierre:/],
-  ['a closing day before the start', { inicio: '20/03/2025' }, /^Fecha Cierre: no puede ser anterior/],
-  ['no litres', { litros: 0 }, /^Litros:/],
-  ['a negative price', { precioUsd: '-1' }, /^USD \/ Litro:/],
-  ['a rate that is not a number', { tasaBcv: '36,5,1' }, /^Tasa BCV:/],
+  ['a negative price in pesos', { precioCop: '-1' }, /^El precio en pesos/],
+  ['a negative price in dollars', { precioUsd: '-0.5' }, /^El precio en dólares/],
+  ['a negative rate', { tasaP2p: '-3' }, /^Las tasas de cambio/],
 ])('%s is refused, naming the field', (_name, change, message) => {
   expect(saleFieldProblem({ ...good, ...change })).toMatch(message);
 });

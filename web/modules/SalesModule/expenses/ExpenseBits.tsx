@@ -1,5 +1,6 @@
+import { MissingRate } from '@/platform/rates/MissingRate';
 import { PAYMENT_STATUSES } from './expenseCatalogs';
-import { equivalents } from './expenseFormat';
+import { equivalents, usd } from './expenseFormat';
 
 /** A pill with the status's icon and label in its colour; nothing for an unknown status. */
 export function PaymentStatusBadge({ status }: { status: string }) {
@@ -19,7 +20,15 @@ export function PaymentStatusBadge({ status }: { status: string }) {
   );
 }
 
-export function Equivalents({ value, rates }: { value: number; rates: { p2p: number; cop: number } }) {
-  const text = equivalents(value, rates);
+export function Equivalents({ value, rates }: { value: number | null; rates: { p2p: number; cop: number } }) {
+  const text = value === null ? '' : equivalents(value, rates);
   return text ? <div className="text-xs text-content-muted">{text}</div> : null;
+}
+
+/**
+ * A dollar figure of the expense views, after the sign given; none is an expense kept only in
+ * pesos while the peso rate is missing, shown as "—" and the reason.
+ */
+export function UsdFigure({ value, sign = '' }: { value: number | null; sign?: string }) {
+  return value === null ? <MissingRate rate="COP" /> : <>{`${sign}${usd(value)}`}</>;
 }

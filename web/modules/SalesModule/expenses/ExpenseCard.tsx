@@ -1,9 +1,8 @@
-import { Equivalents } from './ExpenseBits';
-import { usd } from './expenseFormat';
+import { Equivalents, UsdFigure } from './ExpenseBits';
 
 interface Props {
   label: string;
-  value: number;
+  value: number | null;
   rates: { p2p: number; cop: number };
   detail: string;
   colour?: string;
@@ -17,7 +16,8 @@ export function ExpenseCard({ label, value, rates, detail, colour }: Props) {
         className="nothing-value text-2xl font-bold text-content"
         style={colour ? { color: colour } : undefined}
       >
-        {usd(value)} <span className="nothing-unit text-xs font-normal text-content-muted">p2p</span>
+        <UsdFigure value={value} />{' '}
+        {value !== null && <span className="nothing-unit text-xs font-normal text-content-muted">p2p</span>}
       </div>
       <Equivalents value={value} rates={rates} />
       <div className="text-xs text-content-dim">{detail}</div>

@@ -2,9 +2,9 @@ import { useState } from 'react';
 import { Pagination } from '@/reports/list/Pagination';
 import { paginate } from '@/reports/list/paginate';
 import { EXPENSE_CATEGORIES, EXPENSE_TYPES, categoryInfo, currencyInfo } from './expenseCatalogs';
-import { PaymentStatusBadge } from './ExpenseBits';
-import { getEffectiveUsd, summarizeExpenses } from './expenseMath';
-import { shortDate, usd, whole } from './expenseFormat';
+import { PaymentStatusBadge, UsdFigure } from './ExpenseBits';
+import { getEffectiveUsd, pricedTotal, summarizeExpenses } from './expenseMath';
+import { shortDate, whole } from './expenseFormat';
 import { inCurrentMonth } from './expenseViewRules';
 import type { Expense, ExpenseRates } from './expenseTypes';
 import { ScrollTable } from '@/ui/tables';
@@ -27,7 +27,7 @@ export function ExpenseHistoryView({ expenses, rates, nothing, onNew, onEdit, on
   const [pageSize, setPageSize] = useState(25);
   const copRate = rates.cop > 0 ? rates.cop : 0;
   const month = expenses.filter((e) => inCurrentMonth(e));
-  const monthTotal = summarizeExpenses(month, copRate).totalUsd;
+  const monthTotal = pricedTotal(summarizeExpenses(month, copRate));
   const filtered = expenses.filter(
     (e) => (!category || e.category === category) && (!type || (e.expense_type || 'variable') === type),
   );
@@ -40,15 +40,16 @@ export function ExpenseHistoryView({ expenses, rates, nothing, onNew, onEdit, on
           <div>
             <div className="nothing-label">Gastos este mes</div>
             <div className="nothing-value text-2xl">
-              ${monthTotal.toLocaleString(undefined, { maximumFractionDigits: 2 })}{' '}
-              <span className="nothing-unit">p2p</span>
+              <UsdFigure value={monthTotal} />{' '}
+              {monthTotal !== null && <span className="nothing-unit">p2p</span>}
             </div>
             <div className="text-xs text-content-dim">{month.length} registros</div>
           </div>
         ) : (
           <div>
             <div className="text-2xl font-bold text-content">
-              {usd(monthTotal)} <span className="text-sm font-normal text-content-muted">p2p este mes</span>
+              <UsdFigure value={monthTotal} />{' '}
+              <span className="text-sm font-normal text-content-muted">p2p este mes</span>
             </div>
             <div className="text-xs text-content-dim">{month.length} gastos registrados</div>
           </div>
@@ -108,7 +109,7 @@ export function ExpenseHistoryView({ expenses, rates, nothing, onNew, onEdit, on
         </div>
       ) : (
         <div
-          className=" border border-edge"
+          className="border border-edge"
           style={{ borderRadius: nothing ? 4 : 16, borderColor: nothing ? '#222' : undefined }}
         >
           <ScrollTable>
@@ -139,7 +140,9 @@ export function ExpenseHistoryView({ expenses, rates, nothing, onNew, onEdit, on
                         <PaymentStatusBadge status={e.payment_status || 'pagado'} />
                       </td>
                       <td className="p-3 text-right">
-                        <div className="text-semantic-danger">-{usd(getEffectiveUsd(e, copRate))}</div>
+                        <div className="text-semantic-danger">
+                          <UsdFigure value={getEffectiveUsd(e, copRate)} sign="-" />
+                        </div>
                         {currency && currency.code !== 'USD_P2P' && e.amount_original != null && (
                           <div className="text-xs text-content-muted">
                             {currency.symbol} {whole(Number(e.amount_original))} {currency.label}

@@ -1,6 +1,7 @@
 import { EXPENSE_TYPES } from './expenseCatalogs';
+import { UsdFigure } from './ExpenseBits';
 import { ExpenseCard } from './ExpenseCard';
-import { getEffectiveUsd, summarizeExpenses } from './expenseMath';
+import { getEffectiveUsd, pricedTotal, summarizeExpenses } from './expenseMath';
 import { usd } from './expenseFormat';
 import { amountToPay, inCurrentMonth, isUnpaid, plural, typeShares } from './expenseViewRules';
 import type { Expense, ExpenseRates } from './expenseTypes';
@@ -15,38 +16,36 @@ export function ExpenseSummaryView({ expenses, rates }: { expenses: Expense[]; r
   const unpaid = expenses.filter(isUnpaid);
   const toPay = amountToPay(expenses, copRate);
   const overdue = unpaid.filter((e) => e.payment_status === 'vencido');
-  const shares = typeShares(monthSummary.byType, monthSummary.totalUsd);
+  const monthTotal = pricedTotal(monthSummary);
+  const shares = typeShares(monthSummary.byType, monthTotal ?? 0);
 
   return (
     <div className="space-y-4">
       <div className="grid gap-3 sm:grid-cols-2 lg:grid-cols-4">
-        <ExpenseCard
-          label="Total Mes"
-          value={monthSummary.totalUsd}
-          rates={rates}
-          detail={`${month.length} gastos`}
-        />
+        <ExpenseCard label="Total Mes" value={monthTotal} rates={rates} detail={`${month.length} gastos`} />
         <ExpenseCard
           label="Pendiente por Pagar"
           value={toPay}
           rates={rates}
-          colour={toPay > 0 ? '#F59E0B' : 'var(--success)'}
+          colour={toPay === null || toPay > 0 ? '#F59E0B' : 'var(--success)'}
           detail={`${unpaid.length} pendientes`}
         />
         <ExpenseCard
           label="Gastos Fijos / Mes"
-          value={overall.fixedMonthly}
+          value={overall.unpriced > 0 ? null : overall.fixedMonthly}
           rates={rates}
           detail="estimado mensual"
         />
         <ExpenseCard
           label="Variables del Mes"
-          value={monthSummary.byType.variable + monthSummary.byType.extraordinario}
+          value={
+            monthTotal === null ? null : monthSummary.byType.variable + monthSummary.byType.extraordinario
+          }
           rates={rates}
           detail="este mes"
         />
       </div>
-      {monthSummary.totalUsd > 0 && (
+      {monthTotal !== null && monthTotal > 0 && (
         <div className="glass-card-static space-y-2 p-4">
           <div className="text-sm font-semibold text-content">Fijo vs Variable</div>
           <div className="flex h-3 overflow-hidden rounded-full bg-edge">
@@ -82,7 +81,9 @@ export function ExpenseSummaryView({ expenses, rates }: { expenses: Expense[]; r
             {overdue.slice(0, 3).map((e) => (
               <li key={e.id} className="flex justify-between gap-2">
                 <span>{e.description}</span>
-                <span>{usd(getEffectiveUsd(e, copRate))}</span>
+                <span>
+                  <UsdFigure value={getEffectiveUsd(e, copRate)} />
+                </span>
               </li>
             ))}
           </ul>

@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { databaseRefusal } from '@/ui/notices/failureText';
 import { ToastContainer, useToast } from '@/ui/notices';
 import { useTheme } from '@/ui/theme';
 import { ExpenseForm } from './ExpenseForm';
@@ -43,7 +44,9 @@ export function ExpensesTab({ rates }: { rates: ExpenseRates }) {
       return true;
     } catch (error) {
       console.error(failure, error);
-      toast.error(failure);
+      // A refusal of the database says what to change; anything else keeps the plain failure.
+      const refusal = databaseRefusal(error);
+      toast.error(refusal ? `${failure}: ${refusal}` : failure);
       return false;
     }
   };

@@ -1,7 +1,7 @@
 import { categoryInfo, currencyInfo } from './expenseCatalogs';
-import { PaymentStatusBadge } from './ExpenseBits';
+import { PaymentStatusBadge, UsdFigure } from './ExpenseBits';
 import { getEffectiveUsd } from './expenseMath';
-import { shortDate, usd, whole } from './expenseFormat';
+import { shortDate, whole } from './expenseFormat';
 import { fixedGroups, fixedMonthlyEstimate, isFixed, plural } from './expenseViewRules';
 import type { Expense, ExpenseRates } from './expenseTypes';
 
@@ -24,7 +24,7 @@ export function FixedExpensesView({ expenses, rates, nothing, onNew, onEdit }: P
       <div className="glass-card-static flex flex-wrap items-center justify-between gap-3 p-4">
         <div>
           <div className="text-2xl font-bold text-content">
-            {usd(estimate)}{' '}
+            <UsdFigure value={estimate} />{' '}
             <span className="text-sm font-normal text-content-muted">estimado mensual p2p</span>
           </div>
           <div className="text-xs text-content-dim">
@@ -80,7 +80,8 @@ export function FixedExpensesView({ expenses, rates, nothing, onNew, onEdit }: P
                 </div>
                 <div className="text-right">
                   <div className="font-bold text-content">
-                    {usd(getEffectiveUsd(e, copRate))} <span className="text-xs text-content-muted">p2p</span>
+                    <UsdFigure value={getEffectiveUsd(e, copRate)} />{' '}
+                    <span className="text-xs text-content-muted">p2p</span>
                   </div>
                   {currency.code !== 'USD_P2P' && (
                     <div className="text-xs text-content-muted">

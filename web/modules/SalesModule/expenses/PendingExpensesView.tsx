@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { categoryInfo, currencyInfo } from './expenseCatalogs';
-import { PaymentStatusBadge } from './ExpenseBits';
+import { PaymentStatusBadge, UsdFigure } from './ExpenseBits';
 import { getRemainingAmount } from './expenseMath';
-import { shortDate, usd, whole } from './expenseFormat';
+import { shortDate, whole } from './expenseFormat';
 import { pendingOrder, plural } from './expenseViewRules';
 import type { Expense, ExpenseRates } from './expenseTypes';
 
@@ -19,7 +19,8 @@ export function PendingExpensesView({ expenses, rates, nothing, onPaid, onPartia
   const [amount, setAmount] = useState(0);
   const copRate = rates.cop > 0 ? rates.cop : 0;
   const list = pendingOrder(expenses);
-  const total = list.reduce((s, e) => s + getRemainingAmount(e, copRate).usdP2P, 0);
+  const remainders = list.map((e) => getRemainingAmount(e, copRate).usdP2P);
+  const total = remainders.includes(null) ? null : remainders.reduce<number>((s, v) => s + (v ?? 0), 0);
 
   if (list.length === 0) {
     return (
@@ -41,7 +42,8 @@ export function PendingExpensesView({ expenses, rates, nothing, onPaid, onPartia
     <div className="space-y-3">
       <div className="glass-card-static flex flex-wrap items-baseline justify-between gap-2 p-4">
         <div className="text-2xl font-bold text-content">
-          {usd(total)} <span className="text-sm font-normal text-content-muted">pendiente p2p</span>
+          <UsdFigure value={total} />{' '}
+          <span className="text-sm font-normal text-content-muted">pendiente p2p</span>
         </div>
         <div className="text-sm text-content-dim">
           {list.length} gasto{plural(list.length)} por pagar
@@ -71,7 +73,9 @@ export function PendingExpensesView({ expenses, rates, nothing, onPaid, onPartia
                 </div>
               </div>
               <div className="text-right">
-                <div className="text-lg font-bold text-semantic-danger">{usd(remaining.usdP2P)}</div>
+                <div className="text-lg font-bold text-semantic-danger">
+                  <UsdFigure value={remaining.usdP2P} />
+                </div>
                 {currency.code !== 'USD_P2P' && (
                   <div className="text-xs text-content-muted">
                     {currency.symbol} {whole(remaining.original)} {currency.label}

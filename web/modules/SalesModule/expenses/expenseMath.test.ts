@@ -1,5 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import { convertToUsdP2P, getEffectiveUsd, getRemainingAmount, summarizeExpenses } from './expenseMath';
+import {
+  convertToUsdP2P,
+  getEffectiveUsd,
+  getRemainingAmount,
+  pricedTotal,
+  summarizeExpenses,
+} from './expenseMath';
 import type { Expense } from './expenseTypes';
 
 const rates = { bcv: 40, p2p: 50, cop: 4_000, euro_bcv: 60 };
@@ -32,9 +38,10 @@ describe('convertToUsdP2P', () => {
 
 describe('the dollar value of a stored expense', () => {
   it.each([
-    [0, 5_000],
+    // Without a peso rate the pesos have no dollar value: never 5,000 pesos counted as dollars.
+    [0, null],
     [4_000, 1.25],
-  ])('5,000 COP without dollar values at copRate %d is %d', (copRate, usd) => {
+  ])('5,000 COP without dollar values at copRate %d is %s', (copRate, usd) => {
     expect(
       getEffectiveUsd(expense({ amount_usd_p2p: 0, amount_usd: null, amount_cop: 5_000 }), copRate),
     ).toBe(usd);
@@ -62,6 +69,24 @@ describe('the dollar value of a stored expense', () => {
 });
 
 describe('summarizeExpenses', () => {
+  it('leaves an expense kept in pesos out of the dollars while the peso rate is missing', () => {
+    const list = [
+      expense({ category: 'alimentacion', amount_usd_p2p: 15 }),
+      expense({ category: 'nomina', amount_cop: 40_000 }),
+    ];
+    const without = summarizeExpenses(list, 0);
+    expect([without.totalUsd, without.unpriced, without.count, pricedTotal(without)]).toEqual([
+      15,
+      1,
+      2,
+      null,
+    ]);
+    expect(without.byCategory.nomina).toBe(0);
+    const priced = summarizeExpenses(list, 4_000);
+    expect([priced.unpriced, pricedTotal(priced)]).toEqual([0, 25]);
+    expect(getRemainingAmount(list[1], 0).usdP2P).toBeNull();
+  });
+
   it.each([
     ['semanal', 10, 43.3],
     ['quincenal', 50, 100],

@@ -40,14 +40,18 @@ export function convertToUsdP2P(
   }
 }
 
-/** The dollar value fixed at save time; an older row's pesos at the rate given (as dollars at 0). */
-export function getEffectiveUsd(expense: Expense, copRate = 0): number {
+/**
+ * The dollar value fixed at save time; a row kept only in pesos at the peso rate given, or none
+ * without one (pesos are never counted as dollars).
+ */
+export function getEffectiveUsd(expense: Expense, copRate = 0): number | null {
   const saved = positive(expense.amount_usd_p2p);
   if (saved > 0) return saved;
   const usd = positive(expense.amount_usd);
   if (usd > 0) return usd;
   const cop = Number(expense.amount_cop) || 0;
-  return copRate > 0 ? cop / copRate : cop;
+  if (cop === 0) return 0;
+  return copRate > 0 ? cop / copRate : null;
 }
 
 /** The whole amount in the expense's own currency. */
@@ -55,13 +59,18 @@ export const wholeAmount = (expense: Pick<Expense, 'amount_original' | 'amount_c
   Number(expense.amount_original ?? expense.amount_cop ?? 0) || 0;
 
 export function getRemainingAmount(expense: Expense, copRate = 0): ExpenseRemaining {
+  const value = getEffectiveUsd(expense, copRate);
   return {
     original: Math.max(0, wholeAmount(expense) - (Number(expense.amount_paid) || 0)),
-    usdP2P: Math.max(0, getEffectiveUsd(expense, copRate) - (Number(expense.amount_paid_usd_p2p) || 0)),
+    usdP2P: value === null ? null : Math.max(0, value - (Number(expense.amount_paid_usd_p2p) || 0)),
   };
 }
 
 const zeros = (keys: string[]) => Object.fromEntries(keys.map((k) => [k, 0])) as Record<string, number>;
+
+/** The summary's dollar total, or none while an expense in it has no dollar value. */
+export const pricedTotal = (summary: ExpenseSummary): number | null =>
+  summary.unpriced > 0 ? null : summary.totalUsd;
 
 export function summarizeExpenses(expenses: Expense[], copRate = 0): ExpenseSummary {
   const summary: ExpenseSummary = {
@@ -71,9 +80,14 @@ export function summarizeExpenses(expenses: Expense[], copRate = 0): ExpenseSumm
     byType: zeros(Object.keys(EXPENSE_TYPES)),
     fixedMonthly: 0,
     count: expenses.length,
+    unpriced: 0,
   };
   for (const expense of expenses) {
     const v = getEffectiveUsd(expense, copRate);
+    if (v === null) {
+      summary.unpriced += 1;
+      continue;
+    }
     summary.totalUsd += v;
     summary.byCategory[expense.category] = (summary.byCategory[expense.category] ?? 0) + v;
     const triage = expense.triage_level || CATEGORY_TRIAGE[expense.category] || 'operacional';

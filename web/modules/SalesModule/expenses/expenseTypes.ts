@@ -45,9 +45,12 @@ export interface ExpenseSummary {
   byType: Record<string, number>;
   fixedMonthly: number;
   count: number;
+  /** Expenses left out of the dollar figures: kept only in pesos, with no peso rate to value them. */
+  unpriced: number;
 }
 
 export interface ExpenseRemaining {
   original: number;
-  usdP2P: number;
+  /** None for an expense kept only in pesos while the peso rate is missing. */
+  usdP2P: number | null;
 }

@@ -52,6 +52,9 @@ describe('the expense views', () => {
       e('d', { payment_status: 'pagado', amount_usd_p2p: 99 }),
     ];
     expect(amountToPay(list, 4_000)).toBe(17);
+    // Without a peso rate the 8,000 pesos have no dollar value, so neither has the sum.
+    expect(amountToPay(list, 0)).toBeNull();
+    expect(amountToPay(list.slice(2), 0)).toBe(0);
   });
 
   it('groups fixed expenses weekly to yearly, leaves one-offs out, and estimates a month', () => {
@@ -68,5 +71,8 @@ describe('the expense views', () => {
       ['anual', ['y']],
     ]);
     expect(fixedMonthlyEstimate(list, 0)).toBeCloseTo(83.3, 10);
+    expect(
+      fixedMonthlyEstimate([...list, e('p', { expense_type: 'fijo', amount_cop: 9_000 })], 0),
+    ).toBeNull();
   });
 });

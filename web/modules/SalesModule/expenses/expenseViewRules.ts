@@ -14,14 +14,15 @@ export function inCurrentMonth(expense: Expense, now: Date = new Date()): boolea
 export const isUnpaid = (expense: Expense) =>
   Boolean(expense.payment_status) && expense.payment_status !== 'pagado';
 
-/** What is still to pay in $ p2p over the unpaid expenses. */
-export function amountToPay(expenses: Expense[], copRate: number): number {
-  return expenses
-    .filter(isUnpaid)
-    .reduce(
-      (sum, e) => sum + Math.max(0, getEffectiveUsd(e, copRate) - (Number(e.amount_paid_usd_p2p) || 0)),
-      0,
-    );
+/** What is still to pay in $ p2p over the unpaid expenses; none while one of them has no dollar value. */
+export function amountToPay(expenses: Expense[], copRate: number): number | null {
+  let sum = 0;
+  for (const e of expenses.filter(isUnpaid)) {
+    const value = getEffectiveUsd(e, copRate);
+    if (value === null) return null;
+    sum += Math.max(0, value - (Number(e.amount_paid_usd_p2p) || 0));
+  }
+  return sum;
 }
 
 /** The unpaid expenses, overdue first, then by due date; equal ones keep list order. */
@@ -63,10 +64,15 @@ export function fixedGroups(expenses: Expense[]) {
   })).filter((g) => g.items.length > 0);
 }
 
-export function fixedMonthlyEstimate(expenses: Expense[], copRate: number): number {
-  return expenses
-    .filter(isFixed)
-    .reduce((sum, e) => sum + getEffectiveUsd(e, copRate) * monthlyMultiplier(e.recurrence || 'mensual'), 0);
+/** The fixed expenses over a month; none while one of them has no dollar value. */
+export function fixedMonthlyEstimate(expenses: Expense[], copRate: number): number | null {
+  let sum = 0;
+  for (const e of expenses.filter(isFixed)) {
+    const value = getEffectiveUsd(e, copRate);
+    if (value === null) return null;
+    sum += value * monthlyMultiplier(e.recurrence || 'mensual');
+  }
+  return sum;
 }
 
 /** "s" after a word when the count is above 1. */

@@ -1,4 +1,5 @@
 import { useEffect, useMemo, useState } from 'react';
+import { MissingRate } from '@/platform/rates/MissingRate';
 import { useTheme } from '@/ui/theme';
 import { categoryInfo, TRIAGE_LEVELS } from '../expenses/expenseCatalogs';
 import { loadExpenses } from '../expenses/expensesService';
@@ -55,9 +56,22 @@ export function ProfitLossCard({ sales, rates }: Props) {
     );
   }
 
-  const resultColour = pnl.gain ? 'var(--success)' : 'var(--danger)';
-  const resultTitle = pnl.gain ? 'Ganancia $ p2p' : 'Pérdida $ p2p';
-  const profitText = `${pnl.gain ? '' : '-'}$${dec(Math.abs(pnl.profitUsd), 2)}`;
+  const { missing } = pnl;
+  const resultColour = pnl.gain === null ? undefined : pnl.gain ? 'var(--success)' : 'var(--danger)';
+  const resultTitle = pnl.gain === null ? 'Resultado $ p2p' : pnl.gain ? 'Ganancia $ p2p' : 'Pérdida $ p2p';
+  // A figure that needs a rate the page lacks is "—" with the reason, never a sum with a 0 rate.
+  const profitText =
+    pnl.profitUsd === null ? (
+      <MissingRate rate={missing.usd ?? 'COP'} />
+    ) : (
+      `${pnl.gain ? '' : '-'}$${dec(Math.abs(pnl.profitUsd), 2)}`
+    );
+  const expensesText =
+    pnl.expensesUsd === null ? <MissingRate rate={missing.usd ?? 'COP'} /> : `-$${dec(pnl.expensesUsd, 2)}`;
+  const bs = (value: number | null) =>
+    value === null ? <MissingRate rate={missing.bs ?? 'BCV'} /> : dec(value, 0);
+  const expensesUsd = pnl.expensesUsd ?? 0;
+  const costPerLitre = pnl.costPerLitre ?? 0;
   const rateLine = pnl.referenceRate > 0 ? `Tasa P2P: ${pnl.referenceRate.toFixed(2)} Bs/$` : null;
   const triage = TRIAGE_ORDER.filter((key) => (pnl.summary.byTriage[key] ?? 0) > 0);
 
@@ -88,12 +102,12 @@ export function ProfitLossCard({ sales, rates }: Props) {
             <div>
               {dec(pnl.litres, 0)} L · {pnl.salesCount} ventas
             </div>
-            <div>Bs {dec(pnl.revenueBs, 0)}</div>
+            <div>Bs {bs(pnl.revenueBs)}</div>
           </div>
           <div className="nothing-pl-card p-4">
             <div className="nothing-label">Egresos $ p2p</div>
             <div className="nothing-pl-value" style={{ color: 'var(--danger)' }}>
-              -${dec(pnl.expensesUsd, 2)}
+              {expensesText}
             </div>
             <div>{pnl.summary.count} gastos</div>
             {pnl.litresEquivalent > 0 && <div>= {dec(pnl.litresEquivalent, 0)} litros</div>}
@@ -103,17 +117,17 @@ export function ProfitLossCard({ sales, rates }: Props) {
             <div className="nothing-pl-hero" style={{ color: resultColour }}>
               {profitText}
             </div>
-            <div>Bs {dec(pnl.profitBs, 0)}</div>
-            {pnl.costPerLitre > 0 && <div>Costo/L: ${dec(pnl.costPerLitre, 4)}</div>}
+            <div>Bs {bs(pnl.profitBs)}</div>
+            {costPerLitre > 0 && <div>Costo/L: ${dec(costPerLitre, 4)}</div>}
             {rateLine && <div>{rateLine}</div>}
           </div>
         </div>
-        {pnl.expensesUsd > 0 && (
+        {expensesUsd > 0 && (
           <div className="nothing-pl-card space-y-2 p-4">
             <div className="nothing-label">Análisis de Sostenibilidad</div>
             {triage.map((key) => {
               const amount = pnl.summary.byTriage[key];
-              const share = sharePercent(amount, pnl.expensesUsd);
+              const share = sharePercent(amount, expensesUsd);
               return (
                 <div key={key}>
                   <div>
@@ -129,7 +143,7 @@ export function ProfitLossCard({ sales, rates }: Props) {
           <div className="nothing-pl-card space-y-2 p-4">
             <div className="nothing-label">Distribución de Gastos</div>
             {pnl.topCategories.map(([key, amount]) => {
-              const share = sharePercent(amount, pnl.expensesUsd);
+              const share = sharePercent(amount, expensesUsd);
               return (
                 <div key={key}>
                   <div>
@@ -172,11 +186,11 @@ export function ProfitLossCard({ sales, rates }: Props) {
           <div className="text-xs text-content-dim">
             {dec(pnl.litres, 0)} L · {pnl.salesCount} ventas
           </div>
-          <div className="text-xs text-content-dim">Bs P2P: {dec(pnl.revenueBs, 0)}</div>
+          <div className="text-xs text-content-dim">Bs P2P: {bs(pnl.revenueBs)}</div>
         </div>
         <div className="glass-card-static space-y-1 p-4">
           <div className="text-xs uppercase text-content-muted">Egresos $ p2p</div>
-          <div className="text-2xl font-bold text-semantic-danger">-${dec(pnl.expensesUsd, 2)}</div>
+          <div className="text-2xl font-bold text-semantic-danger">{expensesText}</div>
           <div className="text-xs text-content-dim">{pnl.summary.count} gastos registrados</div>
           {pnl.litresEquivalent > 0 && (
             <div className="text-xs text-content-dim">≈ {dec(pnl.litresEquivalent, 0)} litros de leche</div>
@@ -187,19 +201,19 @@ export function ProfitLossCard({ sales, rates }: Props) {
           <div className="text-2xl font-bold" style={{ color: resultColour }}>
             {profitText}
           </div>
-          <div className="text-xs text-content-dim">Bs P2P: {dec(pnl.profitBs, 0)}</div>
-          {pnl.costPerLitre > 0 && (
-            <div className="text-xs text-content-dim">Costo/litro: ${dec(pnl.costPerLitre, 4)} USD</div>
+          <div className="text-xs text-content-dim">Bs P2P: {bs(pnl.profitBs)}</div>
+          {costPerLitre > 0 && (
+            <div className="text-xs text-content-dim">Costo/litro: ${dec(costPerLitre, 4)} USD</div>
           )}
           {rateLine && <div className="text-xs text-content-dim">{rateLine}</div>}
         </div>
       </div>
-      {pnl.expensesUsd > 0 && (
+      {expensesUsd > 0 && (
         <div className="glass-card-static space-y-3 p-4">
           <h4 className="font-semibold text-content">Análisis de Sostenibilidad</h4>
           {triage.map((key) => {
             const amount = pnl.summary.byTriage[key];
-            const share = sharePercent(amount, pnl.expensesUsd);
+            const share = sharePercent(amount, expensesUsd);
             return (
               <div key={key} className="space-y-1" data-testid="triage-line">
                 <div className="flex justify-between text-sm text-content">
@@ -231,7 +245,7 @@ export function ProfitLossCard({ sales, rates }: Props) {
         <div className="glass-card-static space-y-3 p-4">
           <h4 className="font-semibold text-content">Distribución de Gastos</h4>
           {pnl.topCategories.map(([key, amount]) => {
-            const share = sharePercent(amount, pnl.expensesUsd);
+            const share = sharePercent(amount, expensesUsd);
             const info = categoryInfo(key);
             return (
               <div key={key} className="space-y-1" data-testid="category-line">

@@ -86,6 +86,109 @@ describe('the profit and loss figures', () => {
   });
 });
 
+describe('the profit and loss figures without a rate', () => {
+  // One sale carries its own parallel rate, the other needs today's; one expense is fixed in
+  // dollars, the other an older row kept only in pesos.
+  const sales = [
+    { litros: 100, precio_usd: 0.5, tasa_p2p: 40, fecha_cierre: '15/03/2025' },
+    { litros: 100, precio_usd: 0.5, fecha_inicio: '2025-03-10' },
+  ];
+  const dollars = expense('alimentacion', 15);
+  const pesos: Expense = {
+    date: '2025-03-06',
+    category: 'nomina',
+    description: 'Quincena',
+    amount_cop: 40_000,
+  };
+
+  it.each([
+    [
+      'all present',
+      { bcv: 40, p2p: 50, cop: 4_000 },
+      [dollars, pesos],
+      {
+        revenueBs: 4_500,
+        expensesUsd: 25,
+        expensesBs: 1_250,
+        profitUsd: 75,
+        profitBs: 3_250,
+        gain: true,
+        missing: { usd: null, bs: null },
+      },
+    ],
+    [
+      'the parallel rate missing: the official one serves',
+      { bcv: 45, p2p: 0, cop: 4_000 },
+      [dollars, pesos],
+      {
+        revenueBs: 4_250,
+        expensesUsd: 25,
+        expensesBs: 1_125,
+        profitUsd: 75,
+        profitBs: 3_125,
+        gain: true,
+        missing: { usd: null, bs: null },
+      },
+    ],
+    [
+      'the peso rate missing, pesos among the expenses',
+      { bcv: 40, p2p: 50, cop: 0 },
+      [dollars, pesos],
+      {
+        revenueBs: 4_500,
+        expensesUsd: null,
+        expensesBs: null,
+        profitUsd: null,
+        profitBs: null,
+        gain: null,
+        costPerLitre: null,
+        litresEquivalent: 0,
+        topCategories: [],
+        missing: { usd: 'COP', bs: 'COP' },
+      },
+    ],
+    [
+      'the peso rate missing, expenses all in dollars',
+      { bcv: 40, p2p: 50, cop: 0 },
+      [dollars],
+      {
+        expensesUsd: 15,
+        profitUsd: 85,
+        profitBs: 3_750,
+        missing: { usd: null, bs: null },
+      },
+    ],
+    [
+      'all missing',
+      { bcv: 0, p2p: 0, cop: 0 },
+      [dollars],
+      {
+        revenueUsd: 100,
+        revenueBs: null,
+        expensesUsd: 15,
+        expensesBs: null,
+        profitUsd: 85,
+        profitBs: null,
+        gain: true,
+        referenceRate: 0,
+        missing: { usd: null, bs: 'BCV' },
+      },
+    ],
+  ] as const)('with %s', (_name, dayRates, expenses, figures) => {
+    expect(computePnl(sales, [...expenses], dayRates, start)).toMatchObject(figures);
+  });
+
+  it('needs no rate for bolívars when every sale has its own and there are no expenses', () => {
+    const own = [{ ...sales[0] }, { ...sales[1], tasa_p2p: 50 }];
+    expect(computePnl(own, [], { bcv: 0, p2p: 0, cop: 0 }, start)).toMatchObject({
+      revenueBs: 4_500,
+      expensesBs: 0,
+      profitBs: 4_500,
+      missing: { usd: null, bs: null },
+    });
+  });
+});
+
 describe('the window start', () => {
   it.each([
     ['month', new Date(2025, 2, 31, 9, 30), new Date(2025, 2, 3, 9, 30)],

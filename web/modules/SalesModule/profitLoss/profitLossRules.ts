@@ -1,5 +1,7 @@
 // The farm's profit and loss over a window: milk sales against expenses, in dollars at the
-// parallel rate and in bolívares.
+// parallel rate and in bolívares. A figure that needs a rate the page lacks is none (null), with
+// the missing rate named, never a number worked out with that rate as 0.
+import type { RateName } from '@/platform/rates/missingRate';
 import { summarizeExpenses } from '../expenses/expenseMath';
 import type { Expense, ExpenseSummary } from '../expenses/expenseTypes';
 
@@ -76,21 +78,26 @@ export interface PnlFigures {
   salesCount: number;
   litres: number;
   revenueUsd: number;
-  revenueBs: number;
-  expensesUsd: number;
-  expensesBs: number;
-  profitUsd: number;
-  profitBs: number;
-  costPerLitre: number;
+  /** None when a sale without its own rate meets a missing reference rate. */
+  revenueBs: number | null;
+  /** None when an expense kept only in pesos meets a missing peso rate. */
+  expensesUsd: number | null;
+  expensesBs: number | null;
+  profitUsd: number | null;
+  profitBs: number | null;
+  costPerLitre: number | null;
   pricePerLitre: number;
   litresEquivalent: number;
-  gain: boolean;
+  /** A gain for a profit of 0 or more; none while the profit is unknown. */
+  gain: boolean | null;
   topCategories: [string, number][];
+  /** The rate each unknown figure lacks: the dollar figures (pesos), the bolívar figures. */
+  missing: { usd: RateName | null; bs: RateName | null };
 }
 
 export function computePnl(sales: PnlSale[], expenses: Expense[], rates: PnlRates, start: Date): PnlFigures {
   const referenceRate = finitePositive(rates.p2p) || finitePositive(rates.bcv);
-  const pesoRate = finitePositive(rates.cop) || 1;
+  const pesoRate = finitePositive(rates.cop);
   const from = start.getTime();
   const windowSales = sales.filter((s) => {
     const at = saleInstant(s);
@@ -104,20 +111,38 @@ export function computePnl(sales: PnlSale[], expenses: Expense[], rates: PnlRate
   const litres = windowSales.reduce((s, sale) => s + (Number(sale.litros) || 0), 0);
   const value = (sale: PnlSale) => finitePositive(sale.litros) * finitePositive(sale.precio_usd);
   const revenueUsd = windowSales.reduce((s, sale) => s + value(sale), 0);
-  const revenueBs = windowSales.reduce(
-    (s, sale) => s + value(sale) * (finitePositive(sale.tasa_p2p) || referenceRate),
-    0,
-  );
-  const expensesUsd = summary.totalUsd;
-  const expensesBs = expensesUsd * referenceRate;
-  const costPerLitre = litres > 0 ? expensesUsd / litres : 0;
+  let revenueBs: number | null = 0;
+  for (const sale of windowSales) {
+    const rate = finitePositive(sale.tasa_p2p) || referenceRate;
+    const usd = value(sale);
+    if (usd > 0 && rate === 0) revenueBs = null;
+    else if (revenueBs !== null) revenueBs += usd * rate;
+  }
+  const expensesUsd = summary.unpriced > 0 ? null : summary.totalUsd;
+  const expensesBs =
+    expensesUsd === null || (expensesUsd > 0 && referenceRate === 0) ? null : expensesUsd * referenceRate;
+  const profitUsd = expensesUsd === null ? null : revenueUsd - expensesUsd;
+  const profitBs = revenueBs === null || expensesBs === null ? null : revenueBs - expensesBs;
+  const costPerLitre = expensesUsd === null ? null : litres > 0 ? expensesUsd / litres : 0;
   const pricePerLitre = litres > 0 ? revenueUsd / litres : 0;
   const litresEquivalent =
-    expensesUsd > 0 && pricePerLitre > 0 ? Math.floor(expensesUsd / pricePerLitre + 0.5) : 0;
-  const topCategories = Object.entries(summary.byCategory)
-    .filter(([, amount]) => amount > 0)
-    .sort((a, b) => b[1] - a[1])
-    .slice(0, 3);
+    expensesUsd !== null && expensesUsd > 0 && pricePerLitre > 0
+      ? Math.floor(expensesUsd / pricePerLitre + 0.5)
+      : 0;
+  // Shares of a total that is not known would mislead: the panels show only known expenses.
+  const topCategories =
+    expensesUsd === null
+      ? []
+      : Object.entries(summary.byCategory)
+          .filter(([, amount]) => amount > 0)
+          .sort((a, b) => b[1] - a[1])
+          .slice(0, 3);
+  const bsLacks: RateName | null =
+    referenceRate === 0 && (revenueBs === null || expensesBs === null)
+      ? 'BCV'
+      : expensesUsd === null
+        ? 'COP'
+        : null;
   return {
     referenceRate,
     summary,
@@ -127,13 +152,14 @@ export function computePnl(sales: PnlSale[], expenses: Expense[], rates: PnlRate
     revenueBs,
     expensesUsd,
     expensesBs,
-    profitUsd: revenueUsd - expensesUsd,
-    profitBs: revenueBs - expensesBs,
+    profitUsd,
+    profitBs,
     costPerLitre,
     pricePerLitre,
     litresEquivalent,
-    gain: revenueUsd - expensesUsd >= 0,
+    gain: profitUsd === null ? null : profitUsd >= 0,
     topCategories,
+    missing: { usd: expensesUsd === null ? 'COP' : null, bs: bsLacks },
   };
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { effectivePricePerLitre, rankBuyers, trancheSummary } from './buyerRanking';
+import { effectivePricePerLitre, missingRateOf, rankBuyers, trancheSummary } from './buyerRanking';
 import type { BuyerEntry, BuyerPricing } from './buyerTypes';
 
 const t = (tipo: string, precio: number, porcentaje: number): BuyerPricing => ({ tipo, precio, porcentaje });
@@ -8,13 +8,7 @@ const mix = [t('USD Tasa BCV', 0.5, 60), t('Pesos Efectivo', 2000, 40)];
 describe('effectivePricePerLitre', () => {
   it.each([
     ['the official-rate and pesos mix', mix, { bcv: 36, p2p: 45, cop: 4000 }, 0.44],
-    ['pesos without a rate, at 4200', mix, { bcv: 36, p2p: 45, cop: 0 }, 0.24 + (2000 / 4200) * 0.4],
-    [
-      'the official rate with no parallel rate',
-      [t('USD Tasa BCV', 0.5, 100)],
-      { bcv: 36, p2p: 0, cop: 0 },
-      0.5,
-    ],
+
     ['an unknown kind, at its price', [t('Trueque', 0.3, 1)], { bcv: 36, p2p: 45, cop: 4000 }, 0.3],
     ['no tranches', [], { bcv: 36, p2p: 45, cop: 4000 }, 0],
     [
@@ -36,6 +30,55 @@ describe('effectivePricePerLitre', () => {
   });
 });
 
+describe('a price that needs a missing rate', () => {
+  it.each([
+    // Neither pesos at an assumed rate nor dollars at the official rate taken as parallel ones.
+    ['pesos without the peso rate', mix, { bcv: 36, p2p: 45, cop: 0 }, 'COP'],
+    [
+      'the official rate without the parallel one',
+      [t('USD Tasa BCV', 0.5, 100)],
+      { bcv: 36, p2p: 0, cop: 0 },
+      'P2P',
+    ],
+    ['the official rate itself missing', [t('USD Tasa BCV', 0.5, 100)], { bcv: 0, p2p: 45, cop: 0 }, 'BCV'],
+  ])('has no value: %s', (_, tranches, rates, lacks) => {
+    expect(effectivePricePerLitre(tranches, rates)).toBeNull();
+    expect(missingRateOf(tranches, rates)).toBe(lacks);
+  });
+
+  it.each([
+    ['dollars only', [t('USD Tasa P2P', 0.4, 50), t('USD Efectivo', 0.6, 50)], 0.5],
+    ['a pesos tranche of no weight', [t('USD Efectivo', 0.5, 100), t('Pesos Efectivo', 2000, 0)], 0.5],
+  ])('needs no rate for %s', (_, tranches, value) => {
+    expect(effectivePricePerLitre(tranches, { bcv: 0, p2p: 0, cop: 0 })).toBeCloseTo(value, 10);
+  });
+
+  it('ranks a buyer without a known total after the others, and gives it no figures', () => {
+    const dollars: BuyerEntry = {
+      vaca: [t('USD Efectivo', 0.4, 100)],
+      bufala: [t('USD Efectivo', 0.5, 100)],
+    };
+    const pesos: BuyerEntry = { vaca: [t('Pesos Efectivo', 4000, 100)], bufala: dollars.bufala };
+    const ranking = rankBuyers(
+      new Map([
+        ['Pesos', pesos],
+        ['Dólares', dollars],
+      ]),
+      { bcv: 36, p2p: 45, cop: 0 },
+      { vaca: 10, bufala: 10 },
+    );
+    expect(ranking.map((r) => [r.name, r.totalEst, r.avgPrice, r.valVaca, r.valBufala, r.sinTasa])).toEqual([
+      ['Dólares', 9, 0.45, 0.4, 0.5, null],
+      ['Pesos', null, null, null, 0.5, 'COP'],
+    ]);
+    // Without cow litres the pesos price plays no part.
+    expect(
+      rankBuyers(new Map([['Pesos', pesos]]), { bcv: 36, p2p: 45, cop: 0 }, { vaca: 0, bufala: 10 })[0]
+        .totalEst,
+    ).toBe(5);
+  });
+});
+
 describe('rankBuyers', () => {
   const rates = { bcv: 36, p2p: 45, cop: 4000 };
   const a: BuyerEntry = { vaca: [t('USD Tasa P2P', 0.45, 100)], bufala: [t('USD Efectivo', 0.6, 100)] };
@@ -52,9 +95,9 @@ describe('rankBuyers', () => {
     );
     expect(ranking.map((r) => r.name)).toEqual(['A', 'B']);
     expect(ranking[0].totalEst).toBeCloseTo(57.75, 10);
-    expect(ranking[0].avgPrice.toFixed(3)).toBe('0.502');
+    expect(ranking[0].avgPrice!.toFixed(3)).toBe('0.502');
     expect(ranking[1].totalEst).toBeCloseTo(55.4, 10);
-    expect(((ranking[1].totalEst / ranking[0].totalEst) * 100).toFixed(1)).toBe('95.9');
+    expect(((ranking[1].totalEst! / ranking[0].totalEst!) * 100).toFixed(1)).toBe('95.9');
   });
 
   it('keeps the map order for equal totals and gives zeros without litres', () => {

@@ -1,3 +1,5 @@
+import type { RateName } from '@/platform/rates/missingRate';
+
 /** One price rule of a buyer: a share of the litres paid under one kind of terms. */
 export interface BuyerPricing {
   tipo: string;
@@ -13,13 +15,15 @@ export interface BuyerEntry {
 /** Buyer name → its rules for cow and buffalo milk, in load order, new buyers after. */
 export type BuyerMap = Map<string, BuyerEntry>;
 
+/** A buyer's figures; none where its terms need a rate the page lacks (`sinTasa` names it). */
 export interface BuyerRanking {
   name: string;
   buyer: BuyerEntry;
-  valVaca: number;
-  valBufala: number;
-  totalEst: number;
-  avgPrice: number;
+  valVaca: number | null;
+  valBufala: number | null;
+  totalEst: number | null;
+  avgPrice: number | null;
+  sinTasa: RateName | null;
 }
 
 export interface BuyerRates {

@@ -8,6 +8,7 @@ import {
   referenceRates,
   salesReportRowId,
   salesReportRows,
+  salesReportStats,
   salesReportTotals,
   salesXlsxRequest,
 } from './salesReport';
@@ -113,5 +114,39 @@ describe('the sales report', () => {
     ]);
     expect(request.summaryRows[3]).toEqual(['Promedio USD/L', '0.4667']);
     expect(request.sheets.map((s) => [s.name, s.rows.length])).toEqual([['Ventas', 2]]);
+  });
+
+  it('shows "—" and why for bolívars of a sale without its own rate while no reference came', () => {
+    const rows = salesReportRows(sales, MARCH, { p2p: 0, bcv: 0 });
+    // The sale with its own parallel rate keeps its bolívars; the other would be Bs 0.
+    expect(rows.map((r) => [r.id, r._totalBsP2P, r._totalBsBCV])).toEqual([
+      ['a', 2000, null],
+      ['b', null, null],
+    ]);
+    expect(rowsToHeaderRecords(rows, SALES_REPORT_COLUMNS).map((r) => r['Total Bs P2P'])).toEqual([
+      `Bs ${(2000).toLocaleString()}`,
+      '—',
+    ]);
+    const totals = salesReportTotals(rows);
+    expect([totals.usd, totals.bsP2P, totals.bsBCV]).toEqual([140, null, null]);
+    expect(salesReportStats(totals).at(-1)).toEqual({
+      label: 'Total Bs P2P',
+      value: '—',
+      unit: 'sin tasa BCV',
+    });
+    const summary = salesXlsxRequest({
+      rows,
+      columns: SALES_REPORT_COLUMNS,
+      ref: { p2p: 0, bcv: 0 },
+      farmName: 'F',
+      filtersSummary: '',
+    }).summaryRows;
+    expect(summary.slice(5, 7)).toEqual([
+      ['Total Bs P2P', '— sin tasa BCV'],
+      ['Total Bs BCV', '— sin tasa BCV'],
+    ]);
+    // A sale worth nothing needs no rate.
+    const [free] = salesReportRows([sale({ litros: 10 })], MARCH, { p2p: 0, bcv: 0 });
+    expect(free._totalBsP2P).toBe(0);
   });
 });

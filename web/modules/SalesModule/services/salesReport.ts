@@ -3,20 +3,25 @@ import type { CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import { formatReportDate } from '@/reports/template/reportDates';
 import type { ReportColumn, ReportStat } from '@/reports/reportTypes';
+import { missingRateReason, missingRateText, NO_FIGURE } from '@/platform/rates/missingRate';
 import type { Sale } from './saleTypes';
 import { yearMonthOf } from './salesStats';
 
 export const REPORT_TITLE = 'INFORME DE VENTAS DE LECHE';
 export const REPORT_FILE = 'ventas_leche';
 
-/** A sale of the report with its dollar total and its bolívar references. */
+/**
+ * A sale of the report with its dollar total and its bolívar references; a bolívar total is none
+ * when the sale has no rate of its own and no reference rate came (never the dollars × 0). Each
+ * reference falls back on the other dollar rate, so none came: "sin tasa BCV".
+ */
 export interface SalesReportRow extends Sale {
   _idx: number;
   _totalUsd: number;
   _rateP2P: number;
   _rateBCV: number;
-  _totalBsP2P: number;
-  _totalBsBCV: number;
+  _totalBsP2P: number | null;
+  _totalBsBCV: number | null;
   // The screen's sales carry none of these; their columns show "—".
   comprador?: string;
   hacienda_id?: string;
@@ -67,14 +72,15 @@ export function salesReportRows(
       const totalUsd = (sale.litros || 0) * (sale.precio_usd || 0);
       const rateP2P = usable(sale.tasa_p2p) ? sale.tasa_p2p : ref.p2p;
       const rateBCV = usable(sale.tasa_bcv) ? sale.tasa_bcv : ref.bcv;
+      const inBs = (rate: number) => (totalUsd !== 0 && !usable(rate) ? null : totalUsd * rate);
       return {
         ...sale,
         _idx: i + 1,
         _totalUsd: totalUsd,
         _rateP2P: rateP2P,
         _rateBCV: rateBCV,
-        _totalBsP2P: totalUsd * rateP2P,
-        _totalBsBCV: totalUsd * rateBCV,
+        _totalBsP2P: inBs(rateP2P),
+        _totalBsBCV: inBs(rateBCV),
       };
     });
 }
@@ -83,21 +89,24 @@ export interface SalesReportTotals {
   count: number;
   litros: number;
   usd: number;
-  bsP2P: number;
-  bsBCV: number;
+  /** None while a row's bolívar total is unknown. */
+  bsP2P: number | null;
+  bsBCV: number | null;
   meanUsdPerLitre: number;
 }
 
 export function salesReportTotals(rows: SalesReportRow[]): SalesReportTotals {
   const sum = (pick: (r: SalesReportRow) => number) => rows.reduce((s, r) => s + pick(r), 0);
+  const known = (pick: (r: SalesReportRow) => number | null) =>
+    rows.some((r) => pick(r) === null) ? null : sum((r) => pick(r) ?? 0);
   const litros = sum((r) => r.litros || 0);
   const usd = sum((r) => r._totalUsd);
   return {
     count: rows.length,
     litros,
     usd,
-    bsP2P: sum((r) => r._totalBsP2P),
-    bsBCV: sum((r) => r._totalBsBCV),
+    bsP2P: known((r) => r._totalBsP2P),
+    bsBCV: known((r) => r._totalBsBCV),
     meanUsdPerLitre: litros > 0 ? usd / litros : 0,
   };
 }
@@ -110,6 +119,7 @@ const upToFour = grouping(4);
 const dash = (v: unknown) => (v === undefined || v === null || v === '' ? '—' : String(v));
 const twoOrDash = (v: unknown) => (Number(v) ? Number(v).toFixed(2) : '-');
 const stampDay = (v: unknown) => (v ? formatReportDate(String(v).slice(0, 10)) : '—');
+const bsOrDash = (v: unknown) => (v === null ? NO_FIGURE : `Bs ${whole.format(Number(v) || 0)}`);
 const unitBs = (rate: '_rateP2P' | '_rateBCV') => (_: unknown, row: SalesReportRow) =>
   row.litros && row[rate] && row.precio_usd ? `Bs ${(row.precio_usd * row[rate]).toFixed(2)}/L` : '—';
 
@@ -149,14 +159,14 @@ export const SALES_REPORT_COLUMNS: ReportColumn<SalesReportRow>[] = [
     header: 'Total Bs P2P',
     width: '90px',
     align: 'right',
-    format: (v) => `Bs ${whole.format(Number(v) || 0)}`,
+    format: bsOrDash,
   },
   {
     key: '_totalBsBCV',
     header: 'Total Bs BCV',
     width: '90px',
     align: 'right',
-    format: (v) => `Bs ${whole.format(Number(v) || 0)}`,
+    format: bsOrDash,
   },
   { key: 'id', header: 'ID venta', width: '110px', format: dash },
   {
@@ -196,7 +206,9 @@ export function salesReportStats(totals: SalesReportTotals): ReportStat[] {
     { label: 'Total Litros', value: whole.format(totals.litros), unit: 'L' },
     { label: 'Promedio USD/L', value: `$${totals.meanUsdPerLitre.toFixed(4)}` },
     { label: 'Total USD', value: `$${upToTwo.format(totals.usd)}` },
-    { label: 'Total Bs P2P', value: `Bs ${whole.format(totals.bsP2P)}` },
+    totals.bsP2P === null
+      ? { label: 'Total Bs P2P', value: NO_FIGURE, unit: missingRateReason('BCV') }
+      : { label: 'Total Bs P2P', value: `Bs ${whole.format(totals.bsP2P)}` },
   ];
 }
 
@@ -219,8 +231,8 @@ export function salesXlsxRequest(options: {
       ['Total Litros', t.litros],
       ['Promedio USD/L', t.meanUsdPerLitre.toFixed(4)],
       ['Total USD', t.usd],
-      ['Total Bs P2P', t.bsP2P],
-      ['Total Bs BCV', t.bsBCV],
+      ['Total Bs P2P', t.bsP2P ?? missingRateText('BCV')],
+      ['Total Bs BCV', t.bsBCV ?? missingRateText('BCV')],
       ['Tasa P2P Ref.', options.ref.p2p || ''],
       ['Tasa BCV Ref.', options.ref.bcv || ''],
     ],

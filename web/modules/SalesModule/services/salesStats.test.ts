@@ -20,6 +20,7 @@ describe('computeSalesStats', () => {
       avgBufala4Sem: 0,
       ingresoSemanalP2P: 280,
       totalLitros4Sem: 2100,
+      ingresoSinTasa: null,
     });
   });
 
@@ -37,15 +38,18 @@ describe('computeSalesStats', () => {
     expect(stats.avgVaca4Sem).toBe(4);
     expect(stats.avgBufala4Sem).toBe(2);
     expect(stats.totalLitros4Sem).toBe(168);
-    expect(stats.ingresoSemanalP2P).toBe(56);
+    expect(stats.ingresoSemanalP2P).toBeNull();
   });
 
   it.each([
-    [{ bcv: 60, p2p: 0 }, 50],
-    [{ bcv: 0, p2p: 45 }, 50],
-    [{ bcv: 45, p2p: 45 }, 50],
-  ])('values a sale at litres × price when a rate is missing (%j)', (rates, income) => {
-    expect(computeSalesStats([sale({ litros: 100, precio_usd: 0.5 })], rates).ingresoSemanalP2P).toBe(income);
+    [{ bcv: 60, p2p: 0 }, null, 'P2P'],
+    [{ bcv: 0, p2p: 45 }, null, 'BCV'],
+    [{ bcv: 0, p2p: 0 }, null, 'BCV'],
+    [{ bcv: 45, p2p: 45 }, 50, null],
+  ])('values a sale at the parallel rate only with both rates (%j)', (rates, income, lacks) => {
+    const stats = computeSalesStats([sale({ litros: 100, precio_usd: 0.5 })], rates);
+    expect([stats.ingresoSemanalP2P, stats.ingresoSinTasa]).toEqual([income, lacks]);
+    expect(computeSalesStats([sale({ litros: 100 })], rates).ingresoSemanalP2P).toBe(0);
   });
 
   it('gives zeros for no sales', () => {
@@ -54,6 +58,7 @@ describe('computeSalesStats', () => {
       avgBufala4Sem: 0,
       ingresoSemanalP2P: 0,
       totalLitros4Sem: 0,
+      ingresoSinTasa: null,
     });
   });
 });

@@ -1,14 +1,24 @@
 import { parseDate } from '@/platform/bridge/dates';
+import { missingForParallel, type RateName } from '@/platform/rates/missingRate';
 import type { Sale } from './saleTypes';
 
 export interface SalesStats {
   avgVaca4Sem: number;
   avgBufala4Sem: number;
-  ingresoSemanalP2P: number;
+  /** None when a sale's dollars need a rate the page lacks to be valued at the parallel rate. */
+  ingresoSemanalP2P: number | null;
   totalLitros4Sem: number;
+  /** The rate the weekly income lacks, or null. */
+  ingresoSinTasa: RateName | null;
 }
 
-const ZERO: SalesStats = { avgVaca4Sem: 0, avgBufala4Sem: 0, ingresoSemanalP2P: 0, totalLitros4Sem: 0 };
+const ZERO: SalesStats = {
+  avgVaca4Sem: 0,
+  avgBufala4Sem: 0,
+  ingresoSemanalP2P: 0,
+  totalLitros4Sem: 0,
+  ingresoSinTasa: null,
+};
 // Four sales stand for four weeks, whatever period they actually cover.
 const DAYS = 28;
 
@@ -23,17 +33,20 @@ export function computeSalesStats(sales: Sale[], rates: { bcv: number; p2p: numb
     const vaca = lastOf('vaca');
     const bufala = lastOf('bufala');
     const litres = (list: Sale[]) => list.reduce((sum, s) => sum + (s.litros || 0), 0);
-    const income = (s: Sale) => {
-      const usd = (s.litros || 0) * (s.precio_usd || 0);
-      return rates.bcv > 0 && rates.p2p > 0 ? (usd * rates.bcv) / rates.p2p : usd;
-    };
+    const lacks = missingForParallel(rates);
+    const usd = (s: Sale) => (s.litros || 0) * (s.precio_usd || 0);
+    const income = (s: Sale) => (lacks ? usd(s) : (usd(s) * rates.bcv) / rates.p2p);
     const meanIncome = (list: Sale[]) =>
       list.length === 0 ? 0 : list.reduce((sum, s) => sum + income(s), 0) / list.length;
+    // Dollars at the official rate are worth bcv ÷ p2p as many at the parallel one: without
+    // both rates the income is not known, unless there is no income to value.
+    const unvalued = lacks !== null && [...vaca, ...bufala].some((s) => usd(s) !== 0);
     return {
       avgVaca4Sem: litres(vaca) / DAYS,
       avgBufala4Sem: litres(bufala) / DAYS,
-      ingresoSemanalP2P: meanIncome(vaca) + meanIncome(bufala),
+      ingresoSemanalP2P: unvalued ? null : meanIncome(vaca) + meanIncome(bufala),
       totalLitros4Sem: Math.round(litres(vaca) + litres(bufala)),
+      ingresoSinTasa: unvalued ? lacks : null,
     };
   } catch (error) {
     console.error('Critical error in stats calculation:', error);

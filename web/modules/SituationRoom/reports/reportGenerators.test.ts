@@ -67,17 +67,38 @@ describe('monthly report sections', () => {
     ]);
   });
 
-  it('without rates shows "--", bolívares 0, and divides pesos by 1', async () => {
+  it('without rates shows "--" and "—" with the missing rate, never bolívars at 0 or pesos as dollars', async () => {
     const expenses = async () => [{ date: '2026-12-01', category: 'otros', description: '', amount_cop: 30 }];
     const data = await generateReportSection(
       'financial',
       sources({ sales: async () => [sale('01/12/2026', 10, 2)], expenses }),
       DECEMBER,
     );
-    expect(stat(data, 'Tasa P2P')).toBe('--');
-    expect(stat(data, 'Total Bs P2P')).toBe('Bs 0');
-    expect(stat(data, 'Egresos USD')).toBe('-$30');
-    expect(stat(data, 'Costo/Litro')).toBe('$3');
+    const shown = (label: string) => {
+      const found = data.stats.find((s) => s.label === label);
+      return found && `${found.value} ${found.unit ?? ''}`.trim();
+    };
+    expect(shown('Tasa P2P')).toBe('-- Bs/$');
+    expect(shown('Ingresos USD')).toBe('$20');
+    expect(shown('Total Bs P2P')).toBe('— sin tasa BCV');
+    expect(shown('Egresos USD')).toBe('— sin tasa COP');
+    expect(shown('Resultado USD')).toBe('— sin tasa COP');
+    expect(shown('Costo/Litro')).toBe('— sin tasa COP');
+    expect(data.rows).toEqual([
+      { categoria: 'Ingresos - Ventas de leche', usd: '$20', bs: '—', pct: '100.0%' },
+      { categoria: '📋 Otros', usd: '—', bs: '—', pct: '—' },
+      { categoria: 'Resultado Neto', usd: '—', bs: '—', pct: '—' },
+    ]);
+    const production = await generateReportSection(
+      'production',
+      sources({ sales: async () => [sale('01/12/2026', 10, 2), sale('02/12/2026', 5, 2, { tasa_p2p: 40 })] }),
+      DECEMBER,
+    );
+    expect(production.rows.map((r) => r.bs)).toEqual(['—', 'Bs 400']);
+    expect(production.stats.find((s) => s.label === 'Total Bs P2P')).toMatchObject({
+      value: '—',
+      unit: 'sin tasa BCV',
+    });
   });
 
   it('a month without sales gives a cost per litre and an average price of 0', async () => {

@@ -7,6 +7,7 @@ import { computeCycleKpis, getReproductionDashboard } from '@/modules/Reproducti
 import { loadCebaAnimals } from '@/modules/CebaModule';
 import { loadInventoryMovements } from '@/modules/InventoryModule';
 import { fetchAllRates } from '@/platform/rates';
+import { missingRateReason, NO_FIGURE } from '@/platform/rates/missingRate';
 import {
   REPORT_SECTION_PRESETS,
   type ReportCells,
@@ -23,10 +24,12 @@ import {
   grouped,
   inMonth,
   isRate,
+  known,
   monthStart,
   monthText,
   rateText,
   sortTime,
+  sumKnown,
   type FetchedRates,
 } from './reportRules';
 
@@ -70,7 +73,16 @@ const section = (key: ReportSection, rest: Omit<ReportSectionData, 'filenameBase
 type Sale = Loaded<typeof loadSales>[number];
 const saleDate = (sale: Sale) => sale.fecha_cierre || sale.fecha_inicio;
 const saleUsd = (sale: Sale) => amount(sale.litros) * amount(sale.precio_usd);
-const saleBs = (sale: Sale, p2p: number) => saleUsd(sale) * (isRate(sale.tasa_p2p) ? sale.tasa_p2p : p2p);
+/** Bolívars at the sale's own parallel rate, else today's; none when neither is there. */
+const saleBs = (sale: Sale, p2p: number) => {
+  const rate = isRate(sale.tasa_p2p) ? sale.tasa_p2p : p2p;
+  const usd = saleUsd(sale);
+  return usd !== 0 && rate === 0 ? null : usd * rate;
+};
+// Either dollar rate stands in for the other: with neither, the official one is what lacks.
+const NO_BS = missingRateReason('BCV');
+const NO_COP = missingRateReason('COP');
+const unknownStat = (label: string, reason: string) => ({ label, value: NO_FIGURE, unit: reason });
 
 async function production(sources: ReportSources, now: Date): Promise<ReportSectionData> {
   const [sales, rates] = await Promise.all([sources.sales(), sources.rates()]);
@@ -79,7 +91,7 @@ async function production(sources: ReportSources, now: Date): Promise<ReportSect
   const month = sales.filter((s) => inMonth(saleDate(s), start));
   const liters = month.reduce((sum, s) => sum + amount(s.litros), 0);
   const usd = month.reduce((sum, s) => sum + saleUsd(s), 0);
-  const bs = month.reduce((sum, s) => sum + saleBs(s, p2p), 0);
+  const bs = sumKnown(month, (s) => saleBs(s, p2p));
   const ordered = [...month].sort((a, b) => sortTime(a.fecha_inicio) - sortTime(b.fecha_inicio));
   return section('production', {
     title: `Informe de Produccion - ${monthText(now)}`,
@@ -87,7 +99,7 @@ async function production(sources: ReportSources, now: Date): Promise<ReportSect
       { label: 'Ventas del Mes', value: month.length },
       { label: 'Total Litros', value: grouped(liters, 3), unit: 'L' },
       { label: 'Ingreso USD', value: dollars(usd) },
-      { label: 'Total Bs P2P', value: bolivares(bs) },
+      bs === null ? unknownStat('Total Bs P2P', NO_BS) : { label: 'Total Bs P2P', value: bolivares(bs) },
       { label: 'Precio Prom.', value: `$${fixedN(liters > 0 ? usd / liters : 0, 4)}`, unit: '/L' },
       { label: 'Tasa P2P', value: rateText(p2p), unit: 'Bs/$' },
     ],
@@ -106,7 +118,7 @@ async function production(sources: ReportSources, now: Date): Promise<ReportSect
       // A sale without a dollar price shows $0.0000, as its totals count it.
       precio: `$${fixedN(amount(s.precio_usd), 4)}`,
       usd: dollars(saleUsd(s)),
-      bs: bolivares(saleBs(s, p2p)),
+      bs: known(saleBs(s, p2p), bolivares),
     })),
     footerLabel: 'Informe Mensual de Produccion Lechera - USD base / Bs referencia P2P',
   });
@@ -191,28 +203,52 @@ async function financial(sources: ReportSources, now: Date): Promise<ReportSecti
   const start = monthStart(now);
   const monthSales = sales.filter((s) => inMonth(saleDate(s), start));
   const monthExpenses = expenses.filter((e) => inMonth(e.date, start));
-  const expenseUsd = (e: (typeof expenses)[number]) =>
-    isRate(e.amount_usd) ? e.amount_usd : amount(e.amount_cop) / cop;
+  // Pesos without a peso rate have no dollar value: the figures they enter are none.
+  const expenseUsd = (e: (typeof expenses)[number]) => {
+    if (isRate(e.amount_usd)) return e.amount_usd;
+    const pesos = amount(e.amount_cop);
+    return pesos === 0 ? 0 : cop > 0 ? pesos / cop : null;
+  };
+  const inBs = (usd: number | null) => (usd === null || (usd !== 0 && p2p === 0) ? null : usd * p2p);
+  const both = (a: number | null, b: number | null, f: (a: number, b: number) => number) =>
+    a === null || b === null ? null : f(a, b);
   const R = monthSales.reduce((sum, s) => sum + saleUsd(s), 0);
-  const RB = monthSales.reduce((sum, s) => sum + saleBs(s, p2p), 0);
-  const E = monthExpenses.reduce((sum, e) => sum + expenseUsd(e), 0);
-  const EB = E * p2p;
-  const N = R - E;
+  const RB = sumKnown(monthSales, (s) => saleBs(s, p2p));
+  const E = sumKnown(monthExpenses, expenseUsd);
+  const EB = inBs(E);
+  const N = both(R, E, (r, e) => r - e);
   const L = monthSales.reduce((sum, s) => sum + amount(s.litros), 0);
-  const pct = (part: number, whole: number) => `${fixedN(whole === 0 ? 0 : (part / whole) * 100, 1)}%`;
+  const pct = (part: number | null, whole: number | null) =>
+    known(
+      both(part, whole, (p, w) => (w === 0 ? 0 : (p / w) * 100)),
+      (share) => `${fixedN(share, 1)}%`,
+    );
   const categoryRows = Object.entries(EXPENSE_CATEGORIES).flatMap(([key, { label, icon }]) => {
-    const T = monthExpenses.filter((e) => e.category === key).reduce((sum, e) => sum + expenseUsd(e), 0);
-    if (!(T > 0)) return [];
-    return [{ categoria: `${icon} ${label}`, usd: dollars(-T), bs: bolivares(-T * p2p), pct: pct(T, E) }];
+    const listed = monthExpenses.filter((e) => e.category === key);
+    const T = sumKnown(listed, expenseUsd);
+    if (T !== null && !(T > 0)) return [];
+    const minus = T === null ? null : -T;
+    return [
+      {
+        categoria: `${icon} ${label}`,
+        usd: known(minus, (v) => dollars(v)),
+        bs: known(inBs(minus), bolivares),
+        pct: pct(T, E),
+      },
+    ];
   });
   return section('financial', {
     title: `Estado Financiero - ${monthText(now)}`,
     stats: [
       { label: 'Ingresos USD', value: dollars(R) },
-      { label: 'Total Bs P2P', value: bolivares(RB) },
-      { label: 'Egresos USD', value: `-$${grouped(E, 2)}` },
-      { label: N >= 0 ? 'Ganancia USD' : 'Perdida USD', value: dollars(Math.abs(N)) },
-      { label: 'Costo/Litro', value: dollars(L > 0 ? E / L : 0, 4), unit: 'USD' },
+      RB === null ? unknownStat('Total Bs P2P', NO_BS) : { label: 'Total Bs P2P', value: bolivares(RB) },
+      E === null ? unknownStat('Egresos USD', NO_COP) : { label: 'Egresos USD', value: `-$${grouped(E, 2)}` },
+      N === null
+        ? unknownStat('Resultado USD', NO_COP)
+        : { label: N >= 0 ? 'Ganancia USD' : 'Perdida USD', value: dollars(Math.abs(N)) },
+      E === null
+        ? unknownStat('Costo/Litro', NO_COP)
+        : { label: 'Costo/Litro', value: dollars(L > 0 ? E / L : 0, 4), unit: 'USD' },
       { label: 'Tasa P2P', value: rateText(p2p), unit: 'Bs/$' },
     ],
     columns: [
@@ -222,9 +258,17 @@ async function financial(sources: ReportSources, now: Date): Promise<ReportSecti
       col('% del Total', 'pct', '80px', 'right'),
     ],
     rows: [
-      { categoria: 'Ingresos - Ventas de leche', usd: dollars(R), bs: bolivares(RB), pct: pct(1, 1) },
+      { categoria: 'Ingresos - Ventas de leche', usd: dollars(R), bs: known(RB, bolivares), pct: pct(1, 1) },
       ...categoryRows,
-      { categoria: 'Resultado Neto', usd: dollars(N), bs: bolivares(RB - EB), pct: pct(N, R) },
+      {
+        categoria: 'Resultado Neto',
+        usd: known(N, (v) => dollars(v)),
+        bs: known(
+          both(RB, EB, (r, e) => r - e),
+          bolivares,
+        ),
+        pct: pct(N, R),
+      },
     ],
     footerLabel: 'Estado de Resultados Mensual - USD base / Bs referencia P2P',
   });

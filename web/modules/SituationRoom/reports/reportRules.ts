@@ -1,5 +1,6 @@
 // The rules every monthly section shares: the month, dates, rates and number styles.
 import { parseDate } from '@/platform/bridge';
+import { NO_FIGURE } from '@/platform/rates/missingRate';
 
 /** 00:00 local of the first day of the month of `now`; the month has no upper bound. */
 export const monthStart = (now: Date) => new Date(now.getFullYear(), now.getMonth(), 1);
@@ -22,7 +23,8 @@ export interface FetchedRates {
 
 export const currentP2P = (rates: FetchedRates) =>
   isRate(rates.p2p) ? rates.p2p : isRate(rates.bcv) ? rates.bcv : 0;
-export const currentCop = (rates: FetchedRates) => (isRate(rates.cop) ? rates.cop : 1);
+/** Pesos per dollar, 0 when the rate did not come: pesos are never counted as dollars. */
+export const currentCop = (rates: FetchedRates) => (isRate(rates.cop) ? rates.cop : 0);
 
 export const amount = (value: unknown) => {
   const n = typeof value === 'number' ? value : Number(value ?? 0);
@@ -36,6 +38,21 @@ export const grouped = (value: number, decimals: number) =>
 export const fixedN = (value: number, decimals: number) => value.toFixed(decimals);
 export const dollars = (value: number, decimals = 2) => `$${grouped(value, decimals)}`;
 export const bolivares = (value: number) => `Bs ${grouped(value, 0)}`;
+
+/** A figure that needs a rate that did not come is "—" (its stat names the rate), never a sum with 0. */
+export const known = <T>(value: number | null, show: (value: number) => T): T | typeof NO_FIGURE =>
+  value === null ? NO_FIGURE : show(value);
+
+/** The sum, or none when a part of it is none. */
+export function sumKnown<T>(items: readonly T[], part: (item: T) => number | null): number | null {
+  let sum = 0;
+  for (const item of items) {
+    const value = part(item);
+    if (value === null) return null;
+    sum += value;
+  }
+  return sum;
+}
 export const rateText = (rate: number) => (rate > 0 ? fixedN(rate, 2) : '--');
 
 /** Today as es-VE writes it by default (day/month/year, no leading zeros). */

@@ -1,4 +1,5 @@
 import { useEffect, useState, type FormEvent } from 'react';
+import { databaseRefusal } from '@/ui/notices/failureText';
 import { X } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import { ToastContainer, useToast } from '@/ui/notices';
@@ -69,7 +70,8 @@ export function SupplyForm({ isOpen, item, shelves, onClose, onSave }: Props) {
       await onSave(saved, !item);
     } catch (error) {
       console.error(error);
-      toast.error('Error al guardar el insumo');
+      const refusal = databaseRefusal(error);
+      toast.error(refusal ? `Error al guardar el insumo: ${refusal}` : 'Error al guardar el insumo');
     } finally {
       setSaving(false);
     }

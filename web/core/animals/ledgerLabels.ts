@@ -1,5 +1,6 @@
 // The ledger's words for an animal's kind and sex. The database functions that write entries,
-// exits and transfers use the same words, so movements of the same animals meet.
+// exits and transfers, the screens and the example data use the same words, so movements of the
+// same animals meet.
 
 /** "Búfalo"/"Búfala" for "bufalo", else "Toro"/"Vaca"; only "macho" is male. */
 export function animalTypeLabel(species: string | null | undefined, sex: string | null | undefined): string {

@@ -1,0 +1,180 @@
+// One caller cannot take the database from the others: a caller's requests wait behind its own
+// (a few connections each), a request that cannot start in time is turned away with a wait to
+// try again after, a statement past its time-out is stopped and answered in Spanish, and an
+// invitation never waits for a second connection while holding one.
+import { execFileSync } from "node:child_process";
+import { fileURLToPath } from "node:url";
+import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
+import { FunctionsHttpError } from "@supabase/supabase-js";
+import { failureText } from "@/ui/notices/failureText";
+import {
+  cloudBinary,
+  must,
+  newFarmUser,
+  startFarmCloud,
+  type FarmCloud,
+  type FarmUser,
+} from "./farmCloud";
+
+const fixtures = fileURLToPath(new URL("./limits-fixtures", import.meta.url));
+
+let busy: FarmCloud | null = null;
+let team: FarmCloud | null = null;
+beforeAll(async () => {
+  [busy, team] = await Promise.all([
+    startFarmCloud([
+      "--extra-migrations",
+      fixtures,
+      "--statement-timeout-authenticated-ms",
+      "3000",
+      "--db-queue-seconds",
+      "2",
+    ]),
+    startFarmCloud(["--invites-per-account-hour", "15"]),
+  ]);
+}, 120_000);
+afterAll(async () => {
+  await Promise.all([busy?.stop(), team?.stop()]);
+});
+
+const psql = (cloud: FarmCloud, sql: string) =>
+  execFileSync("psql", ["-X", "-q", "-t", "-A", cloud.db!, "-c", sql], {
+    encoding: "utf8",
+  }).trim();
+const tokenOf = async (user: FarmUser) =>
+  (await user.client.auth.getSession()).data.session!.access_token;
+
+/** Five reads of the user's own rows, one after the other; the time each took. */
+async function reads(user: FarmUser, table: string): Promise<number[]> {
+  const took: number[] = [];
+  for (let i = 0; i < 5; i++) {
+    const start = performance.now();
+    const { error } = await user.client.from(table).select("*").limit(1);
+    expect(error).toBeNull();
+    took.push(performance.now() - start);
+  }
+  return took;
+}
+
+describe.skipIf(!cloudBinary())("one user's slow calls", () => {
+  it("run a few at a time, the rest are turned away in time, and another user is served meanwhile", async () => {
+    const slow = await newFarmUser(busy!, "lenta");
+    const other = await newFarmUser(busy!, "otra");
+    const token = await tokenOf(slow);
+    const answeredAt: number[] = [];
+    const calls = Array.from({ length: 16 }, async () => {
+      const res = await fetch(`${busy!.url}/rest/v1/rpc/take_seconds`, {
+        method: "POST",
+        headers: {
+          apikey: busy!.key,
+          authorization: `Bearer ${token}`,
+          "content-type": "application/json",
+          origin: "http://localhost:5173",
+        },
+        body: JSON.stringify({ p_seconds: 30 }),
+      });
+      const body = await res.json();
+      answeredAt.push(performance.now());
+      return {
+        status: res.status,
+        body,
+        retryAfter: res.headers.get("retry-after"),
+        exposed: res.headers.get("access-control-expose-headers") ?? "",
+      };
+    });
+    // The database runs the user's share of them, no more.
+    const running = () =>
+      Number(
+        psql(
+          busy!,
+          "select count(*) from pg_stat_activity where state = 'active' and query like '%take_seconds%' and pid <> pg_backend_pid()",
+        ),
+      );
+    await vi.waitFor(() => expect(running()).toBe(4), {
+      timeout: 20_000,
+      interval: 20,
+    });
+
+    await reads(other, "limit_notes");
+    const readsDoneAt = performance.now();
+    const results = await Promise.all(calls);
+    // The other user was answered before any of the slow calls was.
+    expect(readsDoneAt).toBeLessThan(Math.min(...answeredAt));
+    expect(running()).toBe(0);
+
+    const stopped = results.filter((r) => r.status === 504);
+    const turnedAway = results.filter((r) => r.status === 503);
+    expect(stopped).toHaveLength(4);
+    expect(turnedAway).toHaveLength(12);
+    for (const r of stopped) {
+      // What the page shows for it: the Spanish text, told apart from a lost database.
+      expect(r.body.code).toBe("57014");
+      expect(failureText(r.body)).toMatch(/^La consulta tardó demasiado/);
+    }
+    for (const r of turnedAway) {
+      expect(r.body.code).toBe("PGRST003");
+      expect(failureText(r.body)).toMatch(/^Hay demasiadas consultas tuyas/);
+      expect(Number(r.retryAfter)).toBeGreaterThan(0);
+      // The page may read the wait.
+      expect(r.exposed).toContain("Retry-After");
+    }
+  });
+});
+
+describe.skipIf(!cloudBinary())("invitations sent all at once", () => {
+  async function owner(name: string) {
+    const user = await newFarmUser(team!, name);
+    const account = await must(user.client.rpc("bootstrap_my_account"));
+    const farm = await must(
+      user.client.rpc("create_hacienda_with_check", { p_nombre: "Casa" }),
+    );
+    const [role] = (await must(
+      user.client.from("roles").select("id").eq("name", "Capataz"),
+    )) as { id: string }[];
+    return { user, account: account as string, farm, role: role.id };
+  }
+
+  async function invite(
+    from: Awaited<ReturnType<typeof owner>>,
+    n: number,
+  ): Promise<number> {
+    const { error } = await from.user.client.functions.invoke("invite-member", {
+      body: {
+        email: `equipo.${n}@finca.test`,
+        role_id: from.role,
+        hacienda_ids: [from.farm],
+      },
+    });
+    if (!error) return 200;
+    if (error instanceof FunctionsHttpError)
+      return (error.context as Response).status;
+    throw error;
+  }
+
+  it("are all answered, 200 or 429, while another user's reads go on", async () => {
+    const [ana, beto] = await Promise.all([owner("ana"), owner("beto")]);
+    const reader = await newFarmUser(team!, "lectora");
+    const sent = Array.from({ length: 40 }, (_, n) =>
+      invite(n % 2 ? ana : beto, n),
+    );
+    // Each read answers in well under the second it took before the pool could deadlock
+    // (then: ten seconds and a 503).
+    const took = await reads(reader, "haciendas");
+    for (const ms of took) expect(ms).toBeLessThan(1000);
+    const statuses = await Promise.all(sent);
+    for (const from of [ana, beto]) {
+      const mine = statuses.filter((_, n) => (n % 2 ? ana : beto) === from);
+      expect(mine.filter((s) => s === 200)).toHaveLength(15);
+      expect(mine.filter((s) => s === 429)).toHaveLength(5);
+      // Every invitation acknowledged is stored, with its invited user.
+      expect(
+        psql(
+          team!,
+          `select count(*) from public.account_members m join auth.users u
+             on lower(u.email) = m.invited_email
+           where m.account_id = '${from.account}' and m.status = 'invited'`,
+        ),
+      ).toBe("15");
+    }
+  });
+});
