@@ -3,6 +3,7 @@ import { Clock, Globe, Loader2, Smartphone, X } from 'lucide-react';
 import { formatLastSeen } from './deviceRules';
 import { listAccountDevices, type AccountDevice } from './deviceService';
 import { RevokeDeviceDialog } from './RevokeDeviceDialog';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   onSuccess: (message: string) => void;
@@ -65,7 +66,7 @@ export function DevicesPanel({ onSuccess, onError }: Props) {
     try {
       setDevices(await listAccountDevices());
     } catch (cause) {
-      report.current((cause as Error)?.message || 'Error cargando dispositivos');
+      report.current(failureText(cause, 'Error cargando dispositivos'));
     } finally {
       setLoading(false);
     }

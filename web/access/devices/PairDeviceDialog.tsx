@@ -5,6 +5,7 @@ import { Modal } from '@/ui/dialogs';
 import { PAIRING_METHODS, whatsappShareUrl, type PairingMethod } from './deviceRules';
 import { createPairingInvitation, type PairingInvitation } from './deviceService';
 import { openOutside } from './openOutside';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   isOpen: boolean;
@@ -49,7 +50,7 @@ export function PairDeviceDialog({ isOpen, onClose, profileId, profileName, devi
         }),
       );
     } catch (cause) {
-      setError((cause as Error)?.message || 'Error generando invitacion');
+      setError(failureText(cause, 'Error generando invitacion'));
     } finally {
       setWorking(false);
     }

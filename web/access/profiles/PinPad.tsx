@@ -3,6 +3,7 @@ import { Check, Delete, Loader2 } from 'lucide-react';
 import { profileInitials } from './profileRules';
 import type { PinCheckReply } from './profileService';
 import { useEscapeLayer } from '@/ui/dialogs';
+import { failureText } from '@/ui/notices/failureText';
 
 type PadState = 'idle' | 'submitting' | 'success' | 'error';
 
@@ -83,7 +84,7 @@ export function PinPad({ profile, onSubmit, onSuccess, onCancel, autoSubmitLengt
       try {
         reply = await onSubmit(pin);
       } catch (cause) {
-        reply = { ok: false, error: (cause as Error)?.message || 'Error de red' };
+        reply = { ok: false, error: failureText(cause, 'Error de red') };
       }
       if (reply.ok) {
         setState('success');

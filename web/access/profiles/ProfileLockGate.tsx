@@ -6,6 +6,7 @@ import { ProfilePicker } from './ProfilePicker';
 import { useActiveProfile } from './profileContext';
 import { listProfiles, validateProfilePin, type ListedProfile, type PinCheckReply } from './profileService';
 import { ProfileLockContext } from './ProfileLockButton';
+import { failureText } from '@/ui/notices/failureText';
 
 const ACTIVITY_EVENTS = ['mousedown', 'keydown', 'touchstart', 'pointerdown'] as const;
 
@@ -52,7 +53,7 @@ export function ProfileLockGate({ children }: { children: ReactNode }) {
       },
       (cause: unknown) => {
         if (!live) return;
-        setLoadError((cause as Error)?.message || 'Error cargando perfiles');
+        setLoadError(failureText(cause, 'Error cargando perfiles'));
         setLoading(false);
       },
     );
@@ -81,7 +82,7 @@ export function ProfileLockGate({ children }: { children: ReactNode }) {
         }
         return reply;
       } catch (cause) {
-        return { ok: false, error: (cause as Error)?.message || 'Error de red' };
+        return { ok: false, error: failureText(cause, 'Error de red') };
       }
     },
     [chosen, setActiveProfile],

@@ -60,12 +60,13 @@ import {
   type GenealogyNode,
   type GenealogySearchHit,
 } from './services/genealogyService';
+import { failureText } from '@/ui/notices/failureText';
 
 type Tab = 'pedigree' | 'births';
 
 const toolButton =
   'flex items-center gap-1.5 rounded-lg border border-edge px-3 py-2 text-sm hover:bg-surface-hover disabled:opacity-40';
-const messageOf = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback;
+const messageOf = failureText;
 
 function sexDot(sex: string | null | undefined) {
   return sex === 'macho' ? 'bg-sex-male' : sex === 'hembra' ? 'bg-sex-female' : 'bg-content-muted';

@@ -378,7 +378,7 @@ export default function MilkWeighingModule() {
       const text = buildWeighingsCsv(history);
       await saveFile(weighingsCsvFileName(range.from, range.to), new TextEncoder().encode(text), 'text/csv');
     } catch (error) {
-      toast.error(error instanceof Error ? error.message : 'No se pudo exportar el CSV');
+      toast.error(failureText(error, 'No se pudo exportar el CSV. Vuelve a intentarlo.'));
     }
   };
 

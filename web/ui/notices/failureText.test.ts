@@ -72,6 +72,7 @@ it.each([
     /Ya existe/,
   ],
   ['a lost connection', new TypeError('Failed to fetch'), /No hay conexión/],
+  ['an ended session', new Error('No authenticated user'), /Vuelve a iniciar sesión/],
   ['a refusal code without words', { code: '23514', message: '  ' }, /Revisa las cifras/],
   // Nothing more precise: the caller's fallback.
   ['a lost server', { code: 'XX000', message: 'caída' }, FALLBACK],

@@ -28,7 +28,7 @@ const REFUSAL_CODES = new Set([
 
 // Text written by the database or its service rather than by this application.
 const SERVICE_TEXT =
-  /invalid input|violates|row-level security|duplicate key|permission denied|does not exist|null value|out of range|value too long|syntax error|could not|schema cache|JWT|non-2xx|\b(column|relation|constraint)\b|Failed to fetch|NetworkError|fetch failed|\[object Object\]/i;
+  /invalid input|violates|row-level security|duplicate key|permission denied|does not exist|null value|out of range|value too long|syntax error|could not|schema cache|JWT|non-2xx|authenticated user|session missing|\b(column|relation|constraint)\b|Failed to fetch|NetworkError|fetch failed|\[object Object\]/i;
 
 // The database's and the network's own failures, in the sentence a person can act on. A rule
 // matches the error's code (SQLSTATE or the service's own) or, for a text passed on without its
@@ -68,6 +68,12 @@ const RULES: { codes: string[]; words: RegExp; text: string }[] = [
     codes: ['PGRST116'],
     words: /JSON object requested/i,
     text: 'No se encontró ese registro. Actualiza la pantalla y vuelve a intentarlo.',
+  },
+  {
+    // Thrown by the page's own services, and by the client, when the session has ended.
+    codes: [],
+    words: /No authenticated user|Auth session missing/i,
+    text: 'Tu sesión terminó. Vuelve a iniciar sesión y repite lo que estabas haciendo.',
   },
   {
     codes: [],

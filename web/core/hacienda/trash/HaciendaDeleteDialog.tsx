@@ -1,17 +1,11 @@
+import { failureText } from '@/ui/notices/failureText';
 import { useEffect, useId, useState } from 'react';
 import { Trash2 } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import type { HaciendaDeletePreview } from '../haciendaTypes';
 import { HACIENDA_DATA_LABELS } from './haciendaDataLabels';
 import { TypedNameField } from './TypedNameField';
-import {
-  failureText,
-  formatCount,
-  labelOf,
-  matchesTypedName,
-  previewEntries,
-  previewTotal,
-} from './trashRules';
+import { formatCount, labelOf, matchesTypedName, previewEntries, previewTotal } from './trashRules';
 
 interface Props {
   haciendaId: string;

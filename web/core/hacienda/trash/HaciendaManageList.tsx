@@ -1,16 +1,10 @@
+import { failureText } from '@/ui/notices/failureText';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Archive, ChevronDown, ChevronUp, Trash2 } from 'lucide-react';
 import { useHacienda } from '../useHacienda';
 import { HACIENDA_DATA_SHORT_LABELS } from './haciendaDataLabels';
 import { HaciendaDeleteDialog } from './HaciendaDeleteDialog';
-import {
-  countLine,
-  failureText,
-  formatCount,
-  labelOf,
-  previewEntries,
-  type PreviewState,
-} from './trashRules';
+import { countLine, formatCount, labelOf, previewEntries, type PreviewState } from './trashRules';
 
 interface Entry extends PreviewState {
   expanded: boolean;

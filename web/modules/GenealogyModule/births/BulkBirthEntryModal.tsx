@@ -20,6 +20,7 @@ import {
 } from './bulkBirths';
 import { BulkBirthResults } from './BulkBirthResults';
 import { BulkBirthRow, BulkBirthRowHeader } from './BulkBirthRow';
+import { failureText } from '@/ui/notices/failureText';
 
 const AUTO_CLOSE_MS = 1500;
 
@@ -100,8 +101,7 @@ export function BulkBirthEntryModal({
         }, AUTO_CLOSE_MS);
       }
     } catch (failure) {
-      const message = failure instanceof Error ? failure.message : '';
-      setError(message || 'Error desconocido');
+      setError(failureText(failure));
     } finally {
       busy.current = false;
       setSaving(false);

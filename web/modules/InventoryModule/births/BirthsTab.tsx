@@ -20,6 +20,7 @@ import {
   type BirthFilters,
 } from './birthsTabRules';
 import { ScrollTable } from '@/ui/tables';
+import { failureText } from '@/ui/notices/failureText';
 
 export interface BirthsTabProps {
   /** The farm's births as the screen loaded them, newest first. */
@@ -61,7 +62,7 @@ export function BirthsTab({ births, onUpdate, notices }: BirthsTabProps) {
       await deleteBirthCascade(birth.id);
       onUpdate();
     } catch (error) {
-      const message = error instanceof Error ? error.message : String(error);
+      const message = failureText(error, 'No se pudo eliminar el nacimiento');
       (notices?.error ?? toasts.error)(
         `${message.replace(/\.$/, '')}. Recarga la lista e inténtalo de nuevo.`,
       );

@@ -17,8 +17,7 @@ import {
   writeAggregatedInventoryExit,
 } from '../services/herdExit';
 import type { ExitType } from '../services/inventoryTypes';
-import { databaseRefusal } from '@/ui/notices/failureText';
-import { failureMessage, isOwnFailure } from './failureMessage';
+import { failureText } from '@/ui/notices/failureText';
 import { inputClass, labelClass } from './MovementFormModal';
 import { ScrollTable } from '@/ui/tables';
 
@@ -98,11 +97,11 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
       } catch (failure) {
         if (dropped) return;
         setAnimals([]);
-        setError(failureMessage(failure) || 'No se pudieron cargar los animales');
+        setError(failureText(failure, 'No se pudieron cargar los animales. Cierra y vuelve a abrir.'));
       }
       // A balance that cannot be read blocks counted exits with its reason, never as a stock of 0.
-      const read = await loadBalanceMap().catch((failure: unknown) =>
-        failure instanceof Error ? failure : new Error(failureMessage(failure)),
+      const read = await loadBalanceMap().catch(
+        (failure: unknown) => new Error(failureText(failure, 'Cierra y vuelve a abrir para reintentar.')),
       );
       if (dropped) return;
       setBalance(read);
@@ -209,11 +208,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
       onClose();
     } catch (failure) {
       // The database's refusal (a balance another exit spent meanwhile) is said as it comes.
-      setError(
-        isOwnFailure(failure)
-          ? failureMessage(failure)
-          : (databaseRefusal(failure) ?? 'No se pudo registrar la baja'),
-      );
+      setError(failureText(failure, 'No se pudo registrar la baja. Vuelve a intentarlo.'));
     } finally {
       busy.current = false;
       setSaving(false);

@@ -13,6 +13,7 @@ import {
 } from './pregnancyList';
 import { resultLine, resultTiles, runBulkPregnancy, type BulkPregnancyOutcome } from './runBulkPregnancy';
 import { ScrollTable } from '@/ui/tables';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   isOpen: boolean;
@@ -100,7 +101,7 @@ export function BulkPregnancyEntry({ isOpen, onClose, onComplete, openCycleIdByA
       setOutcome(result);
       onComplete();
     } catch (failure) {
-      setError((failure instanceof Error && failure.message) || 'No se pudo completar la carga');
+      setError(failureText(failure, 'No se pudo completar la carga. Vuelve a intentarlo.'));
     } finally {
       runningRef.current = false;
       setRunning(false);

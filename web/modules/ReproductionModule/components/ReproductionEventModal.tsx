@@ -23,6 +23,7 @@ import {
   type ServiceMode,
 } from '../services/reproductionTypes';
 import { Button, Field, inputClass, Pill } from './pieces';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   item: ReproductionDashboardItem;
@@ -141,7 +142,7 @@ export function ReproductionEventModal({ item, initialEventType, onClose, onSave
       await registerReproductionEvent(input);
       onSaved();
     } catch (error) {
-      onError((error as Error)?.message || 'No se pudo guardar el evento');
+      onError(failureText(error, 'No se pudo guardar el evento. Vuelve a intentarlo.'));
     } finally {
       savingRef.current = false;
       setSaving(false);
