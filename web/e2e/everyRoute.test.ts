@@ -21,14 +21,13 @@ const SIZES = [
 // The theme of the working day and a light one.
 const THEMES = ['military', 'aurora'] as const;
 
-/** A button of the screen that opens one of its main dialogs, and how that dialog is named. */
+/** A button of the screen that opens one of its main dialogs. */
 interface Opener {
   button: string | RegExp;
-  dialog?: string | RegExp;
 }
 
-/** Every route, and the dialogs its screen opens. */
-const ROUTES: { path: string; name: string; dialogs: Opener[] }[] = [
+/** Every route, the tabs of its screen shown beside the first, and the dialogs it opens. */
+const ROUTES: { path: string; name: string; tabs?: string[]; dialogs: Opener[] }[] = [
   { path: '/', name: 'home', dialogs: [{ button: 'Informes' }] },
   {
     path: '/sales',
@@ -43,11 +42,16 @@ const ROUTES: { path: string; name: string; dialogs: Opener[] }[] = [
   {
     path: '/inventory',
     name: 'inventory',
+    tabs: ['Nacimientos'],
     dialogs: [{ button: 'Registrar animales' }, { button: 'Registrar salida' }, { button: 'Mover de lote' }],
   },
   { path: '/genealogy', name: 'genealogy', dialogs: [{ button: 'Nuevo' }, { button: 'Carga masiva' }] },
-  { path: '/reproduction', name: 'reproduction', dialogs: [{ button: 'Cargar preñeces' }] },
-  { path: '/weaning', name: 'weaning', dialogs: [] },
+  {
+    path: '/reproduction',
+    name: 'reproduction',
+    dialogs: [{ button: 'Cargar preñeces' }, { button: 'Servicio' }, { button: 'Exportar' }],
+  },
+  { path: '/weaning', name: 'weaning', dialogs: [{ button: 'Exportar' }] },
   { path: '/milk_weighing', name: 'milk', dialogs: [{ button: 'Nueva Lactación' }] },
   {
     path: '/supplies',
@@ -212,6 +216,11 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800�
           // On a phone the sales table keeps its first column and says that more columns follow.
           if (route.name === 'sales' && size.width < 768)
             await page.getByTestId('scroll-cue').first().waitFor();
+          for (const tab of route.tabs ?? []) {
+            await page.locator('main').getByRole('tab', { name: tab, exact: true }).click();
+            await check(`${at}-${tab}`);
+          }
+          if (route.tabs) await page.locator('main').getByRole('tab').first().click();
           for (const opener of route.dialogs) {
             const button = page
               .locator('main')

@@ -136,6 +136,8 @@ function audit(where: string): { problems: string[]; scrolled: boolean } {
     const room = (e as HTMLElement).clientWidth - pad;
     let text = '';
     let extra = 0;
+    // A typed value may run on under the caret; a list's choice is read, not edited: it shows whole.
+    let keep = 12;
     if (e instanceof HTMLInputElement) {
       if (!['text', 'number', 'search', 'email', 'tel', 'password', ''].includes(e.type)) continue;
       const sample = e.type === 'number' ? '999.9' : 'ABC123';
@@ -145,9 +147,9 @@ function audit(where: string): { problems: string[]; scrolled: boolean } {
     } else if (e instanceof HTMLSelectElement) {
       text = e.selectedOptions[0]?.textContent ?? '';
       extra = 18; // the arrow
+      keep = 24;
     } else continue;
-    // A field a long value overflows is fine: its start shows and the caret moves along it.
-    const need = Math.min(textWidth(e, text), textWidth(e, text.slice(0, 12))) + extra;
+    const need = Math.min(textWidth(e, text), textWidth(e, text.slice(0, keep))) + extra;
     if (room + 1 < need)
       problems.push(
         `narrower than its content (${Math.round(room)}px for ${Math.round(need)}px): ${name(e)}`,
@@ -165,10 +167,12 @@ function audit(where: string): { problems: string[]; scrolled: boolean } {
       problems.push(`text spills ${el.scrollWidth - el.clientWidth}px out of its box: ${name(e)}`);
   }
 
-  // Text cut by an ellipsis to a stub of a word or two characters.
+  // Text cut by an ellipsis to a stub of a word or two characters, or squeezed to nothing.
   for (const e of scope.querySelectorAll('*')) {
     const s = getComputedStyle(e);
-    if (s.textOverflow !== 'ellipsis' || !shown(e)) continue;
+    if (s.textOverflow !== 'ellipsis' || s.visibility === 'hidden' || !e.textContent?.trim()) continue;
+    // Not laid out (display: none), or kept for screen readers only, as a collapsed sidebar's labels.
+    if (e.getClientRects().length === 0 || e.closest('.sr-only')) continue;
     const el = e as HTMLElement;
     if (el.scrollWidth > el.clientWidth + 1 && el.clientWidth < textWidth(e, 'ABCDE'))
       problems.push(`cut to a stub (${el.clientWidth}px): ${name(e)}`);

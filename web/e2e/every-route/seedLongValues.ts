@@ -26,7 +26,7 @@ export async function seedLongValues(client: SupabaseClient, userId: string, far
         ...scope,
         fecha_inicio: today,
         fecha_cierre: today,
-        litros: 0,
+        litros: 1, // the fewest a sale may hold
         tipo: 'Bufala',
         precio_cop: 0,
         precio_usd: 0,
@@ -68,9 +68,25 @@ export async function seedLongValues(client: SupabaseClient, userId: string, far
       { ...scope, title: LONG_NAME, shelf_id: 'estante-largo', type: 'expirable', expiry_date: soon },
     ]);
   if (doc.error) throw new Error(JSON.stringify(doc.error));
-  const { error } = await client.rpc('bulk_create_animals', {
-    p_rows: [{ code: 'LARGO-001', display_name: LONG_NAME, animal_type: 'vacuno', sex: 'hembra' }],
-    p_hacienda_id: farm,
-  });
-  if (error) throw new Error(JSON.stringify(error));
+  const calls = [
+    client.rpc('bulk_create_animals', {
+      p_rows: [{ code: 'LARGO-001', display_name: LONG_NAME, animal_type: 'vacuno', sex: 'hembra' }],
+      p_hacienda_id: farm,
+    }),
+    // A calf whose weaning falls due today, so the weaning board lists it and its export opens.
+    client.rpc('genealogy_register_birth', {
+      p_child_code: 'DESTETE-001',
+      p_date: new Date(Date.now() - 210 * 86_400_000).toISOString().slice(0, 10),
+      p_sex: 'hembra',
+      p_animal_type: 'vacuno',
+      p_mother_reference: LONG_NAME,
+      p_hacienda_id: farm,
+    }),
+    // A reproductive cycle for each birth, so the cycle cards and their event form show.
+    client.rpc('reproduction_backfill_all'),
+  ];
+  for (const call of calls) {
+    const { error } = await call;
+    if (error) throw new Error(JSON.stringify(error));
+  }
 }

@@ -295,7 +295,12 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
         </fieldset>
         <div ref={bodyRef} className="flex-1 overflow-auto px-4 py-3">
           <fieldset disabled={busy} className="min-w-0">
-            {props.filterSection && <div className="mb-3 flex flex-wrap gap-2">{props.filterSection}</div>}
+            {/* Its parts may shrink to the dialog's width: a wide row table scrolls in its own box. */}
+            {props.filterSection && (
+              <div className="mb-3 flex flex-wrap gap-2 [&>*]:min-w-0 [&>*]:max-w-full">
+                {props.filterSection}
+              </div>
+            )}
             {props.aggregationControls && <div className="mb-3">{props.aggregationControls}</div>}
           </fieldset>
           {visual ? (

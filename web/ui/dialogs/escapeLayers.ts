@@ -17,7 +17,11 @@ export interface EscapeLayer {
 }
 
 // The layers open on the page, bottom first. The page has one stack of overlays and one Escape
-// key, so it has one list, and one document listener serves it while any layer is open.
+// key, so it has one list, and one document listener serves it while any layer is open. The list
+// belongs to the document, not to a React tree, which is why it is not held by a provider: every
+// root that shows a dialog (the application, each test page, each component test) would need one,
+// and a dialog rendered outside it would lose Escape without a sign. It holds only what is open
+// now and empties as each layer unmounts.
 const open: EscapeLayer[] = [];
 
 const LayerContext = createContext<EscapeLayer | null>(null);

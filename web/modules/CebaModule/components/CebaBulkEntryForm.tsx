@@ -294,7 +294,7 @@ export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
                     ) : (
                       <select
                         aria-label="Categoría de todas"
-                        className={CELL}
+                        className="input w-full min-w-[9rem] px-1 py-1 text-xs"
                         value=""
                         onChange={(e) =>
                           e.target.value === 'otro' ? setHeaderTyping('') : applyCategory(e.target.value)

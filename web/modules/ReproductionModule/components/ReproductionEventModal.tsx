@@ -185,7 +185,7 @@ export function ReproductionEventModal({ item, initialEventType, onClose, onSave
           </button>
         </header>
 
-        <div className="grid grid-cols-2 gap-3">
+        <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
           <Field label="Tipo de evento">
             <select
               className={inputClass}
@@ -253,7 +253,7 @@ export function ReproductionEventModal({ item, initialEventType, onClose, onSave
                 ['Ej: PAJ-2024-001', 'Ej: Gyr, Holstein', 'Ej: ABS, CRI'],
               )}
             {(serviceMode === 'te' || serviceMode === 'fiv') && (
-              <div className="grid grid-cols-2 gap-2">
+              <div className="grid grid-cols-1 gap-2 sm:grid-cols-2">
                 <Field label={serviceMode === 'te' ? 'Madre donante (genetica)' : 'Donante de ovulos'}>
                   <input
                     className={inputClass}
@@ -282,7 +282,7 @@ export function ReproductionEventModal({ item, initialEventType, onClose, onSave
         )}
 
         {eventType === 'pregnancy_check' && (
-          <div className="grid grid-cols-2 gap-3">
+          <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
             <Field label="Metodo">
               <select
                 className={inputClass}
