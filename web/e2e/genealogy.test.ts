@@ -140,10 +140,11 @@ describe.skipIf(!cloudBinary())('the genealogy screen', () => {
     await d.getByText('Selecciona la madre de la lista o créala como nueva.').waitFor();
     // The screen holds the form: Escape closes the suggestion list, then the dialog, and what was
     // typed is there again when it opens, so closing never asks to discard it.
+    const createMother = d.getByRole('option').filter({ hasText: 'Crear nueva madre' });
     await mother.focus();
-    await d.getByRole('option').first().waitFor();
+    await createMother.waitFor();
     await page.keyboard.press('Escape');
-    await d.getByRole('option').first().waitFor({ state: 'detached' });
+    await createMother.waitFor({ state: 'detached' });
     await page.keyboard.press('Escape');
     await d.waitFor({ state: 'detached' });
     await page.getByRole('button', { name: 'Nuevo' }).click();
