@@ -42,6 +42,10 @@ std::string content_security_policy() {
   return std::string("default-src 'self' asset: data: blob:; ") +
          "img-src 'self' asset: data: blob: https:; " + "style-src 'self' 'unsafe-inline'; " +
          "script-src 'self'; " +
+         // The confetti draws in a worker made from a blob; the document viewer frames a stored
+         // file from the cloud's signed address.
+         "worker-src 'self' blob:; " + "frame-src 'self' " + wildcard_source(build::kCloudUrl) +
+         "/storage/v1/object/sign/; " +
          "connect-src 'self' ipc: http://ipc.localhost http://localhost:* http://127.0.0.1:* "
          "ws://localhost:* ws://127.0.0.1:* " +
          wildcard_source(build::kCloudUrl) + " " + build::kPesoRateOrigin + " " +

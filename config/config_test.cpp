@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "config/app_context.hpp"
+#include "config/build_settings.hpp"
 #include "config/updater_settings.hpp"
 
 namespace corralix::config {
@@ -30,6 +31,10 @@ TEST(ConfigTest, PolicyAdmitsTheCloudAndServicesInOrder) {
   EXPECT_NE(policy.find("script-src 'self';"), std::string::npos);
   EXPECT_NE(policy.find("connect-src 'self' ipc: http://ipc.localhost http://localhost:* "
                         "http://127.0.0.1:* ws://localhost:* ws://127.0.0.1:* "),
+            std::string::npos);
+  EXPECT_NE(policy.find("worker-src 'self' blob:; "), std::string::npos);
+  EXPECT_NE(policy.find("frame-src 'self' " + wildcard_source(build::kCloudUrl) +
+                        "/storage/v1/object/sign/; "),
             std::string::npos);
   EXPECT_TRUE(policy.ends_with(";"));
 }

@@ -21,8 +21,12 @@ describe('page policy', () => {
       'connect-src',
       'img-src',
       'worker-src',
+      'frame-src',
     ]);
     expect(text.endsWith(';')).toBe(true);
     expect(text).toContain("connect-src 'self' http://127.0.0.1:54321 ");
+    // The confetti's blob worker and the viewer's frame of a signed file, no more.
+    expect(text).toContain("worker-src 'self' blob:;");
+    expect(text).toContain("frame-src 'self' http://127.0.0.1:54321/storage/v1/object/sign/;");
   });
 });

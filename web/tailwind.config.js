@@ -33,6 +33,9 @@ export default {
         'semantic-warning': rgb('--warning-rgb'),
         'semantic-danger': rgb('--danger-rgb'),
         'semantic-purple': rgb('--purple-rgb'),
+        // An animal's sex, and the father's and mother's lines.
+        'sex-male': rgb('--sex-male-rgb'),
+        'sex-female': rgb('--sex-female-rgb'),
         edge: 'var(--border-color)',
         'edge-glass': 'var(--glass-border)',
       },

@@ -100,7 +100,7 @@ describe.skipIf(!cloudBinary())('the expenses service against the local cloud', 
     );
     const after = await markExpensePaid((row as { id: string }).id, rates);
     expect(after).toMatchObject({ payment_status: 'pagado', amount_paid: 8_000, amount_paid_usd_p2p: 2 });
-    await expect(markExpensePaid('no-existe', rates)).rejects.toThrow('Expense not found');
+    await expect(markExpensePaid('no-existe', rates)).rejects.toThrow('Ese gasto ya no existe.');
   });
 
   it("marks overdue by the farm's own date: yesterday's due date, never today's, also at 21:00 in UTC−4", async () => {

@@ -9,6 +9,7 @@ import { SUGGESTED_QUESTIONS, vetChatContext } from './vetChatContext';
 import type { VetChatMessage } from './vetChatTypes';
 import { VetChatAnswer } from './VetChatAnswer';
 import { VetChatQuestionGroup } from './VetChatQuestionGroup';
+import { failureText } from '@/ui/notices/failureText';
 
 const GROUPS = [
   { icon: '🏥', title: 'Consultas Veterinarias', questions: SUGGESTED_QUESTIONS.slice(0, 4) },
@@ -64,8 +65,7 @@ export function VetChatDialog({ isOpen, onClose }: { isOpen: boolean; onClose: (
       );
       append({ role: 'assistant', content: reply });
     } catch (failure) {
-      const message = failure instanceof Error && failure.message ? failure.message : null;
-      setError(message ?? 'Error al conectar con el asistente');
+      setError(failureText(failure, 'Error al conectar con el asistente'));
     } finally {
       setPending(false);
     }

@@ -1,10 +1,12 @@
 import { useCallback, useEffect, useState } from 'react';
+import { createPortal } from 'react-dom';
 import { Bot } from 'lucide-react';
 import type { VetChatDialog as Dialog } from './VetChatDialog';
 
 /**
- * The shell's floating assistant button and the dialog it opens (mounted closed). The dialog's code
- * is fetched once the shell is up, not with it; a click before it arrives opens it on arrival.
+ * The assistant's round button, in the header where it never lies over a screen's controls, and
+ * the dialog it opens (mounted closed, above the page). The dialog's code is fetched once the
+ * shell is up, not with it; a click before it arrives opens it on arrival.
  */
 export function VetChatLauncher() {
   const [open, setOpen] = useState(false);
@@ -21,7 +23,7 @@ export function VetChatLauncher() {
     <>
       <button
         type="button"
-        className="fixed bottom-24 right-4 z-40 flex h-14 w-14 items-center justify-center rounded-full bg-semantic-success text-white shadow-lg md:bottom-6"
+        className="flex h-9 w-9 shrink-0 items-center justify-center rounded-full bg-semantic-success text-white shadow"
         aria-label="Asistente Veterinario IA"
         title="Asistente Veterinario IA"
         onClick={() => {
@@ -29,9 +31,10 @@ export function VetChatLauncher() {
           setOpen(true);
         }}
       >
-        <Bot size={24} aria-hidden="true" />
+        <Bot size={18} aria-hidden="true" />
       </button>
-      {VetChatDialog && <VetChatDialog isOpen={open} onClose={() => setOpen(false)} />}
+      {VetChatDialog &&
+        createPortal(<VetChatDialog isOpen={open} onClose={() => setOpen(false)} />, document.body)}
     </>
   );
 }

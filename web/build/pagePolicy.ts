@@ -11,7 +11,10 @@ export function pagePolicy(s: DeploymentSettings): string {
     ['font-src', ["'self'", s.fontFileOrigin]],
     ['connect-src', ["'self'", cloud, s.dollarRateOrigin, s.pesoRateOrigin]],
     ['img-src', ["'self'", 'data:', 'blob:', 'https:']],
-    ['worker-src', ["'self'"]],
+    // The confetti draws in a worker made from a blob of its own script.
+    ['worker-src', ["'self'", 'blob:']],
+    // The document viewer shows a stored PDF from the cloud's signed address in a frame.
+    ['frame-src', ["'self'", signedFilesSource(s.cloudUrl)]],
   ];
   return directives.map(([name, sources]) => `${name} ${sources.join(' ')}`).join('; ') + ';';
 }
@@ -27,6 +30,11 @@ export function wildcardSource(address: string): string {
   const parts = url.hostname.split('.');
   const domain = parts.length > 2 ? parts.slice(1).join('.') : url.hostname;
   return `https://*.${domain}`;
+}
+
+/** Where the cloud serves a stored file through a signed address, and nothing else of it. */
+export function signedFilesSource(cloudUrl: string): string {
+  return `${wildcardSource(cloudUrl)}/storage/v1/object/sign/`;
 }
 
 export function pagePolicyPlugin(settings: DeploymentSettings): Plugin {

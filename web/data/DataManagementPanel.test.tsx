@@ -67,7 +67,9 @@ it.each([
     'failing',
     async () => Promise.reject({ code: '42501', message: 'permission denied for table births' }),
     [],
-    ['Error al limpiar duplicados: permission denied for table births'],
+    [
+      'Error al limpiar duplicados: No tienes permiso para hacer esto. Vuelve a iniciar sesión o pide acceso al dueño de la finca.',
+    ],
   ],
 ])(
   'a clean-up %s toasts its outcome, removes its notice and mounts the screens again once left',

@@ -9,6 +9,7 @@ import { DEMO_CHOICES, DEMO_CONFETTI } from './demoChoices';
 import { hasDemoData, insertDemoData } from './demoDataService';
 import type { DemoKind } from './demoPresets';
 import { farmFlagKey, globalFlagKey, isFlagSet, setFlag } from './demoPromptFlags';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 export interface DemoDataPromptProps {
   mode?: 'auto' | 'manual';
@@ -96,6 +97,8 @@ export function DemoDataPrompt({ mode = 'auto', open = false, onClose }: DemoDat
   }, [auto, open]);
 
   const visible = Boolean(userId) && !checking && (auto ? autoVisible : open);
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(visible, null);
 
   const dismiss = () => {
     if (insertingRef.current) return;
@@ -265,7 +268,7 @@ export function DemoDataPrompt({ mode = 'auto', open = false, onClose }: DemoDat
                             <span
                               role="status"
                               aria-label="Cargando datos de ejemplo"
-                              className="absolute inset-0 flex items-center justify-center rounded-xl bg-surface-card/60"
+                              className="absolute inset-0 flex items-center justify-center rounded-xl bg-surface-main/60"
                             >
                               <Loader2 className="animate-spin" size={28} style={{ color: choice.accent }} />
                             </span>

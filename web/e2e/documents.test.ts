@@ -19,6 +19,7 @@ describe.skipIf(!cloudBinary())('the documents archive in Chromium', () => {
   let userId = '';
   let farm = '';
   const shots = artifactsDir();
+  const refused: string[] = [];
 
   const must = async <T>(request: PromiseLike<{ data: T; error: { message: string } | null }>) => {
     const { data, error } = await request;
@@ -93,6 +94,10 @@ describe.skipIf(!cloudBinary())('the documents archive in Chromium', () => {
     browser = await launchBrowser();
     page = await browser.context.newPage();
     await page.setViewportSize({ width: 1280, height: 900 });
+    // The harness serves the page under the built page's policy: nothing of it may be refused.
+    page.on('console', (m) => {
+      if (/Content Security Policy/.test(m.text())) refused.push(m.text());
+    });
     await page.goto(`${harness.origin}/#documents`);
     await page.getByText('Sin sesión').waitFor();
     expect(
@@ -155,6 +160,11 @@ describe.skipIf(!cloudBinary())('the documents archive in Chromium', () => {
     const res = await fetch(src);
     expect(res.status).toBe(200);
     expect(res.headers.get('content-type')).toBe('application/pdf');
+    // The frame loads the signed file under the page's policy, refused by nothing.
+    await expect
+      .poll(() => page.frames().some((f) => f.url().includes('/storage/v1/object/sign/documents/')))
+      .toBe(true);
+    expect(refused).toEqual([]);
     await screenshotAtRest(page, join(shots, 'documents-viewer.png'));
     await viewer.getByRole('button', { name: 'Cerrar' }).click();
     await viewer.waitFor({ state: 'detached' });

@@ -138,6 +138,17 @@ describe.skipIf(!cloudBinary())('the genealogy screen', () => {
     // A typed mother neither chosen nor marked new is refused.
     await d.getByRole('button', { name: 'Registrar y enlazar' }).click();
     await d.getByText('Selecciona la madre de la lista o créala como nueva.').waitFor();
+    // The screen holds the form: Escape closes the suggestion list, then the dialog, and what was
+    // typed is there again when it opens, so closing never asks to discard it.
+    const createMother = d.getByRole('option').filter({ hasText: 'Crear nueva madre' });
+    await mother.focus();
+    await createMother.waitFor();
+    await page.keyboard.press('Escape');
+    await createMother.waitFor({ state: 'detached' });
+    await page.keyboard.press('Escape');
+    await d.waitFor({ state: 'detached' });
+    await page.getByRole('button', { name: 'Nuevo' }).click();
+    expect(await dialog().getByLabel('Madre').inputValue()).toBe('Vaca Nueva');
     await mother.focus();
     await d.getByRole('option').filter({ hasText: 'Crear nueva madre' }).click();
     await d.getByRole('button', { name: 'Auto' }).click();

@@ -206,10 +206,25 @@ describe.skipIf(!cloud)(
         await page.clock.setFixedTime(lastCaracasEvening());
         await throughWizard(page, account, 'Hato Búfalo');
         await offer(page).waitFor();
+        // The confetti draws in a worker made from a blob: the page's policy lets it run.
+        await page.evaluate(() => {
+          const seen = { refused: [] as string[], canvas: false };
+          (window as unknown as { confettiSeen: typeof seen }).confettiSeen = seen;
+          document.addEventListener('securitypolicyviolation', (e) =>
+            seen.refused.push(`${e.violatedDirective} ${e.blockedURI}`),
+          );
+          new MutationObserver((changes) => {
+            if (changes.some((c) => [...c.addedNodes].some((n) => n instanceof HTMLCanvasElement)))
+              seen.canvas = true;
+          }).observe(document.body, { childList: true });
+        });
         await page.getByRole('button', { name: /Búfalos/ }).click();
         await page.getByRole('status', { name: 'Cargando datos de ejemplo' }).waitFor();
         // The insertion writes hundreds of rows; the bound is for a loaded machine.
         await offer(page).waitFor({ state: 'detached', timeout: 180_000 });
+        expect(
+          await page.evaluate(() => (window as unknown as { confettiSeen: unknown }).confettiSeen),
+        ).toEqual({ refused: [], canvas: true });
 
         const room = page.getByTestId('situation-room');
         await room

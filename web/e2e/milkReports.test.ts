@@ -158,8 +158,8 @@ describe.skipIf(!cloudBinary())('the milk reports', () => {
     const [header, ...lines] = csvLines(csv.bytes);
     expect(header).toBe('#,Código,Animal,DEL,AM (L),PM (L),Total (L),Bec.,P.Campo');
     expect(lines).toEqual([
-      expect.stringMatching(/^1,B-2,Negra,\d+,,,,'-,$/),
-      expect.stringMatching(/^2,V-1,Lucera,\d+,,,,'-,$/),
+      expect.stringMatching(/^1,B-2,Negra,\d+,,,,-,$/),
+      expect.stringMatching(/^2,V-1,Lucera,\d+,,,,-,$/),
     ]);
     await close(d);
   });

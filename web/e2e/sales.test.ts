@@ -89,14 +89,12 @@ describe.skipIf(!cloudBinary())('the sales screen', () => {
     await form().getByRole('button', { name: '💾 Guardar' }).click();
     await form().getByText('Los litros deben ser mayor a 0').waitFor();
     await form().getByLabel('Litros').fill('700');
-    await form().getByLabel('USD / Litro').fill('0.50');
     await form().getByRole('button', { name: '💾 Guardar' }).click();
-    // The database refuses 31 February; the form keeps everything typed.
-    await form()
-      .getByText(/^Error al guardar la venta: /)
-      .waitFor();
+    // 31 February is refused by the form itself, naming the field; everything typed stays.
+    await form().getByText('Fecha Cierre: escribe una fecha completa y real, como 12/03/2025.').waitFor();
     expect(await form().getByLabel('Litros').inputValue()).toBe('700');
     await form().getByLabel('Fecha Cierre').fill('12032025');
+    await form().getByLabel('USD / Litro').fill('0.50');
     await form().getByRole('button', { name: '💾 Guardar' }).click();
     await form().waitFor({ state: 'detached' });
     expect(await stored()).toEqual([

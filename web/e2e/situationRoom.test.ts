@@ -238,12 +238,14 @@ describe.skipIf(!cloudBinary())('the dashboard against the local cloud', () => {
     );
     await page.getByRole('switch', { name: 'Top GDP ceba' }).click();
     await save.click();
-    await page.getByText('error: No se pudo guardar').waitFor();
+    // The database's refusal reads as what to do, never as its own text.
+    await page.getByText('error: No tienes permiso para hacer esto.').waitFor();
     await page.getByText('Cambios sin guardar').waitFor();
     expect(await save.isDisabled()).toBe(false);
     await page.unroute('**/rest/v1/user_settings**');
 
-    // A read that fails shows its error and never lets the defaults be saved over the row.
+    // A read that fails says so, not in the database's words, and never lets the defaults be
+    // saved over the row.
     await page.route('**/rest/v1/user_settings**', (route) =>
       route.fulfill({
         status: 500,
@@ -253,7 +255,8 @@ describe.skipIf(!cloudBinary())('the dashboard against the local cloud', () => {
     );
     await page.reload();
     await ensureSignedIn(page, ana);
-    await page.getByRole('alert').filter({ hasText: 'lectura rota' }).waitFor();
+    await page.getByRole('alert').filter({ hasText: 'No se pudo leer la configuración' }).waitFor();
+    expect(await page.getByText('lectura rota').count()).toBe(0);
     await page.getByRole('switch', { name: 'Top GDP ceba' }).click();
     await page.getByText('Cambios sin guardar').waitFor();
     expect(await save.isDisabled()).toBe(true);

@@ -5,6 +5,7 @@ import { deviceFingerprint } from './deviceFingerprint';
 import { pairingErrorText } from './deviceRules';
 import { peekPairingInvitation, redeemPairing, type SessionTokens } from './deviceService';
 import { writeDeviceSecret } from './deviceStorage';
+import { failureText } from '@/ui/notices/failureText';
 
 async function endSession(session: SessionTokens): Promise<void> {
   try {
@@ -57,7 +58,7 @@ export function DevicePairingScreen({ code, onSuccess, onCancel }: Props) {
       return;
     }
     setPaired(false);
-    setError(refused.message);
+    setError(failureText(refused, 'No se pudo iniciar la sesión del dispositivo. Vuelve a intentarlo.'));
   };
 
   const submit = async (event: FormEvent) => {
@@ -77,7 +78,7 @@ export function DevicePairingScreen({ code, onSuccess, onCancel }: Props) {
         // Without its secret the device would start next time as the owner with no lock: end the
         // new session on the service and stop here.
         await endSession(reply.session);
-        setError((cause as Error).message);
+        setError(failureText(cause, 'No se pudo guardar la clave del dispositivo. Vuelve a intentarlo.'));
         return;
       }
       try {

@@ -4,6 +4,7 @@ import { DeviceContext, type DeviceContextValue, type PairedDevice } from './dev
 import { deviceFingerprint } from './deviceFingerprint';
 import { resumeDevice } from './deviceService';
 import { clearDeviceSecret, DEVICE_SECRET_KEY, readDeviceSecret } from './deviceStorage';
+import { failureText } from '@/ui/notices/failureText';
 
 /** Whether an access token was minted for a paired device (it carries `device_id`). */
 export function tokenHasDevice(accessToken: string | undefined): boolean {
@@ -60,7 +61,9 @@ export function DeviceProvider({ children }: { children: ReactNode }) {
     } catch (cause) {
       const text = (cause as Error)?.message || 'Error desconocido';
       if (!alive.current) return;
-      setResumeError(text);
+      setResumeError(
+        failureText(cause, 'No se pudo reanudar la sesión de este dispositivo. Vuelve a intentarlo.'),
+      );
       if (text.includes('device_not_found') || text.includes('revoked')) {
         await clearDeviceSecret();
         await supabase.auth.signOut().catch(() => {});

@@ -3,6 +3,7 @@ import { Clock, Globe, Loader2, Smartphone, X } from 'lucide-react';
 import { formatLastSeen } from './deviceRules';
 import { listAccountDevices, type AccountDevice } from './deviceService';
 import { RevokeDeviceDialog } from './RevokeDeviceDialog';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   onSuccess: (message: string) => void;
@@ -20,7 +21,7 @@ function DeviceRow({ device, onRevoke }: { device: AccountDevice; onRevoke?: () 
       <div className="min-w-0 flex-1">
         <p className="flex items-center gap-2 font-semibold text-content">
           {device.device_label}
-          <span className="rounded-full bg-surface-raised px-2 text-xs text-content-dim">
+          <span className="rounded-full bg-surface-hover px-2 text-xs text-content-dim">
             {device.device_kind === 'personal' ? 'Personal' : 'Compartido'}
           </span>
         </p>
@@ -65,7 +66,7 @@ export function DevicesPanel({ onSuccess, onError }: Props) {
     try {
       setDevices(await listAccountDevices());
     } catch (cause) {
-      report.current((cause as Error)?.message || 'Error cargando dispositivos');
+      report.current(failureText(cause, 'Error cargando dispositivos'));
     } finally {
       setLoading(false);
     }

@@ -5,6 +5,7 @@ import { Modal } from '@/ui/dialogs';
 import { PAIRING_METHODS, whatsappShareUrl, type PairingMethod } from './deviceRules';
 import { createPairingInvitation, type PairingInvitation } from './deviceService';
 import { openOutside } from './openOutside';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   isOpen: boolean;
@@ -49,7 +50,7 @@ export function PairDeviceDialog({ isOpen, onClose, profileId, profileName, devi
         }),
       );
     } catch (cause) {
-      setError((cause as Error)?.message || 'Error generando invitacion');
+      setError(failureText(cause, 'Error generando invitacion'));
     } finally {
       setWorking(false);
     }
@@ -100,7 +101,7 @@ export function PairDeviceDialog({ isOpen, onClose, profileId, profileName, devi
                     <span className="flex-1">
                       <span className="flex items-center gap-2 font-semibold text-content">
                         {m.label}
-                        <span className="rounded-full bg-surface-raised px-2 text-xs text-content-dim">
+                        <span className="rounded-full bg-surface-hover px-2 text-xs text-content-dim">
                           {m.validity}
                         </span>
                       </span>
@@ -152,7 +153,7 @@ export function PairDeviceDialog({ isOpen, onClose, profileId, profileName, devi
             </div>
             <div className="space-y-1">
               <p className="text-sm font-semibold text-content">URL para compartir</p>
-              <p className="select-all break-all rounded-lg bg-surface-raised p-2 font-mono text-xs text-content">
+              <p className="select-all break-all rounded-lg bg-surface-hover p-2 font-mono text-xs text-content">
                 {invitation.url}
               </p>
               <p className="text-xs text-content-dim">Expira el {expiryText(invitation.expires_at)}</p>

@@ -2,6 +2,7 @@ import { useId, useState } from 'react';
 import { AlertTriangle, Loader2 } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import { revokeDevice, type AccountDevice } from './deviceService';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   device: AccountDevice;
@@ -26,7 +27,7 @@ export function RevokeDeviceDialog({ device, onClose, onDone, onError }: Props) 
       setReason('');
       onDone(`"${device.device_label}" revocado`);
     } catch (cause) {
-      onError((cause as Error)?.message || 'Error');
+      onError(failureText(cause, 'Error'));
     } finally {
       setWorking(false);
     }

@@ -2,6 +2,8 @@ import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 import { Check, Delete, Loader2 } from 'lucide-react';
 import { profileInitials } from './profileRules';
 import type { PinCheckReply } from './profileService';
+import { useEscapeLayer } from '@/ui/dialogs';
+import { failureText } from '@/ui/notices/failureText';
 
 type PadState = 'idle' | 'submitting' | 'success' | 'error';
 
@@ -82,7 +84,7 @@ export function PinPad({ profile, onSubmit, onSuccess, onCancel, autoSubmitLengt
       try {
         reply = await onSubmit(pin);
       } catch (cause) {
-        reply = { ok: false, error: (cause as Error)?.message || 'Error de red' };
+        reply = { ok: false, error: failureText(cause, 'Error de red') };
       }
       if (reply.ok) {
         setState('success');
@@ -149,14 +151,12 @@ export function PinPad({ profile, onSubmit, onSuccess, onCancel, autoSubmitLengt
       } else if (event.key === 'Enter') {
         event.preventDefault();
         if (digits.length >= 4 && state === 'idle') void submit(digits);
-      } else if (event.key === 'Escape' && onCancel) {
-        event.preventDefault();
-        onCancel();
       }
     };
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
-  }, [state, addDigit, removeDigit, digits, submit, onCancel]);
+  }, [state, addDigit, removeDigit, digits, submit]);
+  useEscapeLayer(state !== 'success' && Boolean(onCancel), onCancel ?? null);
 
   let status: ReactNode = null;
   if (locked) {
@@ -229,7 +229,7 @@ export function PinPad({ profile, onSubmit, onSuccess, onCancel, autoSubmitLengt
           <button
             key={d}
             type="button"
-            className={`${key} bg-surface-raised text-content`}
+            className={`${key} bg-surface-hover text-content`}
             onClick={() => addDigit(d)}
           >
             {d}
@@ -246,7 +246,7 @@ export function PinPad({ profile, onSubmit, onSuccess, onCancel, autoSubmitLengt
         </button>
         <button
           type="button"
-          className={`${key} bg-surface-raised text-content`}
+          className={`${key} bg-surface-hover text-content`}
           onClick={() => addDigit('0')}
         >
           0

@@ -1,10 +1,12 @@
 import { useCallback, useEffect, useState, type ReactNode } from 'react';
-import { Loader2, LogOut } from 'lucide-react';
+import { Loader2 } from 'lucide-react';
 import { useDevice } from '@/access/devices/deviceContext';
 import { PinPad } from './PinPad';
 import { ProfilePicker } from './ProfilePicker';
 import { useActiveProfile } from './profileContext';
 import { listProfiles, validateProfilePin, type ListedProfile, type PinCheckReply } from './profileService';
+import { ProfileLockContext } from './ProfileLockButton';
+import { failureText } from '@/ui/notices/failureText';
 
 const ACTIVITY_EVENTS = ['mousedown', 'keydown', 'touchstart', 'pointerdown'] as const;
 
@@ -51,7 +53,7 @@ export function ProfileLockGate({ children }: { children: ReactNode }) {
       },
       (cause: unknown) => {
         if (!live) return;
-        setLoadError((cause as Error)?.message || 'Error cargando perfiles');
+        setLoadError(failureText(cause, 'Error cargando perfiles'));
         setLoading(false);
       },
     );
@@ -80,7 +82,7 @@ export function ProfileLockGate({ children }: { children: ReactNode }) {
         }
         return reply;
       } catch (cause) {
-        return { ok: false, error: (cause as Error)?.message || 'Error de red' };
+        return { ok: false, error: failureText(cause, 'Error de red') };
       }
     },
     [chosen, setActiveProfile],
@@ -89,20 +91,11 @@ export function ProfileLockGate({ children }: { children: ReactNode }) {
   const unpair = () => void clearDevice();
 
   if (activeProfile) {
+    // The lock button sits in the header (ProfileLockButton), where it never lies over a control.
     return (
-      <>
+      <ProfileLockContext.Provider value={{ profile: activeProfile, lock }}>
         {children}
-        <button
-          type="button"
-          aria-label="Cambiar de perfil"
-          title={`${activeProfile.display_name} — tap para bloquear`}
-          className="fixed bottom-20 right-4 z-[49] flex h-12 w-12 items-center justify-center rounded-full text-white shadow-lg md:bottom-6 md:right-6"
-          style={{ backgroundColor: activeProfile.avatar_color }}
-          onClick={lock}
-        >
-          <LogOut size={20} aria-hidden="true" />
-        </button>
-      </>
+      </ProfileLockContext.Provider>
     );
   }
   if (loading && !chosen) {

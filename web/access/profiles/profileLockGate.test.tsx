@@ -11,6 +11,7 @@ vi.mock('./profileService', () => service);
 vi.mock('@/core/serviceContext', () => ({ setStampProfileId: () => {} }));
 
 const { ProfileLockGate } = await import('./ProfileLockGate');
+const { ProfileLockButton } = await import('./ProfileLockButton');
 const { ProfileProvider } = await import('./ProfileProvider');
 
 const profile = (id: string, name: string): ListedProfile => ({
@@ -56,6 +57,7 @@ function gate(kind: 'shared' | 'personal') {
       <ProfileProvider>
         <ProfileLockGate>
           <p>la finca</p>
+          <ProfileLockButton />
         </ProfileLockGate>
       </ProfileProvider>
     </DeviceContext.Provider>,

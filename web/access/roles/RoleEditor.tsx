@@ -11,6 +11,7 @@ import {
 import { actionLabel } from '../permissions/permissionLabels';
 import { OWNER_ROLE_NAME, type Permission, type Role } from '../permissions/permissionTypes';
 import { NEW_ROLE_COLOR, ROLE_COLORS } from './roleColors';
+import { failureText } from '@/ui/notices/failureText';
 
 interface RoleEditorProps {
   accountId: string;
@@ -23,8 +24,7 @@ interface RoleEditorProps {
   areaLabels: Record<string, string>;
 }
 
-const messageOf = (error: unknown) =>
-  error instanceof Error ? error.message : (error as { message?: string })?.message;
+const messageOf = (error: unknown, fallback: string) => failureText(error, fallback);
 
 /** Lists the account's roles and edits the permissions of one, or creates a new one. */
 export function RoleEditor({
@@ -131,7 +131,7 @@ export function RoleEditor({
       await deleteRole(role.id);
       onSaved();
     } catch (error) {
-      onError(messageOf(error) || 'Error eliminando rol');
+      onError(messageOf(error, 'Error eliminando rol'));
     }
   };
 
@@ -144,7 +144,7 @@ export function RoleEditor({
       else await createRole(accountId, trimmed, description.trim(), color, [...chosen]);
       onSaved();
     } catch (error) {
-      onError(messageOf(error) || 'Error guardando rol');
+      onError(messageOf(error, 'Error guardando rol'));
     } finally {
       setSaving(false);
     }

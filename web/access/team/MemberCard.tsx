@@ -44,7 +44,9 @@ export function MemberCard({
         <div className="min-w-0 flex-1">
           <p className="break-words font-semibold text-content">{memberName(member)}</p>
           {member.invited_email && (
-            <p className="break-all text-xs text-content-dim">{member.invited_email}</p>
+            <p className="truncate text-xs text-content-dim" title={member.invited_email}>
+              {member.invited_email}
+            </p>
           )}
           <div className="mt-1 flex flex-wrap gap-1">
             <span

@@ -6,7 +6,6 @@ import { OWNER_ROLE_NAME, type Role } from '../permissions/permissionTypes';
 import { usePermissions } from '../permissions/usePermissions';
 import { bootstrapMyAccount } from '../roles/bootstrapAccount';
 import { RoleEditor } from '../roles/RoleEditor';
-import { formatDbError } from './inviteErrors';
 import { InviteForm, type InviteDraft } from './InviteForm';
 import { MemberCard } from './MemberCard';
 import { memberCountText } from './memberDisplay';
@@ -19,6 +18,7 @@ import {
   suspendMember,
   type AccountMember,
 } from './teamService';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   onSuccess: (message: string) => void;
@@ -27,8 +27,7 @@ interface Props {
   areaLabels: Record<string, string>;
 }
 
-const messageOf = (error: unknown, fallback: string) =>
-  (error instanceof Error ? error.message : (error as { message?: string } | null)?.message) || fallback;
+const messageOf = failureText;
 
 /** The team's members: account activation, the member cards and their actions, invitations and roles. */
 export function TeamManagerSection({ onSuccess, onError, areaLabels }: Props) {
@@ -62,7 +61,7 @@ export function TeamManagerSection({ onSuccess, onError, areaLabels }: Props) {
       }
     } catch (error) {
       console.error('[TeamManagerSection] refresh failed', error);
-      report.current(`Error cargando equipo: ${formatDbError(error)}`);
+      report.current(`Error cargando equipo: ${failureText(error)}`);
     } finally {
       setLoading(false);
     }

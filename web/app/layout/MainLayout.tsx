@@ -1,6 +1,7 @@
 import { Suspense, useEffect, useMemo, useState } from 'react';
 import { useNavigate, useRouterState } from '@tanstack/react-router';
 import { useAuth } from '@/access/auth';
+import { ProfileLockButton } from '@/access/profiles';
 import type { PermissionsState } from '@/access/permissions/usePermissions';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { GlobalAnimalSearch } from '@/core/search/GlobalAnimalSearch';
@@ -82,6 +83,12 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
           onSituationRoomClick={() => go(SITUATION)}
           onSearchClick={() => setSearchOpen(true)}
           onHelpClick={hasHelp ? tutorial.openTutorial : undefined}
+          actions={
+            <>
+              <VetChatLauncher />
+              <ProfileLockButton />
+            </>
+          }
         />
         <main className="mx-auto w-full max-w-[80rem] p-4 pb-64 md:p-8" data-view={currentView}>
           {loadError && (
@@ -99,7 +106,6 @@ export function MainLayout({ permissions }: { permissions: PermissionsState }) {
       <GlobalAnimalSearch isOpen={searchOpen} onClose={() => setSearchOpen(false)} />
       <ModuleTutorialOverlay moduleId={currentView} state={tutorial} />
       <UpdateNotifier />
-      <VetChatLauncher />
       {user && !isFirstRun && <DemoOffer />}
     </div>
   );

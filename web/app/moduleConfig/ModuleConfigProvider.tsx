@@ -11,11 +11,6 @@ import { currentUserId, readSettingsRow, upsertModuleColumns } from './moduleSet
 export const SETTINGS_LOAD_ERROR =
   'No se pudo leer tu configuración de módulos. Se muestran todos los módulos y tu configuración guardada no se ha modificado. Recarga la página para intentarlo de nuevo.';
 
-function describe(error: unknown): string {
-  const message = (error as { message?: unknown } | null)?.message;
-  return typeof message === 'string' && message ? message : String(error);
-}
-
 /** The user's module selection, loaded once per signed-in user. */
 export function ModuleConfigProvider({ children }: { children: ReactNode }) {
   const [config, setConfig] = useState<ModuleSelection | null>(null);
@@ -34,7 +29,7 @@ export function ModuleConfigProvider({ children }: { children: ReactNode }) {
         console.error('Failed to load module config:', error);
         // The page still works with every module, but this default is never saved over the row.
         next = { ...DEFAULT_SELECTION, enabled_modules: [...DEFAULT_SELECTION.enabled_modules] };
-        if (alive) setLoadError(`${SETTINGS_LOAD_ERROR} (${describe(error)})`);
+        if (alive) setLoadError(SETTINGS_LOAD_ERROR);
       }
       if (!alive) return;
       setConfig(next);

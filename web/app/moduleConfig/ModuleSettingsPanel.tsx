@@ -109,7 +109,7 @@ export function ModuleSettingsPanel({ onSaved }: { onSaved?: () => void }) {
                     <Icon size={18} aria-hidden="true" />
                   </span>
                   <span className="min-w-0 flex-1">
-                    <span className="flex items-center gap-2 font-semibold text-content">
+                    <span className="flex flex-wrap items-center gap-x-2 font-semibold text-content">
                       {m.label}
                       <span className="rounded px-1.5 text-[10px] text-content-dim">
                         {on ? 'Activo' : 'Oculto'}

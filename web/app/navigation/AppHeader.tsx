@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { Crosshair, HelpCircle, Search } from 'lucide-react';
 import { headerSubtitle, headerTitle } from './headerTitles';
 
@@ -6,9 +7,17 @@ interface AppHeaderProps {
   onSituationRoomClick: () => void;
   onHelpClick?: () => void;
   onSearchClick?: () => void;
+  /** Round buttons of the shell (the assistant, the profile lock), kept here so none floats over a screen. */
+  actions?: ReactNode;
 }
 
-export function AppHeader({ currentView, onSituationRoomClick, onHelpClick, onSearchClick }: AppHeaderProps) {
+export function AppHeader({
+  currentView,
+  onSituationRoomClick,
+  onHelpClick,
+  onSearchClick,
+  actions,
+}: AppHeaderProps) {
   const subtitle = headerSubtitle(currentView);
   return (
     <header
@@ -32,7 +41,8 @@ export function AppHeader({ currentView, onSituationRoomClick, onHelpClick, onSe
             className="mx-auto hidden min-w-0 max-w-[320px] flex-1 items-center gap-2 rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content-muted md:flex"
           >
             <Search size={16} className="shrink-0" aria-hidden="true" />
-            <span className="min-w-0 flex-1 truncate text-left">Buscar animal...</span>
+            {/* In an 800-pixel window the header keeps only the icon: the words would show as a stub. */}
+            <span className="hidden min-w-0 flex-1 truncate text-left lg:block">Buscar animal...</span>
             <kbd className="hidden rounded border border-edge px-1 text-[10px] lg:inline">Ctrl K</kbd>
           </button>
           <button
@@ -56,6 +66,7 @@ export function AppHeader({ currentView, onSituationRoomClick, onHelpClick, onSe
           <HelpCircle size={16} aria-hidden="true" />
         </button>
       )}
+      {actions}
       <span className="hidden h-8 w-px bg-[var(--border-color)] md:block" aria-hidden="true" />
       <button
         type="button"

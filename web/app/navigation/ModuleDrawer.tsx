@@ -99,9 +99,11 @@ export function ModuleDrawer(props: ModuleDrawerProps) {
             }}
           >
             <LogOut size={18} aria-hidden="true" />
-            <span>
+            <span className="min-w-0">
               <span className="block font-semibold">Cerrar Sesión</span>
-              <span className="block text-xs opacity-80">{props.userEmail}</span>
+              <span className="block truncate text-xs opacity-80" title={props.userEmail ?? undefined}>
+                {props.userEmail}
+              </span>
             </span>
           </button>
         </div>

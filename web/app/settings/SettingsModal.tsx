@@ -1,4 +1,4 @@
-import { lazy, Suspense, useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useEffect, useMemo, useState } from 'react';
 import { motion } from 'framer-motion';
 import { Lock, X } from 'lucide-react';
 import { useActiveProfile } from '@/access/profiles/profileContext';
@@ -9,6 +9,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ModuleSettingsPanel } from '../moduleConfig/ModuleSettingsPanel';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { ThemePicker } from '@/ui/theme';
+import { EscapeLayerScope, useEscapeLayer } from '@/ui/dialogs';
 import { IconCredits, UpdatePanel } from '@/platform/updates';
 import { DataManagementPanel } from '@/data/DataManagementPanel';
 import { MODULE_PERMISSION_LABELS } from './permissionAreaLabels';
@@ -34,21 +35,7 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
   }, [visible, selected]);
 
   // Escape closes the settings, unless a dialog opened from them is on top: that one closes first.
-  const panelRef = useRef<HTMLDivElement>(null);
-  const closeRef = useRef(onClose);
-  closeRef.current = onClose;
-  useEffect(() => {
-    if (!isOpen) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key !== 'Escape') return;
-      const others = [...document.querySelectorAll('[aria-modal="true"]')].filter(
-        (d) => d !== panelRef.current,
-      );
-      if (others.length === 0) closeRef.current();
-    };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [isOpen]);
+  const { layer } = useEscapeLayer(isOpen, onClose);
 
   if (!isOpen) return null;
   const allowed = visible.some((s) => s.id === selected);
@@ -102,7 +89,7 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
     selected === 'team' || selected === 'lotes' || selected === 'trash' || selected === 'profile';
 
   return (
-    <>
+    <EscapeLayerScope layer={layer}>
       <motion.div
         className="fixed inset-0 z-50 flex items-center justify-center bg-black/70 p-4 backdrop-blur-sm"
         initial={{ opacity: 0 }}
@@ -111,7 +98,6 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
         data-testid="settings-backdrop"
       >
         <motion.div
-          ref={panelRef}
           role="dialog"
           aria-modal="true"
           aria-labelledby="settings-title"
@@ -189,6 +175,6 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
       </motion.div>
       <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />
       <ConfirmModal {...confirmation.state} />
-    </>
+    </EscapeLayerScope>
   );
 }

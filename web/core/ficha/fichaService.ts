@@ -1,6 +1,6 @@
 import { supabase } from '../supabase';
 import { getServiceContext, withHacienda } from '../serviceContext';
-import { failureText } from '../databaseRefusal';
+import { failureText } from '@/ui/notices/failureText';
 import type { FichaTabAvailability } from './fichaTabs';
 import { isRecord, mergeWeighings, type FeedWeighing, type WeighingEntry } from './weighings';
 

@@ -2,10 +2,13 @@ import { motion } from 'framer-motion';
 import { Layers, X } from 'lucide-react';
 import { ToastContainer, useToast } from '@/ui/notices';
 import { LoteManagerPanel } from './LoteManagerPanel';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 /** The "Gestionar Lotes" dialog of the health and inventory screens. */
 export function LoteManagerModal({ onClose }: { onClose: () => void }) {
   const toast = useToast();
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(true, null);
   return (
     <div
       className="fixed inset-0 flex items-center justify-center bg-black/80 p-4 backdrop-blur-sm"

@@ -70,7 +70,7 @@ describe('GlobalAnimalSearch', () => {
     fireEvent.keyDown(window, { key: 'K', metaKey: true });
     expect(screen.queryByRole('dialog')).toBeNull();
     fireEvent.keyDown(window, { key: 'k', ctrlKey: true });
-    fireEvent.keyDown(window, { key: 'Escape' });
+    fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.queryByRole('dialog')).toBeNull();
   });
 

@@ -8,6 +8,7 @@ import { useLatestOnly } from '../latestOnly';
 import { useHacienda } from '../hacienda/useHacienda';
 import { animalStatusLabel } from './animalStatusLabels';
 import { matchReason } from './matchReason';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 type Scope = 'farm' | 'all';
 
@@ -85,13 +86,12 @@ export function GlobalAnimalSearch({ isOpen = false, onClose }: GlobalAnimalSear
         if (open) close();
         // Never on top of another dialog (the settings, a confirmation): it would hide it.
         else if (!document.querySelector('[aria-modal="true"]')) setOwnOpen(true);
-      } else if (event.key === 'Escape' && open) {
-        close();
       }
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
   }, [open, close]);
+  useEscapeLayer(open, close);
 
   // Every opening starts empty, with the focus in the input.
   useEffect(() => {

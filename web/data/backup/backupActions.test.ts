@@ -80,7 +80,11 @@ describe('export action', () => {
       () => fake.save.mockRejectedValue(new Error('El usuario cancelo la operacion')),
       '❌ Error al exportar',
     ],
-    ['nobody signed in', () => (fake.session = null), '❌ Error: No authenticated user'],
+    [
+      'nobody signed in',
+      () => (fake.session = null),
+      '❌ Error: Tu sesión terminó. Vuelve a iniciar sesión y repite lo que estabas haciendo.',
+    ],
     [
       'no active farm',
       () => localStorage.clear(),
@@ -212,7 +216,9 @@ describe('import', () => {
 
   it('nobody signed in: nothing is sent', async () => {
     fake.session = null;
-    expect((await importBackup('{}')).message).toBe('❌ Error: No authenticated user');
+    expect((await importBackup('{}')).message).toBe(
+      '❌ Error: Tu sesión terminó. Vuelve a iniciar sesión y repite lo que estabas haciendo.',
+    );
     expect(fake.rpc).not.toHaveBeenCalled();
   });
 });

@@ -44,7 +44,10 @@ afterEach(() => {
 it('a settings row that could not be read shows the error and can never be saved over', async () => {
   store.load.mockRejectedValue({ code: '500', message: 'connection reset' });
   render(<GoogleSheetsSection />);
-  expect((await screen.findByRole('alert')).textContent).toContain('connection reset');
+  // What the database said stays in the log; the person reads what to do.
+  const alert = (await screen.findByRole('alert')).textContent;
+  expect(alert).toContain('Vuelve a intentarlo');
+  expect(alert).not.toContain('connection reset');
   const save = screen.getByRole('button', { name: 'Guardar Configuración' }) as HTMLButtonElement;
   expect(save.disabled).toBe(true);
   fireEvent.click(save);

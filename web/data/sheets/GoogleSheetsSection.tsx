@@ -108,9 +108,9 @@ export function GoogleSheetsSection() {
           role="alert"
           className="rounded-lg border border-semantic-danger/40 bg-semantic-danger/10 p-3 text-sm text-semantic-danger"
         >
-          No se pudo leer tu configuración guardada de Google Sheets: {loadError}. Cierra y vuelve a abrir
-          esta sección para intentarlo de nuevo; mientras tanto no se guardará nada para no perder tu
-          configuración.
+          No se pudo leer tu configuración guardada de Google Sheets: {loadError?.replace(/\.$/, '')}. Cierra
+          y vuelve a abrir esta sección para intentarlo de nuevo; mientras tanto no se guardará nada para no
+          perder tu configuración.
         </p>
       )}
       <div className="space-y-3 rounded-xl border border-edge p-4">

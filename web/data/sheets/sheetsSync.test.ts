@@ -98,7 +98,7 @@ describe('runSheetsSync', () => {
       'a load fails',
       ready,
       { loadBirths: () => Promise.reject({ message: 'permission denied for table births' }) },
-      '❌ Error: permission denied for table births',
+      '❌ Error: No tienes permiso para hacer esto. Vuelve a iniciar sesión o pide acceso al dueño de la finca.',
       0,
     ],
     [

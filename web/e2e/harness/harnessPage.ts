@@ -4,11 +4,17 @@ import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { inject } from 'vitest';
 import { readDeploymentSettings } from '../../deployment';
+import { pagePolicy } from '../../build/pagePolicy';
 import { startThrowawayCloud, type RunningCloud } from './cloud';
 import { buildHarnesses, SETTINGS_GLOBAL, SETTINGS_PATH } from './harnessBuild';
 import { serveStatic } from './staticServer';
 
 const e2eDir = fileURLToPath(new URL('..', import.meta.url));
+
+export interface HarnessOptions {
+  /** Serve the page under the built page's own security policy, for this harness's cloud. */
+  pagePolicy?: boolean;
+}
 
 export interface HarnessPage<Cloud extends RunningCloud | null> {
   origin: string;
@@ -24,17 +30,22 @@ export async function serveHarnessPage(
   harnessRoot: string,
   withCloud: true,
   cloudArgs?: string[],
+  options?: HarnessOptions,
 ): Promise<HarnessPage<RunningCloud> | null>;
 export async function serveHarnessPage(harnessRoot: string, withCloud: false): Promise<HarnessPage<null>>;
 export async function serveHarnessPage(
   harnessRoot: string,
   withCloud: boolean,
   cloudArgs: string[] = [],
+  options: HarnessOptions = {},
 ): Promise<HarnessPage<RunningCloud | null> | null> {
   const built = await builtHarness(harnessRoot);
   let settingsScript = '';
-  const server = await serveStatic(built.dir, (path) =>
-    path === SETTINGS_PATH ? settingsScript : undefined,
+  let policy = '';
+  const server = await serveStatic(
+    built.dir,
+    (path) => (path === SETTINGS_PATH ? settingsScript : undefined),
+    (): Record<string, string> => (policy ? { 'content-security-policy': policy } : {}),
   );
   const cloud = withCloud ? await startThrowawayCloud(server.origin, cloudArgs) : null;
   const close = async () => {
@@ -51,6 +62,7 @@ export async function serveHarnessPage(
     CORRALIX_CLOUD_PUBLIC_KEY: cloud?.key ?? 'none',
   });
   settingsScript = `globalThis.${SETTINGS_GLOBAL} = ${JSON.stringify(settings)};\n`;
+  if (options.pagePolicy) policy = pagePolicy(settings);
   return { origin: server.origin, cloud, close };
 }
 

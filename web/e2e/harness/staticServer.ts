@@ -24,9 +24,14 @@ export type MadeFile = (path: string) => string | undefined;
 
 /**
  * Serves the built page from `root` on 127.0.0.1 at a free port, like the web edition's host;
- * `made` answers the paths whose text is made at run time.
+ * `made` answers the paths whose text is made at run time, and `pageHeaders` adds headers to the
+ * page documents themselves.
  */
-export async function serveStatic(root: string, made: MadeFile = () => undefined): Promise<StaticServer> {
+export async function serveStatic(
+  root: string,
+  made: MadeFile = () => undefined,
+  pageHeaders: () => Record<string, string> = () => ({}),
+): Promise<StaticServer> {
   const server: Server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url ?? '/', 'http://x').pathname);
     const text = made(path);
@@ -41,7 +46,10 @@ export async function serveStatic(root: string, made: MadeFile = () => undefined
     }
     const info = await stat(file).catch(() => null);
     if (!info || info.isDirectory()) file = join(root, 'index.html');
-    res.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
+    res.writeHead(200, {
+      'content-type': TYPES[extname(file)] ?? 'application/octet-stream',
+      ...(extname(file) === '.html' ? pageHeaders() : {}),
+    });
     createReadStream(file).pipe(res);
   });
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));

@@ -6,8 +6,9 @@ export type StoreHarness = HarnessPage<RunningCloud>;
 
 /**
  * Builds the page of the store and the archive against its own throwaway cloud and serves it on
- * 127.0.0.1; "#supplies" or "#documents" in the address picks the screen.
+ * 127.0.0.1 under the built page's own security policy; "#supplies" or "#documents" in the address
+ * picks the screen.
  */
 export function startStoreHarness(): Promise<StoreHarness | null> {
-  return serveHarnessPage(fileURLToPath(new URL('.', import.meta.url)), true);
+  return serveHarnessPage(fileURLToPath(new URL('.', import.meta.url)), true, [], { pagePolicy: true });
 }

@@ -36,6 +36,7 @@ import {
   saveCebaWeighing,
 } from './services/cebaService';
 import type { CebaAnimal, CebaLote } from './services/cebaTypes';
+import { ScrollTable } from '@/ui/tables';
 
 type Dialog =
   | { kind: 'animal'; animal: CebaAnimal | null }
@@ -288,112 +289,114 @@ export function CebaModule() {
           </button>
         </div>
 
-        <table className="w-full text-sm" data-testid="ceba-animal-list">
-          <thead>
-            <tr className="text-left text-xs text-content-muted">
-              <th>
-                <input
-                  type="checkbox"
-                  aria-label="Seleccionar todos"
-                  checked={allFilteredSelected}
-                  ref={(el) => {
-                    if (el) el.indeterminate = selected.size > 0 && !allFilteredSelected;
-                  }}
-                  onChange={() =>
-                    setSelected(allFilteredSelected ? new Set() : new Set(filtered.map((a) => a.id)))
-                  }
-                />
-              </th>
-              <th>Arete</th>
-              <th>Tipo</th>
-              <th>Categoría</th>
-              <th>Lote</th>
-              <th>Peso Actual</th>
-              <th>GDP</th>
-              <th>Días</th>
-              <th>Acciones</th>
-            </tr>
-          </thead>
-          <tbody>
-            {pageItems.length === 0 && (
-              <tr>
-                <td colSpan={9} className="py-4 text-center text-content-muted">
-                  No hay animales registrados
-                </td>
+        <ScrollTable>
+          <table className="w-full text-sm" data-testid="ceba-animal-list">
+            <thead>
+              <tr className="text-left text-xs text-content-muted">
+                <th>
+                  <input
+                    type="checkbox"
+                    aria-label="Seleccionar todos"
+                    checked={allFilteredSelected}
+                    ref={(el) => {
+                      if (el) el.indeterminate = selected.size > 0 && !allFilteredSelected;
+                    }}
+                    onChange={() =>
+                      setSelected(allFilteredSelected ? new Set() : new Set(filtered.map((a) => a.id)))
+                    }
+                  />
+                </th>
+                <th>Arete</th>
+                <th>Tipo</th>
+                <th>Categoría</th>
+                <th>Lote</th>
+                <th>Peso Actual</th>
+                <th>GDP</th>
+                <th>Días</th>
+                <th>Acciones</th>
               </tr>
-            )}
-            {pageItems.map((a) => (
-              <Fragment key={a.id}>
-                <tr data-testid="ceba-animal-row">
-                  <td>
-                    <input
-                      type="checkbox"
-                      aria-label={`Seleccionar ${animalCode(a)}`}
-                      checked={selected.has(a.id)}
-                      onChange={() =>
-                        setSelected((s) => {
-                          const next = new Set(s);
-                          if (next.has(a.id)) next.delete(a.id);
-                          else next.add(a.id);
-                          return next;
-                        })
-                      }
-                    />
-                  </td>
-                  <td>
-                    <button
-                      type="button"
-                      className="font-medium underline-offset-2 hover:underline"
-                      onClick={() => setExpanded((e) => (e === a.id ? null : a.id))}
-                    >
-                      {animalCode(a)}
-                      {a.tag_number && a.chip_code ? ` (${a.chip_code})` : ''}
-                    </button>
-                  </td>
-                  <td>{a.animal_type === 'vacuno' ? 'Vacuno' : 'Búfalo'}</td>
-                  <td>{capitalized(a.category)}</td>
-                  <td>{a.current_lote || '-'}</td>
-                  <td>{Math.round(a.current_weight || a.entry_weight || 0)} kg</td>
-                  <td className={TONE_CLASS[gdpTone(a.gdp)]}>{(a.gdp ?? 0).toFixed(3)} kg/d</td>
-                  <td>{a.days_in_ceba ?? 0}</td>
-                  <td className="flex gap-1">
-                    <button
-                      type="button"
-                      title="Registrar Peso"
-                      aria-label="Registrar Peso"
-                      onClick={() => setDialog({ kind: 'weighing', animalId: a.id })}
-                    >
-                      <Scale size={14} />
-                    </button>
-                    <button
-                      type="button"
-                      title="Editar animal"
-                      aria-label="Editar animal"
-                      onClick={() => setDialog({ kind: 'animal', animal: a })}
-                    >
-                      <Edit size={14} />
-                    </button>
-                    <button
-                      type="button"
-                      title="Eliminar animal"
-                      aria-label="Eliminar animal"
-                      onClick={() => void deleteOne(a)}
-                    >
-                      <Trash2 size={14} />
-                    </button>
+            </thead>
+            <tbody>
+              {pageItems.length === 0 && (
+                <tr>
+                  <td colSpan={9} className="py-4 text-center text-content-muted">
+                    No hay animales registrados
                   </td>
                 </tr>
-                {expanded === a.id && (
-                  <tr>
-                    <td colSpan={9}>
-                      <CebaAnimalDetail animal={a} />
+              )}
+              {pageItems.map((a) => (
+                <Fragment key={a.id}>
+                  <tr data-testid="ceba-animal-row">
+                    <td>
+                      <input
+                        type="checkbox"
+                        aria-label={`Seleccionar ${animalCode(a)}`}
+                        checked={selected.has(a.id)}
+                        onChange={() =>
+                          setSelected((s) => {
+                            const next = new Set(s);
+                            if (next.has(a.id)) next.delete(a.id);
+                            else next.add(a.id);
+                            return next;
+                          })
+                        }
+                      />
+                    </td>
+                    <td>
+                      <button
+                        type="button"
+                        className="font-medium underline-offset-2 hover:underline"
+                        onClick={() => setExpanded((e) => (e === a.id ? null : a.id))}
+                      >
+                        {animalCode(a)}
+                        {a.tag_number && a.chip_code ? ` (${a.chip_code})` : ''}
+                      </button>
+                    </td>
+                    <td>{a.animal_type === 'vacuno' ? 'Vacuno' : 'Búfalo'}</td>
+                    <td>{capitalized(a.category)}</td>
+                    <td>{a.current_lote || '-'}</td>
+                    <td>{Math.round(a.current_weight || a.entry_weight || 0)} kg</td>
+                    <td className={TONE_CLASS[gdpTone(a.gdp)]}>{(a.gdp ?? 0).toFixed(3)} kg/d</td>
+                    <td>{a.days_in_ceba ?? 0}</td>
+                    <td className="flex gap-1">
+                      <button
+                        type="button"
+                        title="Registrar Peso"
+                        aria-label="Registrar Peso"
+                        onClick={() => setDialog({ kind: 'weighing', animalId: a.id })}
+                      >
+                        <Scale size={14} />
+                      </button>
+                      <button
+                        type="button"
+                        title="Editar animal"
+                        aria-label="Editar animal"
+                        onClick={() => setDialog({ kind: 'animal', animal: a })}
+                      >
+                        <Edit size={14} />
+                      </button>
+                      <button
+                        type="button"
+                        title="Eliminar animal"
+                        aria-label="Eliminar animal"
+                        onClick={() => void deleteOne(a)}
+                      >
+                        <Trash2 size={14} />
+                      </button>
                     </td>
                   </tr>
-                )}
-              </Fragment>
-            ))}
-          </tbody>
-        </table>
+                  {expanded === a.id && (
+                    <tr>
+                      <td colSpan={9}>
+                        <CebaAnimalDetail animal={a} />
+                      </td>
+                    </tr>
+                  )}
+                </Fragment>
+              ))}
+            </tbody>
+          </table>
+        </ScrollTable>
         <Pagination
           page={safePage}
           totalPages={totalPages}

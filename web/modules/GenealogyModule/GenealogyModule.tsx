@@ -60,15 +60,16 @@ import {
   type GenealogyNode,
   type GenealogySearchHit,
 } from './services/genealogyService';
+import { failureText } from '@/ui/notices/failureText';
 
 type Tab = 'pedigree' | 'births';
 
 const toolButton =
   'flex items-center gap-1.5 rounded-lg border border-edge px-3 py-2 text-sm hover:bg-surface-hover disabled:opacity-40';
-const messageOf = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback;
+const messageOf = failureText;
 
 function sexDot(sex: string | null | undefined) {
-  return sex === 'macho' ? 'bg-accent' : sex === 'hembra' ? 'bg-semantic-purple' : 'bg-content-muted';
+  return sex === 'macho' ? 'bg-sex-male' : sex === 'hembra' ? 'bg-sex-female' : 'bg-content-muted';
 }
 
 /** The family tree of one animal at a time, the farm's births, and the genealogy writes. */
@@ -259,7 +260,7 @@ export function GenealogyModule() {
             )}
           </div>
         </div>
-        <div className="relative flex-1 lg:mx-4">
+        <div className="relative min-w-[16rem] flex-1 lg:mx-4">
           <input
             type="search"
             aria-label="Buscar animal"

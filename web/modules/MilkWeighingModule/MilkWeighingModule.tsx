@@ -54,6 +54,7 @@ import { MilkComparisonReport } from './reports/MilkComparisonReport';
 import { LactationAnalyticsReport } from './reports/LactationAnalyticsReport';
 import { MilkAggregateReport } from './reports/MilkAggregateReport';
 import { MilkAnimalProductionExportModal } from './reports/MilkAnimalProductionExportModal';
+import { failureText } from '@/ui/notices/failureText';
 
 type TabId = 'hoy' | 'animales' | 'historial';
 
@@ -64,8 +65,8 @@ export const MILK_TABS: { id: TabId; label: string }[] = [
 ];
 
 const LOAD_FALLBACK = 'No se pudo cargar el modulo de pesaje de leche';
-const messageOf = (error: unknown, fallback: string) =>
-  error instanceof Error && error.message ? error.message : fallback;
+// The application's own messages as they are; the database's text never reaches the screen.
+const messageOf = (error: unknown, fallback: string) => failureText(error, fallback);
 
 type OpenExport =
   | { kind: 'sheet' }
@@ -358,10 +359,14 @@ export default function MilkWeighingModule() {
 
   const confirmDryOff = async () => {
     if (!dryOffId) return;
+    if (!dryOffDate) {
+      toast.error('Fecha de secado: elige el día en que se secó la vaca.');
+      return;
+    }
     try {
       await dryOffLactation(dryOffId, dryOffDate, dryOffNotes.trim() ? dryOffNotes : null);
     } catch (error) {
-      toast.error(messageOf(error, 'Error al secar'));
+      toast.error(messageOf(error, 'No se pudo secar la lactancia. Vuelve a intentarlo.'));
       return;
     }
     closeDryOff();
@@ -373,7 +378,7 @@ export default function MilkWeighingModule() {
       const text = buildWeighingsCsv(history);
       await saveFile(weighingsCsvFileName(range.from, range.to), new TextEncoder().encode(text), 'text/csv');
     } catch (error) {
-      toast.error(error instanceof Error ? error.message : 'No se pudo exportar el CSV');
+      toast.error(failureText(error, 'No se pudo exportar el CSV. Vuelve a intentarlo.'));
     }
   };
 

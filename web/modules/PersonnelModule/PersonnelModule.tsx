@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
-import { databaseRefusal } from '@/core/databaseRefusal';
+import { failureText } from '@/ui/notices/failureText';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { EmployeeFormModal } from './components/EmployeeFormModal';
 import { EmployeesTab } from './components/EmployeesTab';
@@ -26,11 +26,9 @@ import type { Employee, EmployeeLoan, PayrollEntry } from './services/personnelT
 
 type Tab = 'employees' | 'payroll' | 'loans' | 'report';
 
-/** A failure toast, with the database's refusal when it says what to change. */
-const withRefusal = (failure: string, error: unknown) => {
-  const refusal = databaseRefusal(error);
-  return refusal ? `${failure}: ${refusal}` : failure;
-};
+/** A failure toast, with the database's refusal when it says what to change, else what to do. */
+const withRefusal = (failure: string, error: unknown) =>
+  `${failure}: ${failureText(error, 'revisa tu conexión e inténtalo de nuevo.')}`;
 
 const TABS: { key: Tab; label: string }[] = [
   { key: 'employees', label: 'Empleados' },

@@ -48,6 +48,7 @@ import { PalpationLogPanel } from './components/PalpationLogPanel';
 import { ReproductionEventModal } from './components/ReproductionEventModal';
 import { ReproductionParametersPanel } from './components/ReproductionParametersPanel';
 import { Button } from './components/pieces';
+import { failureText } from '@/ui/notices/failureText';
 
 const ReproductionKpisTab = lazy(() => import('./components/ReproductionKpisTab'));
 const ReproductionReportDialog = lazy(() =>
@@ -83,14 +84,6 @@ const EMPTY_STATES: Record<Exclude<TabKey, 'kpis'>, { title: string; text: strin
     bulk: false,
   },
 };
-
-function messageOf(error: unknown): string {
-  if (error instanceof Error) return error.message;
-  if (typeof error === 'string') return error;
-  if (error && typeof error === 'object' && 'message' in error)
-    return String((error as { message: unknown }).message);
-  return String(error);
-}
 
 /** Reproduction: each female's postpartum cycle, the pregnant, empty and undiagnosed lists. */
 export default function ReproductionModule() {
@@ -138,7 +131,7 @@ export default function ReproductionModule() {
       setPalpations(loadedPalpations);
       setLog(loadedLog);
     } else {
-      const message = messageOf(dashboard.failure);
+      const message = failureText(dashboard.failure, 'vuelve a intentarlo.');
       console.error('[ReproductionModule] loadData error:', dashboard.failure);
       setError(`No se pudo cargar el modulo de reproduccion: ${message}`);
     }
@@ -186,7 +179,7 @@ export default function ReproductionModule() {
       );
       void loadData();
     } catch (failure) {
-      toast.error((failure as Error)?.message || 'No se pudo reabrir el ciclo');
+      toast.error(failureText(failure, 'No se pudo reabrir el ciclo. Vuelve a intentarlo.'));
     }
   };
 
@@ -199,7 +192,7 @@ export default function ReproductionModule() {
       toast.success(`Sincronizacion completa. ${synced} parto(s) procesado(s).`);
       void loadData();
     } catch (failure) {
-      toast.error((failure as Error)?.message || 'No se pudo sincronizar');
+      toast.error(failureText(failure, 'No se pudo sincronizar. Vuelve a intentarlo.'));
     } finally {
       backfillRunning.current = false;
       setBackfilling(false);

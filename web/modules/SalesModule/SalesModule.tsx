@@ -1,7 +1,7 @@
 import { Suspense, useCallback, useMemo, useState } from 'react';
 import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Loader2 } from 'lucide-react';
-import { failureText } from '@/core/databaseRefusal';
+import { failureText } from '@/ui/notices/failureText';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { BuyerComparatorModal } from './components/BuyerComparatorModal';
@@ -15,9 +15,6 @@ import { salesKeys } from './services/salesKeys';
 import { deleteSale, loadSales, saveSale } from './services/salesService';
 import { computeSalesStats, yearChoices } from './services/salesStats';
 import { NO_RATES, type CurrentRates, type Sale } from './services/saleTypes';
-
-// The database's refusals in words and the page's own messages; never PostgreSQL's own text.
-const reason = (error: unknown) => failureText(error, 'revisa los datos y tu conexión e inténtalo de nuevo.');
 
 /** Milk sales with the day's rates, and the farm's money tabs beside them. */
 export function SalesModule() {
@@ -45,8 +42,8 @@ export function SalesModule() {
     try {
       await saveSale(sale);
     } catch (error) {
+      // The form stays open and says what went wrong; a toast would only repeat it.
       console.error('Failed to save sale:', error);
-      toast.error(`Error al guardar la venta: ${reason(error)}`);
       throw error;
     }
     setEditing(null);
@@ -67,7 +64,9 @@ export function SalesModule() {
       await reload();
     } catch (error) {
       console.error('Failed to delete sale:', error);
-      toast.error(`Error al eliminar la venta: ${reason(error)}`);
+      toast.error(
+        `Error al eliminar la venta: ${failureText(error, 'revisa tu conexión e inténtalo de nuevo.')}`,
+      );
     }
   };
 

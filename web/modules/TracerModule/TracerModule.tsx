@@ -15,15 +15,13 @@ import {
   type RadarFilters,
 } from './radar/radarRules';
 import { TracerSearchPanel, type TracerSearchHit } from './search/TracerSearchPanel';
+import { failureText } from '@/ui/notices/failureText';
 
 type Tab = 'search' | 'recents';
 
 const QUIET_MS = 300;
 const SEARCH_LIMIT = 20;
 const RADAR_BATCH = 250;
-
-const failureText = (failure: unknown) =>
-  (failure instanceof Error ? failure.message : String(failure)) || 'error';
 
 const INTRO_CARDS: [string, string][] = [
   ['Identidad', 'Código, especie y estado visibles'],

@@ -20,13 +20,13 @@ import {
 } from './services/weaningConfig';
 import { completeWeaning, loadWeaningBoard, syncWeaningActivities } from './services/weaningService';
 import type { WeaningBoardEntry } from './services/weaningTypes';
+import { failureText } from '@/ui/notices/failureText';
 
 const LOAD_FAILED = 'No se pudo cargar el modulo de destetes';
 const SAVE_FAILED = 'No se pudo guardar la ventana visible.';
 const REGISTER_FAILED = 'No se pudo registrar el destete';
 
-const messageOf = (failure: unknown, fallback: string) =>
-  failure instanceof Error && failure.message ? failure.message : fallback;
+const messageOf = failureText;
 
 // A database error carries its code; the save shows its own words for those, the message otherwise.
 const isDatabaseError = (failure: unknown) =>

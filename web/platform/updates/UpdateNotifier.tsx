@@ -1,6 +1,7 @@
 import { Download, ExternalLink, Loader2, X } from 'lucide-react';
 import { downloadPercent } from './updateService';
 import { useUpdateFlow, type UpdateFlow } from './useUpdateFlow';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 const NOTICE_LAYER = 210;
 const DIALOG_LAYER = 220;
@@ -121,6 +122,8 @@ function UpdateDialog({ flow }: { flow: UpdateFlow }) {
   const desktop = update.strategy === 'desktop_exit_install';
   const downloading = status === 'downloading';
   const notes = update.notes.trim();
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(true, null);
   return (
     <div
       className="fixed inset-0 flex items-center justify-center bg-black/60 p-4 backdrop-blur-sm"

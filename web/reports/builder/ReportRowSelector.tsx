@@ -4,6 +4,7 @@ import type { PreviewColumn, RowMode } from '../reportTypes';
 import { paginate } from '../list/paginate';
 import { compareReportValues } from './compareReportValues';
 import { previewCellText } from './previewCellText';
+import { ScrollTable } from '@/ui/tables';
 
 interface Props<Row> {
   rows: Row[];
@@ -151,88 +152,90 @@ export function ReportRowSelector<Row>({
           )}
         </div>
       )}
-      <div className="overflow-x-auto">
-        <table className="w-full border-collapse" style={{ opacity: manual ? 1 : 0.75 }}>
-          <thead>
-            <tr className="border-b border-edge">
-              {manual && (
-                <th className="w-6 p-1">
-                  <input
-                    type="checkbox"
-                    aria-label="Seleccionar página"
-                    checked={allPageSelected}
-                    ref={(el) => {
-                      if (el) el.indeterminate = pageSelected > 0 && !allPageSelected;
-                    }}
-                    onChange={togglePage}
-                  />
-                </th>
-              )}
-              {previewColumns.map((c) => {
-                const active = sort?.key === c.key ? sort.dir : null;
-                return (
-                  <th
-                    key={c.key}
-                    style={{ width: c.width, textAlign: c.align ?? 'left' }}
-                    className="cursor-pointer select-none p-1 font-semibold"
-                    title={SORT_TITLES[active ?? 'none']}
-                    onClick={() => clickHead(c.key)}
-                  >
-                    <span className="inline-flex items-center gap-1">
-                      {c.header}
-                      {active === 'asc' ? (
-                        <ArrowUp size={10} className="text-accent" />
-                      ) : active === 'desc' ? (
-                        <ArrowDown size={10} className="text-accent" />
-                      ) : (
-                        <ArrowUpDown size={10} className="opacity-30" />
-                      )}
-                    </span>
+      <div>
+        <ScrollTable>
+          <table className="w-full border-collapse" style={{ opacity: manual ? 1 : 0.75 }}>
+            <thead>
+              <tr className="border-b border-edge">
+                {manual && (
+                  <th className="w-6 p-1">
+                    <input
+                      type="checkbox"
+                      aria-label="Seleccionar página"
+                      checked={allPageSelected}
+                      ref={(el) => {
+                        if (el) el.indeterminate = pageSelected > 0 && !allPageSelected;
+                      }}
+                      onChange={togglePage}
+                    />
                   </th>
-                );
-              })}
-            </tr>
-          </thead>
-          <tbody>
-            {items.length === 0 ? (
-              <tr>
-                <td
-                  colSpan={previewColumns.length + (manual ? 1 : 0)}
-                  className="p-3 text-center text-content-muted"
-                >
-                  {rows.length === 0 ? 'Sin filas para mostrar.' : 'Sin resultados de búsqueda.'}
-                </td>
+                )}
+                {previewColumns.map((c) => {
+                  const active = sort?.key === c.key ? sort.dir : null;
+                  return (
+                    <th
+                      key={c.key}
+                      style={{ width: c.width, textAlign: c.align ?? 'left' }}
+                      className="cursor-pointer select-none p-1 font-semibold"
+                      title={SORT_TITLES[active ?? 'none']}
+                      onClick={() => clickHead(c.key)}
+                    >
+                      <span className="inline-flex items-center gap-1">
+                        {c.header}
+                        {active === 'asc' ? (
+                          <ArrowUp size={10} className="text-accent" />
+                        ) : active === 'desc' ? (
+                          <ArrowDown size={10} className="text-accent" />
+                        ) : (
+                          <ArrowUpDown size={10} className="opacity-30" />
+                        )}
+                      </span>
+                    </th>
+                  );
+                })}
               </tr>
-            ) : (
-              items.map((row) => {
-                const id = getRowId(row);
-                return (
-                  <tr key={id} className="border-b border-edge/50">
-                    {manual && (
-                      <td className="p-1">
-                        <input
-                          type="checkbox"
-                          aria-label={`Fila ${id}`}
-                          checked={selectedIds.has(id)}
-                          onChange={() => toggle(id)}
-                        />
-                      </td>
-                    )}
-                    {previewColumns.map((c) => (
-                      <td
-                        key={c.key}
-                        className="truncate p-1"
-                        style={{ textAlign: c.align ?? 'left', maxWidth: c.width }}
-                      >
-                        {previewCellText(c.accessor(row))}
-                      </td>
-                    ))}
-                  </tr>
-                );
-              })
-            )}
-          </tbody>
-        </table>
+            </thead>
+            <tbody>
+              {items.length === 0 ? (
+                <tr>
+                  <td
+                    colSpan={previewColumns.length + (manual ? 1 : 0)}
+                    className="p-3 text-center text-content-muted"
+                  >
+                    {rows.length === 0 ? 'Sin filas para mostrar.' : 'Sin resultados de búsqueda.'}
+                  </td>
+                </tr>
+              ) : (
+                items.map((row) => {
+                  const id = getRowId(row);
+                  return (
+                    <tr key={id} className="border-b border-edge">
+                      {manual && (
+                        <td className="p-1">
+                          <input
+                            type="checkbox"
+                            aria-label={`Fila ${id}`}
+                            checked={selectedIds.has(id)}
+                            onChange={() => toggle(id)}
+                          />
+                        </td>
+                      )}
+                      {previewColumns.map((c) => (
+                        <td
+                          key={c.key}
+                          className="truncate p-1"
+                          style={{ textAlign: c.align ?? 'left', maxWidth: c.width }}
+                        >
+                          {previewCellText(c.accessor(row))}
+                        </td>
+                      ))}
+                    </tr>
+                  );
+                })
+              )}
+            </tbody>
+          </table>
+        </ScrollTable>
       </div>
       {totalPages > 1 && (
         <div className="mt-2 flex items-center justify-end gap-2">

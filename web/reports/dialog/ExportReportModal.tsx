@@ -24,6 +24,7 @@ import {
   reportTitleOf,
 } from './exportFormats';
 import { UnlockedProfileNameContext } from './unlockedProfile';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 export interface ExportReportModalProps<Row = ReportRow> {
   title: string;
@@ -56,6 +57,8 @@ type Message = { kind: 'ok' | 'error'; text: string } | null;
 /** The one dialog through which every screen previews and exports its report. */
 export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const { title, subtitle, filenameBase, columns, rows, onExportExcel, onExportCsv, onClose } = props;
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(true, null);
   const { user } = useAuth();
   const { activeHacienda, getLogoUrl, getDisplayName } = useHacienda();
   const profileName = useContext(UnlockedProfileNameContext);
@@ -292,7 +295,12 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
         </fieldset>
         <div ref={bodyRef} className="flex-1 overflow-auto px-4 py-3">
           <fieldset disabled={busy} className="min-w-0">
-            {props.filterSection && <div className="mb-3 flex flex-wrap gap-2">{props.filterSection}</div>}
+            {/* Its parts may shrink to the dialog's width: a wide row table scrolls in its own box. */}
+            {props.filterSection && (
+              <div className="mb-3 flex flex-wrap gap-2 [&>*]:min-w-0 [&>*]:max-w-full">
+                {props.filterSection}
+              </div>
+            )}
             {props.aggregationControls && <div className="mb-3">{props.aggregationControls}</div>}
           </fieldset>
           {visual ? (

@@ -40,7 +40,10 @@ describe('CSV', () => {
     ['\tx', "'\tx"],
     ['\rx', `"'\rx"`],
     ['<b>negrita</b>', '<b>negrita</b>'],
-  ])('keeps the text cell %j from running as a formula', (cell, written) => {
+    ['- sin dato', "'- sin dato"],
+    ['-', '-'],
+    ['', ''],
+  ])('keeps the text cell %j from running as a formula, and an empty marker as it is', (cell, written) => {
     expect(buildCsvText(['h'], [[cell]], { bom: false })).toBe(`h\r\n${written}`);
   });
 

@@ -1,7 +1,13 @@
 import type { ExportRecord, ExportValue } from './exportRecords';
 
-// Text a spreadsheet would run as a formula gets a leading apostrophe.
+// Text a spreadsheet would run as a formula gets a leading apostrophe. A lone "-" marks an
+// empty value and no spreadsheet runs it, so it stays as it is.
 const FORMULA_START = /^[=+\-@\t\r]/;
+
+/** A text cell as a spreadsheet may read it without running it as a formula. */
+export function formulaSafeText(text: string): string {
+  return text !== '-' && FORMULA_START.test(text) ? `'${text}` : text;
+}
 
 export interface CsvOptions {
   separator?: string;
@@ -11,7 +17,7 @@ export interface CsvOptions {
 export function escapeCsvValue(value: ExportValue | null | undefined, separator = ','): string {
   if (value === undefined || value === null) return '';
   let text = String(value);
-  if (typeof value === 'string' && FORMULA_START.test(text)) text = `'${text}`;
+  if (typeof value === 'string') text = formulaSafeText(text);
   if (text.includes(separator) || /["\n\r]/.test(text)) return `"${text.replace(/"/g, '""')}"`;
   return text;
 }

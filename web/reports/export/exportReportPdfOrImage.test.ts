@@ -16,7 +16,7 @@ function pageOf(width: number, height: number): HTMLElement {
 describe('PDF and picture export', () => {
   it('fails without a page element', async () => {
     await expect(exportReportPdfOrImage(null, 'inventario', 'pdf')).rejects.toThrow(
-      'Report ref not available',
+      'El informe aún no se ha dibujado en pantalla.',
     );
   });
 

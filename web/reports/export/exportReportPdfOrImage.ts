@@ -106,7 +106,10 @@ export async function exportReportPdfOrImage(
   orientation: Orientation = 'landscape',
   options: ExportOptions = {},
 ): Promise<string> {
-  if (!element) throw new Error('Report ref not available');
+  if (!element)
+    throw new Error(
+      'El informe aún no se ha dibujado en pantalla. Espera a que aparezca y vuelve a exportar.',
+    );
   const line = progressLine(options.onProgress);
   try {
     const file = await makeFile(element, format, orientation, line.show, options.signal);

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { enabledColumnCount, errorText } from './presetLabels';
 import { saveReportPreset, type PresetConfig } from './presetService';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 interface Props {
   moduleId: string;
@@ -28,6 +29,7 @@ export function SavePresetDialog({
   const [name, setName] = useState('');
   const [shared, setShared] = useState(false);
   const [saving, setSaving] = useState(false);
+  useEscapeLayer(true, onClose);
   const trimmed = name.trim();
   const picked = config.selectedIds.length;
 
@@ -80,9 +82,6 @@ export function SavePresetDialog({
         aria-modal="true"
         aria-label="Guardar preset de reporte"
         className="w-full max-w-md rounded-xl border border-edge bg-surface-card p-4 text-content shadow-xl"
-        onKeyDown={(e) => {
-          if (e.key === 'Escape') onClose();
-        }}
       >
         <h3 className="mb-2 text-sm font-semibold">Guardar preset de reporte</h3>
         <p className="mb-3 text-xs text-content-muted">

@@ -1,4 +1,5 @@
 import type { PresetConfig, ReportPreset } from './presetService';
+import { failureText } from '@/ui/notices/failureText';
 
 export const enabledColumnCount = (config: PresetConfig) =>
   (config.columnConfig ?? []).filter((e) => e.enabled).length;
@@ -15,7 +16,5 @@ export function deleteQuestion(preset: ReportPreset): string {
 }
 
 export function errorText(error: unknown, fallback: string): string {
-  if (error && typeof error === 'object' && typeof (error as { message?: unknown }).message === 'string')
-    return (error as { message: string }).message;
-  return fallback;
+  return failureText(error, fallback);
 }

@@ -13,6 +13,7 @@ import {
   type AvatarChoice,
   type AvatarGender,
 } from './avatarChoice';
+import { useEscapeLayer } from '../dialogs/escapeLayers';
 
 interface Props {
   userId: string;
@@ -35,6 +36,8 @@ function PickerPanel({
   setGender: (g: AvatarGender) => void;
 }) {
   const [selected, setSelected] = useState<AvatarChoice | null>(() => loadAvatar(userId));
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(true, null);
   const finish = (change: () => void) => {
     change();
     announceAvatarChange(userId);

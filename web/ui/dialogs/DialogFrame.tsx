@@ -1,6 +1,8 @@
-import { useRef, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { AnimatePresence, motion, type MotionProps } from 'framer-motion';
+import { ConfirmModal } from '../notices/ConfirmModal';
 import { Z_LAYERS, type ZLayerName } from '../notices/zLayers';
+import { EscapeLayerScope } from './escapeLayers';
 import { useDialogFrame } from './useDialogFrame';
 
 export const DIALOG_EASE = [0.16, 1, 0.3, 1] as const;
@@ -14,7 +16,19 @@ export interface DialogFrameProps {
   closeOnEsc?: boolean;
   labelledBy?: string;
   describedBy?: string;
+  /**
+   * The dialog holds what the user typed: Escape and a click outside ask before discarding it
+   * (its own close and cancel buttons close as they are).
+   */
+  confirmDiscard?: boolean;
 }
+
+export const DISCARD_QUESTION = {
+  title: '¿Descartar lo escrito?',
+  message: 'Lo que escribiste en este diálogo se perderá. Elige "Seguir editando" para volver a él.',
+  confirmText: 'Descartar',
+  cancelText: 'Seguir editando',
+} as const;
 
 interface FrameLook {
   /** Names the frame for AnimatePresence and its backdrop for tests (`<name>-backdrop`). */
@@ -35,6 +49,7 @@ export function DialogFrame({
   closeOnEsc = true,
   labelledBy,
   describedBy,
+  confirmDiscard = false,
   name,
   frameClassName,
   backdropClassName,
@@ -42,36 +57,53 @@ export function DialogFrame({
   panelMotion,
 }: DialogFrameProps & FrameLook) {
   const panel = useRef<HTMLDivElement>(null);
-  useDialogFrame({ isOpen, onClose, closeOnEsc, panel });
+  const [asking, setAsking] = useState(false);
+  useEffect(() => {
+    if (!isOpen) setAsking(false);
+  }, [isOpen]);
+  const requestClose = () => (confirmDiscard ? setAsking(true) : onClose());
+  const escapeLayer = useDialogFrame({ isOpen, onClose: requestClose, closeOnEsc, panel });
 
   return (
-    <AnimatePresence>
-      {isOpen && (
-        <motion.div
-          key={`${name}-frame`}
-          role="dialog"
-          aria-modal="true"
-          aria-labelledby={labelledBy}
-          aria-describedby={describedBy}
-          className={frameClassName}
-          style={{ zIndex: Z_LAYERS[layer] }}
-          initial={{ opacity: 0 }}
-          animate={{ opacity: 1 }}
-          exit={{ opacity: 0 }}
-          transition={{ duration: 0.15 }}
-        >
-          <div
-            data-testid={`${name}-backdrop`}
-            className={backdropClassName}
-            onClick={() => {
-              if (closeOnBackdrop) onClose();
-            }}
-          />
-          <motion.div ref={panel} tabIndex={-1} className={panelClassName} {...panelMotion}>
-            {children}
+    <>
+      <AnimatePresence>
+        {isOpen && (
+          <motion.div
+            key={`${name}-frame`}
+            role="dialog"
+            aria-modal="true"
+            aria-labelledby={labelledBy}
+            aria-describedby={describedBy}
+            className={frameClassName}
+            style={{ zIndex: Z_LAYERS[layer] }}
+            initial={{ opacity: 0 }}
+            animate={{ opacity: 1 }}
+            exit={{ opacity: 0 }}
+            transition={{ duration: 0.15 }}
+          >
+            <div
+              data-testid={`${name}-backdrop`}
+              className={backdropClassName}
+              onClick={() => {
+                if (closeOnBackdrop) requestClose();
+              }}
+            />
+            <motion.div ref={panel} tabIndex={-1} className={panelClassName} {...panelMotion}>
+              <EscapeLayerScope layer={escapeLayer}>{children}</EscapeLayerScope>
+            </motion.div>
           </motion.div>
-        </motion.div>
-      )}
-    </AnimatePresence>
+        )}
+      </AnimatePresence>
+      <ConfirmModal
+        isOpen={isOpen && asking}
+        type="warning"
+        {...DISCARD_QUESTION}
+        onConfirm={() => {
+          setAsking(false);
+          onClose();
+        }}
+        onCancel={() => setAsking(false)}
+      />
+    </>
   );
 }

@@ -1,4 +1,5 @@
-import { useEffect, useRef, type RefObject } from 'react';
+import { useEffect, type RefObject } from 'react';
+import { useEscapeLayer } from './escapeLayers';
 import { focusableIn } from './focusable';
 
 const INITIAL_FOCUS_DELAY_MS = 50;
@@ -10,12 +11,13 @@ interface DialogFrameOptions {
   panel: RefObject<HTMLElement | null>;
 }
 
-/** What every open dialog frame does: Escape, scroll lock, initial focus and the focus trap. */
+/**
+ * What every open dialog frame does: Escape, scroll lock, initial focus and the focus trap.
+ * Escape and Tab belong to the newest open layer only: a dialog opened from another one, or a
+ * confirmation over it, closes and keeps the focus first.
+ */
 export function useDialogFrame({ isOpen, onClose, closeOnEsc, panel }: DialogFrameOptions) {
-  const closeRef = useRef(onClose);
-  useEffect(() => {
-    closeRef.current = onClose;
-  }, [onClose]);
+  const { isTop, layer } = useEscapeLayer(isOpen, closeOnEsc ? onClose : null);
 
   useEffect(() => {
     if (!isOpen) return;
@@ -31,11 +33,7 @@ export function useDialogFrame({ isOpen, onClose, closeOnEsc, panel }: DialogFra
     }, INITIAL_FOCUS_DELAY_MS);
 
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') {
-        if (closeOnEsc) closeRef.current();
-        return;
-      }
-      if (e.key !== 'Tab' || !panel.current) return;
+      if (e.key !== 'Tab' || !panel.current || !isTop()) return;
       const root = panel.current;
       const items = focusableIn(root);
       if (items.length === 0) {
@@ -60,5 +58,7 @@ export function useDialogFrame({ isOpen, onClose, closeOnEsc, panel }: DialogFra
       document.removeEventListener('keydown', onKey);
       body.style.overflow = previousOverflow;
     };
-  }, [isOpen, closeOnEsc, panel]);
+  }, [isOpen, panel, isTop]);
+
+  return layer;
 }

@@ -1,5 +1,5 @@
-import { useEffect } from 'react';
 import { AlertTriangle } from 'lucide-react';
+import { useEscapeLayer } from '../dialogs/escapeLayers';
 import { Z_LAYERS } from './zLayers';
 import { DEFAULT_CANCEL_TEXT, DEFAULT_CONFIRM_TEXT, type ConfirmType } from './confirmTypes';
 
@@ -45,14 +45,7 @@ export function ConfirmModal({
   onConfirm,
   onCancel,
 }: ConfirmModalProps) {
-  useEffect(() => {
-    if (!isOpen) return;
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') onCancel();
-    };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [isOpen, onCancel]);
+  useEscapeLayer(isOpen, onCancel);
 
   if (!isOpen) return null;
   const style = TYPE_STYLES[type];

@@ -20,15 +20,7 @@ const STYLES: Record<ToastType, { box: string; Icon: LucideIcon }> = {
   info: { box: 'bg-accent/20 border-accent/30 text-accent', Icon: Info },
 };
 
-function ToastItem({
-  toast,
-  index,
-  onRemove,
-}: {
-  toast: Toast;
-  index: number;
-  onRemove: (id: string) => void;
-}) {
+function ToastItem({ toast, onRemove }: { toast: Toast; onRemove: (id: string) => void }) {
   const [shown, setShown] = useState(false);
   const [leaving, setLeaving] = useState(false);
   const removeRef = useRef(onRemove);
@@ -59,9 +51,8 @@ function ToastItem({
       role="alert"
       aria-live="assertive"
       aria-atomic="true"
-      className={`pointer-events-auto absolute right-0 flex w-80 max-w-[calc(100vw-2rem)] items-start gap-3 rounded-lg border px-4 py-3 shadow-lg backdrop-blur-sm ${style.box}`}
+      className={`pointer-events-auto flex w-80 max-w-[calc(100vw-2rem)] items-start gap-3 rounded-lg border px-4 py-3 shadow-lg backdrop-blur-sm ${style.box}`}
       style={{
-        top: `${index * 4}px`,
         transform: visible ? 'translateX(0)' : 'translateX(32px)',
         opacity: visible ? 1 : 0,
         transition: `transform ${SLIDE_MS}ms ease, opacity ${SLIDE_MS}ms ease`,
@@ -84,9 +75,14 @@ function ToastItem({
 export function ToastContainer({ toasts, onRemove }: { toasts: Toast[]; onRemove: (id: string) => void }) {
   if (toasts.length === 0) return null;
   return (
-    <div className="pointer-events-none fixed right-4 top-4" style={{ zIndex: Z_LAYERS.CRITICAL }}>
-      {toasts.map((t, i) => (
-        <ToastItem key={t.id} toast={t} index={i} onRemove={onRemove} />
+    // One under another, oldest first: each stays readable however many arrive together.
+    <div
+      className="pointer-events-none fixed right-4 top-4 flex flex-col items-end gap-2"
+      style={{ zIndex: Z_LAYERS.CRITICAL }}
+      data-testid="toast-list"
+    >
+      {toasts.map((t) => (
+        <ToastItem key={t.id} toast={t} onRemove={onRemove} />
       ))}
     </div>
   );

@@ -33,34 +33,28 @@ describe('toasts', () => {
     expect(screen.queryByRole('alert')).toBeNull();
   });
 
-  it('stacks three toasts 4 px apart, newest last, each leaving after its own duration', () => {
+  it('lists three toasts one under another, newest last, each leaving after its own duration', () => {
     act(() => {
       api.success('uno', 1000);
       api.error('dos', 2000);
       api.warning('tres', 3000);
     });
+    // Each toast is an item of the list's column, none laid over another by an offset.
     const tops = () =>
-      screen
-        .getAllByRole('alert')
-        .map((t) => [
-          `${t.querySelector('svg')?.getAttribute('data-toast-icon')} ${t.textContent}`,
-          t.style.top,
-        ]);
-    expect(tops()).toEqual([
-      ['success uno', '0px'],
-      ['error dos', '4px'],
-      ['warning tres', '8px'],
-    ]);
+      screen.getAllByRole('alert').map((t) => {
+        expect(t.parentElement).toBe(screen.getByTestId('toast-list'));
+        expect(t.style.top).toBe('');
+        expect(t.className).not.toMatch(/\babsolute\b/);
+        return `${t.querySelector('svg')?.getAttribute('data-toast-icon')} ${t.textContent}`;
+      });
+    expect(tops()).toEqual(['success uno', 'error dos', 'warning tres']);
     act(() => vi.advanceTimersByTime(1000));
     act(() => vi.advanceTimersByTime(300));
-    expect(tops()).toEqual([
-      ['error dos', '0px'],
-      ['warning tres', '4px'],
-    ]);
+    expect(tops()).toEqual(['error dos', 'warning tres']);
     // Re-drawing the list did not restart the others' countdowns.
     act(() => vi.advanceTimersByTime(700));
     act(() => vi.advanceTimersByTime(300));
-    expect(tops()).toEqual([['warning tres', '0px']]);
+    expect(tops()).toEqual(['warning tres']);
   });
 
   it('the close button removes the toast 300 ms later, whatever its duration', () => {

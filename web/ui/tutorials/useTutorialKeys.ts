@@ -1,4 +1,5 @@
 import { useEffect } from 'react';
+import { useEscapeLayer } from '../dialogs/escapeLayers';
 
 /** Escape closes; the arrow keys page through the steps without passing either end. */
 export function useTutorialKeys(
@@ -7,14 +8,14 @@ export function useTutorialKeys(
   setStep: (update: (step: number) => number) => void,
   onClose: () => void,
 ) {
+  useEscapeLayer(isOpen, onClose);
   useEffect(() => {
     if (!isOpen) return;
     const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') onClose();
-      else if (e.key === 'ArrowRight') setStep((s) => Math.min(count - 1, s + 1));
+      if (e.key === 'ArrowRight') setStep((s) => Math.min(count - 1, s + 1));
       else if (e.key === 'ArrowLeft') setStep((s) => Math.max(0, s - 1));
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [isOpen, count, setStep, onClose]);
+  }, [isOpen, count, setStep]);
 }

@@ -1,6 +1,7 @@
 import { useId, useState } from 'react';
 import { Modal } from '@/ui/dialogs';
 import { deleteProfile, type ListedProfile } from '../profileService';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   profile: ListedProfile;
@@ -25,7 +26,7 @@ export function DeleteProfileDialog({ profile, onClose, onDone, onError }: Props
       setTyped('');
       onDone(`Perfil "${profile.display_name}" eliminado`);
     } catch (error) {
-      onError((error as Error)?.message || 'Error');
+      onError(failureText(error, 'Error'));
     } finally {
       setDeleting(false);
     }

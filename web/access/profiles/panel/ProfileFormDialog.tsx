@@ -5,6 +5,7 @@ import type { Role } from '@/access/permissions/permissionTypes';
 import { PROFILE_COLORS } from '../profileRules';
 import { createProfile, updateProfile, type ListedProfile } from '../profileService';
 import { digitsOnly, validPin } from './pinField';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   /** The profile to edit, or null for a new one. */
@@ -49,7 +50,7 @@ export function ProfileFormDialog({ profile, roles, haciendas, onClose, onSaved,
         onSaved(`Perfil "${name}" actualizado`);
       }
     } catch (error) {
-      onError((error as Error)?.message || 'Error guardando');
+      onError(failureText(error, 'Error guardando'));
     } finally {
       setSaving(false);
     }

@@ -10,6 +10,7 @@ import { listProfiles, type ListedProfile } from '../profileService';
 import { DeleteProfileDialog } from './DeleteProfileDialog';
 import { ProfileFormDialog } from './ProfileFormDialog';
 import { ResetPinDialog } from './ResetPinDialog';
+import { failureText } from '@/ui/notices/failureText';
 
 type OpenDialog =
   | { kind: 'form'; profile: ListedProfile | null }
@@ -50,7 +51,7 @@ export function ProfilesPanel({
       setProfiles(list);
       setRoles(all.filter((r) => r.name !== 'Owner'));
     } catch (error) {
-      report.current((error as Error)?.message || 'Error cargando perfiles');
+      report.current(failureText(error, 'Error cargando perfiles'));
     } finally {
       setLoading(false);
     }

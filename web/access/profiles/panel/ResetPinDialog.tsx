@@ -3,6 +3,7 @@ import { Loader2 } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import { setProfilePin, type ListedProfile } from '../profileService';
 import { digitsOnly, validPin } from './pinField';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   profile: ListedProfile;
@@ -28,7 +29,7 @@ export function ResetPinDialog({ profile, onClose, onDone, onError }: Props) {
       setPin('');
       onDone(`PIN de ${profile.display_name} reseteado`);
     } catch (error) {
-      onError((error as Error)?.message || 'Error');
+      onError(failureText(error, 'Error'));
     } finally {
       setSaving(false);
     }

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { farmToday } from '@/core/farmDay';
 import type { FichaNeighbours } from '../fichaNeighbours';
 import { BUTTON, DateField, INPUT, LABEL, PRIMARY } from '../fichaUi';
+import { failureText } from '@/ui/notices/failureText';
 
 type ExitType = 'vendido' | 'muerto';
 
@@ -43,8 +44,7 @@ export function ExitForm({
       onClose();
       onDone();
     } catch (e) {
-      const message = e && typeof e === 'object' && 'message' in e ? String(e.message) : '';
-      setError(message || 'No se pudo registrar la baja');
+      setError(failureText(e, 'No se pudo registrar la baja. Vuelve a intentarlo.'));
     } finally {
       setSaving(false);
     }

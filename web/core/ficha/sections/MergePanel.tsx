@@ -3,6 +3,7 @@ import { mergeAnimals, searchAnimals } from '@/core/animals/animalService';
 import type { Animal } from '@/core/animals/animalTypes';
 import { formatFichaDate } from '../formatFichaDate';
 import { BUTTON, INPUT, PRIMARY } from '../fichaUi';
+import { failureText } from '@/ui/notices/failureText';
 
 const nameOf = (a: Animal) => a.display_name || a.code;
 
@@ -39,7 +40,7 @@ export function MergePanel({ kept, onMerged }: { kept: Animal; onMerged: () => v
       setHits([]);
       onMerged();
     } catch (e) {
-      setError((e as { message?: string })?.message || 'Error al fusionar');
+      setError(failureText(e, 'Error al fusionar. Vuelve a intentarlo.'));
     } finally {
       setMerging(false);
     }

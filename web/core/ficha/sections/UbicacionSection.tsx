@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { ArrowRight } from 'lucide-react';
 import { getAnimalById, invalidateAnimals } from '@/core/animals/animalService';
-import { failureText } from '@/core/databaseRefusal';
+import { failureText } from '@/ui/notices/failureText';
 import { moveAnimalsToLote } from '@/core/lotes/loteService';
 import { farmToday } from '@/core/farmDay';
 import { useLotes } from '@/core/lotes/useLotes';

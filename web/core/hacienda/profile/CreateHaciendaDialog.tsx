@@ -2,6 +2,7 @@ import { useId, useState } from 'react';
 import { Modal } from '@/ui/dialogs';
 import { isFlatTheme, useTheme } from '@/ui/theme';
 import { useHacienda } from '../useHacienda';
+import { failureText } from '@/ui/notices/failureText';
 
 /** Names and creates a farm, then makes it the active one. */
 export function CreateHaciendaDialog({ isOpen, onClose }: { isOpen: boolean; onClose: () => void }) {
@@ -31,8 +32,7 @@ export function CreateHaciendaDialog({ isOpen, onClose }: { isOpen: boolean; onC
       onClose();
       switchHacienda(farm.id);
     } catch (e) {
-      // A database refusal carries a code; only other failures show their own text.
-      setError(e instanceof Error && !('code' in e) && e.message ? e.message : 'Error al crear hacienda');
+      setError(failureText(e, 'Error al crear hacienda. Vuelve a intentarlo.'));
       setCreating(false);
     }
   };

@@ -1,17 +1,11 @@
+import { failureText } from '@/ui/notices/failureText';
 import { useEffect, useId, useState } from 'react';
 import { Trash2 } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import type { HaciendaDeletePreview } from '../haciendaTypes';
 import { HACIENDA_DATA_LABELS } from './haciendaDataLabels';
 import { TypedNameField } from './TypedNameField';
-import {
-  failureText,
-  formatCount,
-  labelOf,
-  matchesTypedName,
-  previewEntries,
-  previewTotal,
-} from './trashRules';
+import { formatCount, labelOf, matchesTypedName, previewEntries, previewTotal } from './trashRules';
 
 interface Props {
   haciendaId: string;
@@ -104,7 +98,7 @@ export function HaciendaDeleteDialog({ haciendaId, nombre, previewFn, onConfirm,
           <table className="w-full text-sm">
             <tbody>
               {previewEntries(preview).map(([table, count]) => (
-                <tr key={table} className="border-b border-edge/50">
+                <tr key={table} className="border-b border-edge">
                   <td className="py-1 text-content-dim">{labelOf(HACIENDA_DATA_LABELS, table)}</td>
                   <td className="py-1 text-right font-mono text-content">{formatCount(count)}</td>
                 </tr>

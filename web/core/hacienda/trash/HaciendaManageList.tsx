@@ -1,16 +1,10 @@
+import { failureText } from '@/ui/notices/failureText';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Archive, ChevronDown, ChevronUp, Trash2 } from 'lucide-react';
 import { useHacienda } from '../useHacienda';
 import { HACIENDA_DATA_SHORT_LABELS } from './haciendaDataLabels';
 import { HaciendaDeleteDialog } from './HaciendaDeleteDialog';
-import {
-  countLine,
-  failureText,
-  formatCount,
-  labelOf,
-  previewEntries,
-  type PreviewState,
-} from './trashRules';
+import { countLine, formatCount, labelOf, previewEntries, type PreviewState } from './trashRules';
 
 interface Entry extends PreviewState {
   expanded: boolean;
@@ -97,7 +91,7 @@ export function HaciendaManageList({ onOpenTrash }: { onOpenTrash?: () => void }
                 </span>
                 <div className="min-w-0 flex-1">
                   <p className="flex flex-wrap items-center gap-2">
-                    <span className="truncate font-semibold text-content">{h.nombre}</span>
+                    <span className="min-w-0 break-words font-semibold text-content">{h.nombre}</span>
                     {active && (
                       <span className="rounded-full bg-accent/15 px-2 text-[10px] font-semibold text-accent">
                         Activa

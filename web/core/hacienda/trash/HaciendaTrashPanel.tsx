@@ -3,7 +3,8 @@ import { Loader2, RotateCcw, Trash2 } from 'lucide-react';
 import { useHacienda } from '../useHacienda';
 import type { HaciendaTrashItem } from '../haciendaTypes';
 import { HaciendaPurgeDialog } from './HaciendaPurgeDialog';
-import { daysRemainingBadge, failureText, formatCount, formatDeletedAt } from './trashRules';
+import { failureText } from '@/ui/notices/failureText';
+import { daysRemainingBadge, formatCount, formatDeletedAt } from './trashRules';
 
 type CardAction = { id: string; kind: 'restore' | 'purge' } | null;
 
@@ -39,7 +40,7 @@ export function HaciendaTrashPanel({ onChange }: { onChange?: () => void }) {
     try {
       const result = await restoreHaciendaCascade(item.hacienda_id);
       if (result.success === false) {
-        setError(result.message || 'Error al restaurar');
+        setError(failureText(result.message, 'Error al restaurar'));
       } else {
         await load();
         onChange?.();
@@ -93,7 +94,7 @@ export function HaciendaTrashPanel({ onChange }: { onChange?: () => void }) {
             data-testid="trash-card"
           >
             <div className="min-w-0 flex-1">
-              <p className="truncate font-semibold text-content">{item.nombre}</p>
+              <p className="break-words font-semibold text-content">{item.nombre}</p>
               <p className="text-xs text-content-dim">Eliminada el {formatDeletedAt(item.deleted_at)}</p>
               <p className="text-xs text-content-dim">{formatCount(item.row_count)} filas principales</p>
             </div>

@@ -59,9 +59,3 @@ export function countLine(state: PreviewState | undefined): string {
   const total = previewTotal(state.preview);
   return total === 0 ? 'Sin datos' : `${formatCount(total)} filas de datos`;
 }
-
-/** The message of a failure, or the fallback text when it carries none. */
-export function failureText(error: unknown, fallback: string): string {
-  const message = error instanceof Error ? error.message : (error as { message?: unknown })?.message;
-  return typeof message === 'string' && message.trim() ? message : fallback;
-}

@@ -22,7 +22,7 @@ type Tab = 'info' | 'pesajes' | 'salud' | 'lotes';
 const ORIGIN_LABEL: Record<string, string> = { comprado: 'Comprado', medianeria: 'Medianería' };
 const HEALTH_LABEL: Record<string, [string, string]> = {
   vacuna: ['Vacuna', 'text-accent'],
-  tratamiento: ['Tratamiento', 'text-danger'],
+  tratamiento: ['Tratamiento', 'text-semantic-danger'],
 };
 const money = (n: number) => `$${n.toLocaleString()}`;
 
@@ -92,7 +92,7 @@ export function CebaAnimalDetail({ animal }: { animal: CebaAnimal }) {
             <dd>Sexo: {animal.sex}</dd>
             <dd>Fecha Ingreso: {animal.entry_date}</dd>
             <dd>Peso Ingreso: {animal.entry_weight} kg</dd>
-            <dd className="text-success">
+            <dd className="text-semantic-success">
               Ganancia Total: {Math.round((animal.current_weight || 0) - animal.entry_weight)} kg
             </dd>
           </dl>
@@ -156,7 +156,7 @@ export function CebaAnimalDetail({ animal }: { animal: CebaAnimal }) {
               </thead>
               <tbody>
                 {events.map((ev) => {
-                  const [label, tone] = HEALTH_LABEL[ev.type] ?? ['Desparasitación', 'text-success'];
+                  const [label, tone] = HEALTH_LABEL[ev.type] ?? ['Desparasitación', 'text-semantic-success'];
                   return (
                     <tr key={ev.id}>
                       <td>{ev.date}</td>

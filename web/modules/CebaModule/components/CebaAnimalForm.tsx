@@ -75,7 +75,7 @@ export function CebaAnimalForm({ animal, lotes, onClose, onSave }: Props) {
       <form onSubmit={(e) => void submit(e)} className="space-y-3">
         <fieldset>
           <legend className={LABEL}>Identificacion{!hasCode && ' (al menos un codigo requerido)'}</legend>
-          <div className="grid grid-cols-3 gap-2">
+          <div className="grid grid-cols-1 gap-2 sm:grid-cols-3">
             <label className={LABEL}>
               Arete
               <input
@@ -105,7 +105,7 @@ export function CebaAnimalForm({ animal, lotes, onClose, onSave }: Props) {
             </label>
           </div>
         </fieldset>
-        <div className="grid grid-cols-3 gap-2">
+        <div className="grid grid-cols-1 gap-2 sm:grid-cols-3">
           <label className={LABEL}>
             Tipo *
             <select
@@ -132,7 +132,7 @@ export function CebaAnimalForm({ animal, lotes, onClose, onSave }: Props) {
             </select>
           </label>
           <div className={LABEL}>
-            <span className="flex items-center justify-between">
+            <span className="flex flex-wrap items-center justify-between gap-x-2">
               Categoría
               <button
                 type="button"

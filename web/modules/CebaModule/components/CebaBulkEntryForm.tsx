@@ -22,6 +22,7 @@ import { CategorySelect } from './CategorySelect';
 import { CebaCategoryManager } from './CebaCategoryManager';
 import { loteOptionLabel } from './CebaAnimalForm';
 import { CebaDialog, INPUT, LABEL } from './CebaDialog';
+import { ScrollTable } from '@/ui/tables';
 
 interface Props {
   lotes: readonly CebaLote[];
@@ -31,7 +32,7 @@ interface Props {
   onSave: (animals: CebaAnimalInput[]) => Promise<CebaBulkResult>;
 }
 
-const CELL = 'input w-full px-1 py-1 text-xs';
+const CELL = 'input w-full min-w-[7rem] px-1 py-1 text-xs';
 
 /** Many animals entered at once, row by row, with their shared entry data. */
 export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
@@ -115,9 +116,17 @@ export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
   );
 
   return (
-    <CebaDialog id="ceba-bulk-entry" title="Carga Masiva de Animales" size="full" onClose={onClose}>
+    <CebaDialog
+      id="ceba-bulk-entry"
+      title="Carga Masiva de Animales"
+      size="full"
+      onClose={onClose}
+      confirmDiscard={rows.some((r) =>
+        [r.tag_number, r.chip_code, r.practical_code].some((c) => c.trim() !== ''),
+      )}
+    >
       <form onSubmit={(e) => void submit(e)} className="space-y-3">
-        <div className="grid grid-cols-4 gap-2">
+        <div className="grid grid-cols-2 gap-2 sm:grid-cols-4">
           <label className={LABEL}>
             Fecha de Ingreso *
             <input
@@ -178,7 +187,7 @@ export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
             <legend className="px-1 text-sm font-semibold">
               {common.origin === 'medianeria' ? 'Datos del Socio (Medianería)' : 'Datos del Vendedor'}
             </legend>
-            <div className="grid grid-cols-5 gap-2">
+            <div className="grid grid-cols-1 gap-2 sm:grid-cols-5">
               {(
                 [
                   [
@@ -216,215 +225,220 @@ export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
         <p className="text-xs text-content-muted">
           Cada fila requiere al menos un identificador (arete, chip o codigo practico) y peso.
         </p>
-        <div className="overflow-x-auto">
-          <table className="w-full text-xs">
-            <thead>
-              <tr className="text-left text-content-muted">
-                <th>
-                  <input
-                    type="checkbox"
-                    aria-label="Seleccionar todas las filas"
-                    checked={allSelected}
-                    onChange={() => setSelected(rows.map(() => !allSelected))}
-                  />
-                </th>
-                <th>#</th>
-                <th>Arete</th>
-                <th>Chip</th>
-                <th>Cód. Práctico</th>
-                <th>
-                  Tipo
-                  <select
-                    aria-label="Tipo de todas"
-                    className={CELL}
-                    value=""
-                    onChange={(e) => applyType(e.target.value as CebaAnimalType)}
-                  >
-                    <option value="" disabled>
-                      …
-                    </option>
-                    <option value="vacuno">todos vacuno</option>
-                    <option value="bufalo">todos búfalo</option>
-                  </select>
-                </th>
-                <th>
-                  Sexo
-                  <select
-                    aria-label="Sexo de todas"
-                    className={CELL}
-                    value=""
-                    onChange={(e) =>
-                      setRows((list) => list.map((r) => ({ ...r, sex: e.target.value as BulkRow['sex'] })))
-                    }
-                  >
-                    <option value="" disabled>
-                      …
-                    </option>
-                    <option value="macho">todos macho</option>
-                    <option value="hembra">todos hembra</option>
-                  </select>
-                </th>
-                <th>
-                  <span className="flex items-center gap-1">
-                    Categoría
-                    <button
-                      type="button"
-                      title="Gestionar categorías"
-                      aria-label="Gestionar categorías"
-                      onClick={() => setManaging(true)}
-                    >
-                      <Settings size={12} />
-                    </button>
-                  </span>
-                  {headerTyping !== null ? (
-                    <HeaderCategoryField
-                      onConfirm={(text) => void applyTypedCategory(text)}
-                      onCancel={() => setHeaderTyping(null)}
+        <div>
+          <ScrollTable>
+            <table className="w-full text-xs">
+              <thead>
+                <tr className="text-left text-content-muted">
+                  <th>
+                    <input
+                      type="checkbox"
+                      aria-label="Seleccionar todas las filas"
+                      checked={allSelected}
+                      onChange={() => setSelected(rows.map(() => !allSelected))}
                     />
-                  ) : (
+                  </th>
+                  <th>#</th>
+                  <th>Arete</th>
+                  <th>Chip</th>
+                  <th>Cód. Práctico</th>
+                  <th>
+                    Tipo
                     <select
-                      aria-label="Categoría de todas"
+                      aria-label="Tipo de todas"
+                      className={CELL}
+                      value=""
+                      onChange={(e) => applyType(e.target.value as CebaAnimalType)}
+                    >
+                      <option value="" disabled>
+                        …
+                      </option>
+                      <option value="vacuno">todos vacuno</option>
+                      <option value="bufalo">todos búfalo</option>
+                    </select>
+                  </th>
+                  <th>
+                    Sexo
+                    <select
+                      aria-label="Sexo de todas"
                       className={CELL}
                       value=""
                       onChange={(e) =>
-                        e.target.value === 'otro' ? setHeaderTyping('') : applyCategory(e.target.value)
+                        setRows((list) => list.map((r) => ({ ...r, sex: e.target.value as BulkRow['sex'] })))
                       }
                     >
                       <option value="" disabled>
-                        aplicar a todas…
+                        …
                       </option>
-                      {categoriesOfBoth.map((c) => (
-                        <option key={c.id} value={c.id}>
-                          {c.label}
+                      <option value="macho">todos macho</option>
+                      <option value="hembra">todos hembra</option>
+                    </select>
+                  </th>
+                  <th>
+                    <span className="flex items-center gap-1">
+                      Categoría
+                      <button
+                        type="button"
+                        title="Gestionar categorías"
+                        aria-label="Gestionar categorías"
+                        onClick={() => setManaging(true)}
+                      >
+                        <Settings size={12} />
+                      </button>
+                    </span>
+                    {headerTyping !== null ? (
+                      <HeaderCategoryField
+                        onConfirm={(text) => void applyTypedCategory(text)}
+                        onCancel={() => setHeaderTyping(null)}
+                      />
+                    ) : (
+                      <select
+                        aria-label="Categoría de todas"
+                        className="input w-full min-w-[9rem] px-1 py-1 text-xs"
+                        value=""
+                        onChange={(e) =>
+                          e.target.value === 'otro' ? setHeaderTyping('') : applyCategory(e.target.value)
+                        }
+                      >
+                        <option value="" disabled>
+                          aplicar a todas…
                         </option>
-                      ))}
-                    </select>
-                  )}
-                </th>
-                <th>Peso (kg) *</th>
-                <th>Edad (m)</th>
-                <th>Notas</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {rows.map((r, i) => (
-                <tr key={i} className={selected[i] ? '' : 'opacity-40'} data-testid="ceba-bulk-row">
-                  <td>
-                    <input
-                      type="checkbox"
-                      aria-label={`Seleccionar fila ${i + 1}`}
-                      checked={selected[i] ?? false}
-                      onChange={() => setSelected((s) => s.map((v, j) => (j === i ? !v : v)))}
-                    />
-                  </td>
-                  <td>{i + 1}</td>
-                  <td>
-                    <input
-                      aria-label={`Arete fila ${i + 1}`}
-                      className={CELL}
-                      placeholder="V-001"
-                      value={r.tag_number}
-                      onChange={(e) => setRow(i, { tag_number: e.target.value })}
-                    />
-                  </td>
-                  <td>
-                    <input
-                      aria-label={`Chip fila ${i + 1}`}
-                      className={CELL}
-                      placeholder="982..."
-                      value={r.chip_code}
-                      onChange={(e) => setRow(i, { chip_code: e.target.value })}
-                    />
-                  </td>
-                  <td>
-                    <input
-                      className={CELL}
-                      placeholder="Collar rojo"
-                      value={r.practical_code}
-                      onChange={(e) => setRow(i, { practical_code: e.target.value })}
-                    />
-                  </td>
-                  <td>
-                    <select
-                      className={CELL}
-                      value={r.animal_type}
-                      onChange={(e) => {
-                        const type = e.target.value as CebaAnimalType;
-                        setRow(i, { animal_type: type, category: categoryForType(r.category, getFor(type)) });
-                      }}
-                    >
-                      <option value="vacuno">Vacuno</option>
-                      <option value="bufalo">Búfalo</option>
-                    </select>
-                  </td>
-                  <td>
-                    <select
-                      className={CELL}
-                      value={r.sex}
-                      onChange={(e) => setRow(i, { sex: e.target.value as BulkRow['sex'] })}
-                    >
-                      <option value="macho">Macho</option>
-                      <option value="hembra">Hembra</option>
-                    </select>
-                  </td>
-                  <td>
-                    <CategorySelect
-                      className={CELL}
-                      value={r.category}
-                      options={getFor(r.animal_type)}
-                      onTyped={(text) => resolveLabel(r.animal_type, text)}
-                      onChange={(slug) => setRow(i, { category: slug })}
-                    />
-                  </td>
-                  <td>
-                    <input
-                      type="number"
-                      min={0}
-                      step={0.1}
-                      aria-label={`Peso fila ${i + 1}`}
-                      className={CELL}
-                      placeholder="kg"
-                      value={r.entry_weight}
-                      onChange={(e) => setRow(i, { entry_weight: e.target.value })}
-                    />
-                  </td>
-                  <td>
-                    <input
-                      type="number"
-                      min={0}
-                      step={1}
-                      className={CELL}
-                      placeholder="meses"
-                      value={r.entry_age_months}
-                      onChange={(e) => setRow(i, { entry_age_months: e.target.value })}
-                    />
-                  </td>
-                  <td>
-                    <input
-                      className={CELL}
-                      placeholder="Observaciones"
-                      value={r.notes}
-                      onChange={(e) => setRow(i, { notes: e.target.value })}
-                    />
-                  </td>
-                  <td>
-                    <button
-                      type="button"
-                      aria-label={`Eliminar fila ${i + 1}`}
-                      disabled={rows.length === 1}
-                      onClick={() => {
-                        setRows((list) => list.filter((_, j) => j !== i));
-                        setSelected((s) => s.filter((_, j) => j !== i));
-                      }}
-                    >
-                      <Trash2 size={12} />
-                    </button>
-                  </td>
+                        {categoriesOfBoth.map((c) => (
+                          <option key={c.id} value={c.id}>
+                            {c.label}
+                          </option>
+                        ))}
+                      </select>
+                    )}
+                  </th>
+                  <th>Peso (kg) *</th>
+                  <th>Edad (m)</th>
+                  <th>Notas</th>
+                  <th />
                 </tr>
-              ))}
-            </tbody>
-          </table>
+              </thead>
+              <tbody>
+                {rows.map((r, i) => (
+                  <tr key={i} className={selected[i] ? '' : 'opacity-40'} data-testid="ceba-bulk-row">
+                    <td>
+                      <input
+                        type="checkbox"
+                        aria-label={`Seleccionar fila ${i + 1}`}
+                        checked={selected[i] ?? false}
+                        onChange={() => setSelected((s) => s.map((v, j) => (j === i ? !v : v)))}
+                      />
+                    </td>
+                    <td>{i + 1}</td>
+                    <td>
+                      <input
+                        aria-label={`Arete fila ${i + 1}`}
+                        className={CELL}
+                        placeholder="V-001"
+                        value={r.tag_number}
+                        onChange={(e) => setRow(i, { tag_number: e.target.value })}
+                      />
+                    </td>
+                    <td>
+                      <input
+                        aria-label={`Chip fila ${i + 1}`}
+                        className={CELL}
+                        placeholder="982..."
+                        value={r.chip_code}
+                        onChange={(e) => setRow(i, { chip_code: e.target.value })}
+                      />
+                    </td>
+                    <td>
+                      <input
+                        className={CELL}
+                        placeholder="Collar rojo"
+                        value={r.practical_code}
+                        onChange={(e) => setRow(i, { practical_code: e.target.value })}
+                      />
+                    </td>
+                    <td>
+                      <select
+                        className={CELL}
+                        value={r.animal_type}
+                        onChange={(e) => {
+                          const type = e.target.value as CebaAnimalType;
+                          setRow(i, {
+                            animal_type: type,
+                            category: categoryForType(r.category, getFor(type)),
+                          });
+                        }}
+                      >
+                        <option value="vacuno">Vacuno</option>
+                        <option value="bufalo">Búfalo</option>
+                      </select>
+                    </td>
+                    <td>
+                      <select
+                        className={CELL}
+                        value={r.sex}
+                        onChange={(e) => setRow(i, { sex: e.target.value as BulkRow['sex'] })}
+                      >
+                        <option value="macho">Macho</option>
+                        <option value="hembra">Hembra</option>
+                      </select>
+                    </td>
+                    <td>
+                      <CategorySelect
+                        className={CELL}
+                        value={r.category}
+                        options={getFor(r.animal_type)}
+                        onTyped={(text) => resolveLabel(r.animal_type, text)}
+                        onChange={(slug) => setRow(i, { category: slug })}
+                      />
+                    </td>
+                    <td>
+                      <input
+                        type="number"
+                        min={0}
+                        step={0.1}
+                        aria-label={`Peso fila ${i + 1}`}
+                        className={CELL}
+                        placeholder="kg"
+                        value={r.entry_weight}
+                        onChange={(e) => setRow(i, { entry_weight: e.target.value })}
+                      />
+                    </td>
+                    <td>
+                      <input
+                        type="number"
+                        min={0}
+                        step={1}
+                        className={CELL}
+                        placeholder="meses"
+                        value={r.entry_age_months}
+                        onChange={(e) => setRow(i, { entry_age_months: e.target.value })}
+                      />
+                    </td>
+                    <td>
+                      <input
+                        className={CELL}
+                        placeholder="Observaciones"
+                        value={r.notes}
+                        onChange={(e) => setRow(i, { notes: e.target.value })}
+                      />
+                    </td>
+                    <td>
+                      <button
+                        type="button"
+                        aria-label={`Eliminar fila ${i + 1}`}
+                        disabled={rows.length === 1}
+                        onClick={() => {
+                          setRows((list) => list.filter((_, j) => j !== i));
+                          setSelected((s) => s.filter((_, j) => j !== i));
+                        }}
+                      >
+                        <Trash2 size={12} />
+                      </button>
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </ScrollTable>
         </div>
         <button type="button" className="btn btn-ghost" onClick={() => addRow(rows, setRows, setSelected)}>
           + Agregar fila

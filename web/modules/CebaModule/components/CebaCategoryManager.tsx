@@ -104,7 +104,7 @@ export function CebaCategoryManager({ initialType = 'vacuno', onClose }: Props) 
         </button>
       </div>
       {(message ?? error) && (
-        <p role="status" className="mb-2 text-xs text-danger">
+        <p role="status" className="mb-2 text-xs text-semantic-danger">
           {message ?? error}
         </p>
       )}

@@ -12,12 +12,14 @@ interface Props {
   size?: ModalSize;
   onClose: () => void;
   children: ReactNode;
+  /** Escape and a click outside ask before discarding what was typed. */
+  confirmDiscard?: boolean;
 }
 
 /** The frame every fattening dialog shares: title, close button and a scrolling body. */
-export function CebaDialog({ id, title, subtitle, size = 'lg', onClose, children }: Props) {
+export function CebaDialog({ id, title, subtitle, size = 'lg', onClose, children, confirmDiscard }: Props) {
   return (
-    <Modal isOpen onClose={onClose} size={size} labelledBy={`${id}-title`}>
+    <Modal isOpen onClose={onClose} size={size} labelledBy={`${id}-title`} confirmDiscard={confirmDiscard}>
       <div className="glass-card-static max-h-[90vh] overflow-y-auto p-6" data-testid={id}>
         <div className="mb-4 flex items-start justify-between gap-3">
           <div>

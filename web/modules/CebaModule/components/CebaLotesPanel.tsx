@@ -3,9 +3,9 @@ import { ChevronDown, ChevronRight } from 'lucide-react';
 import { gdpTone, type CebaLotSummary, type GdpTone } from '../services/cebaScreenRules';
 
 export const TONE_CLASS: Record<GdpTone, string> = {
-  success: 'text-success',
-  warning: 'text-warning',
-  danger: 'text-danger',
+  success: 'text-semantic-success',
+  warning: 'text-semantic-warning',
+  danger: 'text-semantic-danger',
 };
 
 interface Props {
@@ -95,7 +95,7 @@ export function CebaLotesPanel({
                     </button>
                     <button
                       type="button"
-                      className="btn btn-ghost text-xs text-danger"
+                      className="btn btn-ghost text-xs text-semantic-danger"
                       onClick={() => onDelete(card)}
                     >
                       Eliminar lote

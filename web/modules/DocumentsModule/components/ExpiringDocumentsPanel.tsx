@@ -42,11 +42,16 @@ export function ExpiringDocumentsPanel({
                 onClick={() => onOpen(doc)}
                 className={`flex w-full items-center gap-3 rounded-lg px-2 py-1.5 text-left text-sm hover:bg-surface-hover ${look.text}`}
               >
-                <Icon size={16} aria-hidden="true" />
-                <span className="flex-1 truncate font-semibold">{doc.title}</span>
-                <span className="truncate">{findShelf(shelves, doc.shelf_id)?.label ?? 'Sin estante'}</span>
-                <span>{panelDaysText(days!)}</span>
-                <span className="font-semibold">{look.label}</span>
+                <Icon size={16} aria-hidden="true" className="shrink-0" />
+                {/* On a phone the shelf goes under the title, so neither is squeezed to a letter. */}
+                <span className="flex min-w-0 flex-1 flex-col sm:flex-row sm:items-center sm:gap-3">
+                  <span className="min-w-0 truncate font-semibold sm:flex-1">{doc.title}</span>
+                  <span className="min-w-0 truncate sm:max-w-[40%]">
+                    {findShelf(shelves, doc.shelf_id)?.label ?? 'Sin estante'}
+                  </span>
+                </span>
+                <span className="shrink-0 whitespace-nowrap">{panelDaysText(days!)}</span>
+                <span className="shrink-0 font-semibold">{look.label}</span>
               </button>
             </li>
           );

@@ -20,6 +20,7 @@ import {
 } from './bulkBirths';
 import { BulkBirthResults } from './BulkBirthResults';
 import { BulkBirthRow, BulkBirthRowHeader } from './BulkBirthRow';
+import { failureText } from '@/ui/notices/failureText';
 
 const AUTO_CLOSE_MS = 1500;
 
@@ -100,8 +101,7 @@ export function BulkBirthEntryModal({
         }, AUTO_CLOSE_MS);
       }
     } catch (failure) {
-      const message = failure instanceof Error ? failure.message : '';
-      setError(message || 'Error desconocido');
+      setError(failureText(failure));
     } finally {
       busy.current = false;
       setSaving(false);
@@ -109,7 +109,14 @@ export function BulkBirthEntryModal({
   };
 
   return (
-    <Modal isOpen onClose={close} size="full" className="max-w-6xl" labelledBy="bulk-birth-title">
+    <Modal
+      isOpen
+      onClose={close}
+      size="full"
+      className="max-w-6xl"
+      labelledBy="bulk-birth-title"
+      confirmDiscard={filled.length > 0 && !results}
+    >
       <div className="flex max-h-[90vh] flex-col rounded-2xl border border-edge bg-surface-card">
         <div className="flex items-start justify-between border-b border-edge p-4">
           <div>

@@ -5,7 +5,7 @@ import type { BulkBirthDraft } from './bulkBirths';
 
 const cell = 'w-full rounded-md border border-edge bg-surface-input px-2 py-1.5 text-sm text-content';
 const GRID =
-  'md:grid md:grid-cols-[2rem_1fr_1.4fr_1.2fr_9rem_6rem_6rem_4.5rem_1fr_2rem] md:items-center md:gap-2';
+  'lg:grid lg:grid-cols-[2rem_1fr_1.4fr_1.2fr_9rem_6rem_6rem_4.5rem_1fr_2rem] lg:items-center lg:gap-2';
 
 export function BulkBirthRowHeader() {
   return (
@@ -54,13 +54,13 @@ export function BulkBirthRow({
   return (
     <div
       data-testid="bulk-birth-row"
-      className={`space-y-2 rounded-lg border border-edge p-2 md:space-y-0 md:rounded-none md:border-0 md:p-0 ${GRID}`}
+      className={`space-y-2 rounded-lg border border-edge p-2 lg:space-y-0 lg:rounded-none lg:border-0 lg:p-0 ${GRID}`}
     >
-      <div className="flex items-center justify-between md:hidden">
+      <div className="flex items-center justify-between lg:hidden">
         <span className="text-xs font-bold text-content-muted">Cría #{index + 1}</span>
         {remove}
       </div>
-      <span className="hidden text-xs text-content-muted md:block">{index + 1}</span>
+      <span className="hidden text-xs text-content-muted lg:block">{index + 1}</span>
       <input
         className={cell}
         placeholder="auto"
@@ -139,7 +139,7 @@ export function BulkBirthRow({
         value={row.notes}
         onChange={(e) => onChange({ notes: e.target.value })}
       />
-      <span className="hidden md:block">{remove}</span>
+      <span className="hidden lg:block">{remove}</span>
     </div>
   );
 }

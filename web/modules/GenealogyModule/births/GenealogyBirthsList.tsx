@@ -104,8 +104,8 @@ export function GenealogyBirthsList({
                       <span
                         className={`rounded-full px-2 py-0.5 text-xs font-semibold ${
                           birth.sex.toLowerCase() === 'macho'
-                            ? 'bg-accent/20 text-accent'
-                            : 'bg-semantic-purple/20 text-semantic-purple'
+                            ? 'bg-sex-male/20 text-sex-male'
+                            : 'bg-sex-female/20 text-sex-female'
                         }`}
                       >
                         {birth.sex}

@@ -188,7 +188,7 @@ describe('saving bulk births', () => {
     expect(outcomes.map((o) => o.error)).toEqual([
       'Nacimiento: Ya existe un animal con el código K',
       'No se pudo crear la madre',
-      'Nacimiento: error',
+      'Nacimiento: no se pudo registrar; vuelve a intentarlo.',
       undefined,
     ]);
 

@@ -7,6 +7,7 @@ import type { Lote, NewLote } from '@/core/lotes/loteTypes';
 import { farmToday } from '@/platform/bridge/dates';
 import type { GenealogyBirthInput } from '../services/genealogyService';
 import { candidateMatchesExactly, type AnimalCandidate } from '../parentPicker/candidateRules';
+import { failureText } from '@/ui/notices/failureText';
 
 export interface BulkBirthDraft {
   key: string;
@@ -131,10 +132,7 @@ export function findParent(
   return other.some((candidate) => candidateMatchesExactly(candidate, reference)) ? { wrongSex: true } : null;
 }
 
-const messageOf = (error: unknown) => {
-  const message = error instanceof Error ? error.message : (error as { message?: unknown } | null)?.message;
-  return typeof message === 'string' && message ? message : 'error';
-};
+const messageOf = (error: unknown) => failureText(error, 'no se pudo registrar; vuelve a intentarlo.');
 
 export async function saveBulkBirths(
   rows: BulkBirthDraft[],

@@ -1,6 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { AlertTriangle, Calendar, FileText, Skull, X } from 'lucide-react';
 import { farmToday } from '@/platform/bridge/dates';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 export const DEATH_CAUSES = [
   'Enfermedad',
@@ -43,6 +44,8 @@ export function DeathRecordDialog({
   const [cause, setCause] = useState('');
   const [notes, setNotes] = useState('');
   const [submitting, setSubmitting] = useState(false);
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(isOpen, null);
 
   if (!isOpen) return null;
 

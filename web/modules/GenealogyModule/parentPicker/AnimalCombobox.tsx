@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState, type CSSProperties } from 'react';
 import { Check, Plus } from 'lucide-react';
+import { useEscapeLayer } from '@/ui/dialogs';
 import {
   candidateIdentifiers,
   candidateLabel,
@@ -56,6 +57,9 @@ export function AnimalCombobox({
     return () => document.removeEventListener('mousedown', onPress);
   }, [open]);
 
+  // The open list is the top layer: Escape closes it and leaves its dialog open.
+  useEscapeLayer(open && count > 0, () => setOpen(false));
+
   const choose = (index: number) => {
     if (index < matches.length) onSelectExisting(matches[index]);
     else if (offerCreate && onCreateNew) onCreateNew(term);
@@ -97,8 +101,6 @@ export function AnimalCombobox({
               e.preventDefault();
               choose(shown);
             }
-          } else if (e.key === 'Escape') {
-            setOpen(false);
           }
         }}
       />

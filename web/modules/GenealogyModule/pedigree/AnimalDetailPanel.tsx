@@ -75,8 +75,8 @@ export function AnimalDetailPanel({
             dead
               ? 'bg-surface-hover text-content-muted'
               : animal.sex === 'macho'
-                ? 'bg-accent/20 text-accent'
-                : 'bg-semantic-purple/20 text-semantic-purple'
+                ? 'bg-sex-male/20 text-sex-male'
+                : 'bg-sex-female/20 text-sex-female'
           }`}
         >
           {dead ? <Skull size={20} aria-label="Muerto" /> : <User size={20} />}

@@ -9,10 +9,10 @@ export type CardTone = 'father' | 'mother' | null;
 
 function stripeClass(animal: GenealogyNode, tone: CardTone): string {
   if (animal.status === 'muerto') return 'bg-content-muted';
-  if (tone === 'father') return 'bg-accent';
-  if (tone === 'mother') return 'bg-semantic-purple';
-  if (animal.sex === 'macho') return 'bg-accent';
-  if (animal.sex === 'hembra') return 'bg-semantic-purple';
+  if (tone === 'father') return 'bg-sex-male';
+  if (tone === 'mother') return 'bg-sex-female';
+  if (animal.sex === 'macho') return 'bg-sex-male';
+  if (animal.sex === 'hembra') return 'bg-sex-female';
   return 'bg-content-muted';
 }
 
@@ -118,8 +118,8 @@ export function PedigreeAncestorLine({
   onNavigate: (code: string) => void;
 }) {
   if (ancestors.length === 0) return null;
-  const colour = tone === 'father' ? 'text-accent' : 'text-semantic-purple';
-  const dot = tone === 'father' ? 'bg-accent' : 'bg-semantic-purple';
+  const colour = tone === 'father' ? 'text-sex-male' : 'text-sex-female';
+  const dot = tone === 'father' ? 'bg-sex-male' : 'bg-sex-female';
   return (
     <section className="space-y-3" aria-label={title}>
       <h3 className={`flex items-center gap-2 text-xs font-bold uppercase tracking-wide ${colour}`}>
@@ -170,8 +170,8 @@ export function PedigreeRootCard({ animal, onSelect }: { animal: GenealogyNode; 
           dead
             ? 'bg-surface-hover text-content-muted'
             : male
-              ? 'bg-accent/20 text-accent'
-              : 'bg-semantic-purple/20 text-semantic-purple'
+              ? 'bg-sex-male/20 text-sex-male'
+              : 'bg-sex-female/20 text-sex-female'
         }`}
       >
         {dead ? <Skull size={24} aria-label="Muerto" /> : <User size={24} />}

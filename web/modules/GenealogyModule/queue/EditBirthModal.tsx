@@ -5,6 +5,7 @@ import { BirthDialogError, inputClass } from '../births/birthFormParts';
 import { FormField } from '../parentPicker/FormField';
 import { deleteBirthCascade, saveBirthRecord } from '../services/birthWorkflowService';
 import { TitledDialog } from '@/ui/dialogs';
+import { failureText } from '@/ui/notices/failureText';
 
 /** dd/mm/yyyy becomes yyyy-mm-dd for the date input; other texts stay as they are. */
 export function dateForInput(date: string | null | undefined): string {
@@ -53,7 +54,7 @@ export function EditBirthModal({
       }
       onSaved({ ...saved, date: dateForInput(saved.date) });
     } catch (failure) {
-      setError((failure instanceof Error && failure.message) || 'Error al guardar');
+      setError(failureText(failure, 'No se pudo guardar el nacimiento. Vuelve a intentarlo.'));
     } finally {
       busy.current = false;
       setSaving(false);
@@ -68,7 +69,7 @@ export function EditBirthModal({
       await deleteBirthCascade(birth.id);
       onDeleted();
     } catch (failure) {
-      setError((failure instanceof Error && failure.message) || 'No se pudo eliminar el nacimiento');
+      setError(failureText(failure, 'No se pudo eliminar el nacimiento. Vuelve a intentarlo.'));
       setConfirming(false);
     } finally {
       setDeleting(false);

@@ -10,6 +10,7 @@ import {
   resolveGenealogyReference,
   type GenealogyQueueItem,
 } from '../services/genealogyService';
+import { failureText } from '@/ui/notices/failureText';
 
 export const QUEUE_RELATION_LABELS: Record<string, string> = {
   mother: 'Madre',
@@ -22,7 +23,7 @@ interface Choice {
   animalId: string | null;
 }
 
-const messageOf = (error: unknown, fallback: string) => (error instanceof Error && error.message) || fallback;
+const messageOf = failureText;
 
 export function ResolutionQueueModal({
   isOpen,

@@ -189,10 +189,10 @@ export function ActiveTreatmentDetail({
                       aria-label={dose.aplicado ? 'Desmarcar aplicación' : 'Marcar aplicación'}
                       aria-pressed={dose.aplicado}
                       disabled={busy === dose.id}
-                      className={`flex h-6 w-6 items-center justify-center rounded-full border ${
+                      className={`flex h-6 w-6 items-center justify-center rounded-full border-2 ${
                         dose.aplicado
                           ? 'border-semantic-success bg-semantic-success text-white'
-                          : 'border-edge'
+                          : 'border-content-dim bg-surface-input'
                       }`}
                       onClick={() => void toggleDose(dose.id, dose.aplicado)}
                     >

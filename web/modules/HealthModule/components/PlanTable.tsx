@@ -3,6 +3,7 @@ import { EmptyState } from '@/reports/list/EmptyState';
 import { planUrgencyLevel, reapplyIntervalText } from '../services/planRules';
 import type { PlanTreatment } from '../services/planTypes';
 import { UrgencyDot } from './urgencyDot';
+import { ScrollTable } from '@/ui/tables';
 
 interface PlanTableProps {
   rows: PlanTreatment[];
@@ -31,69 +32,73 @@ export function PlanTable({ rows, loading, onToggle, onEdit, onDelete, onNew }: 
   }
   const now = new Date();
   return (
-    <div className="overflow-x-auto rounded-xl border border-edge">
-      <table className="w-full text-sm text-content">
-        <thead className="bg-surface-hover text-left text-xs text-content-dim">
-          <tr>
-            {HEADERS.map((h) => (
-              <th key={h} className="px-3 py-2 font-medium">
-                {h}
-              </th>
-            ))}
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map((entry) => (
-            <tr key={entry.id} className="border-t border-edge" data-testid="plan-row">
-              <td className="px-3 py-2">
-                <div className="flex items-center gap-2">
-                  <UrgencyDot level={planUrgencyLevel(entry, now)} />
-                  <input
-                    type="checkbox"
-                    checked={entry.validacion}
-                    aria-label={entry.validacion ? 'Marcar como pendiente' : 'Marcar como aplicado'}
-                    onChange={() => onToggle(entry)}
-                  />
-                </div>
-              </td>
-              <td className="px-3 py-2">
-                <div>{entry.fecha_aplicacion}</div>
-                <div className="text-xs text-content-dim">{entry.cantidad} Animales</div>
-              </td>
-              <td className="px-3 py-2">
-                <div>{entry.animal_code ? `#${entry.animal_code}` : entry.lote}</div>
-                {entry.animal_code && entry.lote && (
-                  <div className="text-xs text-content-muted">{entry.lote}</div>
-                )}
-                {entry.diagnostico && <div className="text-xs text-content-dim">{entry.diagnostico}</div>}
-                <span className="mt-1 inline-block rounded bg-accent/10 px-2 py-0.5 text-xs text-accent">
-                  {entry.tipo}
-                </span>
-              </td>
-              <td className="px-3 py-2">{entry.medicamento}</td>
-              <td className="px-3 py-2">
-                <div>{entry.fecha_proxima}</div>
-                <div className="text-xs text-content-dim">{reapplyIntervalText(entry.dias_reaplicacion)}</div>
-              </td>
-              <td className="px-3 py-2">
-                <div className="flex gap-2">
-                  <button type="button" aria-label="Editar" onClick={() => onEdit(entry)}>
-                    <Pencil size={16} />
-                  </button>
-                  <button
-                    type="button"
-                    aria-label="Eliminar"
-                    className="text-semantic-danger"
-                    onClick={() => onDelete(entry)}
-                  >
-                    <Trash2 size={16} />
-                  </button>
-                </div>
-              </td>
+    <div className="rounded-xl border border-edge">
+      <ScrollTable>
+        <table className="w-full text-sm text-content">
+          <thead className="bg-surface-hover text-left text-xs text-content-dim">
+            <tr>
+              {HEADERS.map((h) => (
+                <th key={h} className="px-3 py-2 font-medium">
+                  {h}
+                </th>
+              ))}
             </tr>
-          ))}
-        </tbody>
-      </table>
+          </thead>
+          <tbody>
+            {rows.map((entry) => (
+              <tr key={entry.id} className="border-t border-edge" data-testid="plan-row">
+                <td className="px-3 py-2">
+                  <div className="flex items-center gap-2">
+                    <UrgencyDot level={planUrgencyLevel(entry, now)} />
+                    <input
+                      type="checkbox"
+                      checked={entry.validacion}
+                      aria-label={entry.validacion ? 'Marcar como pendiente' : 'Marcar como aplicado'}
+                      onChange={() => onToggle(entry)}
+                    />
+                  </div>
+                </td>
+                <td className="px-3 py-2">
+                  <div>{entry.fecha_aplicacion}</div>
+                  <div className="text-xs text-content-dim">{entry.cantidad} Animales</div>
+                </td>
+                <td className="px-3 py-2">
+                  <div>{entry.animal_code ? `#${entry.animal_code}` : entry.lote}</div>
+                  {entry.animal_code && entry.lote && (
+                    <div className="text-xs text-content-muted">{entry.lote}</div>
+                  )}
+                  {entry.diagnostico && <div className="text-xs text-content-dim">{entry.diagnostico}</div>}
+                  <span className="mt-1 inline-block rounded bg-accent/10 px-2 py-0.5 text-xs text-accent">
+                    {entry.tipo}
+                  </span>
+                </td>
+                <td className="px-3 py-2">{entry.medicamento}</td>
+                <td className="px-3 py-2">
+                  <div>{entry.fecha_proxima}</div>
+                  <div className="text-xs text-content-dim">
+                    {reapplyIntervalText(entry.dias_reaplicacion)}
+                  </div>
+                </td>
+                <td className="px-3 py-2">
+                  <div className="flex gap-2">
+                    <button type="button" aria-label="Editar" onClick={() => onEdit(entry)}>
+                      <Pencil size={16} />
+                    </button>
+                    <button
+                      type="button"
+                      aria-label="Eliminar"
+                      className="text-semantic-danger"
+                      onClick={() => onDelete(entry)}
+                    >
+                      <Trash2 size={16} />
+                    </button>
+                  </div>
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </ScrollTable>
     </div>
   );
 }

@@ -1,4 +1,5 @@
 import type { ActiveTreatment } from './activeTreatmentTypes';
+import { failureText } from '@/ui/notices/failureText';
 
 export const SUPPLY_SYNC_KEY = 'corralix_health_supply_sync';
 
@@ -111,8 +112,7 @@ export async function deductTreatmentSupplies(
       );
       results.push({ ...base, deducted: true });
     } catch (error) {
-      const message = error instanceof Error ? error.message : (error as { message?: string })?.message;
-      results.push({ ...base, deducted: false, error: message || 'Error al descontar' });
+      results.push({ ...base, deducted: false, error: failureText(error, 'Error al descontar') });
     }
   }
   return results;

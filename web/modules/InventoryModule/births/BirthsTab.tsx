@@ -19,6 +19,8 @@ import {
   weaningLabel,
   type BirthFilters,
 } from './birthsTabRules';
+import { ScrollTable } from '@/ui/tables';
+import { failureText } from '@/ui/notices/failureText';
 
 export interface BirthsTabProps {
   /** The farm's births as the screen loaded them, newest first. */
@@ -60,7 +62,7 @@ export function BirthsTab({ births, onUpdate, notices }: BirthsTabProps) {
       await deleteBirthCascade(birth.id);
       onUpdate();
     } catch (error) {
-      const message = error instanceof Error ? error.message : String(error);
+      const message = failureText(error, 'No se pudo eliminar el nacimiento');
       (notices?.error ?? toasts.error)(
         `${message.replace(/\.$/, '')}. Recarga la lista e inténtalo de nuevo.`,
       );
@@ -131,109 +133,111 @@ export function BirthsTab({ births, onUpdate, notices }: BirthsTabProps) {
         </div>
       </div>
 
-      <div className="min-h-[300px] overflow-x-auto rounded-xl border border-edge">
-        <table className="w-full min-w-[720px] text-left text-sm">
-          <thead className="border-b border-edge text-xs text-content-muted">
-            <tr>
-              {[
-                'Fecha',
-                'Cría',
-                'Tipo',
-                'Sexo',
-                'Padres (M/P)',
-                'Edad',
-                'Destete',
-                'Peso',
-                'Condición',
-                'Obs/Foto',
-              ].map((title) => (
-                <th key={title} className={cell}>
-                  {title}
-                </th>
-              ))}
-              <th className={cell} aria-label="Acciones" />
-            </tr>
-          </thead>
-          <tbody>
-            {items.length === 0 ? (
+      <div className="min-h-[300px] rounded-xl border border-edge">
+        <ScrollTable>
+          <table className="w-full min-w-[720px] text-left text-sm">
+            <thead className="border-b border-edge text-xs text-content-muted">
               <tr>
-                <td colSpan={11} className="px-3 py-8 text-center italic text-content-muted">
-                  No se encontraron nacimientos con los filtros seleccionados.
-                </td>
+                {[
+                  'Fecha',
+                  'Cría',
+                  'Tipo',
+                  'Sexo',
+                  'Padres (M/P)',
+                  'Edad',
+                  'Destete',
+                  'Peso',
+                  'Condición',
+                  'Obs/Foto',
+                ].map((title) => (
+                  <th key={title} className={cell}>
+                    {title}
+                  </th>
+                ))}
+                <th className={cell} aria-label="Acciones" />
               </tr>
-            ) : (
-              items.map((birth) => {
-                const verified = birth.birth_date_confidence === 'verified';
-                const [label, tone] = weaningLabel(birth.weaning_status);
-                const code = birth.child_code || birthCodeForDate(birth.date);
-                return (
-                  <tr key={birth.id} className="border-b border-edge/60" data-birth-id={birth.id}>
-                    <td className={cell}>{birth.date}</td>
-                    <td className={cell}>
-                      {birth.child_animal_id ? (
+            </thead>
+            <tbody>
+              {items.length === 0 ? (
+                <tr>
+                  <td colSpan={11} className="px-3 py-8 text-center italic text-content-muted">
+                    No se encontraron nacimientos con los filtros seleccionados.
+                  </td>
+                </tr>
+              ) : (
+                items.map((birth) => {
+                  const verified = birth.birth_date_confidence === 'verified';
+                  const [label, tone] = weaningLabel(birth.weaning_status);
+                  const code = birth.child_code || birthCodeForDate(birth.date);
+                  return (
+                    <tr key={birth.id} className="border-b border-edge" data-birth-id={birth.id}>
+                      <td className={cell}>{birth.date}</td>
+                      <td className={cell}>
+                        {birth.child_animal_id ? (
+                          <button
+                            type="button"
+                            className="font-semibold text-accent hover:underline"
+                            onClick={() => openFicha(birth.child_animal_id!, { code })}
+                          >
+                            {code}
+                          </button>
+                        ) : (
+                          <strong>{code}</strong>
+                        )}
+                        <div className="text-[10px] uppercase text-content-muted">
+                          {verified ? 'verificado' : 'legacy'}
+                        </div>
+                      </td>
+                      <td className={cell}>{birth.animal_type}</td>
+                      <td className={cell}>
+                        <span
+                          className={`rounded-full px-2 py-0.5 text-xs ${
+                            String(birth.sex).toLowerCase() === 'hembra'
+                              ? 'bg-sex-female/15 text-sex-female'
+                              : 'bg-sex-male/15 text-sex-male'
+                          }`}
+                        >
+                          {birth.sex}
+                        </span>
+                      </td>
+                      <td className={cell}>
+                        <div>M: {link(birth.mother_id ?? '', birth.mother_animal_id)}</div>
+                        <div>P: {link(birth.father_id ?? '', birth.father_animal_id)}</div>
+                      </td>
+                      <td className={cell}>{formatBirthAge(birth, now)}</td>
+                      <td className={cell}>
+                        <div>{expectedWeaningText(birth)}</div>
+                        <div className={`text-xs ${TONE_TEXT[tone]} ${verified ? '' : 'opacity-80'}`}>
+                          {label}
+                          {verified ? '' : ' · legacy'}
+                        </div>
+                      </td>
+                      <td className={cell}>{birth.weight != null ? `${birth.weight} kg` : '-'}</td>
+                      <td className={`${cell} ${TONE_TEXT[conditionTone(birth.condition)]}`}>
+                        {birth.condition}
+                      </td>
+                      <td className={`${cell} max-w-[200px] truncate`}>
+                        {birth.photo_path ? <span title="Tiene Foto">📸 </span> : null}
+                        {birth.observation}
+                      </td>
+                      <td className={cell}>
                         <button
                           type="button"
-                          className="font-semibold text-accent hover:underline"
-                          onClick={() => openFicha(birth.child_animal_id!, { code })}
+                          title="Eliminar"
+                          className="text-semantic-danger disabled:opacity-40"
+                          disabled={deletingId === birth.id}
+                          onClick={() => void remove(birth)}
                         >
-                          {code}
+                          🗑
                         </button>
-                      ) : (
-                        <strong>{code}</strong>
-                      )}
-                      <div className="text-[10px] uppercase text-content-muted">
-                        {verified ? 'verificado' : 'legacy'}
-                      </div>
-                    </td>
-                    <td className={cell}>{birth.animal_type}</td>
-                    <td className={cell}>
-                      <span
-                        className={`rounded-full px-2 py-0.5 text-xs ${
-                          String(birth.sex).toLowerCase() === 'hembra'
-                            ? 'bg-semantic-purple/15 text-semantic-purple'
-                            : 'bg-accent/15 text-accent'
-                        }`}
-                      >
-                        {birth.sex}
-                      </span>
-                    </td>
-                    <td className={cell}>
-                      <div>M: {link(birth.mother_id ?? '', birth.mother_animal_id)}</div>
-                      <div>P: {link(birth.father_id ?? '', birth.father_animal_id)}</div>
-                    </td>
-                    <td className={cell}>{formatBirthAge(birth, now)}</td>
-                    <td className={cell}>
-                      <div>{expectedWeaningText(birth)}</div>
-                      <div className={`text-xs ${TONE_TEXT[tone]} ${verified ? '' : 'opacity-80'}`}>
-                        {label}
-                        {verified ? '' : ' · legacy'}
-                      </div>
-                    </td>
-                    <td className={cell}>{birth.weight != null ? `${birth.weight} kg` : '-'}</td>
-                    <td className={`${cell} ${TONE_TEXT[conditionTone(birth.condition)]}`}>
-                      {birth.condition}
-                    </td>
-                    <td className={`${cell} max-w-[200px] truncate`}>
-                      {birth.photo_path ? <span title="Tiene Foto">📸 </span> : null}
-                      {birth.observation}
-                    </td>
-                    <td className={cell}>
-                      <button
-                        type="button"
-                        title="Eliminar"
-                        className="text-semantic-danger disabled:opacity-40"
-                        disabled={deletingId === birth.id}
-                        onClick={() => void remove(birth)}
-                      >
-                        🗑
-                      </button>
-                    </td>
-                  </tr>
-                );
-              })
-            )}
-          </tbody>
-        </table>
+                      </td>
+                    </tr>
+                  );
+                })
+              )}
+            </tbody>
+          </table>
+        </ScrollTable>
       </div>
 
       <Pagination

@@ -17,9 +17,9 @@ import {
   writeAggregatedInventoryExit,
 } from '../services/herdExit';
 import type { ExitType } from '../services/inventoryTypes';
-import { databaseRefusal } from '@/core/databaseRefusal';
-import { failureMessage, isOwnFailure } from './failureMessage';
+import { failureText } from '@/ui/notices/failureText';
 import { inputClass, labelClass } from './MovementFormModal';
+import { ScrollTable } from '@/ui/tables';
 
 type Mode = 'ficha' | 'agregada';
 const NO_LOTE = '__sin_lote__';
@@ -97,11 +97,11 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
       } catch (failure) {
         if (dropped) return;
         setAnimals([]);
-        setError(failureMessage(failure) || 'No se pudieron cargar los animales');
+        setError(failureText(failure, 'No se pudieron cargar los animales. Cierra y vuelve a abrir.'));
       }
       // A balance that cannot be read blocks counted exits with its reason, never as a stock of 0.
-      const read = await loadBalanceMap().catch((failure: unknown) =>
-        failure instanceof Error ? failure : new Error(failureMessage(failure)),
+      const read = await loadBalanceMap().catch(
+        (failure: unknown) => new Error(failureText(failure, 'Cierra y vuelve a abrir para reintentar.')),
       );
       if (dropped) return;
       setBalance(read);
@@ -208,11 +208,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
       onClose();
     } catch (failure) {
       // The database's refusal (a balance another exit spent meanwhile) is said as it comes.
-      setError(
-        isOwnFailure(failure)
-          ? failureMessage(failure)
-          : (databaseRefusal(failure) ?? 'No se pudo registrar la baja'),
-      );
+      setError(failureText(failure, 'No se pudo registrar la baja. Vuelve a intentarlo.'));
     } finally {
       busy.current = false;
       setSaving(false);
@@ -479,56 +475,58 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
                       : 'Ningún animal coincide con el filtro.'}
                   </p>
                 ) : (
-                  <table className="w-full text-left text-sm">
-                    <thead className="text-xs text-content-muted">
-                      <tr>
-                        <th className="px-2 py-1">
-                          <input
-                            type="checkbox"
-                            aria-label="Seleccionar todos"
-                            checked={allListedSelected}
-                            onChange={toggleAll}
-                          />
-                        </th>
-                        <th className="px-2 py-1">Arete / Código</th>
-                        <th className="px-2 py-1">Tipo</th>
-                        <th className="px-2 py-1">Sexo</th>
-                        <th className="px-2 py-1">Lote</th>
-                      </tr>
-                    </thead>
-                    <tbody>
-                      {listed.map((a) => (
-                        <tr
-                          key={a.id}
-                          data-testid="exit-row"
-                          className={`cursor-pointer border-t border-edge ${selectedSet.has(a.id) ? 'bg-accent/10' : ''}`}
-                          onClick={() => toggle(a.id)}
-                        >
-                          <td className="px-2 py-1">
+                  <ScrollTable>
+                    <table className="w-full text-left text-sm">
+                      <thead className="text-xs text-content-muted">
+                        <tr>
+                          <th className="px-2 py-1">
                             <input
                               type="checkbox"
-                              aria-label={`Seleccionar ${a.code}`}
-                              checked={selectedSet.has(a.id)}
-                              onClick={(e) => e.stopPropagation()}
-                              onChange={() => toggle(a.id)}
+                              aria-label="Seleccionar todos"
+                              checked={allListedSelected}
+                              onChange={toggleAll}
                             />
-                          </td>
-                          <td className="px-2 py-1">
-                            <AnimalIdentityCell
-                              code={a.code}
-                              displayName={a.display_name}
-                              chipCode={a.chip_code}
-                              practicalCode={a.practical_code}
-                              isPlaceholder={a.origin === 'placeholder'}
-                            />
-                          </td>
-                          <td className="px-2 py-1">{a.animal_type}</td>
-                          <td className="px-2 py-1">{a.sex}</td>
-                          <td className="px-2 py-1">{a.current_lote || '—'}</td>
+                          </th>
+                          <th className="px-2 py-1">Arete / Código</th>
+                          <th className="px-2 py-1">Tipo</th>
+                          <th className="px-2 py-1">Sexo</th>
+                          <th className="px-2 py-1">Lote</th>
                         </tr>
-                      ))}
-                    </tbody>
-                  </table>
+                      </thead>
+                      <tbody>
+                        {listed.map((a) => (
+                          <tr
+                            key={a.id}
+                            data-testid="exit-row"
+                            className={`cursor-pointer border-t border-edge ${selectedSet.has(a.id) ? 'bg-accent/10' : ''}`}
+                            onClick={() => toggle(a.id)}
+                          >
+                            <td className="px-2 py-1">
+                              <input
+                                type="checkbox"
+                                aria-label={`Seleccionar ${a.code}`}
+                                checked={selectedSet.has(a.id)}
+                                onClick={(e) => e.stopPropagation()}
+                                onChange={() => toggle(a.id)}
+                              />
+                            </td>
+                            <td className="px-2 py-1">
+                              <AnimalIdentityCell
+                                code={a.code}
+                                displayName={a.display_name}
+                                chipCode={a.chip_code}
+                                practicalCode={a.practical_code}
+                                isPlaceholder={a.origin === 'placeholder'}
+                              />
+                            </td>
+                            <td className="px-2 py-1">{a.animal_type}</td>
+                            <td className="px-2 py-1">{a.sex}</td>
+                            <td className="px-2 py-1">{a.current_lote || '—'}</td>
+                          </tr>
+                        ))}
+                      </tbody>
+                    </table>
+                  </ScrollTable>
                 )}
               </div>
             </>

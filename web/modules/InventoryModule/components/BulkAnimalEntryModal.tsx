@@ -16,7 +16,7 @@ import {
   type ProcedenciaKey,
 } from '../services/herdEntry';
 import { registerTracedEntry } from '../services/tracedEntry';
-import { failureText } from '@/core/databaseRefusal';
+import { failureText } from '@/ui/notices/failureText';
 import { inputClass, labelClass } from './MovementFormModal';
 import { LoteManagerLayer } from './LoteManagerLayer';
 
@@ -153,7 +153,15 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
 
   return (
     <>
-      <Modal isOpen={isOpen} onClose={onClose} size="xl" labelledBy="entry-title">
+      <Modal
+        isOpen={isOpen}
+        onClose={onClose}
+        size="xl"
+        labelledBy="entry-title"
+        confirmDiscard={rows.some((r) =>
+          [r.code, r.chip_code, r.practical_code].some((c) => c.trim() !== ''),
+        )}
+      >
         <div className="flex max-h-[90vh] flex-col rounded-xl border border-edge bg-surface-card text-content">
           <header className="flex flex-wrap items-center gap-2 border-b border-edge p-4">
             <h2 id="entry-title" className="flex-1 text-lg font-semibold">
@@ -304,7 +312,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                       </select>
                       <input
                         inputMode="decimal"
-                        className={`${small} w-16`}
+                        className={`${small} w-20 min-w-[5rem]`}
                         aria-label={`Edad del animal ${i + 1}`}
                         placeholder="Años"
                         title="Edad aproximada en años (acepta decimales: 3.5 = 3 años 6 meses). Genera fecha de nacimiento estimada."

@@ -55,7 +55,7 @@ export function StockSummary({ stock }: { stock: InventoryStock }) {
               title={card.key}
             >
               <div className="text-xl font-bold text-content">{card.value}</div>
-              <div className="truncate text-xs text-content-muted">{card.label}</div>
+              <div className="break-words text-xs leading-tight text-content-muted">{card.label}</div>
             </div>
           ) : (
             <div

@@ -8,8 +8,8 @@ import { listLotesOfHacienda } from '@/core/lotes/loteService';
 import type { Lote } from '@/core/lotes/loteTypes';
 import { farmToday } from '@/platform/bridge/dates';
 import { transferAnimals, type HaciendaTransferResult } from '../services/transferService';
-import { failureMessage } from './failureMessage';
 import { inputClass, labelClass } from './MovementFormModal';
+import { failureText } from '@/ui/notices/failureText';
 
 type Step = 'select' | 'destination' | 'confirm';
 
@@ -112,7 +112,7 @@ export function TransferAnimalModal({ isOpen, onClose, onComplete, preselectedAn
       setResult(done ?? ({} as HaciendaTransferResult));
       setStep('confirm');
     } catch (failure) {
-      window.alert(failureMessage(failure) || 'Error en la transferencia');
+      window.alert(failureText(failure, 'Error en la transferencia. Vuelve a intentarlo.'));
     } finally {
       busy.current = false;
       setSaving(false);

@@ -154,7 +154,7 @@ export function checkExitBalance(
     return {
       available: 0,
       blocked: true,
-      message: `No se pudo leer el saldo del inventario (${balance.message || 'sin detalle'}). Cierra y vuelve a abrir para reintentar.`,
+      message: `No se pudo leer el saldo del inventario. ${balance.message || 'Cierra y vuelve a abrir para reintentar.'}`,
     };
   const kind = animalTypeLabel(exit.animalType, exit.sex);
   const available = balance.get(`${exit.owner}|${exit.loteName}|${kind}`) ?? 0;

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   ALL_FILTER,
   entryCompletionToast,
@@ -12,6 +12,8 @@ import {
 import { computeInventoryStock } from './inventoryStock';
 import { checkExitBalance } from './herdExit';
 import type { InventoryMovementRecord } from './inventoryTypes';
+
+afterEach(() => vi.restoreAllMocks());
 
 const mv = (
   id: string,
@@ -82,11 +84,11 @@ describe('completion and failure texts', () => {
     [new Error('No se pudo crear el movimiento'), 'Error al guardar: No se pudo crear el movimiento'],
     [
       { code: '42501', message: 'row-level security' },
-      'Error al guardar: Verifica tu conexión y que estés autenticado',
+      'Error al guardar: No tienes permiso para hacer esto. Vuelve a iniciar sesión o pide acceso al dueño de la finca.',
     ],
     [
       Object.assign(new Error('duplicate key value violates unique constraint "x"'), { code: '23505' }),
-      'Error al guardar: Verifica tu conexión y que estés autenticado',
+      'Error al guardar: Ya existe un registro con esos datos. Cambia el código o el nombre y vuelve a intentarlo.',
     ],
     [
       { code: '23514', message: 'La cantidad debe ser mayor que cero.' },
@@ -94,6 +96,7 @@ describe('completion and failure texts', () => {
     ],
     [{ code: 'XX000', message: 'caída' }, 'Error al guardar: Verifica tu conexión y que estés autenticado'],
   ])('a failure %j reads %j', (error, text) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
     expect(saveErrorMessage(error)).toBe(text);
   });
 

@@ -1,4 +1,4 @@
-import { failureText } from '@/core/databaseRefusal';
+import { failureText } from '@/ui/notices/failureText';
 import { parseDate } from '@/platform/bridge/dates';
 import type { InventoryMovementRecord } from './inventoryTypes';
 

@@ -117,7 +117,7 @@ export function LactationForm({
               {listOpen && results.length > 0 && (
                 <ul
                   role="listbox"
-                  className="absolute top-full z-10 mt-1 max-h-56 w-full overflow-y-auto rounded-lg border border-edge bg-surface shadow-lg"
+                  className="absolute top-full z-10 mt-1 max-h-56 w-full overflow-y-auto rounded-lg border border-edge bg-surface-card shadow-lg"
                 >
                   {results.map((hit) => (
                     <li

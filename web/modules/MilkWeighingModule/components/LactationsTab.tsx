@@ -68,7 +68,7 @@ export function LactationsTab({
 }) {
   const shown = lactations.filter((l) => filter === 'all' || l.status === filter);
   return (
-    <section className="rounded-2xl border border-edge bg-surface p-4">
+    <section className="rounded-2xl border border-edge bg-surface-card p-4">
       <div className="mb-3 flex flex-wrap items-center gap-2">
         {FILTERS.map((f) => (
           <button

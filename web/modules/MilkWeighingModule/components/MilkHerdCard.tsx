@@ -13,7 +13,7 @@ export function MilkHerdCard({
   onNewLactation: () => void;
 }) {
   return (
-    <section className="rounded-2xl border border-edge bg-surface p-5">
+    <section className="rounded-2xl border border-edge bg-surface-card p-5">
       <div className="flex flex-wrap items-start justify-between gap-3">
         <div>
           <h1 className="text-xl font-semibold text-content">Pesaje de Leche</h1>
@@ -33,7 +33,7 @@ export function MilkHerdCard({
       <dl className="mt-4 grid grid-cols-2 gap-3 sm:grid-cols-5">
         {herdCardFigures(summary).map((figure) => (
           <div key={figure.label} className="rounded-xl bg-surface-hover p-3" data-figure={figure.label}>
-            <dt className="text-xs text-content-muted">{figure.label}</dt>
+            <dt className="text-xs text-content-muted [overflow-wrap:anywhere]">{figure.label}</dt>
             <dd className="text-lg font-semibold text-content">{figure.value}</dd>
           </div>
         ))}

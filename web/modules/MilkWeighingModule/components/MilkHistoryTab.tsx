@@ -16,6 +16,7 @@ import {
   litersText,
 } from '../services/milkScreenModel';
 import { AnimalCodeLink, Button, inputClass } from './pieces';
+import { ScrollTable } from '@/ui/tables';
 
 export type HistorySpecies = 'all' | 'vacuno' | 'bufalo';
 export type MilkExportMode = 'history' | 'comparison' | 'lactation' | 'aggregate';
@@ -192,7 +193,7 @@ export function MilkHistoryTab({
   onQuickCsv: () => void;
 }) {
   return (
-    <section className="flex flex-col gap-4 rounded-2xl border border-edge bg-surface p-4">
+    <section className="flex flex-col gap-4 rounded-2xl border border-edge bg-surface-card p-4">
       <ProductionAlert dashboard={dashboard} onOpenAnimal={onOpenAnimal} />
       <DailyTotalsChart totals={totals} />
       <div className="flex flex-wrap items-center gap-2">
@@ -226,65 +227,67 @@ export function MilkHistoryTab({
       {records.length === 0 ? (
         <p className="py-8 text-center text-content-muted">No hay registros en el período seleccionado</p>
       ) : (
-        <div className="overflow-x-auto">
-          <table className="w-full text-sm">
-            <thead className="text-left text-xs text-content-muted">
-              <tr>
-                <th className="px-2 py-2">Fecha</th>
-                <th className="px-2 py-2">Código</th>
-                <th className="px-2 py-2">Animal</th>
-                <th className="px-2 py-2">AM (L)</th>
-                <th className="px-2 py-2">PM (L)</th>
-                <th className="px-2 py-2">Total (L)</th>
-                <th className="px-2 py-2">Becerro</th>
-                <th className="px-2 py-2">Notas</th>
-                <th className="px-2 py-2" />
-              </tr>
-            </thead>
-            <tbody>
-              {records.map((r) => (
-                <tr key={r.id} className="border-t border-edge" data-record={r.id}>
-                  <td className="px-2 py-1.5">{displayDate(r.date)}</td>
-                  <td className="px-2 py-1.5">
-                    {r.animal_code ? (
-                      <AnimalCodeLink
-                        code={r.animal_code}
-                        onOpen={() => onOpenAnimal(r.animal_id, r.animal_code)}
-                      />
-                    ) : (
-                      '-'
-                    )}
-                  </td>
-                  <td className="px-2 py-1.5">{r.animal_name || '-'}</td>
-                  <td className="px-2 py-1.5">{litersText(r.am_liters)}</td>
-                  <td className="px-2 py-1.5">{litersText(r.pm_liters)}</td>
-                  <td className="px-2 py-1.5">{litersText(r.total_liters)}</td>
-                  <td className="px-2 py-1.5">{calfSizeLabel(r.calf_size)}</td>
-                  <td className="px-2 py-1.5">{r.notes}</td>
-                  <td className="px-2 py-1.5 text-right">
-                    <button
-                      type="button"
-                      title="Editar"
-                      aria-label="Editar"
-                      onClick={() => onEdit(r)}
-                      className="mr-2 text-content-muted hover:text-accent"
-                    >
-                      <Pencil size={14} />
-                    </button>
-                    <button
-                      type="button"
-                      title="Eliminar"
-                      aria-label="Eliminar"
-                      onClick={() => onDelete(r.id)}
-                      className="text-content-muted hover:text-red-500"
-                    >
-                      <Trash2 size={14} />
-                    </button>
-                  </td>
+        <div>
+          <ScrollTable>
+            <table className="w-full text-sm">
+              <thead className="text-left text-xs text-content-muted">
+                <tr>
+                  <th className="px-2 py-2">Fecha</th>
+                  <th className="px-2 py-2">Código</th>
+                  <th className="px-2 py-2">Animal</th>
+                  <th className="px-2 py-2">AM (L)</th>
+                  <th className="px-2 py-2">PM (L)</th>
+                  <th className="px-2 py-2">Total (L)</th>
+                  <th className="px-2 py-2">Becerro</th>
+                  <th className="px-2 py-2">Notas</th>
+                  <th className="px-2 py-2" />
                 </tr>
-              ))}
-            </tbody>
-          </table>
+              </thead>
+              <tbody>
+                {records.map((r) => (
+                  <tr key={r.id} className="border-t border-edge" data-record={r.id}>
+                    <td className="px-2 py-1.5">{displayDate(r.date)}</td>
+                    <td className="px-2 py-1.5">
+                      {r.animal_code ? (
+                        <AnimalCodeLink
+                          code={r.animal_code}
+                          onOpen={() => onOpenAnimal(r.animal_id, r.animal_code)}
+                        />
+                      ) : (
+                        '-'
+                      )}
+                    </td>
+                    <td className="px-2 py-1.5">{r.animal_name || '-'}</td>
+                    <td className="px-2 py-1.5">{litersText(r.am_liters)}</td>
+                    <td className="px-2 py-1.5">{litersText(r.pm_liters)}</td>
+                    <td className="px-2 py-1.5">{litersText(r.total_liters)}</td>
+                    <td className="px-2 py-1.5">{calfSizeLabel(r.calf_size)}</td>
+                    <td className="px-2 py-1.5">{r.notes}</td>
+                    <td className="px-2 py-1.5 text-right">
+                      <button
+                        type="button"
+                        title="Editar"
+                        aria-label="Editar"
+                        onClick={() => onEdit(r)}
+                        className="mr-2 text-content-muted hover:text-accent"
+                      >
+                        <Pencil size={14} />
+                      </button>
+                      <button
+                        type="button"
+                        title="Eliminar"
+                        aria-label="Eliminar"
+                        onClick={() => onDelete(r.id)}
+                        className="text-content-muted hover:text-red-500"
+                      >
+                        <Trash2 size={14} />
+                      </button>
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </ScrollTable>
         </div>
       )}
     </section>

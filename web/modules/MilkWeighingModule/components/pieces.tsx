@@ -59,7 +59,7 @@ export function DialogCard({
 }) {
   return (
     <Modal isOpen={isOpen} onClose={onClose} size="lg" labelledBy="milk-dialog-title">
-      <div className="rounded-2xl border border-edge bg-surface p-5 shadow-xl">
+      <div className="rounded-2xl border border-edge bg-surface-card p-5 shadow-xl">
         <div className="mb-4 flex items-center justify-between">
           <h2 id="milk-dialog-title" className="text-lg font-semibold text-content">
             {title}

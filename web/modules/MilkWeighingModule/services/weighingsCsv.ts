@@ -1,3 +1,4 @@
+import { formulaSafeText } from '@/reports/export/csvText';
 // The history tab's quick CSV: a fixed layout that farmers' own sheets already read, so its
 // bytes stay as they are (LF lines, an unquoted header, every data cell quoted).
 import { daysInMilk } from './milkStats';
@@ -24,13 +25,10 @@ export type CsvWeighing = MilkWeighingRecord & {
   calving_date?: string | null;
 };
 
-// A text cell a spreadsheet would run as a formula gets an apostrophe first.
-const FORMULA_START = /^[=+\-@\t\r]/;
-
 function quoted(value: string | number | null | undefined): string {
   if (value === null || value === undefined) return '""';
   let text = String(value);
-  if (typeof value === 'string' && FORMULA_START.test(text)) text = `'${text}`;
+  if (typeof value === 'string') text = formulaSafeText(text);
   return `"${text.replace(/"/g, '""')}"`;
 }
 

@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { formatDateShort } from '@/platform/bridge/dates';
 import type { Employee, EmployeeLoan } from '../services/personnelTypes';
 import { INPUT_CLASS, money } from './personnelFormat';
+import { ScrollTable } from '@/ui/tables';
 
 interface Props {
   loans: EmployeeLoan[];
@@ -63,79 +64,81 @@ export function LoansTab({ loans, employees, onEdit, onDelete }: Props) {
           <option value="paid">Pagados</option>
         </select>
       </div>
-      <div className="glass-card-static overflow-x-auto">
-        {shown.length === 0 ? (
-          <div className="p-8 text-center text-content-dim">
-            <div className="text-3xl">💳</div>
-            <p>No hay préstamos registrados</p>
-          </div>
-        ) : (
-          <table className="w-full text-sm text-content">
-            <thead>
-              <tr className="border-b border-edge text-left text-xs uppercase text-content-muted">
-                <th className="p-3">Empleado</th>
-                <th className="p-3">Descripción</th>
-                <th className="p-3 text-right">Monto</th>
-                <th className="p-3 text-right">Saldo</th>
-                <th className="p-3">Progreso</th>
-                <th className="p-3">Acciones</th>
-              </tr>
-            </thead>
-            <tbody>
-              {shown.map((loan) => {
-                const progress = loanProgress(loan);
-                const employee = employees.find((e) => e.id === loan.personnel_id);
-                return (
-                  <tr key={loan.id} className="border-b border-edge/50" data-testid="loan-row">
-                    <td className="p-3">{nameOf(loan.personnel_id)}</td>
-                    <td className="p-3">
-                      <div>{loan.descripcion}</div>
-                      <div className="text-xs text-content-muted">{formatDateShort(loan.fecha)}</div>
-                    </td>
-                    <td className="p-3 text-right">{money(loan.monto)}</td>
-                    <td className="p-3 text-right">
-                      {loan.saldo_pendiente === 0 ? (
-                        <span className="text-semantic-success">✓ PAGADO</span>
-                      ) : (
-                        money(loan.saldo_pendiente)
-                      )}
-                    </td>
-                    <td className="p-3">
-                      <div className="flex items-center gap-2">
-                        <div className="h-2 w-24 overflow-hidden rounded-full bg-edge">
-                          <div className="h-full bg-accent" style={{ width: `${progress}%` }} />
+      <div className="glass-card-static">
+        <ScrollTable>
+          {shown.length === 0 ? (
+            <div className="p-8 text-center text-content-dim">
+              <div className="text-3xl">💳</div>
+              <p>No hay préstamos registrados</p>
+            </div>
+          ) : (
+            <table className="w-full text-sm text-content">
+              <thead>
+                <tr className="border-b border-edge text-left text-xs uppercase text-content-muted">
+                  <th className="p-3">Empleado</th>
+                  <th className="p-3">Descripción</th>
+                  <th className="p-3 text-right">Monto</th>
+                  <th className="p-3 text-right">Saldo</th>
+                  <th className="p-3">Progreso</th>
+                  <th className="p-3">Acciones</th>
+                </tr>
+              </thead>
+              <tbody>
+                {shown.map((loan) => {
+                  const progress = loanProgress(loan);
+                  const employee = employees.find((e) => e.id === loan.personnel_id);
+                  return (
+                    <tr key={loan.id} className="border-b border-edge" data-testid="loan-row">
+                      <td className="p-3">{nameOf(loan.personnel_id)}</td>
+                      <td className="p-3">
+                        <div>{loan.descripcion}</div>
+                        <div className="text-xs text-content-muted">{formatDateShort(loan.fecha)}</div>
+                      </td>
+                      <td className="p-3 text-right">{money(loan.monto)}</td>
+                      <td className="p-3 text-right">
+                        {loan.saldo_pendiente === 0 ? (
+                          <span className="text-semantic-success">✓ PAGADO</span>
+                        ) : (
+                          money(loan.saldo_pendiente)
+                        )}
+                      </td>
+                      <td className="p-3">
+                        <div className="flex items-center gap-2">
+                          <div className="h-2 w-24 overflow-hidden rounded-full bg-edge">
+                            <div className="h-full bg-accent" style={{ width: `${progress}%` }} />
+                          </div>
+                          <span className="text-xs">{progress}%</span>
                         </div>
-                        <span className="text-xs">{progress}%</span>
-                      </div>
-                    </td>
-                    <td className="p-3">
-                      <div className="flex gap-1">
-                        <button
-                          type="button"
-                          title="Editar préstamo"
-                          aria-label="Editar préstamo"
-                          onClick={() => employee && onEdit(loan, employee)}
-                        >
-                          ✏️
-                        </button>
-                        {loan.saldo_pendiente !== 0 && (
+                      </td>
+                      <td className="p-3">
+                        <div className="flex gap-1">
                           <button
                             type="button"
-                            title="Eliminar préstamo"
-                            aria-label="Eliminar préstamo"
-                            onClick={() => onDelete(loan)}
+                            title="Editar préstamo"
+                            aria-label="Editar préstamo"
+                            onClick={() => employee && onEdit(loan, employee)}
                           >
-                            🗑️
+                            ✏️
                           </button>
-                        )}
-                      </div>
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
-        )}
+                          {loan.saldo_pendiente !== 0 && (
+                            <button
+                              type="button"
+                              title="Eliminar préstamo"
+                              aria-label="Eliminar préstamo"
+                              onClick={() => onDelete(loan)}
+                            >
+                              🗑️
+                            </button>
+                          )}
+                        </div>
+                      </td>
+                    </tr>
+                  );
+                })}
+              </tbody>
+            </table>
+          )}
+        </ScrollTable>
       </div>
     </div>
   );

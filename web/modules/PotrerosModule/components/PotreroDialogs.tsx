@@ -10,6 +10,7 @@ import {
   type MarkerTipo,
   type Potrero,
 } from '../services/potreroTypes';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 const input = 'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content';
 const label = 'mb-1 block text-xs font-medium text-content-dim';
@@ -17,6 +18,8 @@ const cancelButton = 'rounded-lg border border-edge px-3 py-2 text-sm text-conte
 const okButton = 'rounded-lg bg-accent px-3 py-2 text-sm font-semibold text-white disabled:opacity-40';
 
 function Dialog({ title, children, name }: { title: string; children: ReactNode; name: string }) {
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(true, null);
   return (
     <div
       className="fixed inset-0 flex items-center justify-center bg-black/50 p-4"

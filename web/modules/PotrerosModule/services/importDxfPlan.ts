@@ -3,6 +3,7 @@
 import { invokeDesktopCommand, isDesktopShell, openDesktopFileDialog } from '@/platform/bridge';
 import { parseDxfMap } from './dxfMap';
 import type { DxfMap, PotrerosData } from './potreroTypes';
+import { failureText } from '@/ui/notices/failureText';
 
 export const DESKTOP_ONLY_MESSAGE =
   'La importación de archivos DXF solo está disponible en la app de escritorio.';
@@ -10,13 +11,7 @@ export const UNREADABLE_MESSAGE = 'No se pudo leer el archivo DXF';
 export const IMPORTED_MESSAGE = 'Archivo DXF importado correctamente';
 export const IMPORT_FAILED_PREFIX = 'Error al importar archivo DXF: ';
 
-export const messageOf = (error: unknown): string => {
-  if (error instanceof Error) return error.message;
-  if (error && typeof error === 'object' && typeof (error as { message?: unknown }).message === 'string') {
-    return (error as { message: string }).message;
-  }
-  return String(error);
-};
+export const messageOf = (error: unknown): string => failureText(error, UNREADABLE_MESSAGE);
 
 export interface ImportDeps {
   /** Applies the change to the document through the screen's save step; fails with the save's error. */

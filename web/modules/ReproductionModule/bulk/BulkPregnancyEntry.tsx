@@ -12,6 +12,8 @@ import {
   type BulkSpecies,
 } from './pregnancyList';
 import { resultLine, resultTiles, runBulkPregnancy, type BulkPregnancyOutcome } from './runBulkPregnancy';
+import { ScrollTable } from '@/ui/tables';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   isOpen: boolean;
@@ -99,7 +101,7 @@ export function BulkPregnancyEntry({ isOpen, onClose, onComplete, openCycleIdByA
       setOutcome(result);
       onComplete();
     } catch (failure) {
-      setError((failure instanceof Error && failure.message) || 'No se pudo completar la carga');
+      setError(failureText(failure, 'No se pudo completar la carga. Vuelve a intentarlo.'));
     } finally {
       runningRef.current = false;
       setRunning(false);
@@ -109,7 +111,14 @@ export function BulkPregnancyEntry({ isOpen, onClose, onComplete, openCycleIdByA
   const tiles = outcome ? resultTiles(outcome.results) : null;
 
   return (
-    <Modal isOpen={isOpen} onClose={close} size="xl" className="max-w-4xl" labelledBy="bulk-pregnancy-title">
+    <Modal
+      isOpen={isOpen}
+      onClose={close}
+      size="xl"
+      className="max-w-4xl"
+      labelledBy="bulk-pregnancy-title"
+      confirmDiscard={filled > 0}
+    >
       <div className="flex max-h-[90vh] flex-col rounded-xl border border-edge bg-surface-card text-content">
         <div className="flex items-start justify-between gap-3 border-b border-edge p-4">
           <div>
@@ -230,98 +239,100 @@ export function BulkPregnancyEntry({ isOpen, onClose, onComplete, openCycleIdByA
                   </button>
                 </div>
               )}
-              <table className="w-full text-sm">
-                <thead>
-                  <tr className="text-left text-xs text-content-muted">
-                    <th className="p-1">Chip / Arete</th>
-                    <th className="p-1">Especie</th>
-                    <th className="p-1">Estado</th>
-                    <th className="p-1">Toro</th>
-                    <th className="p-1">Notas</th>
-                    <th />
-                  </tr>
-                </thead>
-                <tbody>
-                  {rows.map((row) => (
-                    <tr key={row.key} data-testid="bulk-row">
-                      <td className="p-1">
-                        <input
-                          aria-label="Chip / Arete"
-                          className={`${FIELD} w-28`}
-                          placeholder="096328"
-                          value={row.identifier}
-                          onChange={(e) => edit(row.key, { identifier: e.target.value })}
-                        />
-                      </td>
-                      <td className="p-1">
-                        <select
-                          aria-label="Especie"
-                          className={FIELD}
-                          value={row.animal_type}
-                          onChange={(e) => edit(row.key, { animal_type: e.target.value as BulkSpecies })}
-                        >
-                          {SPECIES.map(([value, label]) => (
-                            <option key={value} value={value}>
-                              {label}
-                            </option>
-                          ))}
-                        </select>
-                      </td>
-                      <td className="flex items-center gap-1 p-1">
-                        <button
-                          type="button"
-                          title="Marcar como vacía (no preñada)"
-                          aria-pressed={row.empty}
-                          className={`rounded-lg border px-2 py-1 text-xs ${
-                            row.empty ? 'border-red-500 bg-red-500/10 text-red-500' : 'border-edge'
-                          }`}
-                          onClick={() => edit(row.key, { empty: !row.empty })}
-                        >
-                          Vacía
-                        </button>
-                        <input
-                          aria-label="Meses"
-                          className={`${FIELD} w-16`}
-                          placeholder="meses"
-                          disabled={row.empty}
-                          value={row.months}
-                          onChange={(e) => edit(row.key, { months: e.target.value, empty: false })}
-                        />
-                      </td>
-                      <td className="p-1">
-                        <input
-                          aria-label="Toro"
-                          className={`${FIELD} w-28`}
-                          placeholder="toro (opcional)"
-                          value={row.sire}
-                          onChange={(e) => edit(row.key, { sire: e.target.value })}
-                        />
-                      </td>
-                      <td className="p-1">
-                        <input
-                          aria-label="Notas"
-                          className={`${FIELD} w-full`}
-                          placeholder="nota (opcional)"
-                          value={row.notes}
-                          onChange={(e) => edit(row.key, { notes: e.target.value })}
-                        />
-                      </td>
-                      <td className="p-1">
-                        <button
-                          type="button"
-                          title="Eliminar fila"
-                          aria-label="Eliminar fila"
-                          disabled={rows.length === 1}
-                          className="text-content-muted disabled:opacity-30"
-                          onClick={() => setRows((now) => now.filter((r) => r.key !== row.key))}
-                        >
-                          <Trash2 size={14} />
-                        </button>
-                      </td>
+              <ScrollTable>
+                <table className="w-full text-sm">
+                  <thead>
+                    <tr className="text-left text-xs text-content-muted">
+                      <th className="p-1">Chip / Arete</th>
+                      <th className="p-1">Especie</th>
+                      <th className="p-1">Estado</th>
+                      <th className="p-1">Toro</th>
+                      <th className="p-1">Notas</th>
+                      <th />
                     </tr>
-                  ))}
-                </tbody>
-              </table>
+                  </thead>
+                  <tbody>
+                    {rows.map((row) => (
+                      <tr key={row.key} data-testid="bulk-row">
+                        <td className="p-1">
+                          <input
+                            aria-label="Chip / Arete"
+                            className={`${FIELD} w-28`}
+                            placeholder="096328"
+                            value={row.identifier}
+                            onChange={(e) => edit(row.key, { identifier: e.target.value })}
+                          />
+                        </td>
+                        <td className="p-1">
+                          <select
+                            aria-label="Especie"
+                            className={FIELD}
+                            value={row.animal_type}
+                            onChange={(e) => edit(row.key, { animal_type: e.target.value as BulkSpecies })}
+                          >
+                            {SPECIES.map(([value, label]) => (
+                              <option key={value} value={value}>
+                                {label}
+                              </option>
+                            ))}
+                          </select>
+                        </td>
+                        <td className="flex items-center gap-1 p-1">
+                          <button
+                            type="button"
+                            title="Marcar como vacía (no preñada)"
+                            aria-pressed={row.empty}
+                            className={`rounded-lg border px-2 py-1 text-xs ${
+                              row.empty ? 'border-red-500 bg-red-500/10 text-red-500' : 'border-edge'
+                            }`}
+                            onClick={() => edit(row.key, { empty: !row.empty })}
+                          >
+                            Vacía
+                          </button>
+                          <input
+                            aria-label="Meses"
+                            className={`${FIELD} w-20 min-w-[5rem]`}
+                            placeholder="meses"
+                            disabled={row.empty}
+                            value={row.months}
+                            onChange={(e) => edit(row.key, { months: e.target.value, empty: false })}
+                          />
+                        </td>
+                        <td className="p-1">
+                          <input
+                            aria-label="Toro"
+                            className={`${FIELD} w-36 min-w-[9rem]`}
+                            placeholder="toro (opcional)"
+                            value={row.sire}
+                            onChange={(e) => edit(row.key, { sire: e.target.value })}
+                          />
+                        </td>
+                        <td className="p-1">
+                          <input
+                            aria-label="Notas"
+                            className={`${FIELD} w-full min-w-[9rem]`}
+                            placeholder="nota (opcional)"
+                            value={row.notes}
+                            onChange={(e) => edit(row.key, { notes: e.target.value })}
+                          />
+                        </td>
+                        <td className="p-1">
+                          <button
+                            type="button"
+                            title="Eliminar fila"
+                            aria-label="Eliminar fila"
+                            disabled={rows.length === 1}
+                            className="text-content-muted disabled:opacity-30"
+                            onClick={() => setRows((now) => now.filter((r) => r.key !== row.key))}
+                          >
+                            <Trash2 size={14} />
+                          </button>
+                        </td>
+                      </tr>
+                    ))}
+                  </tbody>
+                </table>
+              </ScrollTable>
               <button
                 type="button"
                 className="flex items-center gap-1 text-sm text-accent"

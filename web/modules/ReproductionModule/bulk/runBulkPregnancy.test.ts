@@ -143,7 +143,7 @@ describe('a bulk pregnancy run', () => {
     expect(results.map((r) => r.error)).toEqual([
       'Preñez: ciclo cerrado',
       'Meses de gestación inválidos (0–12)',
-      'Vacía: error',
+      'Vacía: no se pudo guardar; vuelve a intentarlo.',
     ]);
     expect(resultTiles(results).warnings).toBe(3);
   });

@@ -2,6 +2,7 @@
 // her empty palpation, one row after the other.
 import type { BulkPregnancyRow, BulkSpecies } from './pregnancyList';
 import { parseGestationMonths } from './pregnancyList';
+import { failureText } from '@/ui/notices/failureText';
 
 export interface BulkPregnancyRowResult {
   identifier: string;
@@ -93,10 +94,7 @@ export interface BulkPregnancyOutcome {
   results: BulkPregnancyRowResult[];
 }
 
-const messageOf = (error: unknown) => {
-  const text = error instanceof Error ? error.message : (error as { message?: unknown } | null)?.message;
-  return typeof text === 'string' && text ? text : '';
-};
+const messageOf = (error: unknown) => failureText(error, 'no se pudo guardar; vuelve a intentarlo.');
 const orNull = (text: string) => text.trim() || null;
 
 /** Runs the whole entry; a failure before the per-row phase throws with its message. */
@@ -223,7 +221,7 @@ export async function runBulkPregnancy(
         });
         result.skippedEmpty = true;
       } catch (error) {
-        result.error = `Vacía: ${messageOf(error) || 'error'}`;
+        result.error = `Vacía: ${messageOf(error)}`;
       }
       continue;
     }
@@ -261,7 +259,7 @@ export async function runBulkPregnancy(
         result.pregnancyRegistered = true;
       }
     } catch (error) {
-      result.error = `Preñez: ${messageOf(error) || 'error'}`;
+      result.error = `Preñez: ${messageOf(error)}`;
       continue;
     }
     try {

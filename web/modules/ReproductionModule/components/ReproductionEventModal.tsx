@@ -23,6 +23,7 @@ import {
   type ServiceMode,
 } from '../services/reproductionTypes';
 import { Button, Field, inputClass, Pill } from './pieces';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   item: ReproductionDashboardItem;
@@ -141,7 +142,7 @@ export function ReproductionEventModal({ item, initialEventType, onClose, onSave
       await registerReproductionEvent(input);
       onSaved();
     } catch (error) {
-      onError((error as Error)?.message || 'No se pudo guardar el evento');
+      onError(failureText(error, 'No se pudo guardar el evento. Vuelve a intentarlo.'));
     } finally {
       savingRef.current = false;
       setSaving(false);
@@ -184,7 +185,7 @@ export function ReproductionEventModal({ item, initialEventType, onClose, onSave
           </button>
         </header>
 
-        <div className="grid grid-cols-2 gap-3">
+        <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
           <Field label="Tipo de evento">
             <select
               className={inputClass}
@@ -252,7 +253,7 @@ export function ReproductionEventModal({ item, initialEventType, onClose, onSave
                 ['Ej: PAJ-2024-001', 'Ej: Gyr, Holstein', 'Ej: ABS, CRI'],
               )}
             {(serviceMode === 'te' || serviceMode === 'fiv') && (
-              <div className="grid grid-cols-2 gap-2">
+              <div className="grid grid-cols-1 gap-2 sm:grid-cols-2">
                 <Field label={serviceMode === 'te' ? 'Madre donante (genetica)' : 'Donante de ovulos'}>
                   <input
                     className={inputClass}
@@ -281,7 +282,7 @@ export function ReproductionEventModal({ item, initialEventType, onClose, onSave
         )}
 
         {eventType === 'pregnancy_check' && (
-          <div className="grid grid-cols-2 gap-3">
+          <div className="grid grid-cols-1 gap-3 sm:grid-cols-2">
             <Field label="Metodo">
               <select
                 className={inputClass}

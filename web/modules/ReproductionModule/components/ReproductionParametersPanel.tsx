@@ -11,6 +11,7 @@ import {
   type ReproductionConfigRow,
 } from '../services/reproductionConfig';
 import { Button, Field, inputClass } from './pieces';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   onClose: () => void;
@@ -57,7 +58,7 @@ export function ReproductionParametersPanel({ onClose, onSaved, onError }: Props
       await saveReproductionConfig(toConfig(values));
       onSaved('Configuracion guardada');
     } catch (error) {
-      onError((error as Error)?.message || 'No se pudo guardar la configuracion');
+      onError(failureText(error, 'No se pudo guardar la configuracion. Vuelve a intentarlo.'));
     } finally {
       savingRef.current = false;
       setSaving(false);

@@ -30,7 +30,7 @@ export function BuyerCard({ rank, entry, bestTotal, open, onToggle, onEdit, onDe
       aria-expanded={open}
       aria-label={`Comprador ${entry.name}`}
       className={`cursor-pointer rounded-xl border p-3 text-content ${
-        best ? 'border-semantic-success/50 bg-semantic-success/10' : 'border-edge bg-surface-base'
+        best ? 'border-semantic-success/50 bg-semantic-success/10' : 'border-edge bg-surface-input'
       }`}
       onClick={onToggle}
       onKeyDown={(e) => {

@@ -8,6 +8,7 @@ import { deleteBuyer, loadBuyers, saveBuyers } from '../services/buyersService';
 import { defaultBuyerEntry, type BuyerEntry, type BuyerMap, type BuyerRates } from '../services/buyerTypes';
 import { BuyerCard } from './BuyerCard';
 import { BuyerPricingEditor } from './BuyerPricingEditor';
+import { failureText } from '@/ui/notices/failureText';
 
 interface Props {
   rates?: BuyerRates;
@@ -19,9 +20,6 @@ const readNumber = (text: string) => {
   const n = Number.parseFloat(text);
   return Number.isFinite(n) ? n : 0;
 };
-const reason = (error: unknown) =>
-  error instanceof Error ? error.message : String((error as { message?: string })?.message ?? error);
-
 /** The buyers ranked by what they would pay for the farm's milk, with their terms to edit. */
 export function BuyerComparatorModal({
   rates = { bcv: 0, p2p: 0, cop: 0 },
@@ -69,7 +67,7 @@ export function BuyerComparatorModal({
       await saveBuyers(next);
     } catch (error) {
       console.error('Failed to save updated buyer:', error);
-      toast.error(`Error al guardar los cambios: ${reason(error)}`);
+      toast.error(`Error al guardar los cambios: ${failureText(error)}`);
       throw error;
     }
     setBuyers(next);
@@ -88,7 +86,7 @@ export function BuyerComparatorModal({
       await saveBuyers(next);
     } catch (error) {
       console.error('Failed to add buyer:', error);
-      setNewError(`No se pudo agregar el comprador: ${reason(error)}`);
+      setNewError(`No se pudo agregar el comprador: ${failureText(error)}`);
       return;
     }
     setBuyers(next);
@@ -110,7 +108,7 @@ export function BuyerComparatorModal({
       await deleteBuyer(name);
     } catch (error) {
       console.error('Failed to delete buyer:', error);
-      toast.error(`Error al eliminar el comprador: ${reason(error)}`);
+      toast.error(`Error al eliminar el comprador: ${failureText(error)}`);
       return;
     }
     setBuyers((map) => {

@@ -101,7 +101,7 @@ export function BuyerPricingEditor({ name, entry, onSave }: Props) {
   };
 
   return (
-    <div className="space-y-3 rounded-xl border border-accent/40 bg-surface-base p-3">
+    <div className="space-y-3 rounded-xl border border-accent/40 bg-surface-input p-3">
       <h3 className="text-sm font-semibold text-content">✏️ Editar Contrato: {name}</h3>
       {section('vaca', 'Vaca (Pricing)')}
       {section('bufala', 'Búfala (Pricing)')}

@@ -3,6 +3,7 @@ import { ArrowLeftRight, RotateCcw, X } from 'lucide-react';
 import { createPortal } from 'react-dom';
 import { formatCurrency } from '@/platform/rates/formatRates';
 import { Z_LAYERS } from '@/ui/notices';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 type Currency = 'USD' | 'EUR';
 type Source = 'BCV' | 'P2P';
@@ -40,18 +41,14 @@ function Calculator({ onClose, rates }: Omit<Props, 'isOpen'>) {
   const [direction, setDirection] = useState<Direction>('to_ves');
   const { rate, result } = convert(amount, currency, source, direction, rates);
 
+  useEscapeLayer(true, onClose);
   useEffect(() => {
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') onClose();
-    };
     const overflow = document.body.style.overflow;
     document.body.style.overflow = 'hidden';
-    window.addEventListener('keydown', onKey);
     return () => {
       document.body.style.overflow = overflow;
-      window.removeEventListener('keydown', onKey);
     };
-  }, [onClose]);
+  }, []);
 
   const sign = currency === 'USD' ? '$' : '€';
   const currencyName = currency === 'USD' ? 'Dólares' : 'Euros';
@@ -169,7 +166,7 @@ function Calculator({ onClose, rates }: Omit<Props, 'isOpen'>) {
           </span>
         </label>
 
-        <div className="rounded-xl bg-surface-base p-3" data-testid="calculator-result">
+        <div className="rounded-xl bg-surface-input p-3" data-testid="calculator-result">
           <p className="text-xs text-content-muted">
             {direction === 'to_ves' ? 'Equivale a Bolívares' : `Equivale a ${currencyName}`}
           </p>

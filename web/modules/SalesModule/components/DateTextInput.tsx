@@ -10,7 +10,7 @@ export function maskDateDigits(text: string): string {
 }
 
 /** yyyy-mm-dd for the browser's picker when the text is a whole, real dd/mm/yyyy date; else "". */
-function pickerValue(text: string): string {
+export function pickerValue(text: string): string {
   const match = /^(\d{2})\/(\d{2})\/(\d{4})$/.exec(text);
   if (!match) return '';
   const [, d, m, y] = match;

@@ -130,7 +130,7 @@ describe('the calculator', () => {
     expect(result()).toContain('---');
     expect(result()).toContain('⚠️ Tasa no disponible');
     expect(screen.getByTestId('calculator-rate-line').textContent).toBe('Tasa no disponible');
-    fireEvent.keyDown(window, { key: 'Escape' });
+    fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.queryByRole('dialog', { name: 'Calculadora' })).toBeNull();
   });
 });

@@ -235,7 +235,7 @@ function RateCard({
   children: React.ReactNode;
 }) {
   return (
-    <div className="rounded-lg border border-edge bg-surface-base p-3" aria-label={label} role="group">
+    <div className="rounded-lg border border-edge bg-surface-input p-3" aria-label={label} role="group">
       <div className="mb-1 flex items-center justify-between text-xs text-content-muted">
         <span>{label}</span>
         {action}

@@ -1,9 +1,9 @@
 import { useState } from 'react';
 import { Modal } from '@/ui/dialogs';
-import { failureText } from '@/core/databaseRefusal';
 import { farmToday, toDisplayDate } from '@/platform/bridge/dates';
 import type { CurrentRates, Sale } from '../services/saleTypes';
-import { DateTextInput } from './DateTextInput';
+import { failureText } from '@/ui/notices/failureText';
+import { DateTextInput, pickerValue } from './DateTextInput';
 import { MilkKindIcon } from './MilkKindIcon';
 
 interface Props {
@@ -26,6 +26,31 @@ const grouping = new Intl.NumberFormat();
 
 const field = 'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content';
 
+/**
+ * The first field of a sale that cannot be saved, as a sentence that names it; null when all can.
+ * The litres and empty dates keep the form's long-standing words, which the database says too; a
+ * half-typed or impossible date would reach the database as text it cannot read.
+ */
+export function saleFieldProblem(f: {
+  inicio: string;
+  cierre: string;
+  litros: number;
+  precioCop: string;
+  precioUsd: string;
+  tasaBcv: string;
+  tasaP2p: string;
+}): string | null {
+  if (f.litros <= 0) return 'Los litros deben ser mayor a 0';
+  if (!f.inicio.trim() || !f.cierre.trim()) return 'Las fechas son obligatorias';
+  if (!pickerValue(f.inicio)) return 'Fecha Inicio: escribe una fecha completa y real, como 05/03/2025.';
+  if (!pickerValue(f.cierre)) return 'Fecha Cierre: escribe una fecha completa y real, como 12/03/2025.';
+  if (toNumber(f.precioCop) < 0) return 'El precio en pesos no puede ser negativo';
+  if (toNumber(f.precioUsd) < 0) return 'El precio en dólares no puede ser negativo';
+  if (toNumber(f.tasaBcv) < 0 || toNumber(f.tasaP2p) < 0)
+    return 'Las tasas de cambio no pueden ser negativas';
+  return null;
+}
+
 /** The form of one sale: new, or an edit of a listed one. */
 export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
   const today = toDisplayDate(farmToday());
@@ -45,12 +70,17 @@ export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
 
   const submit = async (e: React.FormEvent) => {
     e.preventDefault();
-    if (wholeLitres <= 0) return setMessage('Los litros deben ser mayor a 0');
-    if (!inicio || !cierre) return setMessage('Las fechas son obligatorias');
-    if (toNumber(precioCop) < 0) return setMessage('El precio en pesos no puede ser negativo');
-    if (toNumber(precioUsd) < 0) return setMessage('El precio en dólares no puede ser negativo');
-    if (toNumber(tasaBcv) < 0 || toNumber(tasaP2p) < 0)
-      return setMessage('Las tasas de cambio no pueden ser negativas');
+    // Each message names the field to mend.
+    const invalid = saleFieldProblem({
+      inicio,
+      cierre,
+      litros: wholeLitres,
+      precioCop,
+      precioUsd,
+      tasaBcv,
+      tasaP2p,
+    });
+    if (invalid) return setMessage(invalid);
     setMessage('');
     const next: Sale = {
       fecha_inicio: inicio,
@@ -137,7 +167,7 @@ export function SaleFormModal({ sale, rates, onSave, onClose }: Props) {
           {number('Tasa BCV', tasaBcv, setTasaBcv, '0.01')}
           {number('Tasa P2P', tasaP2p, setTasaP2p, '0.01')}
         </div>
-        <div className="flex justify-between rounded-lg bg-surface-base px-3 py-2 text-sm">
+        <div className="flex justify-between rounded-lg bg-surface-input px-3 py-2 text-sm">
           <span>
             Total Litros: <strong>{grouping.format(wholeLitres)} L</strong>
           </span>

@@ -8,6 +8,7 @@ import { farmTodayDate, parseDate } from '@/platform/bridge/dates';
 import { useTheme } from '@/ui/theme';
 import type { CurrentRates, Sale } from '../services/saleTypes';
 import { MONTHS, salePasses, yearChoices } from '../services/salesStats';
+import { ScrollTable } from '@/ui/tables';
 
 interface Props {
   sales: Sale[];
@@ -92,104 +93,109 @@ export function SalesHistoryTable({ sales, rates, onEdit, onDelete, onNew }: Pro
         <span className="ml-auto">{passing.length} registros</span>
       </div>
 
-      <div className="overflow-x-auto rounded-xl border border-edge">
-        <table
-          aria-label="Tabla de ventas"
-          className="w-full text-sm text-content"
-          style={nothing ? { fontFamily: 'Space Mono, monospace' } : undefined}
-        >
-          <thead style={nothing ? { background: '#111111' } : undefined} className="bg-surface-base text-xs">
-            <tr>
-              {['INICIO', 'CIERRE', 'TIPO'].map((h) => (
-                <th key={h} className="px-3 py-2 text-left font-semibold text-content-muted">
-                  {h}
-                </th>
-              ))}
-              {['LITROS', 'COP/L', 'USD/L', '$ BCV', '$ P2P'].map((h) => (
-                <th key={h} className="px-3 py-2 text-right font-semibold text-content-muted">
-                  {h}
-                </th>
-              ))}
-              <th className="px-3 py-2">
-                <span className="sr-only">Acciones</span>
-              </th>
-            </tr>
-          </thead>
-          <tbody>
-            {items.length === 0 ? (
+      <div className="rounded-xl border border-edge">
+        <ScrollTable>
+          <table
+            aria-label="Tabla de ventas"
+            className="w-full text-sm text-content"
+            style={nothing ? { fontFamily: 'Space Mono, monospace' } : undefined}
+          >
+            <thead
+              style={nothing ? { background: '#111111' } : undefined}
+              className="bg-surface-input text-xs"
+            >
               <tr>
-                <td colSpan={9}>
-                  <EmptyState
-                    icon={DollarSign}
-                    title="Sin ventas registradas"
-                    description="Registra tu primera venta de leche para ver estadísticas y comparar compradores"
-                    accentColor="blue"
-                    actionLabel="+ Nueva Venta"
-                    onAction={onNew}
-                  />
-                </td>
+                {['INICIO', 'CIERRE', 'TIPO'].map((h) => (
+                  <th key={h} className="px-3 py-2 text-left font-semibold text-content-muted">
+                    {h}
+                  </th>
+                ))}
+                {['LITROS', 'COP/L', 'USD/L', '$ BCV', '$ P2P'].map((h) => (
+                  <th key={h} className="px-3 py-2 text-right font-semibold text-content-muted">
+                    {h}
+                  </th>
+                ))}
+                <th className="px-3 py-2">
+                  <span className="sr-only">Acciones</span>
+                </th>
               </tr>
-            ) : (
-              items.map((sale, i) => {
-                const buffalo = (sale.tipo ?? '').toLowerCase() === 'bufala';
-                const total = (sale.litros || 0) * (sale.precio_usd || 0);
-                return (
-                  <tr
-                    key={sale.id ?? `row-${i}`}
-                    className={`border-t border-edge ${buffalo ? 'bg-semantic-warning/5' : ''}`}
-                  >
-                    <td className="px-3 py-2">{sale.fecha_inicio}</td>
-                    <td className="px-3 py-2">{sale.fecha_cierre}</td>
-                    <td className="px-3 py-2">
-                      <span
-                        className={`rounded-full px-2 py-0.5 text-xs ${
-                          buffalo
-                            ? 'bg-semantic-warning/15 text-semantic-warning'
-                            : 'bg-accent/15 text-accent'
-                        }`}
-                      >
-                        {sale.tipo}
-                      </span>
-                    </td>
-                    <td className="px-3 py-2 text-right">{grouping.format(sale.litros || 0)}</td>
-                    <td className="px-3 py-2 text-right">{formatCurrency(sale.precio_cop || 0, 0)}</td>
-                    <td className="px-3 py-2 text-right">${(sale.precio_usd || 0).toFixed(2)}</td>
-                    <td className="px-3 py-2 text-right">${formatCurrency(total)}</td>
-                    <td className="px-3 py-2 text-right">
-                      {lacks && total !== 0 ? (
-                        <MissingRate rate={lacks} />
-                      ) : (
-                        `$${formatCurrency(calculateP2PValue(total, rates.bcv, rates.p2p))}`
-                      )}
-                    </td>
-                    <td className="px-3 py-2">
-                      <div className="flex justify-end gap-1">
-                        <button
-                          type="button"
-                          title="Editar"
-                          aria-label="Editar venta"
-                          className="rounded-md p-1 text-content-muted hover:bg-surface-hover"
-                          onClick={() => sale.id && onEdit(sale)}
+            </thead>
+            <tbody>
+              {items.length === 0 ? (
+                <tr>
+                  <td colSpan={9}>
+                    <EmptyState
+                      icon={DollarSign}
+                      title="Sin ventas registradas"
+                      description="Registra tu primera venta de leche para ver estadísticas y comparar compradores"
+                      accentColor="blue"
+                      actionLabel="+ Nueva Venta"
+                      onAction={onNew}
+                    />
+                  </td>
+                </tr>
+              ) : (
+                items.map((sale, i) => {
+                  const buffalo = (sale.tipo ?? '').toLowerCase() === 'bufala';
+                  const total = (sale.litros || 0) * (sale.precio_usd || 0);
+                  return (
+                    <tr
+                      key={sale.id ?? `row-${i}`}
+                      className={`border-t border-edge ${buffalo ? 'bg-semantic-warning/5' : ''}`}
+                    >
+                      <td className="px-3 py-2">{sale.fecha_inicio}</td>
+                      <td className="px-3 py-2">{sale.fecha_cierre}</td>
+                      <td className="px-3 py-2">
+                        <span
+                          className={`rounded-full px-2 py-0.5 text-xs ${
+                            buffalo
+                              ? 'bg-semantic-warning/15 text-semantic-warning'
+                              : 'bg-accent/15 text-accent'
+                          }`}
                         >
-                          <Pencil size={14} />
-                        </button>
-                        <button
-                          type="button"
-                          title="Eliminar"
-                          aria-label="Eliminar venta"
-                          className="rounded-md p-1 text-semantic-danger hover:bg-surface-hover"
-                          onClick={() => sale.id && onDelete(sale)}
-                        >
-                          <Trash2 size={14} />
-                        </button>
-                      </div>
-                    </td>
-                  </tr>
-                );
-              })
-            )}
-          </tbody>
-        </table>
+                          {sale.tipo}
+                        </span>
+                      </td>
+                      <td className="px-3 py-2 text-right">{grouping.format(sale.litros || 0)}</td>
+                      <td className="px-3 py-2 text-right">{formatCurrency(sale.precio_cop || 0, 0)}</td>
+                      <td className="px-3 py-2 text-right">${(sale.precio_usd || 0).toFixed(2)}</td>
+                      <td className="px-3 py-2 text-right">${formatCurrency(total)}</td>
+                      <td className="px-3 py-2 text-right">
+                        {lacks && total !== 0 ? (
+                          <MissingRate rate={lacks} />
+                        ) : (
+                          `$${formatCurrency(calculateP2PValue(total, rates.bcv, rates.p2p))}`
+                        )}
+                      </td>
+                      <td className="px-3 py-2">
+                        <div className="flex justify-end gap-1">
+                          <button
+                            type="button"
+                            title="Editar"
+                            aria-label="Editar venta"
+                            className="rounded-md p-1 text-content-muted hover:bg-surface-hover"
+                            onClick={() => sale.id && onEdit(sale)}
+                          >
+                            <Pencil size={14} />
+                          </button>
+                          <button
+                            type="button"
+                            title="Eliminar"
+                            aria-label="Eliminar venta"
+                            className="rounded-md p-1 text-semantic-danger hover:bg-surface-hover"
+                            onClick={() => sale.id && onDelete(sale)}
+                          >
+                            <Trash2 size={14} />
+                          </button>
+                        </div>
+                      </td>
+                    </tr>
+                  );
+                })
+              )}
+            </tbody>
+          </table>
+        </ScrollTable>
       </div>
       <Pagination
         page={safePage}

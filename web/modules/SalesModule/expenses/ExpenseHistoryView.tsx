@@ -7,6 +7,7 @@ import { getEffectiveUsd, pricedTotal, summarizeExpenses } from './expenseMath';
 import { shortDate, whole } from './expenseFormat';
 import { inCurrentMonth } from './expenseViewRules';
 import type { Expense, ExpenseRates } from './expenseTypes';
+import { ScrollTable } from '@/ui/tables';
 
 interface Props {
   expenses: Expense[];
@@ -108,70 +109,72 @@ export function ExpenseHistoryView({ expenses, rates, nothing, onNew, onEdit, on
         </div>
       ) : (
         <div
-          className="overflow-x-auto border border-edge"
+          className="border border-edge"
           style={{ borderRadius: nothing ? 4 : 16, borderColor: nothing ? '#222' : undefined }}
         >
-          <table
-            className="w-full text-sm text-content"
-            style={nothing ? { fontFamily: 'Space Mono, monospace' } : undefined}
-          >
-            <thead>
-              <tr className="border-b border-edge text-left text-xs uppercase text-content-muted">
-                <th className="p-3">Fecha</th>
-                <th className="p-3">Categoría</th>
-                <th className="hidden p-3 md:table-cell">Descripción</th>
-                <th className="hidden p-3 sm:table-cell">Estado</th>
-                <th className="p-3 text-right">$ p2p</th>
-                <th className="p-3" />
-              </tr>
-            </thead>
-            <tbody>
-              {items.map((e) => {
-                const c = categoryInfo(e.category);
-                const currency = e.currency ? currencyInfo(e.currency) : null;
-                return (
-                  <tr key={e.id} className="border-b border-edge/50" data-testid="expense-row">
-                    <td className="p-3">{shortDate(e.date)}</td>
-                    <td className="p-3">{nothing ? c.label.toUpperCase() : `${c.icon} ${c.label}`}</td>
-                    <td className="hidden p-3 md:table-cell">{e.description}</td>
-                    <td className="hidden p-3 sm:table-cell">
-                      <PaymentStatusBadge status={e.payment_status || 'pagado'} />
-                    </td>
-                    <td className="p-3 text-right">
-                      <div className="text-semantic-danger">
-                        <UsdFigure value={getEffectiveUsd(e, copRate)} sign="-" />
-                      </div>
-                      {currency && currency.code !== 'USD_P2P' && e.amount_original != null && (
-                        <div className="text-xs text-content-muted">
-                          {currency.symbol} {whole(Number(e.amount_original))} {currency.label}
+          <ScrollTable>
+            <table
+              className="w-full text-sm text-content"
+              style={nothing ? { fontFamily: 'Space Mono, monospace' } : undefined}
+            >
+              <thead>
+                <tr className="border-b border-edge text-left text-xs uppercase text-content-muted">
+                  <th className="p-3">Fecha</th>
+                  <th className="p-3">Categoría</th>
+                  <th className="hidden p-3 md:table-cell">Descripción</th>
+                  <th className="hidden p-3 sm:table-cell">Estado</th>
+                  <th className="p-3 text-right">$ p2p</th>
+                  <th className="p-3" />
+                </tr>
+              </thead>
+              <tbody>
+                {items.map((e) => {
+                  const c = categoryInfo(e.category);
+                  const currency = e.currency ? currencyInfo(e.currency) : null;
+                  return (
+                    <tr key={e.id} className="border-b border-edge" data-testid="expense-row">
+                      <td className="p-3">{shortDate(e.date)}</td>
+                      <td className="p-3">{nothing ? c.label.toUpperCase() : `${c.icon} ${c.label}`}</td>
+                      <td className="hidden p-3 md:table-cell">{e.description}</td>
+                      <td className="hidden p-3 sm:table-cell">
+                        <PaymentStatusBadge status={e.payment_status || 'pagado'} />
+                      </td>
+                      <td className="p-3 text-right">
+                        <div className="text-semantic-danger">
+                          <UsdFigure value={getEffectiveUsd(e, copRate)} sign="-" />
                         </div>
-                      )}
-                    </td>
-                    <td className="p-3">
-                      <div className="flex gap-1">
-                        <button
-                          type="button"
-                          aria-label="Editar gasto"
-                          title="Editar"
-                          onClick={() => onEdit(e)}
-                        >
-                          ✏️
-                        </button>
-                        <button
-                          type="button"
-                          aria-label="Eliminar gasto"
-                          title="Eliminar"
-                          onClick={() => onDelete(e)}
-                        >
-                          🗑️
-                        </button>
-                      </div>
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
+                        {currency && currency.code !== 'USD_P2P' && e.amount_original != null && (
+                          <div className="text-xs text-content-muted">
+                            {currency.symbol} {whole(Number(e.amount_original))} {currency.label}
+                          </div>
+                        )}
+                      </td>
+                      <td className="p-3">
+                        <div className="flex gap-1">
+                          <button
+                            type="button"
+                            aria-label="Editar gasto"
+                            title="Editar"
+                            onClick={() => onEdit(e)}
+                          >
+                            ✏️
+                          </button>
+                          <button
+                            type="button"
+                            aria-label="Eliminar gasto"
+                            title="Eliminar"
+                            onClick={() => onDelete(e)}
+                          >
+                            🗑️
+                          </button>
+                        </div>
+                      </td>
+                    </tr>
+                  );
+                })}
+              </tbody>
+            </table>
+          </ScrollTable>
         </div>
       )}
       <Pagination

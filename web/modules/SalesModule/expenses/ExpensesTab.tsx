@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { databaseRefusal } from '@/core/databaseRefusal';
+import { failureText } from '@/ui/notices/failureText';
 import { ToastContainer, useToast } from '@/ui/notices';
 import { useTheme } from '@/ui/theme';
 import { ExpenseForm } from './ExpenseForm';
@@ -44,9 +44,8 @@ export function ExpensesTab({ rates }: { rates: ExpenseRates }) {
       return true;
     } catch (error) {
       console.error(failure, error);
-      // A refusal of the database says what to change; anything else keeps the plain failure.
-      const refusal = databaseRefusal(error);
-      toast.error(refusal ? `${failure}: ${refusal}` : failure);
+      // A refusal of the database says what to change; anything else what to do next.
+      toast.error(`${failure}: ${failureText(error, 'revisa tu conexión e inténtalo de nuevo.')}`);
       return false;
     }
   };

@@ -100,7 +100,7 @@ async function readForPayment(id: string, userId: string) {
     .eq('user_id', userId)
     .maybeSingle();
   if (error) throw error;
-  if (!data) throw new Error('Expense not found');
+  if (!data) throw new Error('Ese gasto ya no existe. Actualiza la lista y vuelve a intentarlo.');
   return data as Pick<Expense, 'amount_original' | 'amount_cop' | 'amount_paid' | 'currency'>;
 }
 

@@ -3,11 +3,11 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { loadSituationRoomData } from './loadSituationRoomData';
 import type { SituationRoomData, SituationRoomOptions, SituationRoomState } from './situationTypes';
+import { failureText } from '@/ui/notices/failureText';
 
 type Loader = (options: SituationRoomOptions) => Promise<SituationRoomData>;
 
-const messageOf = (error: unknown) =>
-  error instanceof Error ? error.message : 'No se pudo cargar el dashboard';
+const messageOf = (error: unknown) => failureText(error, 'No se pudo cargar el dashboard');
 
 export function useSituationRoomData(
   options: SituationRoomOptions,

@@ -18,6 +18,7 @@ import {
 } from './reportSections';
 import { generateReportSection, generationErrorText } from './reportGenerators';
 import { monthText, todayText } from './reportRules';
+import { useEscapeLayer } from '@/ui/dialogs';
 
 interface SectionResult {
   type: ReportSection;
@@ -66,6 +67,8 @@ function metaFor(key: ReportSection, farm: string, now: Date): ReportMetaField[]
 
 export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
   const { getDisplayName, getLogoUrl } = useHacienda();
+  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
+  useEscapeLayer(true, null);
   const [selection, setSelection] = useState<ReportSection[]>([]);
   const [results, setResults] = useState<SectionResult[]>([]);
   const [generating, setGenerating] = useState(false);

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { generateReportSection, generationErrorText, type ReportSources } from './reportGenerators';
 
 const DECEMBER = new Date(2026, 11, 15, 10, 0);
@@ -190,13 +190,18 @@ describe('monthly report sections', () => {
   });
 
   it.each([
-    [{ code: '42501', message: 'permission denied for table sales' }, 'Error al generar el informe'],
-    [new Error('No authenticated user'), 'No authenticated user'],
+    [{ code: 'XX000', message: 'caída' }, 'Error al generar el informe'],
+    [
+      { code: '42501', message: 'permission denied for table sales' },
+      expect.stringMatching(/^No tienes permiso/),
+    ],
+    [new Error('Sin ventas en el rango elegido.'), 'Sin ventas en el rango elegido.'],
   ])('a failed section shows %j as %s', async (failure, text) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
     const sales = async () => {
       throw failure;
     };
     const outcome = await generateReportSection('production', sources({ sales }), DECEMBER).catch((e) => e);
-    expect(generationErrorText(outcome)).toBe(text);
+    expect(generationErrorText(outcome)).toEqual(text);
   });
 });

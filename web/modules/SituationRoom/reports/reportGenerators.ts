@@ -33,6 +33,7 @@ import {
   sumKnown,
   type FetchedRates,
 } from './reportRules';
+import { failureText } from '@/ui/notices/failureText';
 
 type Loaded<F extends (...args: never[]) => Promise<unknown>> = Awaited<ReturnType<F>>;
 
@@ -405,5 +406,5 @@ export function generateReportSection(
 
 /** The text a failed generation shows: a raised error's own, else the generic one. */
 export function generationErrorText(error: unknown): string {
-  return error instanceof Error && error.message ? error.message : 'Error al generar el informe';
+  return failureText(error, 'Error al generar el informe');
 }

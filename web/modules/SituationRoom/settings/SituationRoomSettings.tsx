@@ -10,6 +10,7 @@ import {
   type SituationRoomConfig,
 } from './situationRoomConfig';
 import { SettingsLayerSection } from './SettingsLayerSection';
+import { failureText } from '@/ui/notices/failureText';
 
 type Layer = 'alerts' | 'kpis' | 'rankings';
 
@@ -66,7 +67,7 @@ export function SituationRoomSettings({
       setSaved(draft);
       onSuccess('Configuración de Situation Room guardada');
     } catch (error) {
-      onError(error instanceof Error ? error.message : 'No se pudo guardar');
+      onError(failureText(error, 'No se pudo guardar. Vuelve a intentarlo.'));
     } finally {
       setSaving(false);
     }

@@ -1,6 +1,7 @@
 // One user's dashboard settings: the record, its repair from whatever was stored, its load and save.
 import { supabase } from '@/core/supabase';
 import { ALERT_KEYS, KPI_KEYS, RANKING_KEYS } from '../data/situationTypes';
+import { failureText } from '@/ui/notices/failureText';
 
 export type SituationOpMode = 'lecheria' | 'ceba' | 'mixto';
 export const SITUATION_OP_MODES: readonly SituationOpMode[] = ['lecheria', 'ceba', 'mixto'];
@@ -72,7 +73,7 @@ export async function readSituationRoomConfig(): Promise<ConfigRead> {
       .maybeSingle();
     if (error && error.code !== 'PGRST116') {
       console.warn('loadSituationRoomConfig: falling back to defaults', error);
-      return { config: defaults(), error: error.message || 'No se pudo leer la configuración' };
+      return { config: defaults(), error: failureText(error, 'No se pudo leer la configuración') };
     }
     return {
       config: normalizeSituationRoomConfig(
@@ -83,7 +84,7 @@ export async function readSituationRoomConfig(): Promise<ConfigRead> {
     console.warn('loadSituationRoomConfig: unexpected error', error);
     return {
       config: defaults(),
-      error: error instanceof Error ? error.message : 'No se pudo leer la configuración',
+      error: failureText(error, 'No se pudo leer la configuración'),
     };
   }
 }

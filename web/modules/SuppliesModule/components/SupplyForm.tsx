@@ -1,5 +1,5 @@
 import { useEffect, useState, type FormEvent } from 'react';
-import { databaseRefusal } from '@/core/databaseRefusal';
+import { failureText } from '@/ui/notices/failureText';
 import { X } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import { ToastContainer, useToast } from '@/ui/notices';
@@ -70,8 +70,9 @@ export function SupplyForm({ isOpen, item, shelves, onClose, onSave }: Props) {
       await onSave(saved, !item);
     } catch (error) {
       console.error(error);
-      const refusal = databaseRefusal(error);
-      toast.error(refusal ? `Error al guardar el insumo: ${refusal}` : 'Error al guardar el insumo');
+      toast.error(
+        `Error al guardar el insumo: ${failureText(error, 'revisa tu conexión e inténtalo de nuevo.')}`,
+      );
     } finally {
       setSaving(false);
     }
@@ -117,7 +118,7 @@ export function SupplyForm({ isOpen, item, shelves, onClose, onSave }: Props) {
             ))}
           </select>
         </label>
-        <div className="grid grid-cols-3 gap-3">
+        <div className="grid grid-cols-1 gap-3 sm:grid-cols-3">
           <label className="block text-sm text-content-dim">
             Unidad de Medida
             <select className={INPUT} value={fields.unit} onChange={(e) => set('unit', e.target.value)}>

@@ -35,7 +35,7 @@ export function WeaningFilters({
   return (
     <section className="space-y-3 rounded-2xl border border-edge bg-surface-card p-4">
       <h2 className="text-sm font-semibold text-content">Filtros</h2>
-      <div className="grid grid-cols-2 gap-3 md:grid-cols-3 lg:grid-cols-6">
+      <div className="grid grid-cols-1 gap-3 sm:grid-cols-2 md:grid-cols-3 lg:grid-cols-6">
         <select
           aria-label="Especie"
           className={INPUT}

@@ -1,6 +1,7 @@
 import { todayDisplayDate } from '@/reports/template/reportDates';
 import { WEANING_STATUS_LABELS, type WeaningBoardEntry, type WeaningStatus } from '../services/weaningTypes';
 import { displayChildCode, displayDate, dueLabel, weaningOriginLabel } from './weaningBoardView';
+import { ScrollTable } from '@/ui/tables';
 
 const BADGE: Record<WeaningStatus, string> = {
   pending: 'bg-semantic-success/15 text-semantic-success',
@@ -54,87 +55,93 @@ export function WeaningReportTable({
         </div>
         <p className="text-xs text-content-muted">Generado: {todayDisplayDate()}</p>
       </header>
-      <div className="overflow-x-auto">
-        <table className="w-full text-sm">
-          <thead className="bg-surface-hover text-left text-xs text-content-muted">
-            <tr>
-              {HEADERS.map((h) => (
-                <th key={h} className="px-3 py-2 font-medium">
-                  {h}
-                </th>
-              ))}
-            </tr>
-          </thead>
-          <tbody>
-            {entries.length === 0 ? (
+      <div>
+        <ScrollTable>
+          <table className="w-full text-sm">
+            <thead className="bg-surface-hover text-left text-xs text-content-muted">
               <tr>
-                <td colSpan={HEADERS.length} className="px-3 py-6 text-center text-content-muted">
-                  No hay destetes en esta ventana ni con estos filtros.
-                </td>
+                {HEADERS.map((h) => (
+                  <th key={h} className="px-3 py-2 font-medium">
+                    {h}
+                  </th>
+                ))}
               </tr>
-            ) : (
-              entries.map((entry) => {
-                const code = displayChildCode(entry.child_code, entry.birth_date);
-                const mother = entry.mother_label || 'Sin referencia';
-                return (
-                  <tr key={entry.id} data-testid="weaning-row" className="border-t border-edge text-content">
-                    <td className="px-3 py-2">
-                      {entry.child_animal_id ? (
+            </thead>
+            <tbody>
+              {entries.length === 0 ? (
+                <tr>
+                  <td colSpan={HEADERS.length} className="px-3 py-6 text-center text-content-muted">
+                    No hay destetes en esta ventana ni con estos filtros.
+                  </td>
+                </tr>
+              ) : (
+                entries.map((entry) => {
+                  const code = displayChildCode(entry.child_code, entry.birth_date);
+                  const mother = entry.mother_label || 'Sin referencia';
+                  return (
+                    <tr
+                      key={entry.id}
+                      data-testid="weaning-row"
+                      className="border-t border-edge text-content"
+                    >
+                      <td className="px-3 py-2">
+                        {entry.child_animal_id ? (
+                          <button
+                            type="button"
+                            className="font-semibold text-accent hover:underline"
+                            onClick={() => onOpenAnimal(entry.child_animal_id!, entry.child_code)}
+                          >
+                            {code}
+                          </button>
+                        ) : (
+                          <span className="font-semibold">{code}</span>
+                        )}
+                        <p className="text-xs text-content-muted">
+                          {weaningOriginLabel(entry.source, entry.birth_date_confidence)}
+                        </p>
+                      </td>
+                      <td className="px-3 py-2">
+                        {entry.mother_animal_id ? (
+                          <button
+                            type="button"
+                            className="text-accent hover:underline"
+                            onClick={() => onOpenAnimal(entry.mother_animal_id!, entry.mother_label ?? '')}
+                          >
+                            {mother}
+                          </button>
+                        ) : (
+                          mother
+                        )}
+                      </td>
+                      <td className="px-3 py-2">{entry.animal_type}</td>
+                      <td className="px-3 py-2">{entry.sex}</td>
+                      <td className="px-3 py-2">{displayDate(entry.birth_date)}</td>
+                      <td className="px-3 py-2">{entry.days_since_birth} d</td>
+                      <td className="px-3 py-2">{displayDate(entry.expected_weaning_date)}</td>
+                      <td className="px-3 py-2">{dueLabel(entry.days_until_due)}</td>
+                      <td className="px-3 py-2">
+                        <span
+                          className={`rounded-full px-2 py-0.5 text-xs font-medium ${BADGE[entry.status] ?? BADGE.completed}`}
+                        >
+                          {WEANING_STATUS_LABELS[entry.status] ?? entry.status}
+                        </span>
+                      </td>
+                      <td className="px-3 py-2">
                         <button
                           type="button"
-                          className="font-semibold text-accent hover:underline"
-                          onClick={() => onOpenAnimal(entry.child_animal_id!, entry.child_code)}
+                          onClick={() => onRegister(entry.id)}
+                          className="rounded-lg border border-edge px-2 py-1 text-xs hover:bg-surface-hover"
                         >
-                          {code}
+                          Registrar
                         </button>
-                      ) : (
-                        <span className="font-semibold">{code}</span>
-                      )}
-                      <p className="text-xs text-content-muted">
-                        {weaningOriginLabel(entry.source, entry.birth_date_confidence)}
-                      </p>
-                    </td>
-                    <td className="px-3 py-2">
-                      {entry.mother_animal_id ? (
-                        <button
-                          type="button"
-                          className="text-accent hover:underline"
-                          onClick={() => onOpenAnimal(entry.mother_animal_id!, entry.mother_label ?? '')}
-                        >
-                          {mother}
-                        </button>
-                      ) : (
-                        mother
-                      )}
-                    </td>
-                    <td className="px-3 py-2">{entry.animal_type}</td>
-                    <td className="px-3 py-2">{entry.sex}</td>
-                    <td className="px-3 py-2">{displayDate(entry.birth_date)}</td>
-                    <td className="px-3 py-2">{entry.days_since_birth} d</td>
-                    <td className="px-3 py-2">{displayDate(entry.expected_weaning_date)}</td>
-                    <td className="px-3 py-2">{dueLabel(entry.days_until_due)}</td>
-                    <td className="px-3 py-2">
-                      <span
-                        className={`rounded-full px-2 py-0.5 text-xs font-medium ${BADGE[entry.status] ?? BADGE.completed}`}
-                      >
-                        {WEANING_STATUS_LABELS[entry.status] ?? entry.status}
-                      </span>
-                    </td>
-                    <td className="px-3 py-2">
-                      <button
-                        type="button"
-                        onClick={() => onRegister(entry.id)}
-                        className="rounded-lg border border-edge px-2 py-1 text-xs hover:bg-surface-hover"
-                      >
-                        Registrar
-                      </button>
-                    </td>
-                  </tr>
-                );
-              })
-            )}
-          </tbody>
-        </table>
+                      </td>
+                    </tr>
+                  );
+                })
+              )}
+            </tbody>
+          </table>
+        </ScrollTable>
       </div>
     </section>
   );

@@ -1,0 +1,271 @@
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
+import type { Page } from 'playwright-core';
+import { artifactsDir } from './harness/artifacts';
+import { launchBrowser, type Browser } from './harness/browser';
+import type { RunningCloud } from './harness/cloud';
+import { confirmedAccount } from './farm-harness/buildHarness';
+import { demoOfferAnswered } from './harness/demoOffer';
+import { insertDemoDataWith } from '../demo/demoDataStore';
+import { auditLayout } from './every-route/auditLayout';
+import { seedLongValues, LONG_FARM_NAME } from './every-route/seedLongValues';
+
+const cloud = inject('cloud');
+const origin = inject('pageOrigin');
+
+const SIZES = [
+  { width: 375, height: 812 },
+  { width: 800, height: 600 },
+];
+// The theme of the working day and a light one.
+const THEMES = ['military', 'aurora'] as const;
+
+/** A button of the screen that opens one of its main dialogs. */
+interface Opener {
+  button: string | RegExp;
+}
+
+/** Every route, the tabs of its screen shown beside the first, and the dialogs it opens. */
+const ROUTES: { path: string; name: string; tabs?: string[]; dialogs: Opener[] }[] = [
+  { path: '/', name: 'home', dialogs: [{ button: 'Informes' }] },
+  {
+    path: '/sales',
+    name: 'sales',
+    dialogs: [{ button: '+ Nueva Venta' }, { button: 'Abrir calculadora' }, { button: 'Comparar' }],
+  },
+  {
+    path: '/health',
+    name: 'health',
+    dialogs: [{ button: 'Nuevo tratamiento' }, { button: 'Gestionar lotes' }],
+  },
+  {
+    path: '/inventory',
+    name: 'inventory',
+    tabs: ['Nacimientos'],
+    dialogs: [{ button: 'Registrar animales' }, { button: 'Registrar salida' }, { button: 'Mover de lote' }],
+  },
+  { path: '/genealogy', name: 'genealogy', dialogs: [{ button: 'Nuevo' }, { button: 'Carga masiva' }] },
+  {
+    path: '/reproduction',
+    name: 'reproduction',
+    dialogs: [{ button: 'Cargar preñeces' }, { button: 'Servicio' }, { button: 'Exportar' }],
+  },
+  { path: '/weaning', name: 'weaning', dialogs: [{ button: 'Exportar' }] },
+  { path: '/milk_weighing', name: 'milk', dialogs: [{ button: 'Nueva Lactación' }] },
+  {
+    path: '/supplies',
+    name: 'supplies',
+    dialogs: [{ button: 'Nuevo Producto' }, { button: 'Nueva Sección' }],
+  },
+  {
+    path: '/documents',
+    name: 'documents',
+    dialogs: [{ button: 'Nuevo Documento' }, { button: 'Nuevo Estante' }],
+  },
+  { path: '/activities', name: 'activities', dialogs: [] },
+  {
+    path: '/ceba',
+    name: 'ceba',
+    dialogs: [{ button: '+ Nuevo Lote' }, { button: 'Carga Masiva' }, { button: 'Nuevo Animal' }],
+  },
+  { path: '/potreros', name: 'potreros', dialogs: [{ button: '+ Nuevo' }] },
+  { path: '/personnel', name: 'personnel', dialogs: [{ button: '➕ Nuevo Empleado' }] },
+  { path: '/tracer', name: 'tracer', dialogs: [] },
+];
+
+const MODULES = [
+  'sales',
+  'health',
+  'inventory',
+  'genealogy',
+  'reproduction',
+  'weaning',
+  'milk_weighing',
+  'supplies',
+  'documents',
+  'activities',
+  'ceba',
+  'personnel',
+  'potreros',
+  'tracer',
+];
+
+function memoryStorage() {
+  const map = new Map<string, string>();
+  return {
+    getItem: (k: string) => map.get(k) ?? null,
+    setItem: (k: string, v: string) => void map.set(k, v),
+    removeItem: (k: string) => void map.delete(k),
+  };
+}
+
+describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800×600', () => {
+  let browser: Browser;
+  let page: Page;
+  let inFlight = 0;
+  const refused: string[] = [];
+
+  beforeAll(async () => {
+    const running = cloud as unknown as RunningCloud;
+    // A long address, a farm named with 100 characters, the demo herd, and figures at their ends.
+    const owner = await confirmedAccount(running, 'administracion.de.la.hacienda.ganadera');
+    const { data: farm, error } = await owner.client.rpc('create_hacienda_with_check', {
+      p_nombre: LONG_FARM_NAME,
+    });
+    if (error) throw new Error(JSON.stringify(error));
+    await insertDemoDataWith(
+      { client: owner.client, storage: memoryStorage() },
+      owner.userId,
+      farm as string,
+      'mixto',
+    );
+    await seedLongValues(owner.client, owner.userId, farm as string);
+
+    browser = await launchBrowser(SIZES[0]);
+    page = await browser.context.newPage();
+    page.on('request', () => void inFlight++);
+    page.on('requestfinished', () => void inFlight--);
+    page.on('requestfailed', () => void inFlight--);
+    await demoOfferAnswered(page, owner.userId);
+    page.on('console', (m) => {
+      if (m.type() === 'error' && /Content Security Policy/.test(m.text())) refused.push(m.text());
+    });
+    await page.addInitScript(
+      ([userId, modules]) => {
+        for (const m of modules as string[]) localStorage.setItem(`tutorial-seen:${userId}:${m}`, 'true');
+      },
+      [owner.userId, MODULES] as const,
+    );
+    await page.goto(origin);
+    await page.getByLabel('Email', { exact: true }).fill(owner.email);
+    await page.getByLabel('Contraseña', { exact: true }).fill(owner.password);
+    await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+    await page.getByTestId('main-layout').waitFor();
+  });
+  afterAll(() => browser?.close());
+
+  /** Waits until no request is running, no spinner shows and the layout holds still. */
+  async function settle() {
+    await expect
+      .poll(async () => inFlight <= 0 && (await page.locator('.animate-spin:visible').count()) === 0)
+      .toBe(true);
+    await page.evaluate(
+      () =>
+        new Promise<void>((resolve) => {
+          let last = '';
+          const look = () => {
+            const now = [...document.querySelectorAll('[role="dialog"], main')]
+              .map((e) => {
+                const r = e.getBoundingClientRect();
+                return `${r.x},${r.y},${r.width},${r.height},${getComputedStyle(e).opacity},${e.childElementCount}`;
+              })
+              .join('|');
+            if (now === last) return resolve();
+            last = now;
+            requestAnimationFrame(() => requestAnimationFrame(look));
+          };
+          look();
+        }),
+    );
+  }
+
+  /** Closes the top dialog with its own close or cancel button, or with Escape where it has none. */
+  async function closeTop(before: number) {
+    const dialog = page.getByRole('dialog').nth(before);
+    const own = dialog
+      .getByRole('button', { name: /^(Cancelar|Cerrar|Cerrar diálogo)$/ })
+      .filter({ visible: true })
+      .first();
+    if (await own.count()) await own.click();
+    else await page.keyboard.press('Escape');
+    const discard = page.getByRole('button', { name: 'Descartar', exact: true });
+    await expect
+      .poll(async () => {
+        if (await discard.isVisible()) await discard.click();
+        return page.getByRole('dialog').count();
+      })
+      .toBe(before);
+  }
+
+  it('never scrolls sideways, covers no control and cuts no input', async () => {
+    const started = Date.now();
+    const problems: string[] = [];
+    const shots = join(artifactsDir(), 'every-route');
+    mkdirSync(shots, { recursive: true });
+
+    const check = async (label: string) => {
+      await settle();
+      for (const p of await auditLayout(page)) problems.push(`${label}: ${p}`);
+      await page.screenshot({ path: join(shots, `${label}.png`), animations: 'disabled' });
+    };
+
+    for (const theme of THEMES) {
+      await page.evaluate((t) => {
+        localStorage.setItem('app-theme', t);
+        localStorage.setItem('app-theme-manual', 'true');
+      }, theme);
+      for (const size of SIZES) {
+        await page.setViewportSize(size);
+        for (const route of ROUTES) {
+          await page.goto(`${origin}/#${route.path}`);
+          if (route.path === ROUTES[0].path) await page.reload();
+          await page.getByTestId('main-layout').waitFor();
+          const at = `${theme}-${size.width}-${route.name}`;
+          await check(at);
+          // On a phone the sales table keeps its first column and says that more columns follow.
+          if (route.name === 'sales' && size.width < 768)
+            await page.getByTestId('scroll-cue').first().waitFor();
+          for (const tab of route.tabs ?? []) {
+            await page.locator('main').getByRole('tab', { name: tab, exact: true }).click();
+            await check(`${at}-${tab}`);
+          }
+          if (route.tabs) await page.locator('main').getByRole('tab').first().click();
+          for (const opener of route.dialogs) {
+            const button = page
+              .locator('main')
+              .getByRole('button', { name: opener.button, exact: true })
+              .first();
+            await button.scrollIntoViewIfNeeded();
+            if (await button.isDisabled()) {
+              problems.push(`${at}: "${opener.button}" is disabled on the seeded farm`);
+              continue;
+            }
+            const before = await page.getByRole('dialog').count();
+            await button.click();
+            await page.getByRole('dialog').nth(before).waitFor();
+            await check(`${at}-${String(opener.button).replace(/[^\wñ]+/gi, '_')}`);
+            await closeTop(before);
+          }
+        }
+        // The shell's own dialogs: the settings, the search and, on a phone, the drawer.
+        await page.goto(`${origin}/#/inventory`);
+        await page.getByTestId('main-layout').waitFor();
+        await page.getByRole('button', { name: 'Buscar animales' }).first().click();
+        await check(`${theme}-${size.width}-search`);
+        await page.keyboard.press('Escape');
+        if (size.width < 768) {
+          await page.getByRole('button', { name: 'Ver todos los módulos' }).click();
+          const drawer = page.getByRole('dialog').last();
+          await drawer.waitFor();
+          await check(`${theme}-${size.width}-drawer`);
+          await drawer.getByRole('button', { name: /^Ajustes/ }).click();
+        } else {
+          await page
+            .getByTestId('sidebar')
+            .getByRole('button', { name: /^Ajustes/ })
+            .click();
+        }
+        const settings = page.getByRole('dialog', { name: 'Configuración' });
+        await settings.waitFor();
+        await check(`${theme}-${size.width}-settings`);
+        await page.keyboard.press('Escape');
+        await settings.waitFor({ state: 'hidden' });
+      }
+    }
+
+    console.log(`every route: ${Math.round((Date.now() - started) / 1000)} s for both themes and sizes`);
+    writeFileSync(join(shots, 'problems.txt'), [...problems, ...refused].join('\n') + '\n');
+    expect([...problems, ...refused]).toEqual([]);
+  });
+});
