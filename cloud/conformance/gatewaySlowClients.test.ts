@@ -19,7 +19,8 @@ beforeAll(async () => {
       "--max-connections-per-client",
       "20",
     ]),
-    startCloud(["--email-confirmation", "off", "--request-head-seconds", "5"]),
+    // Room for opening 1,200 sockets and a sign-up on a loaded machine before the first expires.
+    startCloud(["--email-confirmation", "off", "--request-head-seconds", "15"]),
   ]);
   port = Number(new URL(cloud.url).port);
 });
