@@ -267,5 +267,7 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800Ã
     console.log(`every route: ${Math.round((Date.now() - started) / 1000)} s for both themes and sizes`);
     writeFileSync(join(shots, 'problems.txt'), [...problems, ...refused].join('\n') + '\n');
     expect([...problems, ...refused]).toEqual([]);
-  });
+    // Every route in both themes and both sizes in one walk: a loaded machine needs far more
+    // than one flow's bound, and each wait inside still ends when the page shows what it waits for.
+  }, 900_000);
 });
