@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
-// The page's duplicate clean-up, unchanged, against a real local cloud: what it keeps, what it
-// deletes, in how many requests, and that it never reaches another farm.
-import { createClient, type SupabaseClient } from "@supabase/supabase-js";
+// The page's duplicate clean-up against a real local cloud: only rows equal in every column but
+// the id, the timestamps and the stamp are copies; the preview counts what the confirmed delete
+// removes, and a delete whose preview no longer holds removes nothing.
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import {
   cloudBinary,
@@ -15,123 +15,16 @@ import {
 vi.mock("../../web/core/supabase", () => ({ supabase: null }));
 
 import {
-  CLEANUP_TABLES,
   NO_ACTIVE_FARM,
   cleanupAllDuplicates,
-  removeDuplicates,
+  previewDuplicateCleanup,
   type CleanupDeps,
 } from "../../web/data/cleanup/cleanupService";
 
-interface Logged {
-  client: SupabaseClient;
-  /** "METHOD table ids" of every table request. */
-  log: { method: string; table: string; ids: number; select?: string }[];
-  /** Makes the n-th DELETE of a table fail as the server would. */
-  failDelete: { table: string; nth: number } | null;
-}
-
-/** A client on the user's session that logs its table requests and can fail a delete. */
-async function loggedClient(cloud: FarmCloud, user: FarmUser): Promise<Logged> {
-  const { data } = await user.client.auth.getSession();
-  const logged: Logged = {
-    client: null as unknown as SupabaseClient,
-    log: [],
-    failDelete: null,
-  };
-  const deletes = new Map<string, number>();
-  logged.client = createClient(cloud.url, cloud.key, {
-    auth: {
-      persistSession: false,
-      autoRefreshToken: false,
-      detectSessionInUrl: false,
-    },
-    global: {
-      fetch: async (input, init) => {
-        const url = new URL(
-          typeof input === "string"
-            ? input
-            : input instanceof URL
-              ? input.href
-              : input.url,
-        );
-        const method = init?.method ?? "GET";
-        const table = url.pathname.split("/rest/v1/")[1] ?? "";
-        if (table) {
-          // A delete names its ids in the address; a function call in its body.
-          const ids =
-            url.searchParams
-              .get("id")
-              ?.match(/^in\.\((.*)\)$/)?.[1]
-              .split(",").length ??
-            (table.startsWith("rpc/") && typeof init?.body === "string"
-              ? ((JSON.parse(init.body) as { p_ids?: unknown[] }).p_ids
-                  ?.length ?? 0)
-              : 0);
-          logged.log.push({
-            method,
-            table,
-            ids,
-            ...(method === "GET"
-              ? { select: url.searchParams.get("select") ?? "" }
-              : {}),
-          });
-          if (method === "DELETE") {
-            const n = (deletes.get(table) ?? 0) + 1;
-            deletes.set(table, n);
-            if (
-              logged.failDelete?.table === table &&
-              logged.failDelete.nth === n
-            ) {
-              return new Response(
-                JSON.stringify({
-                  code: "XX000",
-                  message: "fallo forzado al borrar",
-                }),
-                {
-                  status: 500,
-                  headers: { "Content-Type": "application/json" },
-                },
-              );
-            }
-          }
-        }
-        return fetch(input, init);
-      },
-    },
-  });
-  await logged.client.auth.setSession({
-    access_token: data.session!.access_token,
-    refresh_token: data.session!.refresh_token,
-  });
-  return logged;
-}
-
-const depsFor = (
-  logged: Logged,
-  userId: string,
-  farm: string | null,
-): CleanupDeps => ({
-  client: logged.client,
-  context: async () => ({ userId, haciendaId: farm }),
+const depsFor = (user: FarmUser, farm: string | null): CleanupDeps => ({
+  client: user.client,
+  context: async () => ({ userId: user.userId, haciendaId: farm }),
 });
-
-/** Cleans one table of a farm through a client that logs its requests. */
-async function cleanLogged(
-  cloud: FarmCloud,
-  user: FarmUser,
-  table: string,
-  farm: string,
-) {
-  const logged = await loggedClient(cloud, user);
-  const { keys } = CLEANUP_TABLES.find((t) => t.table === table)!;
-  const result = await removeDuplicates(
-    table,
-    keys,
-    "id",
-    depsFor(logged, user.userId, farm),
-  );
-  return { logged, result };
-}
 
 async function insertMany(
   user: FarmUser,
@@ -142,11 +35,7 @@ async function insertMany(
     await must(user.client.from(table).insert(rows.slice(i, i + 500)));
 }
 
-async function count(
-  user: FarmUser,
-  table: string,
-  farm: string,
-): Promise<number> {
+async function count(user: FarmUser, table: string, farm: string) {
   const { count: n, error } = await user.client
     .from(table)
     .select("id", { count: "exact", head: true })
@@ -165,13 +54,17 @@ const sale = (farm: string, over: Record<string, unknown> = {}) => ({
   precio_usd: 0.5,
   ...over,
 });
-const treatment = (farm: string, i: number) => ({
+const entry = (farm: string, over: Record<string, unknown> = {}) => ({
   hacienda_id: farm,
-  fecha_aplicacion: "2025-02-01",
-  lote: `L${i}`,
-  tipo: "Vacuna",
-  medicamento: "Aftosa",
-  dias_reaplicacion: 180,
+  date: "2026-06-25",
+  quantity: 3,
+  lote: "Toros Reproductores",
+  owner: "Propias",
+  action: "Entrada",
+  observation: "[DEMO] Lote inicial",
+  animal_type: "Búfalo",
+  sex: "Macho",
+  ...over,
 });
 
 let cloud: FarmCloud | null = null;
@@ -189,86 +82,184 @@ const newFarm = (user: FarmUser, name: string) =>
     user.client.rpc("create_hacienda_with_check", { p_nombre: name }),
   ) as Promise<string>;
 
+/** Preview, then the confirmed delete; both results and what the table holds after. */
+async function cleanUp(user: FarmUser, farm: string) {
+  const plan = await previewDuplicateCleanup(depsFor(user, farm));
+  const results = await cleanupAllDuplicates(plan, depsFor(user, farm));
+  return { plan, results };
+}
+
+const removedOf = (results: { table: string; removed: number }[]) =>
+  Object.fromEntries(
+    results.filter((r) => r.removed > 0).map((r) => [r.table, r.removed]),
+  );
+
 describe.skipIf(!cloudBinary())(
   "the duplicate clean-up against the local cloud",
   () => {
     it.each([
-      ["an empty table", [] as Record<string, unknown>[], 0, []],
+      ["an empty table", [] as Record<string, unknown>[], 0],
+      ["three exact copies keep one", [{}, {}, {}], 2],
+      ["a different peso price is no copy", [{}, { precio_cop: 2000 }], 0],
+      ["a different rate is no copy", [{}, { tasa_bcv: 40 }], 0],
       [
-        "three copies keep one",
-        [{}, { precio_cop: 2000, tasa_bcv: 40 }, { precio_cop: 3 }],
-        2,
-        [],
+        "a missing and a zero rate differ",
+        [{ tasa_bcv: null }, { tasa_bcv: 0 }],
+        0,
       ],
-      ["different dollar prices stay", [{}, { precio_usd: 0.6 }], 0, []],
       [
-        "250 duplicates go in 100, 100, 50",
-        Array.from({ length: 251 }, () => ({})),
-        250,
-        [100, 100, 50],
+        "equal numbers written differently are one",
+        [{ litros: 100 }, { litros: 100.0 }],
+        1,
       ],
-    ])("sales: %s", async (_name, overs, removed, batches) => {
-      const farm = await newFarm(ana, `Ventas ${_name}`);
+    ])("sales: %s", async (name, overs, removed) => {
+      const farm = await newFarm(ana, `Ventas ${name}`);
       await insertMany(
         ana,
         "sales",
         overs.map((o) => sale(farm, o)),
       );
-      const firstId = overs.length
-        ? (
-            await must(
-              ana.client
-                .from("sales")
-                .select("id")
-                .eq("hacienda_id", farm)
-                .order("id")
-                .limit(1),
-            )
-          )[0].id
-        : null;
-      const { logged, result } = await cleanLogged(cloud!, ana, "sales", farm);
-      expect(result).toEqual({
+      const first = (
+        await must(
+          ana.client
+            .from("sales")
+            .select("id")
+            .eq("hacienda_id", farm)
+            .order("created_at")
+            .order("id")
+            .limit(1),
+        )
+      )[0] as { id: string } | undefined;
+      const { plan, results } = await cleanUp(ana, farm);
+      expect(plan.tables.map((t) => t.table)).toEqual([
+        "sales",
+        "treatments",
+        "births",
+        "inventory_movements",
+        "personnel",
+        "payroll_payments",
+      ]);
+      expect(plan.total).toBe(removed);
+      expect(results[0]).toEqual({
         table: "sales",
         initial: overs.length,
         removed,
         remaining: overs.length - removed,
       });
-      const deletes = logged.log
-        .filter((r) => r.method === "DELETE")
-        .map((r) => r.ids);
-      expect(deletes).toEqual(
-        batches.length ? batches : removed ? [removed] : [],
-      );
       expect(await count(ana, "sales", farm)).toBe(overs.length - removed);
-      if (firstId) {
+      if (first) {
         const left = await must(
           ana.client.from("sales").select("id").eq("hacienda_id", farm),
         );
-        expect(left.map((r: { id: string }) => r.id)).toContain(firstId);
+        expect(left.map((r: { id: string }) => r.id)).toContain(first.id);
       }
     });
 
-    it("a null and an empty text are one key; two employees without a document are duplicates", async () => {
-      const farm = await newFarm(ana, "Nulos");
-      await insertMany(ana, "personnel", [
-        { hacienda_id: farm, nombre: "Luis", documento: null },
-        { hacienda_id: farm, nombre: "Luis", documento: "" },
-        { hacienda_id: farm, nombre: "Ana", documento: null },
-        { hacienda_id: farm, nombre: "Ana", documento: null },
-        { hacienda_id: farm, nombre: "Ana", documento: "V-1" },
+    it("a cattle entry and a buffalo entry of the same date, lot, count and action both stay", async () => {
+      const farm = await newFarm(ana, "Mixta");
+      await insertMany(ana, "inventory_movements", [
+        entry(farm),
+        entry(farm, { animal_type: "Toro" }),
+        entry(farm, { sex: "Hembra", animal_type: "Búfala" }),
+        entry(farm, { owner: "Socio" }),
+        entry(farm),
       ]);
-      const logged = await loggedClient(cloud!, ana);
-      const results = await cleanupAllDuplicates(
-        depsFor(logged, ana.userId, farm),
+      const { plan, results } = await cleanUp(ana, farm);
+      expect(removedOf(plan.tables)).toEqual({ inventory_movements: 1 });
+      expect(removedOf(results)).toEqual({ inventory_movements: 1 });
+      const kinds = await must(
+        ana.client
+          .from("inventory_movements")
+          .select("animal_type, sex, owner")
+          .eq("hacienda_id", farm),
       );
-      expect(results.map((r) => [r.table, r.removed])).toEqual([
-        ["sales", 0],
-        ["treatments", 0],
-        ["births", 0],
-        ["inventory_movements", 0],
-        ["personnel", 2],
-        ["payroll_payments", 0],
-      ]);
+      expect(
+        kinds.map(
+          (k: Record<string, string>) => `${k.animal_type} ${k.sex} ${k.owner}`,
+        ),
+      ).toEqual(
+        expect.arrayContaining([
+          "Búfalo Macho Propias",
+          "Toro Macho Propias",
+          "Búfala Hembra Propias",
+          "Búfalo Macho Socio",
+        ]),
+      );
+      expect(kinds).toHaveLength(4);
+    });
+
+    it("a copy added between the preview and the confirmation makes the delete refuse and remove nothing", async () => {
+      const farm = await newFarm(ana, "Entre medias");
+      await insertMany(ana, "sales", [sale(farm), sale(farm)]);
+      const plan = await previewDuplicateCleanup(depsFor(ana, farm));
+      expect(plan.total).toBe(1);
+      await insertMany(ana, "sales", [sale(farm)]);
+      await expect(
+        cleanupAllDuplicates(plan, depsFor(ana, farm)),
+      ).rejects.toMatchObject({
+        code: "40001",
+        message: expect.stringContaining("no se eliminó nada"),
+      });
+      expect(await count(ana, "sales", farm)).toBe(3);
+
+      // A plan edited to name a row that is no copy is refused the same way.
+      const fresh = await previewDuplicateCleanup(depsFor(ana, farm));
+      expect(fresh.total).toBe(2);
+      const [keeper] = await must(
+        ana.client
+          .from("sales")
+          .select("id")
+          .eq("hacienda_id", farm)
+          .order("created_at")
+          .order("id")
+          .limit(1),
+      );
+      const edited = {
+        ...fresh,
+        tables: fresh.tables.map((t) =>
+          t.table === "sales" ? { ...t, ids: [...t.ids, keeper.id] } : t,
+        ),
+      };
+      await expect(
+        cleanupAllDuplicates(edited, depsFor(ana, farm)),
+      ).rejects.toMatchObject({ code: "40001" });
+      expect(await count(ana, "sales", farm)).toBe(3);
+      expect(
+        removedOf(await cleanupAllDuplicates(fresh, depsFor(ana, farm))),
+      ).toEqual({
+        sales: 2,
+      });
+      expect(await count(ana, "sales", farm)).toBe(1);
+    });
+
+    it("an employee copy with payments of its own stays; plain copies go", async () => {
+      const farm = await newFarm(ana, "Nómina");
+      const staff = await must(
+        ana.client
+          .from("personnel")
+          .insert([
+            { hacienda_id: farm, nombre: "Luis", documento: "V-1" },
+            { hacienda_id: farm, nombre: "Luis", documento: "V-1" },
+            { hacienda_id: farm, nombre: "Ana", documento: null },
+            { hacienda_id: farm, nombre: "Ana", documento: null },
+          ])
+          .select("id, nombre"),
+      );
+      const luis = staff.filter((s: { nombre: string }) => s.nombre === "Luis");
+      await insertMany(
+        ana,
+        "payroll_payments",
+        luis.map((l: { id: string }) => ({
+          hacienda_id: farm,
+          personnel_id: l.id,
+          periodo: "2026-01",
+          fecha_pago: "2026-01-31",
+        })),
+      );
+      const { results } = await cleanUp(ana, farm);
+      expect(removedOf(results)).toEqual({ personnel: 1 });
+      expect(await count(ana, "personnel", farm)).toBe(3);
+      expect(await count(ana, "payroll_payments", farm)).toBe(2);
     });
 
     it("leaves another farm's copies alone, and without an active farm reads nothing", async () => {
@@ -280,22 +271,18 @@ describe.skipIf(!cloudBinary())(
         sale(other),
         sale(other),
       ]);
-      const logged = await loggedClient(cloud!, ana);
-      const [sales] = await cleanupAllDuplicates(
-        depsFor(logged, ana.userId, mine),
-      );
-      expect(sales.removed).toBe(1);
+      const { results } = await cleanUp(ana, mine);
+      expect(results[0]!.removed).toBe(1);
       expect(await count(ana, "sales", other)).toBe(2);
 
-      logged.log.length = 0;
-      await expect(
-        cleanupAllDuplicates(depsFor(logged, ana.userId, null)),
-      ).rejects.toThrow(NO_ACTIVE_FARM);
-      expect(logged.log).toEqual([]);
-      expect(await count(ana, "sales", other)).toBe(2);
+      ana.requests.length = 0;
+      await expect(previewDuplicateCleanup(depsFor(ana, null))).rejects.toThrow(
+        NO_ACTIVE_FARM,
+      );
+      expect(ana.requests).toEqual([]);
     });
 
-    it("births: copies go through their checked function in batches, the calves and the herd ledger stay, another farm is untouched", async () => {
+    it("births: copies go through their checked function, the calves and the herd ledger stay", async () => {
       const mine = await newFarm(ana, "Partos");
       const other = await newFarm(ana, "Partos otra");
       const [calf] = await must(
@@ -305,14 +292,21 @@ describe.skipIf(!cloudBinary())(
           .select("id"),
       );
       const birth = { date: "2025-01-05", sex: "hembra", mother_id: "M-1" };
+      // One call takes at most 1000 births: 1002 copies in two calls.
       await must(
         ana.client.rpc("insert_demo_births", {
           p_hacienda_id: mine,
           p_rows: [
             { ...birth, child_animal_id: calf.id },
-            ...Array.from({ length: 101 }, () => birth),
+            ...Array.from({ length: 501 }, () => birth),
             { ...birth, sex: "macho" },
           ],
+        }),
+      );
+      await must(
+        ana.client.rpc("insert_demo_births", {
+          p_hacienda_id: mine,
+          p_rows: Array.from({ length: 501 }, () => birth),
         }),
       );
       await must(
@@ -321,9 +315,15 @@ describe.skipIf(!cloudBinary())(
           p_rows: [birth, birth],
         }),
       );
-      // Two copies carry the calf's ledger movement; at most one of them is kept.
+      // Two copies carry a ledger movement each; the kept one keeps it, the other lets it go.
       const withMovement = await must(
-        ana.client.from("births").select("id").eq("hacienda_id", mine).limit(2),
+        ana.client
+          .from("births")
+          .select("id")
+          .eq("hacienda_id", mine)
+          .is("child_animal_id", null)
+          .eq("sex", "hembra")
+          .limit(2),
       );
       await insertMany(
         ana,
@@ -336,84 +336,31 @@ describe.skipIf(!cloudBinary())(
         })),
       );
 
-      const { logged, result } = await cleanLogged(cloud!, ana, "births", mine);
-      expect(result).toEqual({
-        table: "births",
-        initial: 103,
-        removed: 101,
-        remaining: 2,
+      const { plan, results } = await cleanUp(ana, mine);
+      expect(plan.tables.find((t) => t.table === "births")).toMatchObject({
+        initial: 1004,
+        removed: 1001,
+        remaining: 3,
       });
-      // Only the columns the comparison needs are read.
-      expect(
-        new Set(
-          logged.log.filter((r) => r.method === "GET").map((r) => r.select),
-        ),
-      ).toEqual(new Set(["id,date,sex,mother_id,animal_type"]));
-      expect(
-        logged.log
-          .filter((r) => r.method !== "GET")
-          .map((r) => [r.table, r.ids]),
-      ).toEqual([
-        ["rpc/cleanup_delete_births", 100],
-        ["rpc/cleanup_delete_births", 1],
-      ]);
-      expect(await count(ana, "births", mine)).toBe(2);
+      expect(removedOf(results)).toEqual({ births: 1001 });
+      expect(await count(ana, "births", mine)).toBe(3);
       expect(await count(ana, "births", other)).toBe(2);
       expect(await count(ana, "inventory_movements", mine)).toBe(2);
       expect(await count(ana, "animals", mine)).toBe(1);
     });
 
-    it("the births function refuses another user's farm and leaves another user's ids alone", async () => {
+    it("another user can neither preview nor clean her farm", async () => {
       const farm = await newFarm(ana, "Partos de Ana");
-      await must(
-        ana.client.rpc("insert_demo_births", {
-          p_hacienda_id: farm,
-          p_rows: [{ date: "2025-01-05" }, { date: "2025-01-05" }],
-        }),
-      );
-      const ids = (
-        await must(
-          ana.client.from("births").select("id").eq("hacienda_id", farm),
-        )
-      ).map((b: { id: string }) => b.id);
-      const eva = await newFarmUser(cloud!, "eva");
-      const evasFarm = await newFarm(eva, "Finca de Eva");
-
-      const refused = await eva.client.rpc("cleanup_delete_births", {
-        p_hacienda_id: farm,
-        p_ids: ids,
-      });
-      expect(refused.error).toMatchObject({
-        code: "42501",
-        message: "No tienes acceso a esa hacienda.",
-      });
-      const intoHers = await eva.client.rpc("cleanup_delete_births", {
-        p_hacienda_id: evasFarm,
-        p_ids: ids,
-      });
-      expect(intoHers).toMatchObject({ data: 0, error: null });
-      expect(await count(ana, "births", farm)).toBe(2);
-    });
-
-    // The run stops at the failing batch, before births.
-    it("a delete failing in the second treatments batch keeps what was done and stops", async () => {
-      const farm = await newFarm(ana, "Fallo");
       await insertMany(ana, "sales", [sale(farm), sale(farm)]);
-      await insertMany(
-        ana,
-        "treatments",
-        Array.from({ length: 151 }, () => treatment(farm, 1)),
-      );
-      const logged = await loggedClient(cloud!, ana);
-      logged.failDelete = { table: "treatments", nth: 2 };
+      const plan = await previewDuplicateCleanup(depsFor(ana, farm));
+      const eva = await newFarmUser(cloud!, "eva");
       await expect(
-        cleanupAllDuplicates(depsFor(logged, ana.userId, farm)),
-      ).rejects.toMatchObject({
-        message: "fallo forzado al borrar",
-      });
-      expect(await count(ana, "sales", farm)).toBe(1);
-      expect(await count(ana, "treatments", farm)).toBe(51);
-      expect(logged.log.some((r) => r.table === "births")).toBe(false);
+        previewDuplicateCleanup(depsFor(eva, farm)),
+      ).rejects.toMatchObject({ code: "42501" });
+      await expect(
+        cleanupAllDuplicates(plan, depsFor(eva, farm)),
+      ).rejects.toMatchObject({ code: "42501" });
+      expect(await count(ana, "sales", farm)).toBe(2);
     });
   },
 );
@@ -429,21 +376,23 @@ describe.skipIf(!cloudBinary())(
     }, 120_000);
     afterAll(async () => capped?.stop());
 
-    it("is scanned whole", async () => {
+    it("is counted and cleaned whole", async () => {
       const farm = await newFarm(beto, "Grande");
-      // 130 rows: 65 distinct keys, each twice, so copies lie far apart in id order.
       await insertMany(
         beto,
         "treatments",
-        Array.from({ length: 130 }, (_, i) => treatment(farm, i % 65)),
+        Array.from({ length: 130 }, (_, i) => ({
+          hacienda_id: farm,
+          fecha_aplicacion: "2025-02-01",
+          lote: `L${i % 65}`,
+          tipo: "Vacuna",
+          medicamento: "Aftosa",
+          dias_reaplicacion: 180,
+        })),
       );
-      const { logged, result } = await cleanLogged(
-        capped!,
-        beto,
-        "treatments",
-        farm,
-      );
-      expect(result).toEqual({
+      const { plan, results } = await cleanUp(beto, farm);
+      expect(plan.tables[1]).toMatchObject({ initial: 130, removed: 65 });
+      expect(results[1]).toEqual({
         table: "treatments",
         initial: 130,
         removed: 65,

@@ -3,12 +3,28 @@ import { beforeEach, expect, it, vi } from 'vitest';
 import { HaciendaContext, type HaciendaContextValue } from '@/core/hacienda/haciendaContext';
 
 const fakes = vi.hoisted(() => ({
+  preview: vi.fn(),
   cleanup: vi.fn(),
   importText: vi.fn(),
-  clearAnimals: vi.fn(),
+  dropCaches: vi.fn(),
+  user: null as { id: string } | null,
+  hasDemo: false,
+  rowsLeft: vi.fn(),
+  removeDemo: vi.fn(),
 }));
-vi.mock('@/core/animals/animalService', () => ({ clearAnimalCache: fakes.clearAnimals }));
-vi.mock('./cleanup/cleanupService', () => ({ cleanupAllDuplicates: fakes.cleanup }));
+vi.mock('@/core/farmDataCaches', () => ({ dropFarmDataCaches: fakes.dropCaches }));
+vi.mock('@/access/auth', () => ({ useAuth: () => ({ user: fakes.user }) }));
+vi.mock('@/demo', () => ({
+  hasDemoData: () => fakes.hasDemo,
+  demoRowsLeft: fakes.rowsLeft,
+  removeDemoData: fakes.removeDemo,
+  demoRemovalText: (r: { removed: number }) => `quitados ${r.removed}`,
+}));
+vi.mock('./cleanup/cleanupService', () => ({
+  previewDuplicateCleanup: fakes.preview,
+  cleanupAllDuplicates: fakes.cleanup,
+  cleanupPreviewText: (plan: { total: number }) => `Se eliminarán ${plan.total}`,
+}));
 vi.mock('./backupTools', () => ({ importBackupText: fakes.importText, downloadBackup: vi.fn() }));
 vi.mock('./sheets/GoogleSheetsSection', () => ({ GoogleSheetsSection: () => <p>hoja</p> }));
 
@@ -36,32 +52,60 @@ function mount(confirmAnswer: boolean, onDataImported?: () => void) {
   );
 }
 
-beforeEach(() => vi.clearAllMocks());
+beforeEach(() => {
+  vi.clearAllMocks();
+  fakes.user = null;
+  fakes.hasDemo = false;
+  fakes.preview.mockResolvedValue(plan);
+});
 
 const table = (removed: number[]) =>
   removed.map((n, i) => ({ table: `t${i}`, initial: n, removed: n, remaining: 0 }));
+const plan = { farmId: 'f1', tables: [{ ...table([6])[0], ids: ['a', 'b'] }], total: 6 };
 
-it('a declined confirmation shows nothing and mounts nothing again', async () => {
+it('a declined confirmation shows the count and deletes nothing', async () => {
   const { unmount } = mount(false);
   fireEvent.click(screen.getByRole('button', { name: '🧹 Eliminar Duplicados' }));
   await waitFor(() => expect(confirmCalls).toHaveBeenCalledTimes(1));
-  expect(confirmCalls.mock.calls[0][0]).toMatchObject({ title: 'Eliminar Duplicados', type: 'danger' });
-  // Whatever the panel would load after a refusal has had its chance to arrive.
-  await vi.dynamicImportSettled();
+  expect(confirmCalls.mock.calls[0][0]).toMatchObject({
+    title: 'Eliminar Duplicados',
+    message: 'Se eliminarán 6',
+    confirmText: 'Eliminar 6',
+    type: 'danger',
+  });
   expect(fakes.cleanup).not.toHaveBeenCalled();
-  expect([showSuccess.mock.calls, showError.mock.calls, bump.mock.calls]).toEqual([[], [], []]);
+  expect([showSuccess.mock.calls, showError.mock.calls, fakes.dropCaches.mock.calls]).toEqual([[], [], []]);
   expect(document.querySelector('[data-testid="cleanup-notice"]')).toBeNull();
   unmount();
   expect(bump).not.toHaveBeenCalled();
 });
 
-it.each([
-  [
-    'finding nothing',
-    async () => table([0, 0, 0, 0, 0, 0]),
-    ['Limpieza completada. Total eliminados: 0'],
+it('a preview that finds no copies says so without asking or deleting', async () => {
+  fakes.preview.mockResolvedValue({ farmId: 'f1', tables: table([0, 0]), total: 0 });
+  const { unmount } = mount(true);
+  fireEvent.click(screen.getByRole('button', { name: '🧹 Eliminar Duplicados' }));
+  expect((await screen.findByTestId('cleanup-result')).textContent).toBe(
+    '✅ No hay duplicados: ningún registro se repite exactamente.',
+  );
+  expect([confirmCalls.mock.calls, fakes.cleanup.mock.calls, fakes.dropCaches.mock.calls]).toEqual([
     [],
-  ],
+    [],
+    [],
+  ]);
+  unmount();
+  expect(bump).not.toHaveBeenCalled();
+});
+
+it('a preview that fails shows why and asks nothing', async () => {
+  fakes.preview.mockRejectedValue(new Error('No hay una hacienda activa.'));
+  mount(true);
+  fireEvent.click(screen.getByRole('button', { name: '🧹 Eliminar Duplicados' }));
+  await waitFor(() => expect(showError).toHaveBeenCalledTimes(1));
+  expect(confirmCalls).not.toHaveBeenCalled();
+  expect(fakes.dropCaches).not.toHaveBeenCalled();
+});
+
+it.each([
   ['removing some', async () => table([2, 1, 0, 0, 3, 0]), ['Limpieza completada. Total eliminados: 6'], []],
   [
     'failing',
@@ -84,6 +128,9 @@ it.each([
     const { unmount } = mount(true);
     fireEvent.click(screen.getByRole('button', { name: '🧹 Eliminar Duplicados' }));
     await waitFor(() => expect(showSuccess.mock.calls.length + showError.mock.calls.length).toBe(1));
+    // The delete is handed the plan the user confirmed, and every screen's cache goes after it.
+    expect(fakes.cleanup).toHaveBeenCalledWith(plan);
+    expect(fakes.dropCaches).toHaveBeenCalledTimes(1);
     expect(bump).not.toHaveBeenCalled();
     unmount();
     expect(bump).toHaveBeenCalledTimes(1);
@@ -131,7 +178,7 @@ it.each([
   fireEvent.change(screen.getByTestId('import-file'), { target: { files: [new File(['{}'], 'r.json')] } });
   await screen.findByTestId('import-result');
   expect(bump).not.toHaveBeenCalled();
-  expect(fakes.clearAnimals).toHaveBeenCalledTimes(bumps);
+  expect(fakes.dropCaches).toHaveBeenCalledTimes(bumps);
   unmount();
   expect(bump).toHaveBeenCalledTimes(bumps);
 });
@@ -146,4 +193,30 @@ it('a clean-up still running when the panel is left mounts the screens again whe
   expect(bump).not.toHaveBeenCalled();
   finish(table([1]));
   await waitFor(() => expect(bump).toHaveBeenCalledTimes(1));
+});
+
+it('offers the demo removal with its count while the record exists, and names what it kept', async () => {
+  fakes.user = { id: 'u1' };
+  fakes.hasDemo = true;
+  fakes.rowsLeft.mockResolvedValue(903);
+  fakes.removeDemo.mockImplementation(async () => {
+    fakes.hasDemo = false;
+    return { removed: 900, keptAnimals: [{ code: 'BUF-001', display_name: 'Estrella' }], keptRows: 3 };
+  });
+  const { unmount } = mount(true);
+  fireEvent.click(await screen.findByRole('button', { name: 'Limpiar datos de ejemplo (903)' }));
+  expect((await screen.findByTestId('demo-result')).textContent).toBe('✅ quitados 900');
+  expect(fakes.removeDemo).toHaveBeenCalledWith('u1');
+  expect(confirmCalls.mock.calls[0][0]).toMatchObject({ title: 'Limpiar datos de ejemplo' });
+  expect(screen.queryByRole('button', { name: /Limpiar datos de ejemplo/ })).toBeNull();
+  unmount();
+  expect(bump).toHaveBeenCalledTimes(1);
+});
+
+it('without a demo record there is no demo removal', async () => {
+  fakes.user = { id: 'u1' };
+  mount(true);
+  await vi.dynamicImportSettled();
+  expect(screen.queryByTestId('demo-data-section')).toBeNull();
+  expect(fakes.rowsLeft).not.toHaveBeenCalled();
 });

@@ -1,13 +1,15 @@
 import { useEffect, useRef, useState, type ChangeEvent } from 'react';
 import { Download, Loader2, Upload } from 'lucide-react';
 import { useHacienda } from '@/core/hacienda/useHacienda';
-import { clearAnimalCache } from '@/core/animals/animalService';
+import { dropFarmDataCaches } from '@/core/farmDataCaches';
+import { useAuth } from '@/access/auth';
 import { Z_LAYERS, type ConfirmRequest } from '@/ui/notices';
 import { downloadBackup, importBackupText } from './backupTools';
 import { importResultText } from './importResultText';
 import { GoogleSheetsSection } from './sheets/GoogleSheetsSection';
 import { failureText } from '@/ui/notices/failureText';
 import { StatusBox } from './StatusBox';
+import { DemoDataSection } from './DemoDataSection';
 
 export interface DataManagementPanelProps {
   onDataImported?: () => void;
@@ -48,6 +50,7 @@ export function DataManagementPanel({
   showError,
 }: DataManagementPanelProps) {
   const { bumpHaciendaVersion } = useHacienda();
+  const userId = useAuth().user?.id ?? null;
   const [importing, setImporting] = useState(false);
   const [importResult, setImportResult] = useState<string | null>(null);
   const [exporting, setExporting] = useState(false);
@@ -81,7 +84,7 @@ export function DataManagementPanel({
       const result = await importBackupText(await file.text());
       setImportResult(importResultText(result));
       if (result.success) {
-        clearAnimalCache();
+        dropFarmDataCaches();
         farmDataChanged();
         onDataImported?.();
       }
@@ -107,28 +110,41 @@ export function DataManagementPanel({
     }
   };
 
+  const [cleanupResult, setCleanupResult] = useState<string | null>(null);
   const onCleanup = async () => {
-    const ok = await confirm({
-      title: 'Eliminar Duplicados',
-      message:
-        '¿Estás seguro de buscar y eliminar registros duplicados en TODAS las tablas? Esta acción no se puede deshacer.',
-      confirmText: 'Confirmar',
-      cancelText: 'Cancelar',
-      type: 'danger',
-    });
-    if (!ok) return;
+    setCleanupResult(null);
     let removeNotice: (() => void) | null = null;
+    let deleted = false;
     try {
       const piece = await loadCleanup();
+      const plan = await piece.previewDuplicateCleanup();
+      if (plan.total === 0) {
+        setCleanupResult('✅ No hay duplicados: ningún registro se repite exactamente.');
+        return;
+      }
+      const ok = await confirm({
+        title: 'Eliminar Duplicados',
+        message: piece.cleanupPreviewText(plan),
+        confirmText: `Eliminar ${plan.total}`,
+        cancelText: 'Cancelar',
+        type: 'danger',
+      });
+      if (!ok) return;
       removeNotice = showCleanupNotice();
-      const results = await piece.cleanupAllDuplicates();
+      deleted = true;
+      const results = await piece.cleanupAllDuplicates(plan);
       const total = results.reduce((sum, r) => sum + r.removed, 0);
+      setCleanupResult(`✅ Limpieza completada. Total eliminados: ${total}`);
       showSuccess(`Limpieza completada. Total eliminados: ${total}`);
     } catch (error) {
+      setCleanupResult(`❌ Error al limpiar duplicados: ${failureText(error)}`);
       showError(`Error al limpiar duplicados: ${failureText(error)}`);
     } finally {
       removeNotice?.();
-      farmDataChanged();
+      if (deleted) {
+        dropFarmDataCaches();
+        farmDataChanged();
+      }
     }
   };
 
@@ -224,8 +240,17 @@ export function DataManagementPanel({
           <button type="button" className="btn btn-danger" onClick={() => void onCleanup()}>
             🧹 Eliminar Duplicados
           </button>
+          {cleanupResult && <StatusBox text={cleanupResult} testId="cleanup-result" />}
         </div>
       </section>
+      {userId && (
+        <DemoDataSection
+          userId={userId}
+          confirm={confirm}
+          showSuccess={showSuccess}
+          onRemoved={farmDataChanged}
+        />
+      )}
     </div>
   );
 }

@@ -1,7 +1,8 @@
 import { supabase } from '@/core/supabase';
-import { clearAnimalCache } from '@/core/animals/animalService';
+import { dropFarmDataCaches } from '@/core/farmDataCaches';
 import type { DemoKind } from './demoPresets';
 import {
+  demoRowsLeftWith,
   hasDemoDataIn,
   insertDemoDataWith,
   removeDemoDataWith,
@@ -22,20 +23,23 @@ function browserStorage(): DemoStorage {
 
 const pageDeps = (): DemoDeps => ({ client: supabase, storage: browserStorage() });
 
-// Both change the farm's animals, even when they fail halfway: the cached list must not outlive them.
+// Both change the farm's rows, even when they fail halfway: no screen's cached copy may outlive them.
 
 /** Fills the farm with a generated example operation and records every row it wrote. */
 export const insertDemoData = (
   userId: string,
   haciendaId: string | null | undefined,
   kind: DemoKind = 'bufalo',
-) => insertDemoDataWith(pageDeps(), userId, haciendaId, kind).finally(clearAnimalCache);
+) => insertDemoDataWith(pageDeps(), userId, haciendaId, kind).finally(() => dropFarmDataCaches());
 
-/** Deletes exactly the rows the last insertion recorded for the user. */
+/** Deletes the recorded rows that are still the demo's own; every screen then reads the database. */
 export const removeDemoData = (userId: string) =>
-  removeDemoDataWith(pageDeps(), userId).finally(clearAnimalCache);
+  removeDemoDataWith(pageDeps(), userId).finally(() => dropFarmDataCaches());
+
+/** How many recorded demo rows are still there; null without a record. */
+export const demoRowsLeft = (userId: string) => demoRowsLeftWith(pageDeps(), userId);
 
 /** Whether the user's record lists demo sales or animals; never throws. */
 export const hasDemoData = (userId: string) => hasDemoDataIn(browserStorage(), userId);
 
-export const demoDataService = { insertDemoData, removeDemoData, hasDemoData };
+export const demoDataService = { insertDemoData, removeDemoData, hasDemoData, demoRowsLeft };

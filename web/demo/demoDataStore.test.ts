@@ -14,7 +14,12 @@ describe('hasDemoData', () => {
   it.each([
     ['no record', null, false],
     ['a record that is not JSON', '{oops', false],
-    ['only treatments listed', JSON.stringify({ treatments: ['t1'] }), false],
+    [
+      'only treatments listed (an insertion that stopped early)',
+      JSON.stringify({ treatments: ['t1'] }),
+      true,
+    ],
+    ['only empty lists', JSON.stringify({ sales: [], animals: [] }), false],
     ['a sale listed', JSON.stringify({ sales: ['s1'] }), true],
     ['an animal listed', JSON.stringify({ animals: ['a1'], sales: [] }), true],
     ['a list that is not a list', JSON.stringify({ animals: 'a1' }), false],

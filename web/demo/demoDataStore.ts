@@ -11,6 +11,8 @@ export interface DemoDataIds {
   lactations: string[];
   weighings: string[];
   births: string[];
+  /** The server's clock when the last insertion ended: later changes are the user's. */
+  writtenAt?: string;
 }
 
 export type DemoStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
@@ -45,13 +47,11 @@ export const demoDataIdsKey = (userId: string) => `demo-data-ids:${userId}`;
 
 export const MISSING_FARM_ERROR = 'insertDemoData requires a non-null haciendaId for bulk_create_animals';
 
-export class DemoRemovalError extends Error {
-  constructor(readonly failedTables: string[]) {
-    super(
-      `No se pudieron borrar los datos de ejemplo de: ${failedTables.join(', ')}. Intenta limpiar de nuevo.`,
-    );
-    this.name = 'DemoRemovalError';
-  }
+/** What a removal did: how many rows went, and the demo animals kept because the user built on them. */
+export interface DemoRemovalResult {
+  removed: number;
+  keptAnimals: { code: string; display_name: string | null }[];
+  keptRows: number;
 }
 
 /** Reads the stored record over the empty one; throws when it is not JSON. Null when there is none. */
@@ -65,17 +65,37 @@ function readIds(storage: DemoStorage, userId: string): DemoDataIds | null {
       const value = (parsed as Record<string, unknown>)[list];
       if (Array.isArray(value)) ids[list] = value.filter((v): v is string => typeof v === 'string');
     }
+    const writtenAt = (parsed as Record<string, unknown>).writtenAt;
+    if (typeof writtenAt === 'string') ids.writtenAt = writtenAt;
   }
   return ids;
 }
 
+const recordedRows = (ids: DemoDataIds) => ID_LISTS.reduce((sum, list) => sum + ids[list].length, 0);
+
+/**
+ * Whether a demo record lists any row. Any list counts: an insertion that failed after its
+ * treatments still left rows to remove.
+ */
 export function hasDemoDataIn(storage: DemoStorage, userId: string): boolean {
   try {
     const ids = readIds(storage, userId);
-    return Boolean(ids && (ids.sales.length > 0 || ids.animals.length > 0));
+    return Boolean(ids && recordedRows(ids) > 0);
   } catch {
     return false;
   }
+}
+
+/** How many of the recorded rows are still in the database; null without a record. */
+export async function demoRowsLeftWith(
+  { client, storage }: DemoDeps,
+  userId: string,
+): Promise<number | null> {
+  const ids = readIds(storage, userId);
+  if (!ids) return null;
+  const { data, error } = await client.rpc('demo_data_status', { p_ids: ids });
+  if (error) throw error;
+  return Number((data as { rows?: unknown } | null)?.rows ?? 0);
 }
 
 const LOTE_TIPO_RULES: [RegExp, string][] = [
@@ -125,8 +145,22 @@ export async function insertDemoDataWith(
   dataset: DemoDataset = buildDemoDataset(kind),
 ): Promise<void> {
   if (!haciendaId) throw new Error(MISSING_FARM_ERROR);
+  // One record per user: a second insertion (another farm, another kind) adds to it, so the rows
+  // of the first stay removable.
+  let earlier: DemoDataIds | null = null;
+  try {
+    earlier = readIds(storage, userId);
+  } catch {
+    earlier = null;
+  }
   const ids = emptyDemoDataIds();
-  const save = () => storage.setItem(demoDataIdsKey(userId), JSON.stringify(ids));
+  const save = () => {
+    const merged = emptyDemoDataIds();
+    for (const list of ID_LISTS) merged[list] = [...(earlier?.[list] ?? []), ...ids[list]];
+    if (ids.writtenAt) merged.writtenAt = ids.writtenAt;
+    else if (earlier?.writtenAt) merged.writtenAt = earlier.writtenAt;
+    storage.setItem(demoDataIdsKey(userId), JSON.stringify(merged));
+  };
   const scope = { user_id: userId, hacienda_id: haciendaId };
   const date = daysAgoIso;
 
@@ -294,6 +328,16 @@ export async function insertDemoDataWith(
   } catch (err) {
     console.warn('[demoDataService] Births skipped:', err);
   }
+  await stampWrittenAt(client, ids, save);
+}
+
+/** Stores the server's clock at the insertion's end; without it the removal bounds by the rows' own times. */
+async function stampWrittenAt(client: SupabaseClient, ids: DemoDataIds, save: () => void): Promise<void> {
+  const { data, error } = await client.rpc('demo_data_status', { p_ids: { animals: [] } });
+  const clock = (data as { clock?: unknown } | null)?.clock;
+  if (error || typeof clock !== 'string') return;
+  ids.writtenAt = clock;
+  save();
 }
 
 interface BirthSteps {
@@ -382,44 +426,44 @@ async function insertDemoBirths(
   save();
 }
 
-// Children first, so nothing the insertion wrote holds back a later delete. Births go through
-// the database's function, like their insert.
-const REMOVAL_ORDER: [keyof DemoDataIds, string][] = [
-  ['weighings', 'milk_weighing_records'],
-  ['lactations', 'milk_lactation_periods'],
-  ['births', 'births'],
-  ['movements', 'inventory_movements'],
-  ['treatments', 'treatments'],
-  ['sales', 'sales'],
-  ['animals', 'animals'],
-];
+interface RemovalReply {
+  removed?: Record<string, number>;
+  kept_animals?: { code: string; display_name: string | null }[];
+  kept_rows?: number;
+}
 
 /**
- * Deletes the recorded rows, one request per table. The ids of a table whose delete failed stay
- * recorded and the removal rejects, so those rows can still be removed by a later try.
+ * Deletes the recorded rows that are still the demo's own, in one database transaction: rows the
+ * user changed, and demo animals the user built on (a weighing, a sale, a birth), stay and are
+ * named. The record goes once the removal succeeded; a failed removal leaves everything as it was.
  */
-export async function removeDemoDataWith({ client, storage }: DemoDeps, userId: string): Promise<void> {
+export async function removeDemoDataWith(
+  { client, storage }: DemoDeps,
+  userId: string,
+): Promise<DemoRemovalResult> {
   const ids = readIds(storage, userId);
-  if (!ids) return;
-  const left = emptyDemoDataIds();
-  const failed: string[] = [];
-  for (const [list, table] of REMOVAL_ORDER) {
-    if (ids[list].length === 0) continue;
-    try {
-      const { error } =
-        table === 'births'
-          ? await client.rpc('delete_demo_births', { p_ids: ids[list] })
-          : await client.from(table).delete().eq('user_id', userId).in('id', ids[list]);
-      if (error) throw error;
-    } catch {
-      left[list] = ids[list];
-      failed.push(table);
-    }
-  }
-  if (failed.length === 0) {
-    storage.removeItem(demoDataIdsKey(userId));
-    return;
-  }
-  storage.setItem(demoDataIdsKey(userId), JSON.stringify(left));
-  throw new DemoRemovalError(failed);
+  if (!ids) return { removed: 0, keptAnimals: [], keptRows: 0 };
+  const { writtenAt, ...lists } = ids;
+  const { data, error } = await client.rpc('remove_demo_data', {
+    p_ids: lists,
+    p_written_at: writtenAt ?? null,
+  });
+  if (error) throw error;
+  const reply = (data ?? {}) as RemovalReply;
+  storage.removeItem(demoDataIdsKey(userId));
+  return {
+    removed: Object.values(reply.removed ?? {}).reduce((sum, n) => sum + Number(n), 0),
+    keptAnimals: reply.kept_animals ?? [],
+    keptRows: Number(reply.kept_rows ?? 0),
+  };
+}
+
+/** The sentence that tells the user what a removal did. */
+export function demoRemovalText(result: DemoRemovalResult): string {
+  const removed = `Datos de ejemplo eliminados: ${result.removed} registros.`;
+  if (result.keptAnimals.length === 0) return removed;
+  const names = result.keptAnimals
+    .map((a) => (a.display_name ? `${a.code} (${a.display_name})` : a.code))
+    .join(', ');
+  return `${removed} Se conservaron ${result.keptAnimals.length} animales de ejemplo porque tienen datos tuyos: ${names}.`;
 }

@@ -1,4 +1,11 @@
-export { demoDataService, insertDemoData, removeDemoData, hasDemoData } from './demoDataService';
+export {
+  demoDataService,
+  insertDemoData,
+  removeDemoData,
+  hasDemoData,
+  demoRowsLeft,
+} from './demoDataService';
+export { demoRemovalText, type DemoRemovalResult } from './demoDataStore';
 export type { DemoKind } from './demoPresets';
 export type { DemoDataIds } from './demoDataStore';
 export { DemoDataPrompt, type DemoDataPromptProps } from './DemoDataPrompt';

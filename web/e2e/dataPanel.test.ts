@@ -200,41 +200,59 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
     expect(sent.messages.at(-1)).toEqual({ role: 'user', content: '¿Qué hago si una vaca tiene fiebre?' });
     await page.screenshot({ path: join(artifactsDir(), 'vet-chat.png') });
   });
-  it('a declined clean-up shows nothing; one that finds nothing says 0 and the screens mount again once the settings close', async () => {
+  it('a declined clean-up deletes nothing; a confirmed one deletes what it counted, a second finds nothing, and the screens mount again once the settings close', async () => {
+    const [farm] = (await account.client.from('haciendas').select('id')).data as { id: string }[];
+    const sale = {
+      hacienda_id: farm!.id,
+      fecha_inicio: '2026-05-01',
+      fecha_cierre: '2026-05-07',
+      litros: 80,
+      tipo: 'Vaca',
+      precio_usd: 0.5,
+      precio_cop: 0,
+    };
+    await account.client.from('sales').insert([sale, sale]);
+    const sales = async () =>
+      (
+        await account.client
+          .from('sales')
+          .select('id', { count: 'exact', head: true })
+          .eq('hacienda_id', farm!.id)
+      ).count;
     // Whatever an earlier flow left open goes with a fresh load.
     await page.goto(site.origin);
     const panel = await openDataPanel(page);
     const layout = page.getByTestId('main-layout');
     // A mark on the layout goes away only when the farm's screens are mounted again.
     await layout.evaluate((el) => el.setAttribute('data-before-cleanup', ''));
-    // The screen under the settings keeps loading its own rows on a slow machine; only the
-    // tables and the function the clean-up uses count, once the page has stopped loading.
-    await page.waitForLoadState('networkidle');
-    const cleanupPaths = [
-      ...['sales', 'treatments', 'births', 'inventory_movements', 'personnel', 'payroll_payments'].map(
-        (table) => `/rest/v1/${table}`,
-      ),
-      '/rest/v1/rpc/cleanup_delete_births',
-    ];
-    const tableRequests: string[] = [];
+    const deletes: string[] = [];
     page.on('request', (r) => {
-      if (cleanupPaths.includes(new URL(r.url()).pathname)) tableRequests.push(r.url());
+      if (new URL(r.url()).pathname === '/rest/v1/rpc/cleanup_duplicates') deletes.push(r.url());
     });
     const confirmation = page.getByRole('dialog', { name: 'Eliminar Duplicados' });
 
     await panel.getByRole('button', { name: '🧹 Eliminar Duplicados' }).click();
+    await confirmation.getByText('• Ventas: 1 de 2').waitFor();
     await confirmation.getByRole('button', { name: 'Cancelar' }).click();
     await confirmation.waitFor({ state: 'detached' });
-    expect(tableRequests).toEqual([]);
+    expect(deletes).toEqual([]);
+    expect(await sales()).toBe(2);
     await expect(page.getByTestId('cleanup-notice').count()).resolves.toBe(0);
     await expect(page.getByText(/Limpieza completada|Error al limpiar/).count()).resolves.toBe(0);
 
     await panel.getByRole('button', { name: '🧹 Eliminar Duplicados' }).click();
-    await confirmation.getByRole('button', { name: 'Confirmar' }).click();
-    await page.getByText('Limpieza completada. Total eliminados: 0', { exact: true }).waitFor();
+    await confirmation.getByRole('button', { name: 'Eliminar 1' }).click();
+    await panel.getByText('✅ Limpieza completada. Total eliminados: 1', { exact: true }).waitFor();
     await page.getByTestId('cleanup-notice').waitFor({ state: 'detached' });
-    expect(tableRequests.some((u) => new URL(u).pathname.endsWith('/births'))).toBe(true);
+    expect(deletes).toHaveLength(1);
+    expect(await sales()).toBe(1);
     await expect(page.locator('[data-before-cleanup]').count()).resolves.toBe(1);
+
+    await panel.getByRole('button', { name: '🧹 Eliminar Duplicados' }).click();
+    await panel
+      .getByText('✅ No hay duplicados: ningún registro se repite exactamente.', { exact: true })
+      .waitFor();
+    await expect(confirmation.count()).resolves.toBe(0);
 
     await page.keyboard.press('Escape');
     await page.locator('[data-before-cleanup]').waitFor({ state: 'detached' });

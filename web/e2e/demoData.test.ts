@@ -4,6 +4,9 @@ import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
 import {
   demoDataIdsKey,
+  demoRemovalText,
+  demoRowsLeftWith,
+  hasDemoDataIn,
   insertDemoDataWith,
   removeDemoDataWith,
   type DemoDataIds,
@@ -78,6 +81,8 @@ async function counts(client: SupabaseClient, farm: string) {
   }
   return out;
 }
+
+const daysAgo = (n: number) => new Date(Date.now() - n * 86_400_000).toISOString().slice(0, 10);
 
 const recordOf = (storage: DemoStorage, userId: string) =>
   JSON.parse(storage.getItem(demoDataIdsKey(userId)) ?? 'null') as DemoDataIds | null;
@@ -179,15 +184,122 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     expect(milk).toHaveLength(35);
     expect(milk.filter((row) => !(Number(row.avg_7d) > 0)).map((row) => row.animal_code)).toEqual([]);
 
-    // A delete forced to fail keeps its ids and rejects; the next try removes the rest.
-    const failing = await refusingClient(owner, (m, url) => m === 'DELETE' && url.includes('/rest/v1/sales'));
-    await expect(removeDemoDataWith({ client: failing, storage }, owner.userId)).rejects.toThrow(/sales/);
-    expect(sizes(recordOf(storage, owner.userId))).toEqual([0, 30, 0, 0, 0, 0, 0]);
-    expect((await counts(owner.client, farm)).sales).toBe(30);
-    expect((await counts(owner.client, farm)).animals).toBe(0);
-    await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    // A removal forced to fail deletes nothing and keeps the record whole; the next try removes all.
+    const record = storage.getItem(demoDataIdsKey(owner.userId));
+    const failing = await refusingClient(
+      owner,
+      (m, url) => m === 'POST' && url.includes('/rpc/remove_demo_data'),
+    );
+    await expect(removeDemoDataWith({ client: failing, storage }, owner.userId)).rejects.toMatchObject({
+      code: 'XX000',
+    });
+    expect(storage.getItem(demoDataIdsKey(owner.userId))).toBe(record);
+    expect((await counts(owner.client, farm)).animals).toBe(100);
+    expect(await demoRowsLeftWith({ client: owner.client, storage }, owner.userId)).toBe(
+      100 + 30 + 8 + 22 + 35 + 700 + 8,
+    );
+    const result = await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    expect(result).toEqual({ removed: 903, keptAnimals: [], keptRows: 0 });
     expect(storage.map.size).toBe(0);
     expect(Object.values(await counts(owner.client, farm)).every((n) => n === 0)).toBe(true);
+  });
+
+  it('removal keeps the rows the user changed and the demo animals the user built on, and names them', async () => {
+    const ownFarm = await must<string>(
+      owner.client.rpc('create_hacienda_with_check', { p_nombre: 'Con Datos' }),
+    );
+    const storage = memoryStorage();
+    await insertDemoDataWith({ client: owner.client, storage }, owner.userId, ownFarm, 'bufalo');
+    const ids = recordOf(storage, owner.userId)!;
+    expect(ids.writtenAt).toEqual(expect.any(String));
+    const real = await must<{ created: { id: string }[] }>(
+      owner.client.rpc('bulk_create_animals', {
+        p_rows: [{ code: 'MIA-1', display_name: 'Mía', animal_type: 'bufalo', sex: 'hembra' }],
+        p_hacienda_id: ownFarm,
+      }),
+    );
+    // A weighing of the user on a demo cow in milk.
+    const [lactation] = await must<{ id: string; animal_id: string }[]>(
+      owner.client.from('milk_lactation_periods').select('id, animal_id').eq('id', ids.lactations[0]!),
+    );
+    await must(
+      owner.client.from('milk_weighing_records').insert({
+        hacienda_id: ownFarm,
+        animal_id: lactation!.animal_id,
+        lactation_id: lactation!.id,
+        date: daysAgo(20),
+        am_liters: 5,
+        pm_liters: 4,
+      }),
+    );
+    // A birth the user records for another demo cow.
+    const [dry] = await must<{ id: string; code: string }[]>(
+      owner.client
+        .from('animals')
+        .select('id, code')
+        .eq('hacienda_id', ownFarm)
+        .eq('current_lote', 'Búfalas Secas')
+        .order('code')
+        .limit(1),
+    );
+    await must(
+      owner.client.rpc('managed_save_birth', {
+        p_child_code: 'MIA-CRIA',
+        p_date: daysAgo(0),
+        p_sex: 'hembra',
+        p_animal_type: 'bufalo',
+        p_mother_animal_id: dry!.id,
+        p_hacienda_id: ownFarm,
+      }),
+    );
+    // A demo sale the user corrected.
+    await must(owner.client.from('sales').update({ litros: 999 }).eq('id', ids.sales[0]!));
+    const weighed = await must<{ code: string }[]>(
+      owner.client.from('animals').select('code').eq('id', lactation!.animal_id),
+    );
+
+    const result = await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    expect(result.keptAnimals.map((a) => a.code).sort()).toEqual([weighed[0]!.code, dry!.code].sort());
+    expect(demoRemovalText(result)).toContain(`${dry!.code} (`);
+    expect(hasDemoDataIn(storage, owner.userId)).toBe(false);
+    const left = await counts(owner.client, ownFarm);
+    // The two demo cows, the user's animal and the user's calf; the corrected sale; the weighed
+    // cow's lactation and the user's weighing; the user's birth.
+    expect(left).toEqual({
+      animals: 4,
+      sales: 1,
+      treatments: 0,
+      inventory_movements: expect.any(Number),
+      milk_lactation_periods: 1,
+      milk_weighing_records: 1,
+      births: 1,
+    });
+    const animals = await must<{ id: string; code: string }[]>(
+      owner.client.from('animals').select('id, code').eq('hacienda_id', ownFarm),
+    );
+    expect(animals.map((a) => a.code).sort()).toEqual(
+      ['MIA-1', 'MIA-CRIA', weighed[0]!.code, dry!.code].sort(),
+    );
+    expect(animals.map((a) => a.id)).toContain(real.created[0]!.id);
+    const sales = await must<{ litros: number }[]>(
+      owner.client.from('sales').select('litros').eq('hacienda_id', ownFarm),
+    );
+    expect(sales).toEqual([{ litros: 999 }]);
+    // The kept cows hold their codes in the account: the farm goes to the trash for the next cases.
+    await must(owner.client.rpc('delete_hacienda_cascade', { p_hacienda_id: ownFarm }));
+  });
+
+  it('a second insertion adds to the record, so the first one stays removable', async () => {
+    const storage = memoryStorage();
+    await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
+    const second = await must<string>(
+      owner.client.rpc('create_hacienda_with_check', { p_nombre: 'Segunda' }),
+    );
+    await insertDemoDataWith({ client: owner.client, storage }, owner.userId, second, 'vacuno');
+    expect(recordOf(storage, owner.userId)!.animals).toHaveLength(200);
+    await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    expect(Object.values(await counts(owner.client, farm)).every((n) => n === 0)).toBe(true);
+    expect(Object.values(await counts(owner.client, second)).every((n) => n === 0)).toBe(true);
   });
 
   it('with the milk inserts refused the insertion still succeeds without lactations', async () => {
@@ -239,6 +351,7 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     await expect(removeDemoDataWith({ client: owner.client, storage }, owner.userId)).rejects.toThrow(
       SyntaxError,
     );
+    expect(hasDemoDataIn(storage, owner.userId)).toBe(false);
     expect((await counts(owner.client, farm)).animals).toBe(100);
     storage.setItem(demoDataIdsKey(owner.userId), good);
     await removeDemoDataWith({ client: owner.client, storage }, owner.userId);

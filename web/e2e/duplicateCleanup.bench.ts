@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-// Prints the duplicate clean-up's time and request count on 20,000 health-plan rows of which
+// Prints the duplicate clean-up's time (preview, then the confirmed delete) and request count on 20,000 health-plan rows of which
 // 5,000 repeat an earlier one, beside one plain read of the same rows through the gateway (ratio).
 import { execFileSync } from 'node:child_process';
 import { afterAll, beforeAll, it, vi } from 'vitest';
@@ -12,7 +12,7 @@ import {
 
 vi.mock('@/core/supabase', () => ({ supabase: null }));
 
-import { CLEANUP_TABLES, removeDuplicates } from '@/data/cleanup/cleanupService';
+import { cleanupAllDuplicates, previewDuplicateCleanup } from '@/data/cleanup/cleanupService';
 
 const ROWS = 20_000;
 const DUPLICATES = 5_000;
@@ -67,10 +67,12 @@ it('duplicate clean-up of 20,000 rows with 5,000 copies', async () => {
 
     owner.requests.length = 0;
     start = performance.now();
-    const result = await removeDuplicates('treatments', CLEANUP_TABLES[1].keys, 'id', deps);
+    const plan = await previewDuplicateCleanup(deps);
+    const results = await cleanupAllDuplicates(plan, deps);
     runs.push(performance.now() - start);
     requests = owner.requests.length;
-    if (result.removed !== DUPLICATES || result.initial !== ROWS) throw new Error(JSON.stringify(result));
+    const result = results.find((r) => r.table === 'treatments');
+    if (result?.removed !== DUPLICATES || result.initial !== ROWS) throw new Error(JSON.stringify(result));
   }
   const base = median(plain);
   console.log(`duplicate clean-up plain read of ${ROWS} rows: ${base.toFixed(0)} ms`);

@@ -1,6 +1,7 @@
 import { supabase } from '@/core/supabase';
 import { hasExportedReport } from '@/reports/export/exportAchievement';
 import { withHacienda } from '@/core/serviceContext';
+import { onFarmDataCachesDropped } from '@/core/farmDataCaches';
 import {
   COUNTED_TABLES,
   levelActions,
@@ -41,6 +42,18 @@ function readCache(userId: string, now: number): UserLevel | null {
     return null;
   }
 }
+
+// The level counts the farm's rows: a change under every screen drops every user's count.
+onFarmDataCachesDropped(() => {
+  try {
+    for (let i = sessionStorage.length - 1; i >= 0; i--) {
+      const key = sessionStorage.key(i);
+      if (key?.startsWith(CACHE_PREFIX)) sessionStorage.removeItem(key);
+    }
+  } catch {
+    // Without session storage nothing was kept.
+  }
+});
 
 function writeCache(userId: string, data: UserLevel, now: number) {
   try {

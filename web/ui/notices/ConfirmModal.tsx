@@ -73,7 +73,10 @@ export function ConfirmModal({
             <h2 id="confirm-title" className="break-words text-lg font-bold text-content">
               {title}
             </h2>
-            <p id="confirm-message" className="mt-1 break-words text-sm leading-relaxed text-content-dim">
+            <p
+              id="confirm-message"
+              className="mt-1 whitespace-pre-line break-words text-sm leading-relaxed text-content-dim"
+            >
               {message}
             </p>
           </div>

@@ -3,6 +3,7 @@
 import { useCallback, useEffect, useSyncExternalStore } from 'react';
 import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
+import { onFarmDataCachesDropped } from '@/core/farmDataCaches';
 import {
   CATEGORY_MESSAGES,
   addCebaCategory,
@@ -82,11 +83,12 @@ async function reload(farm: string): Promise<void> {
   }
 }
 
-/** Forgets every farm's entry; for tests. */
+/** Forgets every farm's entry: for tests, and when the farm's data changed under every screen. */
 export function resetCategoryCache(): void {
   entries.clear();
   pending.clear();
 }
+onFarmDataCachesDropped(resetCategoryCache);
 
 function subscribe(listener: () => void) {
   listeners.add(listener);
