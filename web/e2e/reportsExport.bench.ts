@@ -74,10 +74,7 @@ async function openFirstRows(page: Page, rows: number): Promise<number> {
   const t0 = performance.now();
   await page.goto(`${harness.origin}/?rows=${rows}&orientation=portrait`, { timeout: 290_000 });
   // A short report's rows come in one drawing: its first row shows when all of them do.
-  await page
-    .locator('[data-report-page] tbody tr:not([aria-hidden])')
-    .first()
-    .waitFor({ timeout: 290_000 });
+  await page.locator('[data-report-page] tbody tr:not([aria-hidden])').first().waitFor({ timeout: 290_000 });
   return performance.now() - t0;
 }
 
