@@ -1,6 +1,8 @@
 // Prints how long the page takes to open the record of an animal with 500 feed events and 500
 // fattening weighings, and to run the four report joins over 2,000 animals, in headless Chromium,
-// each beside the gateway's own time for one plain request of the same rows from Node.
+// the record beside plain requests, from Node and all at once, of the rows it reads (the animal,
+// whether it has events and which sections have rows; the weighing section's two lists), the joins
+// beside one plain request of the same rows.
 import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { launchBrowser, type Browser } from './harness/browser';
@@ -107,6 +109,48 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
     );
     gatewayTimeline.push(performance.now() - t0);
   }
+  // What opening the record reads: the animal, one event, one row of each section that may be
+  // hidden; and what its weighing section reads: the feed's weighings and the fattening ones.
+  const recordReads: number[] = [];
+  const weighingReads: number[] = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const t0 = performance.now();
+    await Promise.all([
+      must(db.from('animals').select('*').eq('id', cow)),
+      must(db.from('animal_events').select('id').eq('animal_id', cow).limit(1)),
+      must(db.from('ceba_animals').select('id').eq('animal_uuid', cow).limit(1)),
+      must(db.from('milk_lactation_periods').select('id').eq('animal_id', cow).limit(1)),
+      must(
+        db
+          .from('weaning_events')
+          .select('id')
+          .or(`child_animal_id.eq.${cow},mother_animal_id.eq.${cow}`)
+          .limit(1),
+      ),
+    ]);
+    recordReads.push(performance.now() - t0);
+    const t1 = performance.now();
+    await Promise.all([
+      must(
+        db
+          .from('animal_events')
+          .select('id, occurred_at, source_id, payload, notes, created_at')
+          .eq('animal_id', cow)
+          .eq('event_type', 'weighing')
+          .order('occurred_at', { ascending: false })
+          .limit(500),
+      ),
+      must(
+        db
+          .from('ceba_weighings')
+          .select('id, date, weight, body_condition, notes, created_at')
+          .eq('animal_id', ceba.id)
+          .order('date', { ascending: false })
+          .limit(500),
+      ),
+    ]);
+    weighingReads.push(performance.now() - t1);
+  }
   const gatewayBatch: number[] = [];
   for (let round = 0; round < ROUNDS; round++) {
     const t0 = performance.now();
@@ -145,8 +189,9 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
   const batch = median(gatewayBatch);
   const figure = (name: string, value: number, baseline: number) =>
     console.log(`${name}: ${value.toFixed(1)} ms ratio ${(value / baseline).toFixed(2)} (aim -)`);
-  figure('animal record, open with 500 feed events', median(openMs), timeline);
-  figure('animal record, weighing section with 500 weighings', median(weighingsMs), timeline);
+  figure('animal record, open with 500 feed events', median(openMs), median(recordReads));
+  figure('animal record, weighing section with 500 weighings', median(weighingsMs), median(weighingReads));
+  console.log(`# one plain read of the 500 feed events: ${timeline.toFixed(1)} ms`);
   for (const key of Object.keys(joins[0])) {
     figure(
       `report join ${key}, ${HERD} animals in 4 batches of 500`,

@@ -63,6 +63,49 @@ async function download(page: Page, format: string, button: string): Promise<{ p
 const pageHeight = (page: Page) =>
   page.locator('[data-report-page]').evaluate((el) => (el as HTMLElement).offsetHeight);
 
+/** What the preview shows in its scrolling box: the lines on the screen, and how many are drawn. */
+const previewView = (page: Page) =>
+  page.evaluate(() => {
+    const table = document.querySelector('[data-report-page] tbody')!;
+    let scroller = table.parentElement!;
+    while (getComputedStyle(scroller).overflowY !== 'auto') scroller = scroller.parentElement!;
+    const box = scroller.getBoundingClientRect();
+    const lines = [...table.querySelectorAll('tr')].filter((tr) => {
+      const r = tr.getBoundingClientRect();
+      return r.bottom > box.top && r.top < box.bottom;
+    });
+    return {
+      texts: lines.filter((tr) => !tr.ariaHidden).map((tr) => tr.textContent ?? ''),
+      // A line of room for rows not drawn yet, where rows should be.
+      gap: lines.some((tr) => tr.ariaHidden === 'true'),
+      drawn: table.querySelectorAll('tr').length,
+      atEnd: scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 1,
+    };
+  });
+
+/** Scrolls the preview's box by `share` of its height, or to its end. */
+const scrollPreview = (page: Page, share: number | 'end') =>
+  page.evaluate((by) => {
+    let scroller = document.querySelector('[data-report-page]')!.parentElement!;
+    while (getComputedStyle(scroller).overflowY !== 'auto') scroller = scroller.parentElement!;
+    scroller.scrollTop =
+      by === 'end' ? scroller.scrollHeight : scroller.scrollTop + scroller.clientHeight * by;
+  }, share);
+
+/** The dialog on the PDF preview of every row, whatever an earlier flow left chosen. */
+async function openPreview(query: string, timeout?: number): Promise<Page> {
+  const page = await open(query, timeout);
+  await page.getByRole('button', { name: 'PDF', exact: true }).click();
+  await page.getByRole('button', { name: 'Todas las filtradas' }).click();
+  return page;
+}
+
+/** The preview once it has drawn the rows where the user now looks. */
+async function settledView(page: Page) {
+  await expect.poll(async () => (await previewView(page)).gap).toBe(false);
+  return previewView(page);
+}
+
 describe('report export in Chromium', () => {
   it('saves a one-page letter PDF whose page is text and lines, cell markup drawn as text', async () => {
     const page = await open('rows=12&orientation=portrait');
@@ -272,6 +315,40 @@ describe('report export in Chromium', () => {
     expect(pdfInfo(path).Pages).toBe('1');
     const csv = await download(page, 'CSV', 'Descargar CSV');
     expect((await readFile(csv.path, 'utf8')).split('\r\n')[1]).toMatch(/^TOTAL,0,/);
+    await page.close();
+  });
+
+  it('draws a long report a screenful at a time, and every row is reached by scrolling down', async () => {
+    const page = await openPreview('rows=2100&orientation=portrait');
+    const seen: string[] = [];
+    for (;;) {
+      const view = await settledView(page);
+      // Only about a screenful of lines is drawn, wherever the user looks.
+      expect(view.drawn).toBeLessThan(300);
+      for (const text of view.texts) {
+        const line = /B-\d{5}/.exec(text)?.[0] ?? text;
+        if (seen.at(-1) !== line && !seen.slice(-80).includes(line)) seen.push(line);
+      }
+      if (view.atEnd) break;
+      await scrollPreview(page, 0.9);
+    }
+    const codes = Array.from({ length: 2100 }, (_, i) => `B-${String(i + 1).padStart(5, '0')}`);
+    expect(seen.slice(0, -1)).toEqual(codes);
+    // The total line closes the page: the count of codes and the sum of weights.
+    expect(seen.at(-1)).toBe('TOTAL2100758625');
+    await page.close();
+  });
+
+  it('opens a 20,000-row report at its first rows and shows its last ones at the end of the page', async () => {
+    const page = await openPreview('rows=20000&orientation=portrait', 300_000);
+    const body = page.locator('[data-report-page] tbody tr:not([aria-hidden])');
+    await expect.poll(() => body.first().textContent()).toContain('B-00001');
+    expect((await settledView(page)).drawn).toBeLessThan(300);
+    await scrollPreview(page, 'end');
+    const last = await settledView(page);
+    expect(last.texts.at(-2)).toContain('B-20000');
+    expect(last.texts.at(-1)).toBe('TOTAL200007225000');
+    expect(last.drawn).toBeLessThan(300);
     await page.close();
   });
 });

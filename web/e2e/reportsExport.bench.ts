@@ -1,7 +1,8 @@
 // Prints how long headless Chromium takes to export a 2,000-row report as each file format,
 // against the time the export dialog takes to draw the same report's preview, with the longest
 // main-thread task and the longest wait for a progress message during each export; then the same
-// for one PDF of a 20,000-row report. Each figure
+// for one PDF of a 20,000-row report; and the time a 20,000-row report's preview takes to show its
+// first rows, against a 200-row report's whole preview. Each figure
 // is the median of several rounds; lines read `name: value unit ratio R (aim A)`.
 import { mkdtemp, rm, stat } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -14,6 +15,7 @@ import { pdfInfo } from './reports-harness/fileChecks';
 
 const ROWS = 2_000;
 const LONG_ROWS = 20_000;
+const SHORT_ROWS = 200;
 const ROUNDS = Math.max(1, Number(process.env.CORRALIX_BENCH_ROUNDS ?? 3));
 // A task this long keeps a click on "Cancelar" waiting; progress should show at least this often.
 const LONG_TASK_AIM_MS = 200;
@@ -67,6 +69,15 @@ async function openReport(page: Page, rows = ROWS): Promise<number> {
   return performance.now() - t0;
 }
 
+/** The time to the preview's first rows: all of a short report, the first screenful of a long one. */
+async function openFirstRows(page: Page, rows: number): Promise<number> {
+  const t0 = performance.now();
+  await page.goto(`${harness.origin}/?rows=${rows}&orientation=portrait`, { timeout: 290_000 });
+  // A short report's rows come in one drawing: its first row shows when all of them do.
+  await page.locator('[data-report-page] tbody tr:not([aria-hidden])').first().waitFor({ timeout: 290_000 });
+  return performance.now() - t0;
+}
+
 /** Starts recording long tasks and status-line changes in the page. */
 function watchMainThread(page: Page) {
   return page.evaluate(() => {
@@ -116,6 +127,30 @@ async function timeExport(page: Page, label: string, button: string): Promise<Ex
 const line = (name: string, value: number, unit: string, ratio: number, aim: string) =>
   console.log(`${name}: ${value.toFixed(0)} ${unit} ratio ${ratio.toFixed(2)} (aim ${aim})`);
 
+it(`the preview of ${LONG_ROWS} rows shows its first rows`, async () => {
+  const short: number[] = [];
+  const long: number[] = [];
+  // Alternate rounds, so a busy spell of the machine weighs on both sides alike.
+  for (let round = 0; round < Math.max(5, ROUNDS); round++) {
+    for (const [rows, times] of [
+      [SHORT_ROWS, short],
+      [LONG_ROWS, long],
+    ] as const) {
+      const page = await browser.context.newPage();
+      times.push(await openFirstRows(page, rows));
+      await page.close();
+    }
+  }
+  line(`reports preview of ${SHORT_ROWS} rows, whole`, median(short), 'ms', 1, 'baseline');
+  line(
+    `reports preview of ${LONG_ROWS} rows, first rows, against the preview of ${SHORT_ROWS}`,
+    median(long),
+    'ms',
+    median(long) / median(short),
+    '<= 1.5',
+  );
+}, 900_000);
+
 it(
   `export a ${ROWS}-row report as PDF, JPG, XLSX and CSV`,
   async () => {
@@ -162,7 +197,7 @@ it(
 
     // Ten times the rows, once: the PDF still comes out without holding the page still.
     const page = await browser.context.newPage();
-    const previewMs = await openReport(page, LONG_ROWS);
+    const previewMs = await openFirstRows(page, LONG_ROWS);
     await watchMainThread(page);
     const run = await timeExport(page, 'PDF', 'Descargar PDF');
     await page.close();
@@ -182,7 +217,9 @@ it(
       run.longestSilenceMs / PROGRESS_AIM_MS,
       `≤ 1 of ${PROGRESS_AIM_MS} ms`,
     );
-    console.log(`# ${name} file: ${run.bytes} bytes, ${run.pages} pages, preview ${previewMs.toFixed(0)} ms`);
+    console.log(
+      `# ${name} file: ${run.bytes} bytes, ${run.pages} pages, preview's first rows ${previewMs.toFixed(0)} ms`,
+    );
   },
   ROUNDS * 600_000 + 900_000,
 );

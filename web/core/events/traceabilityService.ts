@@ -131,6 +131,20 @@ export async function getAnimalTimeline(animalId: string): Promise<AnimalTimelin
   return ((data ?? []) as unknown as EventRow[]).map((row) => toEntry(row, true));
 }
 
+/** Whether the animal has any event in its feed: one row read, not the feed. */
+export async function animalHasEvents(animalId: string): Promise<boolean> {
+  const { data, error } = await supabase
+    .from('animal_events')
+    .select('id')
+    .eq('animal_id', animalId)
+    .limit(1);
+  if (error) {
+    console.error('[traceabilityService] animalHasEvents error:', error.message);
+    return false;
+  }
+  return (data ?? []).length > 0;
+}
+
 export async function getRecentAnimalEvents(limit = 100): Promise<AnimalTimelineEntry[]> {
   const { userId, haciendaId } = await getServiceContext();
   const query = supabase

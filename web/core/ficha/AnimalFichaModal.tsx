@@ -3,7 +3,7 @@ import { Beef, X } from 'lucide-react';
 import { Modal } from '@/ui/dialogs/Modal';
 import { getAnimalById } from '../animals/animalService';
 import type { Animal } from '../animals/animalTypes';
-import { getAnimalTimeline } from '../events/traceabilityService';
+import { animalHasEvents } from '../events/traceabilityService';
 import type { FichaTab } from './animalFichaContext';
 import { completenessTone, computeFichaCompleteness } from './fichaCompleteness';
 import { loadFichaTabAvailability } from './fichaService';
@@ -34,7 +34,7 @@ export default function AnimalFichaModal({
   onNavigate,
 }: AnimalFichaModalProps) {
   const [animal, setAnimal] = useState<Animal | null>(null);
-  const [eventCount, setEventCount] = useState(0);
+  const [hasEvents, setHasEvents] = useState(false);
   const [availability, setAvailability] = useState<FichaTabAvailability | null>(null);
   const [loading, setLoading] = useState(false);
   const [tab, setTab] = useState<FichaTab>(initialTab);
@@ -45,19 +45,20 @@ export default function AnimalFichaModal({
     const mine = ++loadId.current;
     setLoading(true);
     try {
-      const [found, timeline, tabs] = await Promise.all([
+      // The record's score asks only whether the feed has an event, not for the feed itself.
+      const [found, anyEvent, tabs] = await Promise.all([
         getAnimalById(id),
-        getAnimalTimeline(id),
+        animalHasEvents(id),
         loadFichaTabAvailability(id),
       ]);
       if (mine !== loadId.current) return;
       setAnimal(found);
-      setEventCount(timeline.length);
+      setHasEvents(anyEvent);
       setAvailability(tabs);
     } catch {
       if (mine !== loadId.current) return;
       setAnimal(null);
-      setEventCount(0);
+      setHasEvents(false);
       setAvailability(null);
     } finally {
       if (mine === loadId.current) {
@@ -83,7 +84,7 @@ export default function AnimalFichaModal({
 
   const shown = visibleFichaTabs(animal?.sex, availability);
   const active = activeFichaTab(tab, shown);
-  const score = animal ? computeFichaCompleteness(animal, eventCount) : 0;
+  const score = animal ? computeFichaCompleteness(animal, hasEvents ? 1 : 0) : 0;
   const subtitle = animal
     ? [
         animal.code,

@@ -13,6 +13,7 @@ import type {
 } from '../reportTypes';
 import { PAGE_WIDTH } from '../template/templatePresets';
 import { WhiteReportTemplate } from '../template/WhiteReportTemplate';
+import { DRAW_ALL_UP_TO } from '../template/ReportTable';
 import {
   EXPORT_FORMATS,
   failureText,
@@ -73,6 +74,12 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const bodyRef = useRef<HTMLDivElement>(null);
   const pageRef = useRef<HTMLDivElement>(null);
   const messageTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
+  // A long table's preview draws only what is on the screen; the export reads a full copy, drawn
+  // out of sight while it runs.
+  const needsCopy = !props.customContent && rows.length > DRAW_ALL_UP_TO;
+  const [copying, setCopying] = useState(false);
+  const copyRef = useRef<HTMLDivElement>(null);
+  const copyDrawn = useRef<((page: HTMLDivElement | null) => void) | undefined>(undefined);
   const visual = format === 'pdf' || format === 'jpg';
   const pageWidth = PAGE_WIDTH[orientation];
   const scale = availableWidth > 0 ? previewScale(availableWidth, pageWidth) : 1;
@@ -106,6 +113,18 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
     return () => observer.disconnect();
   }, [format, orientation, rows, columns, props.stats]);
 
+  useEffect(() => {
+    if (!copying) return;
+    copyDrawn.current?.(copyRef.current);
+    copyDrawn.current = undefined;
+  }, [copying]);
+
+  const drawCopy = () =>
+    new Promise<HTMLDivElement | null>((resolve) => {
+      copyDrawn.current = resolve;
+      setCopying(true);
+    });
+
   // Closing the dialog stops an export that is still running.
   const running = useRef<AbortController>(undefined);
   useEffect(
@@ -132,7 +151,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
       else if (format === 'csv' && onExportCsv) await onExportCsv();
       else
         await exportReportPdfOrImage(
-          pageRef.current,
+          needsCopy ? await drawCopy() : pageRef.current,
           filenameBase,
           format === 'jpg' ? 'jpg' : 'pdf',
           orientation,
@@ -145,6 +164,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
     } finally {
       running.current = undefined;
       if (!controller.signal.aborted) {
+        setCopying(false);
         setBusy(false);
         setProgress(null);
       }
@@ -159,9 +179,10 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const groupByKey = props.groupByKey ?? null;
   const includeTotals = props.includeTotals ?? false;
   const printablePage = useMemo(
-    () => (
+    () => (drawAll: boolean) => (
       <WhiteReportTemplate
-        ref={pageRef}
+        ref={drawAll ? copyRef : pageRef}
+        drawAll={drawAll}
         logoUrl={logoUrl}
         farmName={farmName}
         reportTitle={reportTitleOf(title)}
@@ -199,6 +220,9 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
       includeTotals,
     ],
   );
+
+  const preview = useMemo(() => printablePage(false), [printablePage]);
+  const copy = useMemo(() => (copying ? printablePage(true) : null), [printablePage, copying]);
 
   const note =
     format === 'pdf'
@@ -314,7 +338,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
                   data-report-scale
                   style={{ width: pageWidth, transform: `scale(${scale})`, transformOrigin: 'top left' }}
                 >
-                  {printablePage}
+                  {preview}
                 </div>
               </div>
             </div>
@@ -332,6 +356,20 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
             </div>
           )}
         </div>
+        {copy && (
+          <div
+            aria-hidden="true"
+            style={{
+              position: 'fixed',
+              left: -4 * pageWidth,
+              top: 0,
+              width: pageWidth,
+              pointerEvents: 'none',
+            }}
+          >
+            {copy}
+          </div>
+        )}
         <div className="flex items-center justify-between gap-3 border-t border-edge px-4 py-3">
           <div className="text-xs" role="status">
             {message ? (

@@ -1,8 +1,16 @@
-import type { CSSProperties, ReactNode } from 'react';
+import { useCallback, useMemo, useRef, type CSSProperties, type ReactNode } from 'react';
 import { fieldOf, type Orientation, type ReportColumn } from '../reportTypes';
 import { groupRowsByKey, hasAggregator, totalCells } from './aggregates';
 import { tableSizing } from './reportTableSizing';
 import type { ReportTemplateConfig } from './templatePresets';
+import { usePageWindow } from './usePageWindow';
+
+/**
+ * Up to this many rows the whole page is drawn, and an export reads the preview itself. A longer
+ * page draws only the rows on the screen (drawing 20,000 rows takes many seconds), and an export
+ * draws a full copy of its own.
+ */
+export const DRAW_ALL_UP_TO = 2_000;
 
 interface Props<Row> {
   columns: ReportColumn<Row>[];
@@ -11,6 +19,44 @@ interface Props<Row> {
   orientation: Orientation;
   groupByKey: string | null;
   includeTotals: boolean;
+  /** Every row, however many: the copy an export reads. */
+  drawAll?: boolean;
+}
+
+/** One line of the table's body: a group's head, a row or a total. */
+type Item<Row> =
+  | { kind: 'group'; label: string; count: number; key: string }
+  | { kind: 'row'; row: Row; index: number; key: string }
+  | { kind: 'total'; label: string; over: Row[]; total: boolean; key: string };
+
+function bodyItems<Row>(
+  rows: Row[],
+  groupByKey: string | null,
+  aggregates: boolean,
+  includeTotals: boolean,
+): Item<Row>[] {
+  const items: Item<Row>[] = [];
+  if (groupByKey) {
+    groupRowsByKey(rows, groupByKey).forEach((group, g) => {
+      items.push({ kind: 'group', label: group.label, count: group.rows.length, key: `g${g}` });
+      group.rows.forEach((row, i) => items.push({ kind: 'row', row, index: i, key: `g${g}r${i}` }));
+      if (aggregates)
+        items.push({
+          kind: 'total',
+          label: `Subtotal · ${group.label}`,
+          over: group.rows,
+          total: false,
+          key: `g${g}s`,
+        });
+    });
+    if (aggregates)
+      items.push({ kind: 'total', label: 'TOTAL GENERAL', over: rows, total: true, key: 'total' });
+  } else {
+    rows.forEach((row, i) => items.push({ kind: 'row', row, index: i, key: `r${i}` }));
+    if (includeTotals && aggregates)
+      items.push({ kind: 'total', label: 'TOTAL', over: rows, total: true, key: 'total' });
+  }
+  return items;
 }
 
 function cellContent<Row>(column: ReportColumn<Row>, row: Row): ReactNode {
@@ -28,6 +74,7 @@ export function ReportTable<Row>({
   orientation,
   groupByKey,
   includeTotals,
+  drawAll = false,
 }: Props<Row>) {
   const { layout, tableBorderColor: rule } = config;
   const sizing = tableSizing(columns.length, layout);
@@ -42,9 +89,19 @@ export function ReportTable<Row>({
     return { whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis' };
   };
 
-  const dataRow = (row: Row, index: number, key: string) => (
+  const items = useMemo(
+    () => bodyItems(rows, groupByKey, aggregates, includeTotals),
+    [rows, groupByKey, aggregates, includeTotals],
+  );
+  const kindOf = useCallback((i: number) => items[i].kind, [items]);
+  const bodyRef = useRef<HTMLTableSectionElement>(null);
+  const windowed = !drawAll && rows.length > DRAW_ALL_UP_TO;
+  const shown = usePageWindow(bodyRef, items.length, kindOf, windowed);
+
+  const dataRow = (row: Row, index: number, key: string, item: number) => (
     <tr
       key={key}
+      data-item={windowed ? item : undefined}
       style={{
         background: index % 2 === 0 ? '#FFFFFF' : '#F9FAFB',
         borderBottom: boxed ? undefined : `1px solid ${rule}`,
@@ -70,12 +127,12 @@ export function ReportTable<Row>({
     </tr>
   );
 
-  const totalRow = (label: string, over: Row[], kind: 'total' | 'subtotal', key: string) => {
+  const totalRow = (label: string, over: Row[], total: boolean, key: string, item: number) => {
     const { cells, labelIndex } = totalCells(columns, over, label);
-    const total = kind === 'total';
     return (
       <tr
         key={key}
+        data-item={windowed ? item : undefined}
         style={{
           background: total ? '#E5E7EB' : '#F9FAFB',
           borderTop: `2px solid ${rule}`,
@@ -109,38 +166,44 @@ export function ReportTable<Row>({
     );
   };
 
-  const body: ReactNode[] = [];
-  if (groupByKey) {
-    groupRowsByKey(rows, groupByKey).forEach((group, g) => {
-      body.push(
-        <tr key={`g${g}`}>
-          <td
-            colSpan={columns.length}
-            style={{
-              background: '#F3F4F6',
-              padding: '6px 8px',
-              fontSize: '10px',
-              fontWeight: 700,
-              textTransform: 'uppercase',
-              letterSpacing: '0.04em',
-              color: '#111827',
-              borderTop: `2px solid ${rule}`,
-              borderBottom: `1px solid ${rule}`,
-            }}
-          >
-            {`${groupByKey}: ${group.label} `}
-            <span style={{ color: '#6B7280', fontWeight: 400 }}>{`· ${group.rows.length} filas`}</span>
-          </td>
-        </tr>,
-      );
-      group.rows.forEach((row, i) => body.push(dataRow(row, i, `g${g}r${i}`)));
-      if (aggregates) body.push(totalRow(`Subtotal · ${group.label}`, group.rows, 'subtotal', `g${g}s`));
-    });
-    if (aggregates) body.push(totalRow('TOTAL GENERAL', rows, 'total', 'total'));
-  } else {
-    rows.forEach((row, i) => body.push(dataRow(row, i, `r${i}`)));
-    if (includeTotals && aggregates) body.push(totalRow('TOTAL', rows, 'total', 'total'));
+  const groupHead = (label: string, count: number, key: string, item: number) => (
+    <tr key={key} data-item={windowed ? item : undefined}>
+      <td
+        colSpan={columns.length}
+        style={{
+          background: '#F3F4F6',
+          padding: '6px 8px',
+          fontSize: '10px',
+          fontWeight: 700,
+          textTransform: 'uppercase',
+          letterSpacing: '0.04em',
+          color: '#111827',
+          borderTop: `2px solid ${rule}`,
+          borderBottom: `1px solid ${rule}`,
+        }}
+      >
+        {`${groupByKey}: ${label} `}
+        <span style={{ color: '#6B7280', fontWeight: 400 }}>{`· ${count} filas`}</span>
+      </td>
+    </tr>
+  );
+
+  // The room of the rows not drawn, so the page keeps its height and scrolls as a whole.
+  const spacer = (height: number, key: string) =>
+    height > 0 ? (
+      <tr key={key} aria-hidden="true" style={{ height }}>
+        <td colSpan={columns.length} style={{ padding: 0 }} />
+      </tr>
+    ) : null;
+
+  const body: ReactNode[] = [spacer(shown.before, 'before')];
+  for (let i = shown.start; i < shown.end; i++) {
+    const item = items[i];
+    if (item.kind === 'group') body.push(groupHead(item.label, item.count, item.key, i));
+    else if (item.kind === 'row') body.push(dataRow(item.row, item.index, item.key, i));
+    else body.push(totalRow(item.label, item.over, item.total, item.key, i));
   }
+  body.push(spacer(shown.after, 'after'));
 
   return (
     <table style={{ width: '100%', borderCollapse: 'collapse', tableLayout: 'fixed' }}>
@@ -170,7 +233,7 @@ export function ReportTable<Row>({
           ))}
         </tr>
       </thead>
-      <tbody>{body}</tbody>
+      <tbody ref={bodyRef}>{body}</tbody>
     </table>
   );
 }

@@ -25,6 +25,8 @@ export interface WhiteReportTemplateProps<Row = ReportRow> {
   templatePreset?: string;
   groupByKey?: string | null;
   includeTotals?: boolean;
+  /** Every row of a long table, not only those on the screen: the copy an export reads. */
+  drawAll?: boolean;
 }
 
 /** The printable letter-size page of every report; what PDF and JPG files capture. */
@@ -49,6 +51,7 @@ export function WhiteReportTemplate<Row = ReportRow>(
     templatePreset = 'default',
     groupByKey = null,
     includeTotals = false,
+    drawAll = false,
   } = props;
   const config = getReportTemplateConfig(templatePreset);
   const now = new Date();
@@ -89,6 +92,7 @@ export function WhiteReportTemplate<Row = ReportRow>(
             orientation={orientation}
             groupByKey={groupByKey}
             includeTotals={includeTotals}
+            drawAll={drawAll}
           />
         ))}
       {trailingSections}
