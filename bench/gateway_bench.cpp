@@ -93,7 +93,7 @@ int main() {
               kRows, timings->gateway_bytes, timings->direct_bytes);
   std::printf(
       "  gateway (HTTP)  median %8.2f ms\n  libpq           median %8.2f ms\n"
-      "  ratio           %8.2f (aim <= 1.5)\n",
+      "  ratio           %8.2f (aim <= 1.3)\n",
       h, d, h / d);
 
   // Throughput: 16 clients, each on its own keep-alive connection, reading one row by id.

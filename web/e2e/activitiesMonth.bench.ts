@@ -112,7 +112,7 @@ it.skipIf(!cloudBinary())(
       ].join('\n'),
     );
     console.log(
-      `activities month drawn in the page: ${drawn.toFixed(1)} ms ratio ${(drawn / gateway).toFixed(2)} (aim -)`,
+      `activities month drawn in the page: ${drawn.toFixed(1)} ms ratio ${(drawn / gateway).toFixed(2)} (aim <= 1.5)`,
     );
   },
   300_000,

@@ -188,7 +188,7 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
   const timeline = median(gatewayTimeline);
   const batch = median(gatewayBatch);
   const figure = (name: string, value: number, baseline: number) =>
-    console.log(`${name}: ${value.toFixed(1)} ms ratio ${(value / baseline).toFixed(2)} (aim -)`);
+    console.log(`${name}: ${value.toFixed(1)} ms ratio ${(value / baseline).toFixed(2)} (aim <= 1.5)`);
   figure('animal record, open with 500 feed events', median(openMs), median(recordReads));
   figure('animal record, weighing section with 500 weighings', median(weighingsMs), median(weighingReads));
   console.log(`# one plain read of the 500 feed events: ${timeline.toFixed(1)} ms`);

@@ -112,6 +112,10 @@ it('backup export and import of 50,000 treatments and 50,000 movements', async (
   const base = median(plain);
   console.log(`backup payload: ${(new TextEncoder().encode(text).length / 1e6).toFixed(1)} MB`);
   console.log(`backup plain read of the same rows: ${base.toFixed(0)} ms`);
-  console.log(`backup export: ${median(exports).toFixed(0)} ms ratio ${(median(exports) / base).toFixed(2)}`);
-  console.log(`backup import: ${median(imports).toFixed(0)} ms ratio ${(median(imports) / base).toFixed(2)}`);
+  console.log(
+    `backup export: ${median(exports).toFixed(0)} ms ratio ${(median(exports) / base).toFixed(2)} (aim -)`,
+  );
+  console.log(
+    `backup import: ${median(imports).toFixed(0)} ms ratio ${(median(imports) / base).toFixed(2)} (aim -)`,
+  );
 });

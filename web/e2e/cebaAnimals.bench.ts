@@ -113,6 +113,6 @@ it('prints the fattening list load beside the same reads in SQL', async () => {
   const s = median(sql);
   console.log(`ceba list load (${ANIMALS} animals, ${WEIGHINGS} weighings): requests per load: ${perLoad}`);
   console.log(
-    `ceba list load through the gateway: ${g.toFixed(1)} ms ratio ${(g / s).toFixed(2)} (against the same reads in SQL: ${s.toFixed(1)} ms)`,
+    `ceba list load through the gateway, against the same reads in SQL (${s.toFixed(1)} ms): ${g.toFixed(1)} ms ratio ${(g / s).toFixed(2)} (aim -)`,
   );
 }, 600_000);

@@ -102,6 +102,9 @@ it.skipIf(!cloudBinary())(
         `device resume round trip: ${resumeMs.toFixed(1)} ms`,
       ].join('\n'),
     );
+    console.log(
+      `${ANIMALS} animals read by a device unlocked as a profile, against the owner's session: ${deviceMs.toFixed(1)} ms ratio ${(deviceMs / ownerMs).toFixed(2)} (aim -)`,
+    );
   },
   300_000,
 );

@@ -77,6 +77,6 @@ it('duplicate clean-up of 20,000 rows with 5,000 copies', async () => {
   const base = median(plain);
   console.log(`duplicate clean-up plain read of ${ROWS} rows: ${base.toFixed(0)} ms`);
   console.log(
-    `duplicate clean-up ${ROWS} rows, ${DUPLICATES} copies: ${median(runs).toFixed(0)} ms ratio ${(median(runs) / base).toFixed(2)}, ${requests} requests`,
+    `duplicate clean-up ${ROWS} rows, ${DUPLICATES} copies, ${requests} requests: ${median(runs).toFixed(0)} ms ratio ${(median(runs) / base).toFixed(2)} (aim -)`,
   );
 });

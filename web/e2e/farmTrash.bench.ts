@@ -97,6 +97,9 @@ it.skipIf(!cloudBinary())(
         `ratio ruled / plain: ${(ruled / plain).toFixed(2)}`,
       ].join('\n'),
     );
+    console.log(
+      `${LIST}-row animal list under the farm row rule, against no row security: ${ruled.toFixed(1)} ms ratio ${(ruled / plain).toFixed(2)} (aim -)`,
+    );
   },
   600_000,
 );

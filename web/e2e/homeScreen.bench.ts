@@ -113,7 +113,7 @@ it('prints insertDemoData per kind beside reading its rows back', async () => {
     }
     const insert = median(inserts);
     console.log(
-      `insertDemoData ${kind}, against reading its rows back: ${ms(insert)} ms ratio ${ratio(insert, median(reads))} (aim <= 20)`,
+      `insertDemoData ${kind}, against reading its rows back: ${ms(insert)} ms ratio ${ratio(insert, median(reads))} (aim <= 2)`,
     );
   }
 });
@@ -187,6 +187,6 @@ it('prints the time from "/" to ready cards on a farm of 20,000 animals beside a
   }
   const screen = median(screens);
   console.log(
-    `home screen "/" to ready cards, 20,000 animals, against a plain read of its lists: ${ms(screen)} ms ratio ${ratio(screen, median(reads))} (aim <= 3)`,
+    `home screen "/" to ready cards, 20,000 animals, against a plain read of its lists: ${ms(screen)} ms ratio ${ratio(screen, median(reads))} (aim <= 1.5)`,
   );
 });

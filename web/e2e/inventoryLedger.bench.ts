@@ -183,6 +183,12 @@ it.skipIf(!cloudBinary())(
         `ratio gateway / SQL: ${(gatewayMedian / sqlMedian).toFixed(2)}`,
       ].join('\n'),
     );
+    console.log(
+      `inventory ledger fold of ${MOVEMENTS} movements in Chromium, against a summing loop: ${foldMedian.toFixed(1)} ms ratio ${(foldMedian / loopMedian).toFixed(2)} (aim -)`,
+    );
+    console.log(
+      `inventory ledger load through the gateway, against the same SQL: ${gatewayMedian.toFixed(1)} ms ratio ${(gatewayMedian / sqlMedian).toFixed(2)} (aim -)`,
+    );
   },
   300_000,
 );

@@ -1,5 +1,5 @@
 // Prints the four milk figures on a herd of 300 cows weighed every day for a year, each beside a
-// plain one-row select through the same gateway, and the 50,000-row range read with its
+// plain select of as many rows as it returns through the same gateway, and the 50,000-row range read with its
 // lactation and animal embedded, through the gateway beside the same SQL run in the database.
 import { execFileSync } from 'node:child_process';
 import { resolve } from 'node:path';
@@ -63,19 +63,24 @@ it('prints the milk figures and the range read', async () => {
     ],
     ['milk_herd_summary', () => user.client.rpc('milk_herd_summary', { p_hacienda_id: farm })],
   ];
-  const baseline: number[] = [];
-  const oneRow = () =>
-    user.client.from('milk_lactation_periods').select('id').eq('hacienda_id', farm).limit(1);
-  await timed(oneRow);
-  for (let round = 0; round < ROUNDS; round++) baseline.push(await timed(oneRow));
-  const base = median(baseline);
+  // Each call beside a plain select of as many weighing rows as it returns.
+  const plainRows = (count: number) => () =>
+    user.client.from('milk_weighing_records').select('*').eq('hacienda_id', farm).limit(Math.max(count, 1));
   for (const [name, call] of calls) {
-    await timed(call);
+    const answer = (await call()) as { data?: unknown; error: { message: string } | null };
+    if (answer.error) throw new Error(answer.error.message);
+    const count = Array.isArray(answer.data) ? answer.data.length : 1;
+    const plain = plainRows(count);
+    await timed(plain);
     const times: number[] = [];
-    for (let round = 0; round < ROUNDS; round++) times.push(await timed(call));
+    const baseline: number[] = [];
+    for (let round = 0; round < ROUNDS; round++) {
+      times.push(await timed(call));
+      baseline.push(await timed(plain));
+    }
     const ms = median(times);
     console.log(
-      `${name} on ${ANIMALS} animals x ${DAYS} days: ${ms.toFixed(1)} ms ratio ${(ms / base).toFixed(2)} (aim -)`,
+      `${name} on ${ANIMALS} animals x ${DAYS} days, against a plain select of its ${count} rows: ${ms.toFixed(1)} ms ratio ${(ms / median(baseline)).toFixed(2)} (aim <= 2)`,
     );
   }
 

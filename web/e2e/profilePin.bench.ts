@@ -58,6 +58,9 @@ it.skipIf(!cloudBinary())(
         `ratio PIN check / trivial: ${(pin / trivial).toFixed(1)}`,
       ].join('\n'),
     );
+    console.log(
+      `PIN check through the gateway, against a trivial function: ${pin.toFixed(1)} ms ratio ${(pin / trivial).toFixed(2)} (aim -)`,
+    );
   },
   300_000,
 );

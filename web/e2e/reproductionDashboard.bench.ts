@@ -95,6 +95,11 @@ it.skipIf(!cloudBinary())(
 
     const claims = JSON.stringify({ sub: userId, role: 'authenticated' });
     const statement = `select public.reproduction_get_dashboard(true, '${farm}', '${TODAY}');`;
+    // The rows the dashboard answers with, read plainly: every cycle with its mother.
+    const plainStatement = `select coalesce(jsonb_agg((to_jsonb(c) - 'user_id' - 'created_by_profile_id')
+        || jsonb_build_object('mother_code', a.code, 'mother_name', a.display_name, 'mother_status', a.status)), '[]')
+      from public.reproduction_cycles c join public.animals a on a.id = c.mother_animal_id
+      where c.hacienda_id = '${farm}' and c.deleted_at is null;`;
     const script = [
       '\\timing on',
       '\\o /dev/null',
@@ -104,13 +109,16 @@ it.skipIf(!cloudBinary())(
           'set local role authenticated;',
           `select set_config('request.jwt.claims', '${claims}', true);`,
           statement,
+          plainStatement,
           'commit;',
         ].join('\n'),
       ),
     ].join('\n');
     const out = execFileSync('psql', ['-X', '-q', info.db], { input: script, encoding: 'utf8' });
     const times = [...out.matchAll(/Time: ([\d.]+) ms/g)].map((m) => Number(m[1]));
-    const sqlMs = times.filter((_, i) => i % 5 === 3);
+    // Per round: begin, set role, claims, the call, the plain select, commit.
+    const sqlMs = times.filter((_, i) => i % 6 === 3);
+    const plainMs = times.filter((_, i) => i % 6 === 4);
 
     const page = await browser.context.newPage();
     await page.setContent('<!doctype html><title>derive</title>');
@@ -151,6 +159,15 @@ it.skipIf(!cloudBinary())(
         `plain loop over the same items: ${loopMedian.toFixed(2)} ms`,
         `ratio derivation / loop: ${(deriveMedian / loopMedian).toFixed(1)}`,
       ].join('\n'),
+    );
+    console.log(
+      `reproduction_get_dashboard, ${CYCLES} cycles and ${CYCLES * EVENTS_PER_CYCLE} events in the database, against a plain select of its rows: ${sqlMedian.toFixed(1)} ms ratio ${(sqlMedian / median(plainMs)).toFixed(2)} (aim <= 2)`,
+    );
+    console.log(
+      `reproduction dashboard through the gateway, against the same call in the database: ${gatewayMedian.toFixed(1)} ms ratio ${(gatewayMedian / sqlMedian).toFixed(2)} (aim -)`,
+    );
+    console.log(
+      `reproduction screen derivation of ${CYCLES} items in Chromium, against a plain loop: ${deriveMedian.toFixed(1)} ms ratio ${(deriveMedian / loopMedian).toFixed(2)} (aim -)`,
     );
   },
   600_000,

@@ -70,7 +70,7 @@ it('prints the board load and the birth save', async () => {
   }
   const boardMs = median(board);
   console.log(
-    `weaning board of ${EVENTS} events with their births: ${boardMs.toFixed(0)} ms ratio ${(boardMs / median(plain)).toFixed(2)} (aim <= 3)`,
+    `weaning board of ${EVENTS} events with their births: ${boardMs.toFixed(0)} ms ratio ${(boardMs / median(plain)).toFixed(2)} (aim <= 1.5)`,
   );
 
   const saves: number[] = [];

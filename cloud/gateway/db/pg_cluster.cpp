@@ -254,7 +254,11 @@ void PgCluster::launch() {
         // Statements and their parameters may carry PINs and passwords: the server's log never
         // holds them, whatever fails.
         "-c", "log_statement=none", "-c", "log_min_error_statement=panic", "-c",
-        "log_parameter_max_length=0", "-c", "log_parameter_max_length_on_error=0"};
+        "log_parameter_max_length=0", "-c", "log_parameter_max_length_on_error=0",
+        // The farm's data is on a local disk and mostly in memory. At the default cost of a
+        // random read (4, a spinning disk's), the planner read a whole table of 20,000 births
+        // rather than look up 500 ids in its primary key, about a hundred times slower.
+        "-c", "random_page_cost=1.1"};
     // A cluster removed at exit needs no flush to disk. The log still reaches the kernel at each
     // commit, so a killed server keeps every transaction it acknowledged.
     if (!durable_) {
