@@ -1,1 +1,1 @@
-
+-- Its functions live in cloud/schema/ now; the file stays as a step that databases have recorded.

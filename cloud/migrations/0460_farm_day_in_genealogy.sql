@@ -1,1 +1,3 @@
 -- The farm's own day in the genealogy writers (see 0160_farm_time_zone.sql).
+
+-- Its functions live in cloud/schema/ now; the file stays as a step that databases have recorded.

@@ -3,3 +3,5 @@
 -- 1260): each is the later definition with only its "today" changed. They belong to the herd
 -- ledger (band 03) and payroll (band 12); this file's number is the first of this change's range
 -- that runs after both.
+
+-- Its functions live in cloud/schema/ now; the file stays as a step that databases have recorded.
