@@ -9,12 +9,3 @@ UPDATE auth.users SET email_proven_at = email_confirmed_at
 -- A confirmation link confirms only the sign-up that sent it: the password of that sign-up
 -- rides with the link, and a link whose password is no longer the account's is void.
 ALTER TABLE auth.one_time_tokens ADD COLUMN password_hash text;
-
--- The caller's e-mail address when it is proven, else null.
-CREATE FUNCTION auth.proven_email() RETURNS text
-LANGUAGE sql STABLE SECURITY DEFINER SET search_path = ''
-AS $$
-  SELECT u.email FROM auth.users u WHERE u.id = auth.uid() AND u.email_proven_at IS NOT NULL
-$$;
-REVOKE ALL ON FUNCTION auth.proven_email() FROM public;
-GRANT EXECUTE ON FUNCTION auth.proven_email() TO authenticated, service_role;

@@ -18,15 +18,6 @@ create table public.haciendas (
 
 create index haciendas_user_live_idx on public.haciendas (user_id) where deleted_at is null;
 
--- The farms whose rows the caller may reach. Row rules of every farm-scoped table use it,
--- so narrowing access (device sessions, trash) means replacing this one function.
-create function public.owned_hacienda_ids() returns setof uuid
-language sql stable security definer set search_path = ''
-as $$
-  select h.id from public.haciendas h
-  where h.user_id = auth.uid() and h.deleted_at is null
-$$;
-
 alter table public.haciendas enable row level security;
 
 create policy haciendas_select on public.haciendas for select to authenticated
@@ -42,41 +33,3 @@ create policy haciendas_update on public.haciendas for update to authenticated
 revoke all on public.haciendas from anon, authenticated;
 grant select, insert, update on public.haciendas to authenticated;
 grant all on public.haciendas to service_role;
-
--- Creates a farm for the caller and returns its id. The first live farm becomes the default.
-create function public.create_hacienda_with_check(p_nombre text) returns uuid
-language plpgsql security invoker set search_path = ''
-as $$
-declare
-  v_uid uuid := auth.uid();
-  v_name text := btrim(coalesce(p_nombre, ''), E' \t\r\n');
-  v_has_default boolean;
-  v_id uuid;
-begin
-  if v_uid is null then
-    raise exception 'No authenticated user' using errcode = '42501';
-  end if;
-  if v_name = '' then
-    v_name := 'Mi Hacienda';
-  end if;
-  if char_length(v_name) > 100 then
-    raise exception 'El nombre de la hacienda no puede superar 100 caracteres'
-      using errcode = '22001';
-  end if;
-  -- two creations at once must not both become the default farm
-  perform pg_advisory_xact_lock(hashtextextended('haciendas:' || v_uid::text, 0));
-  select exists (
-    select 1 from public.haciendas
-    where user_id = v_uid and is_default and deleted_at is null
-  ) into v_has_default;
-  insert into public.haciendas (user_id, nombre, is_default)
-  values (v_uid, v_name, not v_has_default)
-  returning id into v_id;
-  return v_id;
-end
-$$;
-
-revoke all on function public.create_hacienda_with_check(text) from public, anon;
-grant execute on function public.create_hacienda_with_check(text) to authenticated, service_role;
-revoke all on function public.owned_hacienda_ids() from public, anon;
-grant execute on function public.owned_hacienda_ids() to authenticated, service_role;

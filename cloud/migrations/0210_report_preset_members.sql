@@ -2,23 +2,6 @@
 -- keep private presets under a farm it works on. Only the owner still shares; only the author
 -- changes or deletes.
 
--- Farms the caller works on: its own, and those its team membership grants.
-create function public.report_preset_hacienda_ids() returns setof uuid
-language sql stable security definer set search_path = ''
-as $$
-  select h.id from public.haciendas h
-  where h.user_id = auth.uid() and h.deleted_at is null
-  union
-  select a.hacienda_id
-  from public.member_hacienda_access a
-  join public.account_members m on m.id = a.member_id
-  join public.haciendas h on h.id = a.hacienda_id and h.deleted_at is null
-  where m.id in (select public.access_my_member_ids()) and m.status <> 'suspended'
-$$;
-
-revoke all on function public.report_preset_hacienda_ids() from public, anon;
-grant execute on function public.report_preset_hacienda_ids() to authenticated, service_role;
-
 drop policy report_presets_select on public.report_presets;
 drop policy report_presets_insert on public.report_presets;
 drop policy report_presets_update on public.report_presets;
@@ -39,46 +22,3 @@ create policy report_presets_update on public.report_presets for update to authe
               and (not is_shared or exists (select 1 from public.haciendas h
                                             where h.id = hacienda_id
                                               and h.user_id = (select auth.uid()))));
-
-create or replace function public.save_report_preset(
-  p_module text, p_name text, p_config jsonb, p_hacienda_id uuid default null,
-  p_is_shared boolean default false
-)
-returns table (
-  id uuid, name text, config jsonb, updated_at timestamptz, hacienda_id uuid,
-  is_shared boolean, owner_user_id uuid
-)
-language plpgsql security invoker set search_path = ''
-as $$
-#variable_conflict use_column
-declare
-  v_uid uuid := auth.uid();
-  v_name text := btrim(coalesce(p_name, ''));
-  v_shared boolean := coalesce(p_is_shared, false);
-begin
-  if v_uid is null then
-    raise exception 'No authenticated user' using errcode = '42501';
-  end if;
-  if v_name = '' or char_length(v_name) > 80 then
-    raise exception 'El nombre del preset debe tener entre 1 y 80 caracteres' using errcode = '22023';
-  end if;
-  if p_config is null or jsonb_typeof(p_config) <> 'object' then
-    raise exception 'La configuración del preset no es válida' using errcode = '22023';
-  end if;
-  if p_hacienda_id is not null and not exists (
-    select 1 from public.report_preset_hacienda_ids() as f(hid) where f.hid = p_hacienda_id) then
-    raise exception 'La hacienda indicada no existe' using errcode = '42501';
-  end if;
-  if v_shared and not exists (
-    select 1 from public.haciendas h where h.id = p_hacienda_id and h.user_id = v_uid) then
-    raise exception 'Sólo el propietario de la hacienda puede crear presets compartidos'
-      using errcode = '42501';
-  end if;
-  return query
-  insert into public.report_presets as p (user_id, hacienda_id, module_id, name, config, is_shared)
-  values (v_uid, p_hacienda_id, p_module, v_name, p_config, v_shared)
-  on conflict (user_id, module_id, hacienda_id, name, is_shared)
-  do update set config = excluded.config, updated_at = now()
-  returning p.id, p.name, p.config, p.updated_at, p.hacienda_id, p.is_shared, p.user_id;
-end
-$$;

@@ -1,40 +1,6 @@
 -- The herd ledger (movements of head counts per lot and owner), births and recorded deaths.
 -- Stock is never stored: the page folds the ledger.
 
--- The local profile unlocked on the caller's paired device, as the server recorded it. Sessions
--- record none yet, so every stamp is empty; what a request sends is never taken.
-create function public.unlocked_profile_id() returns uuid
-language sql stable security definer set search_path = ''
-as $$
-  select null::uuid
-$$;
-
--- Stamps the profile on insert from the server's record, and keeps the first stamp on update.
-create function public.stamp_created_by_profile() returns trigger
-language plpgsql security definer set search_path = ''
-as $$
-begin
-  if tg_op = 'INSERT' then
-    new.created_by_profile_id := public.unlocked_profile_id();
-  else
-    new.created_by_profile_id := old.created_by_profile_id;
-  end if;
-  return new;
-end
-$$;
-
--- A row keeps its owner and creation time; every change moves its update time.
-create function public.keep_row_owner() returns trigger
-language plpgsql set search_path = ''
-as $$
-begin
-  new.user_id := old.user_id;
-  new.created_at := old.created_at;
-  new.updated_at := now();
-  return new;
-end
-$$;
-
 create table public.inventory_movements (
   id uuid primary key default gen_random_uuid(),
   user_id uuid not null default auth.uid() references auth.users (id) on delete cascade,
@@ -154,7 +120,3 @@ grant all on public.animal_deaths to service_role;
 -- When and how an animal left the herd, kept by the exit function.
 alter table public.animals add column exit_date date;
 alter table public.animals add column exit_metadata jsonb;
-
--- Helpers of the triggers and functions, not for the page.
-revoke all on function public.unlocked_profile_id(), public.stamp_created_by_profile(),
-  public.keep_row_owner() from public, anon, authenticated;

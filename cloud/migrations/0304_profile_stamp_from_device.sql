@@ -1,13 +1,6 @@
 -- The profile stamp now comes from the paired device's record: the profile unlocked on the
 -- device that makes the request, null outside device sessions, whatever the request sends.
 
--- Changed: reads the device's unlocked profile instead of answering null.
-create or replace function public.unlocked_profile_id() returns uuid
-language sql stable security definer set search_path = ''
-as $$
-  select public.device_unlocked_profile_id()
-$$;
-
 -- Every table that carries created_by_profile_id is stamped, also those made before the stamp.
 do $$
 declare

@@ -198,19 +198,6 @@ create trigger palpation_records_stamp before insert or update on public.palpati
 create trigger palpation_records_keep_owner before update on public.palpation_records
   for each row execute function public.keep_row_owner();
 
--- A palpation is something seen: it cannot be dated after today (the installation's local day).
-create function public.palpation_records_check_date() returns trigger
-language plpgsql set search_path = ''
-as $$
-begin
-  if new.palpation_date > current_date then
-    raise exception 'La fecha de la palpación no puede estar en el futuro.' using errcode = '22023';
-  end if;
-  return new;
-end
-$$;
-revoke all on function public.palpation_records_check_date() from public, anon, authenticated;
-
 create trigger palpation_records_date before insert or update on public.palpation_records
   for each row execute function public.palpation_records_check_date();
 

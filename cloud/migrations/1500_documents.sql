@@ -53,41 +53,6 @@ revoke all on public.documents from anon;
 grant select, insert, update, delete on public.documents to authenticated;
 grant all on public.documents to service_role;
 
--- Deletes a shelf and the documents on it together, as its confirmation tells the user, and
--- gives back the paths of their files so the page can remove them from the bucket. Another
--- account's or farm's shelf is answered as an unknown one: nothing is deleted.
-create function public.delete_document_shelf(p_shelf_id text, p_hacienda_id uuid)
-returns text[]
-language plpgsql security invoker set search_path = ''
-as $$
-declare
-  v_uid constant uuid := auth.uid();
-  v_paths text[];
-begin
-  if not exists (select 1 from public.document_shelves s
-                 where s.id = p_shelf_id and s.user_id = v_uid
-                   and (p_hacienda_id is null or s.hacienda_id = p_hacienda_id)) then
-    return array[]::text[];
-  end if;
-  with gone as (
-    delete from public.documents d
-    where d.shelf_id = p_shelf_id and d.user_id = v_uid
-      and (p_hacienda_id is null or d.hacienda_id = p_hacienda_id)
-    returning d.file_path
-  )
-  select coalesce(array_agg(file_path) filter (where file_path is not null and file_path <> ''),
-                  array[]::text[])
-    into v_paths from gone;
-  delete from public.document_shelves s
-  where s.id = p_shelf_id and s.user_id = v_uid
-    and (p_hacienda_id is null or s.hacienda_id = p_hacienda_id);
-  return v_paths;
-end
-$$;
-
-revoke all on function public.delete_document_shelf(text, uuid) from public, anon;
-grant execute on function public.delete_document_shelf(text, uuid) to authenticated, service_role;
-
 -- The bucket is private and each account keeps its files in its own folder: the first segment
 -- of an object's name is the caller's id. One file may be at most 10 MB.
 create policy objects_documents_own_folder on storage.objects as restrictive
@@ -95,18 +60,5 @@ create policy objects_documents_own_folder on storage.objects as restrictive
   using (bucket_id <> 'documents' or split_part(name, '/', 1) = (select auth.uid())::text)
   with check (bucket_id <> 'documents' or split_part(name, '/', 1) = (select auth.uid())::text);
 
-create function storage.check_documents_object_size() returns trigger
-language plpgsql set search_path = ''
-as $$
-begin
-  if new.bucket_id = 'documents' and new.size > 10 * 1024 * 1024 then
-    raise exception 'El archivo supera el tamaño máximo de 10 MB' using errcode = '42501';
-  end if;
-  return new;
-end
-$$;
-
 create trigger objects_documents_size before insert or update on storage.objects
   for each row execute function storage.check_documents_object_size();
-
-revoke all on function storage.check_documents_object_size() from public, anon, authenticated;

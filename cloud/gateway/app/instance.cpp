@@ -20,12 +20,15 @@ namespace fs = std::filesystem;
 namespace {
 
 void apply_all(PGconn* conn, const Settings& settings) {
-  auto applied = db::apply_migrations(conn, db::builtin_migrations());
+  auto schema = db::apply_schema(conn, db::builtin_migrations(), db::builtin_definitions());
+  auto applied = schema.migrations;
   for (const auto& dir : settings.extra_migrations) {
     auto more = db::apply_migrations(conn, db::read_migrations(dir));
     applied.insert(applied.end(), more.begin(), more.end());
   }
   for (const auto& name : applied) log_event("info", "migration applied", {{"name", name}});
+  for (const auto& name : schema.definitions)
+    log_event("info", "definition applied", {{"name", name}});
 }
 
 // Work the database does by the clock rather than on request: the weaning statuses move with

@@ -1,4 +1,6 @@
-# Writes a C++ file that holds every migration of MIGRATIONS_DIR, for builtin_migrations().
+# Writes a C++ file that holds every migration of MIGRATIONS_DIR and every definition of
+# DEFINITIONS_DIR (`<band>_<module>/NNNN_name.sql`), for builtin_migrations() and
+# builtin_definitions().
 file(GLOB files "${MIGRATIONS_DIR}/*.sql")
 list(SORT files)
 set(body "#include \"db/migrations.hpp\"\n\nnamespace corralix::cloud::db {\n\nconst std::vector<Migration>& builtin_migrations() {\n  static const std::vector<Migration> all = {\n")
@@ -7,6 +9,19 @@ foreach(f IN LISTS files)
   string(REGEX MATCH "^[0-9]+" version "${name}")
   file(READ "${f}" sql)
   string(APPEND body "      {\"${version}\", \"${name}\", R\"corralix_sql(${sql})corralix_sql\"},\n")
+endforeach()
+string(APPEND body "  };\n  return all;\n}\n\nconst std::vector<Definition>& builtin_definitions() {\n  static const std::vector<Definition> all = {\n")
+file(GLOB definition_files RELATIVE "${DEFINITIONS_DIR}" "${DEFINITIONS_DIR}/*/*.sql")
+list(SORT definition_files)
+foreach(name IN LISTS definition_files)
+  get_filename_component(file_name "${name}" NAME)
+  string(REGEX MATCH "^[0-9][0-9][0-9][0-9]_" prefix "${file_name}")
+  if(NOT prefix)
+    message(FATAL_ERROR "definition file name must look like NNNN_name.sql: ${name}")
+  endif()
+  string(SUBSTRING "${prefix}" 0 4 before)
+  file(READ "${DEFINITIONS_DIR}/${name}" sql)
+  string(APPEND body "      {\"${before}\", \"${name}\", R\"corralix_sql(${sql})corralix_sql\"},\n")
 endforeach()
 string(APPEND body "  };\n  return all;\n}\n\n}  // namespace corralix::cloud::db\n")
 file(WRITE "${OUTPUT}.tmp" "${body}")

@@ -63,6 +63,115 @@ TEST(Migrations, FailedMigrationLeavesNothingAndNamesItself) {
   EXPECT_EQ(text(recorded.get(), 0, 0), "0");
 }
 
+// The built-in definitions with one file's text replaced.
+std::vector<Definition> definitions_with(const std::string& name, const std::string& sql) {
+  auto all = builtin_definitions();
+  bool found = false;
+  for (auto& d : all)
+    if (d.name == name) d.sql = sql, found = true;
+  if (!found) ADD_FAILURE() << "no definition " << name;
+  return all;
+}
+
+std::string recorded_hash(PGconn* conn, const std::string& name) {
+  auto r =
+      exec(conn, "SELECT sha256 FROM corralix_cloud.schema_definitions WHERE name = $1", {name});
+  return rows(r.get()) == 1 ? text(r.get(), 0, 0) : "";
+}
+
+constexpr const char* kFarmToday = "0100_farm_core/0161_farm_today.sql";
+
+TEST(Definitions, AppliesAFileAgainOnlyWhenItsTextChanges) {
+  testing::TempDatabase database;
+  auto conn = database.connect();
+  auto again = apply_schema(conn.get(), builtin_migrations(), builtin_definitions());
+  EXPECT_TRUE(again.migrations.empty());
+  EXPECT_TRUE(again.definitions.empty());
+
+  const std::string before = recorded_hash(conn.get(), kFarmToday);
+  ASSERT_FALSE(before.empty());
+  std::string sql;
+  for (const auto& d : builtin_definitions())
+    if (d.name == kFarmToday) sql = d.sql;
+  const auto changed = definitions_with(
+      kFarmToday, sql + "\ncomment on function public.farm_today() is 'Hoy de la instalación.';\n");
+  EXPECT_EQ(apply_schema(conn.get(), builtin_migrations(), changed).definitions,
+            std::vector<std::string>{kFarmToday});
+  EXPECT_NE(recorded_hash(conn.get(), kFarmToday), before);
+  auto comment = exec(conn.get(), "SELECT obj_description('public.farm_today()'::regprocedure)");
+  EXPECT_EQ(text(comment.get(), 0, 0), "Hoy de la instalación.");
+}
+
+// A definition runs just before the first migration its number allows, so that migration may
+// use it, and after the migrations below that number, whose tables it may name.
+TEST(Definitions, TakeTheirPlaceAmongTheMigrations) {
+  testing::TempDatabase database;
+  auto conn = database.connect();
+  std::vector<Migration> migrations = {
+      {"9001", "9001_stock.sql", "CREATE TABLE stock (n int);"},
+      {"9003", "9003_stock_default.sql",
+       "ALTER TABLE stock ADD COLUMN m int DEFAULT public.stock_start();"}};
+  std::vector<Definition> definitions = {
+      {"9002", "9000_test/9002_stock_start.sql",
+       "CREATE FUNCTION public.stock_start() RETURNS int LANGUAGE sql "
+       "AS $$ SELECT coalesce(max(n), 7) FROM public.stock $$;"}};
+  auto applied = apply_schema(conn.get(), migrations, definitions);
+  EXPECT_EQ(applied.migrations.size(), 2u);
+  EXPECT_EQ(applied.definitions, std::vector<std::string>{"9000_test/9002_stock_start.sql"});
+  exec(conn.get(), "INSERT INTO stock (n) VALUES (1)");
+  auto m = exec(conn.get(), "SELECT m FROM stock");
+  EXPECT_EQ(text(m.get(), 0, 0), "7");
+}
+
+// A definition that fails stops the start naming its file and the database's message, and
+// nothing of that start stays: not the migration before it, not the definitions applied first.
+TEST(Definitions, ABrokenFileStopsTheStartAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::string sql;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"a statement the database refuses",
+       "create or replace function public.farm_today() returns date language sql as $$ select "
+       "current_date $$; select nope;",
+       "nope"},
+      {"a body naming what is not there",
+       "create or replace function public.farm_today() returns date language sql set "
+       "search_path = '' as $$ select max(d) from public.no_such_table $$;",
+       "no_such_table"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDatabase database;
+    auto conn = database.connect();
+    auto definitions = definitions_with(kFarmToday, c.sql);
+    // A change to an earlier file, which the failure must undo too.
+    const std::string first = definitions.front().name;
+    definitions.front().sql += "\n-- changed\n";
+    const std::string first_hash = recorded_hash(conn.get(), first);
+    auto migrations = builtin_migrations();
+    migrations.push_back({"9001", "9001_half.sql", "CREATE TABLE half (x int);"});
+    try {
+      apply_schema(conn.get(), migrations, definitions);
+      ADD_FAILURE() << "expected an error";
+    } catch (const DbError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find(kFarmToday), std::string::npos) << what;
+      EXPECT_NE(what.find(c.message), std::string::npos) << what;
+    }
+    auto left =
+        exec(conn.get(),
+             "SELECT to_regclass('public.half') IS NULL, (SELECT count(*) FROM "
+             "corralix_cloud.schema_migrations WHERE name = '9001_half.sql'), "
+             "public.farm_today() = (now() AT TIME ZONE current_setting('TimeZone'))::date");
+    EXPECT_EQ(text(left.get(), 0, 0), "t");
+    EXPECT_EQ(text(left.get(), 0, 1), "0");
+    EXPECT_EQ(text(left.get(), 0, 2), "t");
+    EXPECT_EQ(recorded_hash(conn.get(), first), first_hash);
+  }
+}
+
 TEST(Migrations, RefusesBadFileNames) {
   TempDir dir;
   dir.write("first.sql", "SELECT 1;");

@@ -38,7 +38,7 @@ SharedCluster& shared() {
     auto admin = db::connect(s.cluster->conninfo());
     db::exec(admin.get(), std::string("CREATE DATABASE ") + kTemplate);
     auto conn = db::connect(s.cluster->conninfo(kTemplate));
-    db::apply_migrations(conn.get(), db::builtin_migrations());
+    db::apply_schema(conn.get(), db::builtin_migrations(), db::builtin_definitions());
   });
   return s;
 }

@@ -3,14 +3,13 @@
 // Each case migrates a fresh, empty database up to that migration, makes a farm, then the rest.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "as_user.hpp"
 #include "db/connection.hpp"
 #include "db/migrations.hpp"
+#include "empty_database.hpp"
 #include "testing/temp_database.hpp"
 
 namespace corralix::cloud {
@@ -20,27 +19,7 @@ using schema_tests::kAna;
 
 constexpr const char* kColumnMigration = "0160";
 
-// An empty database of the shared test cluster, dropped at the end of the case.
-class EmptyDatabase {
- public:
-  EmptyDatabase() : name_("farm_tz_" + std::to_string(getpid()) + "_" + std::to_string(count_++)) {
-    auto admin = db::connect(testing::cluster_conninfo());
-    db::exec(admin.get(), "CREATE DATABASE " + db::quote_ident(name_));
-  }
-  ~EmptyDatabase() {
-    try {
-      auto admin = db::connect(testing::cluster_conninfo());
-      db::exec(admin.get(), "DROP DATABASE IF EXISTS " + db::quote_ident(name_) + " WITH (FORCE)");
-    } catch (...) {
-      // The cluster goes away with the process anyway.
-    }
-  }
-  db::Connection connect() const { return db::connect(testing::cluster_conninfo(name_)); }
-
- private:
-  static inline int count_ = 0;
-  std::string name_;
-};
+using schema_tests::EmptyDatabase;
 
 std::vector<db::Migration> before_the_column() {
   std::vector<db::Migration> older;
@@ -49,15 +28,23 @@ std::vector<db::Migration> before_the_column() {
   return older;
 }
 
+// The definitions those migrations may use.
+std::vector<db::Definition> definitions_before_the_column() {
+  std::vector<db::Definition> older;
+  for (const auto& d : db::builtin_definitions())
+    if (d.before <= kColumnMigration) older.push_back(d);
+  return older;
+}
+
 // Migrates up to the column, makes Ana's farm in a session whose zone is `zone`, then the rest.
 db::Connection farm_then_migrate(const EmptyDatabase& database, const std::string& zone) {
   auto conn = database.connect();
-  db::apply_migrations(conn.get(), before_the_column());
+  db::apply_schema(conn.get(), before_the_column(), definitions_before_the_column());
   db::exec(conn.get(), "SELECT set_config('TimeZone', $1, false)", {zone});
   schema_tests::add_two_users(conn.get());
   db::exec(conn.get(), "INSERT INTO public.haciendas (user_id, nombre) VALUES ($1, 'Vieja')",
            {kAna});
-  db::apply_migrations(conn.get(), db::builtin_migrations());
+  db::apply_schema(conn.get(), db::builtin_migrations(), db::builtin_definitions());
   return conn;
 }
 

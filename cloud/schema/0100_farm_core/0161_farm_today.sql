@@ -1,0 +1,18 @@
+-- Today on a farm: the one "today" of every farm fact in the database.
+-- Changed: the day of rows without a farm, from the one farm clock; the fixed date of tests
+-- gives way to the fixed instant of public.farm_day_clock.
+create or replace function public.farm_today(p_hacienda_id uuid) returns date
+language sql stable set search_path = ''
+as $$
+  select public.farm_day(p_hacienda_id, public.farm_now())
+$$;
+
+create or replace function public.farm_today() returns date
+language sql stable security definer set search_path = ''
+as $$
+  select public.farm_today(null::uuid)
+$$;
+
+revoke all on function public.farm_today(uuid) from public, anon;
+grant execute on function public.farm_today(uuid) to authenticated, service_role;
+revoke all on function public.farm_today() from public, anon, authenticated;

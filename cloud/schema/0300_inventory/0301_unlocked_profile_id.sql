@@ -1,0 +1,10 @@
+-- The local profile unlocked on the caller's paired device, as the server recorded it. Sessions
+-- record none yet, so every stamp is empty; what a request sends is never taken.
+-- Changed: reads the device's unlocked profile instead of answering null.
+create or replace function public.unlocked_profile_id() returns uuid
+language sql stable security definer set search_path = ''
+as $$
+  select public.device_unlocked_profile_id()
+$$;
+
+revoke all on function public.unlocked_profile_id() from public, anon, authenticated;

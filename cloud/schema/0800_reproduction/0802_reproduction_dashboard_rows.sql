@@ -1,0 +1,24 @@
+-- The dashboard rows of a farm as of p_today, with the stored fields refreshed first.
+create or replace function public.reproduction_dashboard_rows(p_hacienda_id uuid, p_include_closed boolean, p_today date)
+returns setof jsonb
+language plpgsql security definer set search_path = ''
+as $$
+begin
+  perform public.reproduction_refresh_cycles(p_hacienda_id, null, p_today);
+  return query
+    select (to_jsonb(c) - 'user_id' - 'created_by_profile_id') || jsonb_build_object(
+             'mother_code', a.code, 'mother_name', a.display_name, 'mother_status', a.status,
+             'last_service_date', s.last_service_date, 'last_service_mode', s.last_service_mode,
+             'last_heat_date', s.last_heat_date, 'last_check_date', s.last_check_date,
+             'last_check_result', s.last_check_result, 'is_due', s.is_due,
+             'total_services', s.total_services)
+    from public.reproduction_cycle_states(p_hacienda_id, null, p_today) s
+    join public.reproduction_cycles c on c.id = s.id
+    join public.animals a on a.id = c.mother_animal_id
+    where p_include_closed or c.closed_at is null
+    order by c.closed_at is not null, s.is_due desc, c.next_reproduction_due_date nulls last,
+             a.code, c.calving_date desc;
+end
+$$;
+
+revoke all on function public.reproduction_dashboard_rows(uuid, boolean, date) from public, anon, authenticated;

@@ -1,0 +1,16 @@
+-- Changed: without a day from the page, the farm's today.
+create or replace function public.reproduction_get_dashboard(
+  p_include_closed boolean default false, p_hacienda_id uuid default null, p_today date default null
+) returns jsonb
+language plpgsql security definer set search_path = ''
+as $$
+begin
+  perform public.reproduction_require_farm(p_hacienda_id);
+  return coalesce((select jsonb_agg(r) from public.reproduction_dashboard_rows(
+    p_hacienda_id, coalesce(p_include_closed, false),
+    coalesce(p_today, public.farm_today(p_hacienda_id))) r), '[]'::jsonb);
+end
+$$;
+
+revoke all on function public.reproduction_get_dashboard(boolean, uuid, date) from public, anon;
+grant execute on function public.reproduction_get_dashboard(boolean, uuid, date) to authenticated, service_role;

@@ -1,0 +1,20 @@
+-- One row per date with weighings between the bounds (either may be left open), newest first.
+create or replace function public.milk_daily_totals(p_date_from date, p_date_to date, p_hacienda_id uuid)
+returns table (date date, total_liters numeric, record_count integer)
+language plpgsql stable set search_path = ''
+as $$
+begin
+  perform public.milk_check_farm(p_hacienda_id);
+  return query
+  select w.date, sum(w.total_liters), count(*)::integer
+  from public.milk_weighing_records w
+  where w.user_id = auth.uid() and w.hacienda_id = p_hacienda_id
+    and (p_date_from is null or w.date >= p_date_from)
+    and (p_date_to is null or w.date <= p_date_to)
+  group by w.date
+  order by w.date desc;
+end
+$$;
+
+revoke all on function public.milk_daily_totals(date, date, uuid) from public, anon;
+grant execute on function public.milk_daily_totals(date, date, uuid) to authenticated, service_role;

@@ -1,0 +1,59 @@
+-- Per active lactation: the mean daily litres of the last 7 days (those with a weighing), the
+-- peak and the newest litres, and the trend of that mean against the 7 days before it.
+-- Same answer as before; the weighings of all active lactations are aggregated together.
+-- Changed: the 7-day windows end on the farm's today.
+create or replace function public.milk_animal_dashboard(p_hacienda_id uuid, p_user_id uuid default null)
+returns table (
+  animal_id uuid, animal_code text, animal_name text, species text, lactation_id uuid,
+  calving_date date, dim integer, avg_7d numeric, peak_liters numeric, last_liters numeric,
+  trend text
+)
+language plpgsql stable set search_path = ''
+as $$
+declare
+  v_today date;
+begin
+  perform public.milk_check_farm(p_hacienda_id);
+  v_today := public.farm_today(p_hacienda_id);
+  if p_user_id is not null and p_user_id is distinct from auth.uid() then
+    raise exception 'No puedes consultar la producción de otro usuario' using errcode = '42501';
+  end if;
+  return query
+  with active as (
+    select l.id, l.user_id, l.hacienda_id, l.animal_id, l.species, l.calving_date,
+           a.code, a.display_name
+    from public.milk_lactation_periods l
+    join public.animals a on a.id = l.animal_id
+    where l.user_id = auth.uid() and l.hacienda_id = p_hacienda_id and l.status = 'active'
+      and a.deleted_at is null
+  ), figures as (
+    select act.id,
+           avg(w.total_liters) filter (where w.date between v_today - 6 and v_today) as avg_now,
+           avg(w.total_liters) filter (where w.date between v_today - 13 and v_today - 7)
+             as avg_before,
+           max(w.total_liters) as peak,
+           (array_agg(w.total_liters order by w.date desc))[1] as last
+    from active act
+    join public.milk_weighing_records w
+      on w.user_id = act.user_id and w.hacienda_id = act.hacienda_id
+     and w.animal_id = act.animal_id and w.date >= act.calving_date
+     and (w.lactation_id = act.id or w.lactation_id is null)
+    group by act.id
+  )
+  select act.animal_id, act.code, coalesce(act.display_name, ''), act.species, act.id,
+         act.calving_date, greatest(v_today - act.calving_date, 0),
+         round(coalesce(f.avg_now, 0), 2), coalesce(f.peak, 0), coalesce(f.last, 0),
+         case
+           when f.avg_now is null or f.avg_before is null then 'unknown'
+           when f.avg_now < 0.9 * f.avg_before then 'down'
+           when f.avg_now > 1.1 * f.avg_before then 'up'
+           else 'stable'
+         end
+  from active act
+  left join figures f on f.id = act.id
+  order by act.code, act.calving_date desc, act.id;
+end
+$$;
+
+revoke all on function public.milk_animal_dashboard(uuid, uuid) from public, anon;
+grant execute on function public.milk_animal_dashboard(uuid, uuid) to authenticated, service_role;
