@@ -3,6 +3,8 @@ create or replace function public.reproduction_settings(p_hacienda_id uuid)
 returns table (vwp_vacuno integer, vwp_bufalo integer, estrus integer, first_check integer,
                recheck integer, visibility integer)
 language sql stable security definer set search_path = ''
+-- One row, always: told to the planner, which otherwise plans a thousand.
+rows 1
 as $$
   with owner as (select h.user_id from public.haciendas h where h.id = p_hacienda_id),
   picked as (

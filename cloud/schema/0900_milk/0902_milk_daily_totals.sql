@@ -1,14 +1,19 @@
 -- One row per date with weighings between the bounds (either may be left open), newest first.
+-- The caller is read once into a variable: written as `w.user_id = auth.uid()` inside the query,
+-- the request's claims were parsed again for every weighing the scan met, and the index on
+-- (user_id, hacienda_id, date) could not serve a short range.
 create or replace function public.milk_daily_totals(p_date_from date, p_date_to date, p_hacienda_id uuid)
 returns table (date date, total_liters numeric, record_count integer)
 language plpgsql stable set search_path = ''
 as $$
+declare
+  v_uid uuid := auth.uid();
 begin
   perform public.milk_check_farm(p_hacienda_id);
   return query
   select w.date, sum(w.total_liters), count(*)::integer
   from public.milk_weighing_records w
-  where w.user_id = auth.uid() and w.hacienda_id = p_hacienda_id
+  where w.user_id = v_uid and w.hacienda_id = p_hacienda_id
     and (p_date_from is null or w.date >= p_date_from)
     and (p_date_to is null or w.date <= p_date_to)
   group by w.date

@@ -1,6 +1,7 @@
 -- Litres of today, of the 7 and of the 30 days ending today, and the active lactations' count
 -- and mean days in milk. Always one row.
 -- Changed: today's, the week's and the month's litres end on the farm's today.
+-- The caller is read once into a variable, as in milk_daily_totals.
 create or replace function public.milk_herd_summary(p_hacienda_id uuid)
 returns table (
   total_today numeric, total_week numeric, total_month numeric, cows_in_lactation integer,
@@ -9,6 +10,7 @@ returns table (
 language plpgsql stable set search_path = ''
 as $$
 declare
+  v_uid uuid := auth.uid();
   v_today date;
 begin
   perform public.milk_check_farm(p_hacienda_id);
@@ -16,12 +18,12 @@ begin
   return query
   select
     (select coalesce(sum(w.total_liters), 0) from public.milk_weighing_records w
-     where w.user_id = auth.uid() and w.hacienda_id = p_hacienda_id and w.date = v_today),
+     where w.user_id = v_uid and w.hacienda_id = p_hacienda_id and w.date = v_today),
     (select coalesce(sum(w.total_liters), 0) from public.milk_weighing_records w
-     where w.user_id = auth.uid() and w.hacienda_id = p_hacienda_id
+     where w.user_id = v_uid and w.hacienda_id = p_hacienda_id
        and w.date between v_today - 6 and v_today),
     (select coalesce(sum(w.total_liters), 0) from public.milk_weighing_records w
-     where w.user_id = auth.uid() and w.hacienda_id = p_hacienda_id
+     where w.user_id = v_uid and w.hacienda_id = p_hacienda_id
        and w.date between v_today - 29 and v_today),
     coalesce(act.cows, 0), round(coalesce(act.mean_dim, 0), 1)
   from (
@@ -29,7 +31,7 @@ begin
            avg(greatest(v_today - l.calving_date, 0)) as mean_dim
     from public.milk_lactation_periods l
     join public.animals a on a.id = l.animal_id
-    where l.user_id = auth.uid() and l.hacienda_id = p_hacienda_id and l.status = 'active'
+    where l.user_id = v_uid and l.hacienda_id = p_hacienda_id and l.status = 'active'
       and a.deleted_at is null
   ) act;
 end

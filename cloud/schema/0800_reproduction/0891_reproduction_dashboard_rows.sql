@@ -1,10 +1,16 @@
 -- The dashboard rows of a farm as of p_today, with the stored fields refreshed first.
+-- The cycles are derived once; that one derivation is stored and shown. The sort runs in memory
+-- (a 5,000-cycle dashboard's rows spilled to disk under the default work_mem).
 create or replace function public.reproduction_dashboard_rows(p_hacienda_id uuid, p_include_closed boolean, p_today date)
 returns setof jsonb
-language plpgsql security definer set search_path = ''
+language plpgsql security definer set search_path = '' set work_mem = '64MB'
 as $$
+declare
+  v_states public.reproduction_cycle_state[] := array(
+    select row(s.*)::public.reproduction_cycle_state
+    from public.reproduction_cycle_states(p_hacienda_id, null, p_today) s);
 begin
-  perform public.reproduction_refresh_cycles(p_hacienda_id, null, p_today);
+  perform public.reproduction_store_states(p_hacienda_id, v_states, p_today);
   return query
     select (to_jsonb(c) - 'user_id' - 'created_by_profile_id') || jsonb_build_object(
              'mother_code', a.code, 'mother_name', a.display_name, 'mother_status', a.status,
@@ -12,7 +18,7 @@ begin
              'last_heat_date', s.last_heat_date, 'last_check_date', s.last_check_date,
              'last_check_result', s.last_check_result, 'is_due', s.is_due,
              'total_services', s.total_services)
-    from public.reproduction_cycle_states(p_hacienda_id, null, p_today) s
+    from unnest(v_states) s
     join public.reproduction_cycles c on c.id = s.id
     join public.animals a on a.id = c.mother_animal_id
     where p_include_closed or c.closed_at is null

@@ -1,7 +1,9 @@
--- Writes the derived fields of the farm's cycles (or of one cycle) where they changed.
--- Changed: after writing the derived fields, the farm's follow-up tasks are put in step with them.
-create or replace function public.reproduction_refresh_cycles(p_hacienda_id uuid, p_cycle_id uuid, p_today date)
-returns void
+-- Writes derived fields already in hand where they changed, then puts the farm's follow-up tasks
+-- in step with them. The body is reproduction_refresh_cycles' (0802) with the derivation taken
+-- as an argument.
+create or replace function public.reproduction_store_states(
+  p_hacienda_id uuid, p_states public.reproduction_cycle_state[], p_today date
+) returns void
 language plpgsql security definer set search_path = ''
 as $$
 begin
@@ -14,7 +16,7 @@ begin
       next_check_due_date = s.next_check_due_date,
       next_reproduction_due_date = s.next_reproduction_due_date,
       next_reproduction_action = s.next_reproduction_action
-  from public.reproduction_cycle_states(p_hacienda_id, p_cycle_id, p_today) s
+  from unnest(p_states) s
   where c.id = s.id
     and (c.waiting_period_days, c.cycle_status, c.pregnancy_status, c.conception_service_event_id,
          c.conception_date, c.open_days, c.postpartum_days, c.next_heat_due_date,
@@ -27,4 +29,5 @@ begin
 end
 $$;
 
-revoke all on function public.reproduction_refresh_cycles(uuid, uuid, date) from public, anon, authenticated;
+revoke all on function public.reproduction_store_states(uuid, public.reproduction_cycle_state[], date)
+  from public, anon, authenticated;
