@@ -174,7 +174,10 @@ describe('buyers', () => {
   ])('%s', (_name, doc, expected) => {
     const buyers = normalizeBackupBuyers(doc);
     expect(
-      buyers.map((b) => ({ name: b.name, rules: b.pricing.map((r) => `${r.milk_type}:${r.tipo}`) })),
+      buyers.map((b) => ({
+        name: b.name,
+        rules: (b.pricing as { milk_type: string; tipo: string }[]).map((r) => `${r.milk_type}:${r.tipo}`),
+      })),
     ).toEqual(expected);
   });
 });
