@@ -113,7 +113,9 @@ it('the same file imports twice; the details follow the message', async () => {
   }
   expect(fakes.importText).toHaveBeenNthCalledWith(2, '{"schema":"normalized-v2"}');
   const result = screen.getByTestId('import-result');
-  expect(result.textContent).toBe('✅ Importado\n\n📊 Detalles:\n• Ventas: 2 agregados, 1 ya estaban, 0 rechazados');
+  expect(result.textContent).toBe(
+    '✅ Importado\n\n📊 Detalles:\n• Ventas: 2 agregados, 1 ya estaban, 0 rechazados',
+  );
   expect(result.dataset.ok).toBe('true');
 });
 
