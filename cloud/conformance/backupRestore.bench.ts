@@ -110,6 +110,9 @@ it.skipIf(!cloudBinary())(
     const baseline = performance.now() - t0;
     const before = process.memoryUsage().rss / 2 ** 20;
 
+    // Connections the gateway closed while the farm was seeded are let go before timing.
+    for (let i = 0; i < 8; i++)
+      await user.client.from("lotes").select("id").limit(1);
     t0 = performance.now();
     const [exported, exportPeak] = await withPeak(() =>
       exportNormalizedBackup(),
