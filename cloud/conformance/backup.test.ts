@@ -15,7 +15,7 @@ import {
   type FarmCloud,
   type FarmUser,
 } from "./farmCloud";
-import { fixedId, seedBackupFarm } from "./backupSeed";
+import { seedBackupFarm } from "./backupSeed";
 
 const active = vi.hoisted(() => ({ client: null as unknown }));
 vi.mock("../../web/core/supabase", () => ({
@@ -32,10 +32,18 @@ import {
   exportNormalizedBackup,
   unreadTablesMessage,
 } from "../../web/data/backup/exportBackup";
-import { importBackup, TOO_DEEP } from "../../web/data/backup/importBackup";
+import {
+  importBackup,
+  NOT_A_BACKUP,
+  NOT_JSON,
+  TOO_DEEP,
+  unknownSchema,
+} from "../../web/data/backup/importBackup";
 import { normalizeBackup } from "../../web/data/backup/normalizeBackup";
 
 const GOLDEN = resolve(__dirname, "backup-fixtures/seeded-farm.json");
+// The seeded farm's document as the export wrote it before the document held the whole farm.
+const TODAY_FORMAT = resolve(__dirname, "backup-fixtures/today-format.json");
 const EXPORT_AT = new Date("2026-03-05T12:00:00.000Z");
 
 const clouds: FarmCloud[] = [];
@@ -86,15 +94,28 @@ const putBirths =
     );
   };
 
+/** Every table a backup restores, children of embedded lists included. */
 export const RESTORED_TABLES = [
+  "lotes",
+  "animals",
+  "animal_breed_composition",
+  "animal_events",
+  "births",
+  "inventory_movements",
   "sales",
   "treatments",
-  "inventory_movements",
-  "births",
   "personnel",
   "payroll_payments",
   "loans",
   "loan_payments",
+  "supply_shelves",
+  "supplies",
+  "supply_movements",
+  "potrero_maps",
+  "potreros",
+  "potrero_assignments",
+  "potrero_rotation_history",
+  "potrero_markers",
   "buyers",
   "buyer_pricing",
   "activities",
@@ -104,81 +125,21 @@ export const RESTORED_TABLES = [
   "ceba_weighings",
   "ceba_sales",
   "ceba_sale_animals",
-  "active_treatments",
-  "treatment_applications",
-];
-export const NEVER_RESTORED = [
-  "supply_shelves",
-  "supplies",
-  "supply_movements",
-  "potrero_maps",
-  "potreros",
-  "potrero_assignments",
-  "potrero_rotation_history",
-  "potrero_markers",
   "milk_lactation_periods",
   "milk_weighing_records",
+  "active_treatments",
+  "treatment_applications",
+  "weaning_events",
+  "document_shelves",
+  "documents",
+  "expenses",
 ];
 
 type Row = Record<string, unknown>;
 
-// Columns the backup does not carry, or that the database stamps: never compared.
-const ALWAYS_SKIPPED = [
-  "id",
-  "user_id",
-  "hacienda_id",
-  "created_at",
-  "updated_at",
-  "created_by_profile_id",
-  "deleted_at",
-];
-const NOT_CARRIED: Record<string, string[]> = {
-  treatments: ["animal_id", "animal_code", "diagnostico", "descripcion"],
-  inventory_movements: ["birth_id"],
-  births: [
-    "child_code",
-    "child_animal_id",
-    "mother_animal_id",
-    "father_animal_id",
-    "birth_date_confidence",
-  ],
-  personnel: ["salary_cop", "salary_usd", "salario_bs"],
-  payroll_payments: [
-    "salary_base_cop",
-    "salario_bs",
-    "total_neto_bs",
-    "tasa_bcv",
-  ],
-  ceba_lotes: ["target_weight_kg"],
-  ceba_animals: ["chip_code", "practical_code", "animal_uuid"],
-  active_treatments: ["animal_uuid"],
-};
-// Calendar entries keep their own times: the backup carries them.
-const KEEPS_TIMES = ["calendar_entries"];
-// References to rows of the file: compared through the id each row became.
-const REFERENCES: Record<string, string[]> = {
-  payroll_payments: ["personnel_id"],
-  loans: ["personnel_id"],
-  loan_payments: ["loan_id", "payroll_id"],
-  buyer_pricing: ["buyer_id"],
-  ceba_weighings: ["animal_id"],
-  ceba_sale_animals: ["sale_id", "animal_id"],
-  treatment_applications: ["treatment_id"],
-};
-// How a restored row is found again: the id tables by a column the seed keeps unique.
-const NATURAL_KEY: Record<string, string> = {
-  personnel: "nombre",
-  payroll_payments: "periodo",
-  loans: "descripcion",
-  buyers: "name",
-  activities: "title",
-  ceba_lotes: "name",
-  ceba_animals: "tag_number",
-  ceba_weighings: "weight",
-  ceba_sales: "buyer_name",
-  active_treatments: "diagnostico",
-  calendar_entries: "title",
-};
+// Stamps the database sets on every write, and the price rules' counter ids: never compared.
+const STAMPS = ["created_at", "updated_at", "created_by_profile_id"];
+const COUNTER_IDS = ["buyer_pricing"];
 // The only value changes a restore makes, each by a rule of the format: (table, column, before, after).
 const RULE_CHANGES: [string, string, unknown, unknown | "today"][] = [
   ["treatments", "validacion", null, false], // a truth value: null is false
@@ -188,37 +149,27 @@ const RULE_CHANGES: [string, string, unknown, unknown | "today"][] = [
   ["personnel", "salario_cop", null, 900000], // falls back to pago_cop_monto
   ["loans", "monto", null, 500], // both vocabularies are written
   ["loans", "saldo_pendiente", null, 450],
-  ["ceba_animals", "birth_id", fixedId(1, 2), null], // a link to a row outside the file is cleared
+  ["calendar_entries", "related_module", null, ""], // a text: null is empty text
+  ["ceba_animals", "notes", null, ""],
+  ["ceba_animals", "exit_reason", null, ""],
+  ["ceba_weighings", "notes", null, ""],
+  ["treatment_applications", "notas", null, ""],
+  ["ceba_sales", "notes", null, ""],
+  ["active_treatments", "descripcion", null, ""],
+  ["active_treatments", "responsible", null, ""],
 ];
 
 function comparable(
   table: string,
   row: Row,
-  idMap: Map<string, string>,
   today: string,
   before: boolean,
 ): Row {
-  const skipped = [
-    ...ALWAYS_SKIPPED.filter(
-      (c) =>
-        !(
-          KEEPS_TIMES.includes(table) &&
-          c.endsWith("_at") &&
-          c !== "deleted_at"
-        ),
-    ),
-    ...(NOT_CARRIED[table] ?? []),
-  ];
   const out: Row = {};
   for (const [column, value] of Object.entries(row)) {
-    if (skipped.includes(column)) continue;
+    if (STAMPS.includes(column)) continue;
+    if (column === "id" && COUNTER_IDS.includes(table)) continue;
     let v = value;
-    if (
-      before &&
-      (REFERENCES[table] ?? []).includes(column) &&
-      typeof v === "string"
-    )
-      v = idMap.get(v) ?? v;
     if (before) {
       for (const [t, c, from, to] of RULE_CHANGES) {
         if (t === table && c === column && v === from)
@@ -255,6 +206,33 @@ function farmTables(
   );
 }
 
+const countsOf = (tables: Record<string, Row[]>) =>
+  Object.fromEntries(
+    Object.entries(tables).map(([t, rows]) => [t, rows.length]),
+  );
+
+/** Deletes every row of the farm's restored tables, as a farmer starting over would. */
+function wipeFarm(cloud: FarmCloud, farm: string) {
+  const deletes = [...RESTORED_TABLES]
+    .reverse()
+    .filter(
+      (t) =>
+        !["loan_payments", "buyer_pricing", "treatment_applications"].includes(
+          t,
+        ),
+    )
+    .map((t) => `delete from public.${t} where hacienda_id = '${farm}';`);
+  psql(cloud, deletes.join(" "));
+}
+
+const addedOf = (result: { lists?: Record<string, { added: number }> }) =>
+  Object.fromEntries(
+    Object.entries(result.lists ?? {}).map(([name, list]) => [
+      name,
+      list.added,
+    ]),
+  );
+
 describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
   let cloud: FarmCloud;
   let ana: FarmUser;
@@ -273,13 +251,38 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
     fileA = await exportAs(ana, farmA);
   }, 120_000);
 
-  it("writes the seeded farm's document byte for byte", () => {
+  it("writes the seeded farm's document byte for byte, save the database's own stamps", () => {
+    // Times the database stamps on insert, and the ids of rows it makes itself, change per run.
+    const stable = fileA
+      .replace(/"(created_at|updated_at)": "[^"]*"/g, '"$1": "(stamp)"')
+      .replace(/("weaning_events": \[\s*\{\s*"id": )"[^"]*"/, '$1"(made)"');
     if (process.env.UPDATE_BACKUP_GOLDEN || !existsSync(GOLDEN))
-      writeFileSync(GOLDEN, fileA);
-    expect(fileA).toBe(readFileSync(GOLDEN, "utf8"));
+      writeFileSync(GOLDEN, stable);
+    expect(stable).toBe(readFileSync(GOLDEN, "utf8"));
   });
 
-  it("writes 25 empty lists for a farm without data", async () => {
+  it("keeps every member of today's document in its place and form, new members after them", () => {
+    const today = JSON.parse(readFileSync(TODAY_FORMAT, "utf8"));
+    const now = JSON.parse(fileA);
+    expect(Object.keys(now).slice(0, Object.keys(today).length)).toEqual(
+      Object.keys(today),
+    );
+    for (const [key, value] of Object.entries(today)) {
+      if (!Array.isArray(value)) continue;
+      (value as Row[]).forEach((member, i) => {
+        const newer = (now[key] as Row[])[i];
+        const own = Object.fromEntries(
+          Object.keys(newer)
+            .slice(0, Object.keys(member).length)
+            .map((k) => [k, newer[k]]),
+        );
+        expect([key, Object.keys(own)]).toEqual([key, Object.keys(member)]);
+      });
+    }
+    expect(now.sales.map((s: Row) => s.id)).toEqual(["1-ven-1", "1-ven-2"]);
+  });
+
+  it("writes every list empty for a farm without data", async () => {
     const doc = JSON.parse(await exportAs(beto, farmB));
     expect(Object.keys(doc).slice(0, 4)).toEqual([
       "version",
@@ -292,153 +295,188 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
         .slice(4)
         .map((key) => [key, []]),
     );
-    expect(Object.keys(doc)).toHaveLength(29);
+    expect(Object.keys(doc)).toHaveLength(45);
   });
 
-  it("restores the file into another account: every restored table row for row, ids mapped", async () => {
-    const before = farmTables(cloud, farmA, [
-      ...RESTORED_TABLES,
-      ...NEVER_RESTORED,
-    ]);
-    useFarm(beto, farmB);
+  it("export, wipe, import: every table row for row, ids included; the same file again adds nothing", async () => {
+    const before = farmTables(cloud, farmA, RESTORED_TABLES);
+    for (const table of RESTORED_TABLES)
+      expect([table, before[table].length]).not.toEqual([table, 0]);
+    wipeFarm(cloud, farmA);
+    useFarm(ana, farmA);
     const result = await importBackup(fileA);
-    expect(result.message).toBe(
-      "✅ Importación completada (transaccional): 21 registros migrados",
-    );
-
-    const a = farmTables(cloud, farmA, RESTORED_TABLES);
-    const b = farmTables(cloud, farmB, [...RESTORED_TABLES, ...NEVER_RESTORED]);
+    expect(result.success, result.message).toBe(true);
+    const after = farmTables(cloud, farmA, RESTORED_TABLES);
     const today = psql(cloud, "select current_date::text");
-    for (const table of NEVER_RESTORED)
-      expect([table, b[table]]).toEqual([table, []]);
-    expect(
-      farmTables(cloud, farmA, [...RESTORED_TABLES, ...NEVER_RESTORED]),
-    ).toEqual(before);
-
-    // The reply counts the rows each group wrote.
-    const rowsOf = (table: string) => b[table].length;
-    expect(result.stats).toEqual({
-      sales: rowsOf("sales"),
-      treatments: rowsOf("treatments"),
-      movements: rowsOf("inventory_movements"),
-      births: rowsOf("births"),
-      personnel: rowsOf("personnel"),
-      payroll: rowsOf("payroll_payments"),
-      buyers: rowsOf("buyers"),
-      activities: rowsOf("activities"),
-      calendar_entries: rowsOf("calendar_entries"),
-      ceba_lotes: rowsOf("ceba_lotes"),
-      ceba_animals: rowsOf("ceba_animals"),
-      ceba_weighings: rowsOf("ceba_weighings"),
-      ceba_sales: rowsOf("ceba_sales"),
-      active_treatments: rowsOf("active_treatments"),
-    });
-
-    // A's ids are A's: B's rows got fresh ones, and B's references follow them.
-    const idMap = new Map<string, string>();
-    for (const [table, key] of Object.entries(NATURAL_KEY)) {
-      for (const row of a[table] as Row[]) {
-        const twin = (b[table] as Row[]).find(
-          (other) => other[key] === row[key],
-        );
-        expect(twin, `${table} ${String(row[key])}`).toBeDefined();
-        expect(twin!.id).not.toBe(row.id);
-        idMap.set(String(row.id), String(twin!.id));
-      }
-    }
     for (const table of RESTORED_TABLES) {
-      const expected = (a[table] as Row[]).map((row) =>
-        comparable(table, row, idMap, today, true),
+      const expected = sortRows(
+        before[table].map((row) => comparable(table, row, today, true)),
       );
-      const actual = (b[table] as Row[]).map((row) =>
-        comparable(table, row, idMap, today, false),
+      const actual = sortRows(
+        after[table].map((row) => comparable(table, row, today, false)),
       );
-      expect(sortRows(actual), table).toEqual(sortRows(expected));
+      expect(actual, table).toEqual(expected);
     }
+    expect(
+      Object.values(result.lists!).every(
+        (list) => list.refused === 0 && list.skipped === 0,
+      ),
+    ).toBe(true);
+    expect(result.lists!.animals).toMatchObject({ added: 2 });
 
-    // Exported again, B's document holds the fifteen groups as long as A's and none of the ten.
-    const docA = JSON.parse(fileA);
-    const docB = JSON.parse(await exportAs(beto, farmB));
-    for (const key of Object.keys(docA).slice(4)) {
-      const restored = ![
-        "supply_shelves",
-        "supplies",
-        "supply_movements",
-        "potrero_maps",
-        "potreros",
-        "potrero_assignments",
-        "potrero_rotation_history",
-        "potrero_markers",
-        "milk_lactation_periods",
-        "milk_weighing_records",
-      ].includes(key);
-      expect([key, docB[key].length]).toEqual([
-        key,
-        restored ? docA[key].length : 0,
-      ]);
-    }
-    const byName = (buyers: Row[]) =>
-      [...buyers].sort((x, y) => String(x.name).localeCompare(String(y.name)));
-    expect(byName(docB.buyers)).toEqual(byName(docA.buyers));
-    expect(docB.treatments.map((t: Row) => t.medicamento).sort()).toEqual(
-      docA.treatments.map((t: Row) => t.medicamento).sort(),
+    const again = await importBackup(fileA);
+    expect(again.message).toMatch(
+      /^✅ Importación completada: 0 registros agregados, \d+ ya estaban$/,
+    );
+    expect(Object.values(addedOf(again)).every((n) => n === 0)).toBe(true);
+    expect(countsOf(farmTables(cloud, farmA, RESTORED_TABLES))).toEqual(
+      countsOf(after),
     );
   }, 120_000);
 
-  it("keeps ids from reaching another account: fresh ids, links to the other's rows cleared", async () => {
-    const before = farmTables(cloud, farmA, RESTORED_TABLES);
-    const doc = JSON.parse(fileA);
-    const edited = {
-      payroll: [{ ...doc.payroll[0], periodo: "ajeno" }],
-      ceba_animals: [
-        {
-          ...doc.ceba_animals[1],
-          tag_number: "AJENO-1",
-          birth_id: fixedId(1, 2),
-        },
-      ],
-      ceba_weighings: [
-        { ...doc.ceba_weighings[0], notes: "de un animal ajeno" },
-      ],
-      loans: [{ ...doc.loans[0], descripcion: "ajeno" }],
-    };
+  it("restores into another account with fresh ids where the file's are taken; twice adds nothing; the owner's rows untouched", async () => {
+    const ownerBefore = farmTables(cloud, farmA, RESTORED_TABLES);
     useFarm(beto, farmB);
-    const reply = await must<Record<string, unknown>>(
-      beto.client.rpc("import_backup_bundle", {
-        backup_payload: normalizeBackup(edited),
-        overwrite_existing: true,
+    const first = await importBackup(fileA);
+    expect(first.success, first.message).toBe(true);
+    const b = farmTables(cloud, farmB, RESTORED_TABLES);
+    expect(countsOf(b), JSON.stringify(first.lists)).toEqual(
+      countsOf(ownerBefore),
+    );
+    const idsA = new Set(
+      RESTORED_TABLES.flatMap((t) =>
+        ownerBefore[t].map((row) => String(row.id)),
+      ),
+    );
+    for (const table of RESTORED_TABLES.filter((t) => !COUNTER_IDS.includes(t)))
+      for (const row of b[table])
+        expect(idsA.has(String(row.id)), `${table} ${String(row.id)}`).toBe(
+          false,
+        );
+    // References follow the ids each row became.
+    const calf = b.animals.find((row) => row.code === "BECE-2")!;
+    const mother = b.animals.find((row) => row.code === "VACA-1")!;
+    expect(calf.mother_animal_id).toBe(mother.id);
+    expect(first.lists!.animals.foreign_ids).toBe(2);
+
+    const second = await importBackup(fileA);
+    expect(Object.values(addedOf(second)).every((n) => n === 0)).toBe(true);
+    expect(countsOf(farmTables(cloud, farmB, RESTORED_TABLES))).toEqual(
+      countsOf(b),
+    );
+    expect(farmTables(cloud, farmA, RESTORED_TABLES)).toEqual(ownerBefore);
+  }, 120_000);
+
+  it("imports today's format and an older local-store file, each only once", async () => {
+    const carla = await newFarmUser(cloud, "carla");
+    const farm = await newFarm(carla, "Vieja");
+    useFarm(carla, farm);
+    const todays = await importBackup(readFileSync(TODAY_FORMAT, "utf8"));
+    expect(todays.success, todays.message).toBe(true);
+    expect(addedOf(todays)).toMatchObject({
+      sales: 2,
+      treatments: 2,
+      personnel: 2,
+      buyers: 2,
+      ceba_animals: 2,
+    });
+    const local = JSON.stringify({
+      ventas: {
+        ventas: [
+          {
+            fecha_inicio: "5/3/2024",
+            fecha_cierre: "12/3/2024",
+            litros: 100,
+            precio_cop: 1500,
+          },
+        ],
+      },
+      nacimientos: [{ date: "2024-03-01", sex: "Macho", mother_id: "V-7" }],
+      personal: [{ id: "p-local-1", nombre: "Luis", salario_cop: 800000 }],
+      compradores: {
+        "Quesera Local": {
+          vaca: [{ tipo: "General", precio: 1400 }],
+          bufala: [],
+        },
+      },
+    });
+    const first = await importBackup(local);
+    expect(first.success, first.message).toBe(true);
+    expect(addedOf(first), JSON.stringify(first.lists)).toMatchObject({
+      sales: 1,
+      births: 1,
+      personnel: 1,
+      buyers: 1,
+      "buyers.pricing": 1,
+    });
+    const rows = countsOf(farmTables(cloud, farm, RESTORED_TABLES));
+    for (const file of [readFileSync(TODAY_FORMAT, "utf8"), local]) {
+      const again = await importBackup(file);
+      expect(
+        Object.values(addedOf(again)).every((n) => n === 0),
+        again.message,
+      ).toBe(true);
+    }
+    expect(countsOf(farmTables(cloud, farm, RESTORED_TABLES))).toEqual(rows);
+  }, 120_000);
+
+  it("refuses a file that is no backup of this system, with a Spanish message and nothing written", async () => {
+    const before = farmTables(cloud, farmB, RESTORED_TABLES);
+    useFarm(beto, farmB);
+    for (const [text, message] of [
+      ['{"hola":1}', `❌ Error: ${NOT_A_BACKUP}`],
+      ["[1,2]", `❌ Error: ${NOT_A_BACKUP}`],
+      [
+        '{"schema":"otro-v9","sales":[]}',
+        `❌ Error: ${unknownSchema("otro-v9")}`,
+      ],
+      [
+        '{"schema":"normalized-v2","sales":[{"litros":',
+        `❌ Error: ${NOT_JSON}`,
+      ],
+    ])
+      expect((await importBackup(text)).message, text).toBe(message);
+    for (const payload of [{ hola: 1 }, { schema: "otro-v9", sales: [] }]) {
+      const { error } = await beto.client.rpc("import_backup_bundle", {
+        backup_payload: payload,
+        overwrite_existing: false,
+      });
+      expect(error?.message ?? "").toMatch(
+        /^El archivo (no es un respaldo de Corralix|es de un formato)/,
+      );
+    }
+    expect(farmTables(cloud, farmB, RESTORED_TABLES)).toEqual(before);
+  });
+
+  it("counts rows the database now refuses, with the reason, and writes the rest", async () => {
+    const dora = await newFarmUser(cloud, "dora");
+    const farm = await newFarm(dora, "Reglas");
+    useFarm(dora, farm);
+    const result = await importBackup(
+      JSON.stringify({
+        schema: "normalized-v2",
+        sales: [
+          {
+            fecha_inicio: "2026-01-01",
+            fecha_cierre: "2026-01-07",
+            litros: 10,
+            precio_cop: -5,
+          },
+          {
+            fecha_inicio: "2026-01-08",
+            fecha_cierre: "2026-01-14",
+            litros: 20,
+            precio_cop: 5,
+          },
+        ],
       }),
     );
-    expect(reply).toMatchObject({
-      payroll: 1,
-      ceba_animals: 1,
-      ceba_weighings: 0,
-      hacienda_id: farmB,
-    });
-    expect(farmTables(cloud, farmA, RESTORED_TABLES)).toEqual(before);
-    const b = farmTables(cloud, farmB, RESTORED_TABLES);
-    const payroll = (b.payroll_payments as Row[]).find(
-      (row) => row.periodo === "ajeno",
-    )!;
-    const animal = (b.ceba_animals as Row[]).find(
-      (row) => row.tag_number === "AJENO-1",
-    )!;
-    const loan = (b.loans as Row[]).find((row) => row.descripcion === "ajeno")!;
-    const loanPayment = (b.loan_payments as Row[]).find(
-      (row) => row.loan_id === loan.id,
-    )!;
-    expect([
-      payroll.personnel_id,
-      animal.birth_id,
-      loanPayment.payroll_id,
-    ]).toEqual(["", null, payroll.id]);
-    expect([payroll.id, animal.id, loan.id]).not.toContain(doc.payroll[0].id);
-    expect(animal.id).not.toBe(doc.ceba_animals[1].id);
+    expect(result.success, result.message).toBe(true);
+    expect(result.lists!.sales).toMatchObject({ added: 1, refused: 1 });
+    expect(result.lists!.sales.reasons![0]).toMatch(/^registro 1: /);
     expect(
-      (b.ceba_weighings as Row[]).some(
-        (row) => row.notes === "de un animal ajeno",
-      ),
-    ).toBe(false);
+      farmTables(cloud, farm, ["sales"]).sales.map((row) => row.litros),
+    ).toEqual([20]);
   });
 
   it("refuses the calendar import into another account's farm and both functions without a session", async () => {
@@ -477,7 +515,7 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
     const result = await importBackup(JSON.stringify(doc));
     expect(result.success).toBe(false);
     expect(result.message).toMatch(
-      /^❌ Error transaccional: No se pudo importar el respaldo \(active_treatments, registro 1, aplicación 2\): .*mañana/,
+      /^❌ Error transaccional: No se pudo importar el respaldo \(active_treatments\.applications, registro 1\.2\): .*mañana.*no se importó nada\.$/,
     );
     expect(farmTables(cloud, farmB, RESTORED_TABLES)).toEqual(before);
   });
@@ -496,7 +534,7 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
       [{ sales: "x" }, /El grupo «sales» del respaldo no es una lista/],
       [
         { sales: [{ litros: "abc" }] },
-        /^No se pudo importar el respaldo \(sales\): .*"abc"/,
+        /^No se pudo importar el respaldo \(sales, registro 1\): .*"abc"/,
       ],
       [
         { personnel: [{ nombre: "Uno", activo: "quizá" }] },
@@ -526,45 +564,6 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
       crafted,
     );
     expect(after.sales).toEqual(before.sales);
-  });
-
-  it("imports the same file twice: rows with ids skipped, the rest doubled, as the counts say", async () => {
-    useFarm(ana, farmA);
-    const result = await importBackup(fileA);
-    expect(result.stats).toEqual({
-      sales: 2,
-      treatments: 2,
-      movements: 2,
-      births: 1,
-      personnel: 0,
-      payroll: 0,
-      buyers: 0,
-      activities: 0,
-      calendar_entries: 0,
-      ceba_lotes: 0,
-      ceba_animals: 0,
-      ceba_weighings: 0,
-      ceba_sales: 0,
-      active_treatments: 0,
-    });
-    const a = farmTables(cloud, farmA, [
-      "sales",
-      "personnel",
-      "loans",
-      "buyer_pricing",
-      "calendar_entries",
-    ]);
-    expect(
-      Object.fromEntries(
-        Object.entries(a).map(([t, rows]) => [t, rows.length]),
-      ),
-    ).toEqual({
-      sales: 4,
-      personnel: 2,
-      loans: 1,
-      buyer_pricing: 2,
-      calendar_entries: 1,
-    });
   });
 
   it("names the tables it could not read and gives no document", async () => {
@@ -624,7 +623,7 @@ describe.skipIf(!cloudBinary())("backup on other databases", () => {
     const user = await newFarmUser(bare, "sin");
     const farm = await newFarm(user, "Sin función");
     useFarm(user, farm);
-    const result = await importBackup("{}");
+    const result = await importBackup('{"sales":[]}');
     expect(result.message).toBe(
       "❌ Falta la función SQL transaccional. Ejecuta `supabase_import_transactional.sql` y vuelve a intentar.",
     );

@@ -24,7 +24,58 @@ export async function seedBackupFarm(
   const putBare = (table: string, rows: Record<string, unknown>[]) =>
     must(client.from(table).insert(rows));
 
-  await put("animals", [{ id: id(1), code: "VACA-1", sex: "hembra" }]);
+  await put("lotes", [
+    { id: id(30), nombre: "Ordeño", color: "#22c55e", tipo: "produccion" },
+  ]);
+  await put("animals", [
+    {
+      id: id(1),
+      code: "VACA-1",
+      sex: "hembra",
+      current_lote: "Ordeño",
+      current_lote_id: id(30),
+    },
+    { id: id(31), code: "BECE-2", sex: "macho", mother_animal_id: id(1) },
+  ]);
+  await put("animal_breed_composition", [
+    {
+      id: id(32),
+      animal_id: id(1),
+      breed_name: "Gyr",
+      percentage: 50,
+      source: "manual",
+    },
+  ]);
+  await put("animal_events", [
+    {
+      id: id(33),
+      animal_id: id(1),
+      event_type: "nota",
+      occurred_at: "2026-02-01",
+      source_module: "animales",
+      payload: { texto: "Revisada" },
+    },
+  ]);
+  await put("expenses", [
+    {
+      id: `${tag}-gas-1`,
+      date: "2026-02-03",
+      category: "Alimento",
+      description: "Sal mineral",
+      amount_cop: 150000,
+    },
+  ]);
+  await put("document_shelves", [
+    { id: `${tag}-est-d1`, label: "Papeles", order: 1 },
+  ]);
+  await put("documents", [
+    {
+      id: `${tag}-doc-1`,
+      title: "Guía de movilización",
+      type: "guia",
+      shelf_id: `${tag}-est-d1`,
+    },
+  ]);
   await put("sales", [
     {
       id: `${tag}-ven-1`,

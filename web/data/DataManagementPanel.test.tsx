@@ -142,7 +142,12 @@ it.each([
 );
 
 it('the same file imports twice; the details follow the message', async () => {
-  fakes.importText.mockResolvedValue({ success: true, message: '✅ Importado', stats: { sales: 2 } });
+  fakes.importText.mockResolvedValue({
+    success: true,
+    message: '✅ Importado',
+    stats: { sales: 2 },
+    lists: { sales: { added: 2, skipped: 1, refused: 0 } },
+  });
   const imported = vi.fn();
   mount(true, imported);
   const chooser = screen.getByTestId('import-file') as HTMLInputElement;
@@ -155,7 +160,9 @@ it('the same file imports twice; the details follow the message', async () => {
   }
   expect(fakes.importText).toHaveBeenNthCalledWith(2, '{"schema":"normalized-v2"}');
   const result = screen.getByTestId('import-result');
-  expect(result.textContent).toMatch(/^✅ Importado\n\n📊 Detalles:\n• Ventas: 2\n• Tratamientos: 0\n/);
+  expect(result.textContent).toBe(
+    '✅ Importado\n\n📊 Detalles:\n• Ventas: 2 agregados, 1 ya estaban, 0 rechazados',
+  );
   expect(result.dataset.ok).toBe('true');
 });
 

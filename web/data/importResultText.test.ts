@@ -1,31 +1,40 @@
 import { expect, it } from 'vitest';
 import { importResultText } from './importResultText';
 
-it('a success lists the counts in order, a missing one as 0 and no calendar count', () => {
+it('a success lists, per list the file carried, the rows added, already there and refused, with why', () => {
   const text = importResultText({
     success: true,
-    message: '✅ Importación completada',
-    stats: { sales: 3, treatments: 2, births: 1, ceba_sales: 4, calendar_entries: 9 },
+    message: '✅ Importación completada: 5 registros agregados, 3 ya estaban, 1 rechazados',
+    lists: {
+      animals: { added: 2, skipped: 0, refused: 1, reasons: ['registro 3: La madre indicada no existe'] },
+      sales: { added: 3, skipped: 3, refused: 0 },
+      potreros: { added: 0, skipped: 0, refused: 0 },
+    },
   });
   expect(text).toBe(
     [
-      '✅ Importación completada',
+      '✅ Importación completada: 5 registros agregados, 3 ya estaban, 1 rechazados',
       '',
       '📊 Detalles:',
-      '• Ventas: 3',
-      '• Tratamientos: 2',
-      '• Movimientos: 0',
-      '• Nacimientos: 1',
-      '• Personal: 0',
-      '• Nómina: 0',
-      '• Compradores: 0',
-      '• Actividades: 0',
-      '• Ceba Lotes: 0',
-      '• Ceba Animales: 0',
-      '• Ceba Pesajes: 0',
-      '• Ceba Ventas: 4',
-      '• Tratamientos Activos: 0',
+      '• Animales: 2 agregados, 0 ya estaban, 1 rechazados',
+      '    ✖ registro 3: La madre indicada no existe',
+      '• Ventas: 3 agregados, 3 ya estaban, 0 rechazados',
     ].join('\n'),
+  );
+});
+
+it('rows that came with ids of another account are named', () => {
+  const text = importResultText({
+    success: true,
+    message: '✅',
+    lists: { sales: { added: 2, skipped: 0, refused: 0, foreign_ids: 2 } },
+  });
+  expect(text).toMatch(/ℹ️ 2 registros traían identificadores que no son de esta cuenta/);
+});
+
+it('a file without rows says so', () => {
+  expect(importResultText({ success: true, message: '✅', lists: {} })).toBe(
+    '✅\n\n📊 Detalles:\n• El archivo no traía registros.',
   );
 });
 

@@ -1,5 +1,6 @@
 #include "rest/handler.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -107,8 +108,14 @@ HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, 
     }
   }
   Transaction tx(conn);
+  Caller limited = caller;
+  if (plan.action == ApiRequest::Action::Call && plan.call.function &&
+      plan.call.function->statement_timeout_ms && *plan.call.function->statement_timeout_ms > 0) {
+    limited.statement_timeout_ms =
+        static_cast<int>(std::min<long long>(*plan.call.function->statement_timeout_ms, 3'600'000));
+  }
   try {
-    if (db::begin_as(conn, caller, api.read_only) == db::Begun::session_ended) {
+    if (db::begin_as(conn, limited, api.read_only) == db::Begun::session_ended) {
       return to_response(errors::session_ended());
     }
   } catch (const db::DbError& e) {

@@ -52,6 +52,8 @@ constexpr const char* kFunctionsSql = R"sql(
 SELECT coalesce(json_agg(json_build_object(
   'name', p.proname,
   'volatility', p.provolatile,
+  'statement_timeout_ms', (SELECT (extract(epoch FROM split_part(c, '=', 2)::interval) * 1000)::bigint
+                           FROM unnest(p.proconfig) AS c WHERE c LIKE 'statement_timeout=%' LIMIT 1),
   'returns_set', p.proretset,
   'return_type', format_type(p.prorettype, NULL),
   'return_typtype', t.typtype,
@@ -126,6 +128,9 @@ SchemaCache load_schema_cache(PGconn* conn) {
     Function fn;
     fn.name = f["name"];
     fn.volatility = f["volatility"].get<std::string>().at(0);
+    if (f.contains("statement_timeout_ms") && f["statement_timeout_ms"].is_number()) {
+      fn.statement_timeout_ms = f["statement_timeout_ms"].get<long long>();
+    }
     fn.returns_set = f["returns_set"];
     fn.return_type = f["return_type"];
     const std::string typtype = f["return_typtype"];

@@ -50,6 +50,9 @@ struct Function {
   Returns returns = Returns::Scalar;
   std::string return_type;
   std::vector<Column> return_columns;  // composite results
+  // The function's own `set statement_timeout` (with a unit), which its calls run under instead
+  // of the role's limit, as the hosted service does.
+  std::optional<long long> statement_timeout_ms;
 };
 
 struct SchemaCache {

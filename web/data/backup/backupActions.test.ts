@@ -37,8 +37,11 @@ import {
   EMPTY_IMPORT_STATS,
   importBackup,
   MISSING_IMPORT_FUNCTION,
+  NOT_A_BACKUP,
+  NOT_JSON,
   PAYLOAD_TOO_LARGE,
   TOO_DEEP,
+  unknownSchema,
 } from './importBackup';
 
 beforeEach(() => {
@@ -70,7 +73,7 @@ describe('export action', () => {
     const [name, bytes, type] = fake.save.mock.calls[0];
     expect([name, type]).toEqual(['corralixcloud_backup_2026-02-03.json', 'application/json']);
     const doc = JSON.parse(new TextDecoder().decode(bytes as Uint8Array));
-    expect(Object.keys(doc)).toHaveLength(29);
+    expect(Object.keys(doc)).toHaveLength(45);
     expect(doc.export_date).toBe('2026-02-03T10:00:00.000Z');
   });
 
@@ -100,7 +103,7 @@ describe('export action', () => {
     fake.readError = { code: '42501', message: 'permission denied' };
     const outcome = await exportBackup();
     expect(outcome).toMatch(
-      /^❌ Error: No se pudieron leer las tablas sales, treatments, inventory_movements, .*milk_weighing_records\. /,
+      /^❌ Error: No se pudieron leer las tablas sales, treatments, inventory_movements, .*milk_weighing_records, lotes, animals, .*reproduction_config\. /,
     );
     expect(fake.save).not.toHaveBeenCalled();
   });
@@ -109,46 +112,45 @@ describe('export action', () => {
 describe('import', () => {
   const reply = (data: unknown, error: unknown = null) => ({ data, error });
 
-  it('sends the normalised payload and sums the counts with the calendar entries', async () => {
-    fake.rpc
-      .mockResolvedValueOnce(reply({ sales: 2, treatments: '3', loans: 9, hacienda_id: 'farm-9' }))
-      .mockResolvedValueOnce(reply(4));
+  it('sends the normalised payload in one call and reads the per-list outcome', async () => {
+    fake.rpc.mockResolvedValueOnce(
+      reply({
+        sales: 1,
+        treatments: '3',
+        hacienda_id: 'farm-9',
+        lists: {
+          sales: { added: 1, skipped: 1, refused: 0 },
+          calendar_entries: { added: 4, skipped: 0, refused: 0 },
+          animals: { added: 2, skipped: 0, refused: 1, reasons: ['registro 3: La madre indicada no existe'] },
+        },
+      }),
+    );
     const result = await importBackup(JSON.stringify({ sales: [{}, {}] }));
-    expect(result).toEqual({
-      success: true,
-      message: '✅ Importación completada (transaccional): 9 registros migrados',
-      stats: { ...EMPTY_IMPORT_STATS, sales: 2, treatments: 3, calendar_entries: 4 },
+    expect(result.success).toBe(true);
+    expect(result.message).toBe(
+      '✅ Importación completada: 7 registros agregados, 1 ya estaban, 1 rechazados',
+    );
+    expect(result.stats).toEqual({ ...EMPTY_IMPORT_STATS, sales: 1, treatments: 3, calendar_entries: 4 });
+    expect(result.lists?.animals).toMatchObject({
+      refused: 1,
+      reasons: ['registro 3: La madre indicada no existe'],
     });
+    expect(fake.rpc).toHaveBeenCalledTimes(1);
     const [name, args] = fake.rpc.mock.calls[0];
     expect(name).toBe('import_backup_bundle');
     expect(args.overwrite_existing).toBe(false);
     expect(args.backup_payload.sales).toHaveLength(2);
-    expect(fake.rpc.mock.calls[1]).toEqual([
-      'import_backup_calendar_entries_for_user',
-      { backup_payload: args.backup_payload, p_hacienda_id: 'farm-9' },
-    ]);
   });
 
   it.each([
-    ['no farm id in the reply', [reply({ sales: 1 })], '1 registros migrados', 1],
-    [
-      'a failed calendar call',
-      [reply({ sales: 1, hacienda_id: 'f' }), reply(null, { message: 'x' })],
-      '1 registros',
-      2,
-    ],
-    [
-      'a calendar reply that is no number',
-      [reply({ sales: 1, hacienda_id: 'f' }), reply('3')],
-      '1 registros',
-      2,
-    ],
-  ])('%s leaves the calendar out', async (_name, replies, message, calls) => {
-    for (const r of replies) fake.rpc.mockResolvedValueOnce(r);
-    const result = await importBackup('{}');
-    expect(result.success).toBe(true);
-    expect(result.message).toContain(message);
-    expect(fake.rpc).toHaveBeenCalledTimes(calls);
+    ['no object', '[1, 2]', `❌ Error: ${NOT_A_BACKUP}`],
+    ['no known list', '{"hola": 1}', `❌ Error: ${NOT_A_BACKUP}`],
+    ['an empty object', '{}', `❌ Error: ${NOT_A_BACKUP}`],
+    ['an unknown schema', '{"schema": "otro", "sales": []}', `❌ Error: ${unknownSchema('otro')}`],
+    ['a truncated file', '{"sales": [{"litros": 1', `❌ Error: ${NOT_JSON}`],
+  ])('%s is refused and nothing is sent', async (_name, text, message) => {
+    expect(await importBackup(text)).toEqual({ success: false, message, stats: EMPTY_IMPORT_STATS });
+    expect(fake.rpc).not.toHaveBeenCalled();
   });
 
   it.each([
@@ -178,13 +180,17 @@ describe('import', () => {
     ],
   ])('%s', async (_name, error, message) => {
     fake.rpc.mockResolvedValueOnce(reply(null, error));
-    expect(await importBackup('{}')).toEqual({ success: false, message, stats: EMPTY_IMPORT_STATS });
+    expect(await importBackup('{"sales": []}')).toEqual({
+      success: false,
+      message,
+      stats: EMPTY_IMPORT_STATS,
+    });
     expect(fake.rpc).toHaveBeenCalledTimes(1);
   });
 
   it.each([
-    ['not JSON', '{sales', /^❌ Error: .*JSON/],
-    ['JSON null', 'null', /^❌ Error: El archivo no contiene un respaldo/],
+    ['not JSON', '{sales', /^❌ Error: El archivo está dañado o incompleto/],
+    ['JSON null', 'null', /^❌ Error: El archivo no es un respaldo de Corralix/],
     [
       'a null record',
       '{"sales":[null]}',
@@ -204,7 +210,9 @@ describe('import', () => {
       error: { message: 'The request body is larger than 128 MiB.' },
       status: 413,
     });
-    expect((await importBackup('{}')).message).toBe(`❌ Error transaccional: ${PAYLOAD_TOO_LARGE}`);
+    expect((await importBackup('{"sales": []}')).message).toBe(
+      `❌ Error transaccional: ${PAYLOAD_TOO_LARGE}`,
+    );
   });
 
   it('a document nested too deep to send is refused in Spanish', async () => {

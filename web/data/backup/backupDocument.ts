@@ -78,19 +78,27 @@ function loan(row: Row): Row {
     saldo_pendiente: numFirst(row, 'saldo_pendiente', 'monto_pendiente', 'monto'),
     moneda: moneda !== undefined && moneda !== null ? moneda : 'COP',
     ...copyAll(row, ['tasa_cambio', 'descripcion']),
-    pagos: childRows(row, 'loan_payments').map(copied('fecha', 'monto', 'payroll_id')),
+    pagos: childRows(row, 'loan_payments').map((p) =>
+      withRest(copyAll(p, ['fecha', 'monto', 'payroll_id']), p, ['loan_id']),
+    ),
   };
 }
 
 function buyer(row: Row): Row {
   return {
     name: copy(row, 'name'),
-    pricing: childRows(row, 'buyer_pricing').map((price) => ({
-      milk_type: price.milk_type === 'bufala' ? 'bufala' : 'vaca',
-      tipo: price.tipo === undefined || price.tipo === null ? 'General' : String(price.tipo),
-      precio: num(price, 'precio'),
-      porcentaje: num(price, 'porcentaje'),
-    })),
+    pricing: childRows(row, 'buyer_pricing').map((price) =>
+      withRest(
+        {
+          milk_type: price.milk_type === 'bufala' ? 'bufala' : 'vaca',
+          tipo: price.tipo === undefined || price.tipo === null ? 'General' : String(price.tipo),
+          precio: num(price, 'precio'),
+          porcentaje: num(price, 'porcentaje'),
+        },
+        price,
+        ['buyer_id'],
+      ),
+    ),
   };
 }
 
@@ -142,10 +150,11 @@ function cebaSale(row: Row): Row {
     price_per_kg: num(row, 'price_per_kg'),
     total_price: num(row, 'total_price'),
     ...copyAll(row, ['currency', 'notes']),
-    animals: childRows(row, 'ceba_sale_animals').map((animal) => ({
-      animal_id: copy(animal, 'animal_id'),
-      exit_weight: num(animal, 'exit_weight'),
-    })),
+    animals: childRows(row, 'ceba_sale_animals').map((animal) =>
+      withRest({ animal_id: copy(animal, 'animal_id'), exit_weight: num(animal, 'exit_weight') }, animal, [
+        'sale_id',
+      ]),
+    ),
   };
 }
 
@@ -164,16 +173,57 @@ function activeTreatment(row: Row): Row {
     ...copyAll(row, ['id', 'animal_id', 'animal_type', 'lote', 'diagnostico', 'descripcion', 'fecha_inicio']),
     duracion_dias: num(row, 'duracion_dias'),
     ...copyAll(row, ['estado', 'medicamentos', 'responsible']),
-    applications: childRows(row, 'treatment_applications').map(copied('id', 'fecha', 'aplicado', 'notas')),
+    applications: childRows(row, 'treatment_applications').map((a) =>
+      withRest(copyAll(a, ['id', 'fecha', 'aplicado', 'notas']), a, ['treatment_id']),
+    ),
   };
 }
+
+/** Columns no exported row carries: the account, the farm and the profile stamp are the receiver's. */
+const NEVER_EXPORTED = new Set(['user_id', 'hacienda_id', 'created_by_profile_id']);
+
+/**
+ * After a list's own members, the row's other columns (its id among them), so a restore can
+ * rebuild the row whole and know it again. Embedded child lists and the child's link to its
+ * parent are the document's nesting, not members.
+ */
+export function withRest(member: Row, row: Row, skip: readonly string[] = []): Row {
+  const out: Row = { ...member };
+  for (const key of Object.keys(row)) {
+    if (key in out || NEVER_EXPORTED.has(key) || skip.includes(key)) continue;
+    out[key] = row[key];
+  }
+  return out;
+}
+
+const EMBEDDED = ['loan_payments', 'buyer_pricing', 'ceba_sale_animals', 'treatment_applications'];
 
 const list = (member: string, table: string, toMember: (row: Row) => Row, select = '*'): BackupList => ({
   member,
   table,
   select,
-  toMember,
+  toMember: (row) => withRest(toMember(row), row, EMBEDDED),
 });
+
+/** The lists that follow the first 25: whole rows of the farm's other tables. */
+export const WHOLE_ROW_LISTS: readonly [member: string, table: string][] = [
+  ['lotes', 'lotes'],
+  ['animals', 'animals'],
+  ['breed_shares', 'animal_breed_composition'],
+  ['animal_events', 'animal_events'],
+  ['animal_deaths', 'animal_deaths'],
+  ['weaning_events', 'weaning_events'],
+  ['reproduction_cycles', 'reproduction_cycles'],
+  ['reproduction_events', 'reproduction_events'],
+  ['pregnancy_records', 'pregnancy_records'],
+  ['palpation_records', 'palpation_records'],
+  ['ceba_health_events', 'ceba_health_events'],
+  ['ceba_lot_transfers', 'ceba_lot_transfers'],
+  ['document_shelves', 'document_shelves'],
+  ['documents', 'documents'],
+  ['expenses', 'expenses'],
+  ['reproduction_config', 'reproduction_config'],
+];
 
 /** The document's lists in the order it writes them. */
 export const BACKUP_LISTS: readonly BackupList[] = [
@@ -252,7 +302,7 @@ export const BACKUP_LISTS: readonly BackupList[] = [
     'potrero_markers',
     copied('id', 'titulo', 'descripcion', 'icono', 'tipo', 'estado', 'fecha', 'position', 'created_at'),
   ),
-  list('buyers', 'buyers', buyer, 'name, buyer_pricing(milk_type, tipo, precio, porcentaje)'),
+  list('buyers', 'buyers', buyer, '*, buyer_pricing(*)'),
   list('activities', 'activities', copied('id', 'date', 'title', 'tasks', 'notes', 'status')),
   list(
     'calendar_entries',
@@ -305,6 +355,7 @@ export const BACKUP_LISTS: readonly BackupList[] = [
   ),
   list('milk_weighing_records', 'milk_weighing_records', milkRecord),
   list('active_treatments', 'active_treatments', activeTreatment, '*, treatment_applications(*)'),
+  ...WHOLE_ROW_LISTS.map(([member, table]) => list(member, table, () => ({}))),
 ];
 
 /** The tables in the order the reads go out. */
@@ -334,6 +385,7 @@ export const BACKUP_READ_ORDER: readonly string[] = [
   'active_treatments',
   'milk_lactation_periods',
   'milk_weighing_records',
+  ...WHOLE_ROW_LISTS.map(([, table]) => table),
 ];
 
 /** The document for the rows read per table, built at `now`. */

@@ -21,6 +21,8 @@ export interface BackupExportResult {
 
 /** Rows asked for per request; a server cap below it only means more pages. */
 export const BACKUP_PAGE_ROWS = 1000;
+/** Tables read at the same time. */
+const BACKUP_READ_CONCURRENCY = 4;
 
 export const NO_ACTIVE_FARM = 'No hay una hacienda activa. Elige una hacienda y vuelve a intentar.';
 
@@ -50,8 +52,19 @@ export async function exportNormalizedBackup(
     // Without a farm the reads would gather every farm of the user into one file.
     if (!haciendaId) return { success: false, error: NO_ACTIVE_FARM };
     const selectOf = new Map(BACKUP_LISTS.map((entry) => [entry.table, entry.select]));
-    const answers = await Promise.allSettled(
-      BACKUP_READ_ORDER.map((table) => readWholeTable(table, selectOf.get(table) ?? '*', userId, haciendaId)),
+    // A few tables at a time: a large farm's pages would otherwise crowd the gateway at once.
+    const answers: PromiseSettledResult<Row[]>[] = new Array(BACKUP_READ_ORDER.length);
+    let next = 0;
+    await Promise.all(
+      Array.from({ length: BACKUP_READ_CONCURRENCY }, async () => {
+        while (next < BACKUP_READ_ORDER.length) {
+          const i = next++;
+          const table = BACKUP_READ_ORDER[i];
+          [answers[i]] = await Promise.allSettled([
+            readWholeTable(table, selectOf.get(table) ?? '*', userId, haciendaId),
+          ]);
+        }
+      }),
     );
     const rowsByTable: BackupRows = {};
     const unread: string[] = [];

@@ -4,7 +4,7 @@ import { supabase } from '@/core/supabase';
 import { getServiceContext } from '@/core/serviceContext';
 import { failureText } from '@/ui/notices/failureText';
 import { backupNumber } from './backupNumber';
-import { normalizeBackup } from './normalizeBackup';
+import { normalizeBackup, WHOLE_ROW_GROUPS } from './normalizeBackup';
 
 export const STAT_KEYS = [
   'sales',
@@ -29,10 +29,74 @@ export const EMPTY_IMPORT_STATS: Readonly<ImportStats> = Object.freeze(
   Object.fromEntries(STAT_KEYS.map((key) => [key, 0])) as ImportStats,
 );
 
+/** What the database did with one list of the file. */
+export interface ListOutcome {
+  added: number;
+  skipped: number;
+  refused: number;
+  replaced?: number;
+  foreign_ids?: number;
+  /** Why rows were refused (the first few), as the database said it. */
+  reasons?: string[];
+}
+
 export interface ImportResult {
   success: boolean;
   message: string;
   stats: ImportStats;
+  /** Per list of the file, in the database's order; only after a success. */
+  lists?: Record<string, ListOutcome>;
+}
+
+export const NOT_A_BACKUP =
+  'El archivo no es un respaldo de Corralix: no tiene ninguna de las listas de un respaldo. Elige un archivo descargado con «Descargar Backup» o un respaldo de Corralix Local. No se importó nada.';
+export const unknownSchema = (schema: unknown) =>
+  `El archivo es de un formato de respaldo que esta versión no conoce («${String(schema)}»). Elige un respaldo descargado con «Descargar Backup». No se importó nada.`;
+export const NOT_JSON =
+  'El archivo está dañado o incompleto: no se puede leer como JSON. Elige el archivo de respaldo tal como se descargó. No se importó nada.';
+
+/** Keys by which a document of this system holds its lists, the local edition's included. */
+const KNOWN_LISTS = new Set([
+  ...STAT_KEYS,
+  'loans',
+  'inventory_movements',
+  'payroll_payments',
+  'ventas',
+  'tratamientos',
+  'movimientos',
+  'nacimientos',
+  'personal',
+  'nomina',
+  'prestamos',
+  'compradores',
+  ...WHOLE_ROW_GROUPS,
+]);
+
+/** Why a parsed document is no backup of this system, or null when it is one. */
+export function notABackup(doc: unknown): string | null {
+  if (typeof doc !== 'object' || doc === null || Array.isArray(doc)) return NOT_A_BACKUP;
+  const rec = doc as Record<string, unknown>;
+  if ('schema' in rec && rec.schema !== 'normalized-v2') return unknownSchema(rec.schema);
+  return Object.keys(rec).some((key) => KNOWN_LISTS.has(key)) ? null : NOT_A_BACKUP;
+}
+
+/** The per-list outcomes of the reply; anything unreadable is left out. */
+function readListOutcomes(reply: unknown): Record<string, ListOutcome> {
+  const lists = (reply as { lists?: unknown } | null)?.lists;
+  if (typeof lists !== 'object' || lists === null) return {};
+  const out: Record<string, ListOutcome> = {};
+  for (const [name, value] of Object.entries(lists as Record<string, Record<string, unknown>>)) {
+    if (typeof value !== 'object' || value === null) continue;
+    out[name] = {
+      added: backupNumber(value.added),
+      skipped: backupNumber(value.skipped),
+      refused: backupNumber(value.refused),
+      replaced: backupNumber(value.replaced),
+      foreign_ids: backupNumber(value.foreign_ids),
+      reasons: Array.isArray(value.reasons) ? value.reasons.map(String) : [],
+    };
+  }
+  return out;
 }
 
 export const MISSING_IMPORT_FUNCTION =
@@ -80,7 +144,16 @@ const failure = (message: string): ImportResult => ({
 export async function importBackup(text: string, overwriteExisting = false): Promise<ImportResult> {
   try {
     await getServiceContext();
-    const payload = normalizeBackup(JSON.parse(text));
+    let doc: unknown;
+    try {
+      doc = JSON.parse(text);
+    } catch {
+      return failure(`❌ Error: ${NOT_JSON}`);
+    }
+    const refusal = notABackup(doc);
+    if (refusal) return failure(`❌ Error: ${refusal}`);
+    const payload = normalizeBackup(doc);
+    // The whole file goes in one call, restored all or nothing by the database.
     const first = await supabase.rpc('import_backup_bundle', {
       backup_payload: payload,
       overwrite_existing: overwriteExisting,
@@ -93,26 +166,19 @@ export async function importBackup(text: string, overwriteExisting = false): Pro
       if (isMissingImportFunction(error, message)) return failure(MISSING_IMPORT_FUNCTION);
       return failure(`❌ Error transaccional: ${message}`);
     }
+    const lists = readListOutcomes(first.data);
     const stats: ImportStats = { ...EMPTY_IMPORT_STATS, ...readImportStats(first.data) };
-    let counted: (keyof ImportStats)[] = STAT_KEYS.filter((key) => key !== 'calendar_entries');
-    const haciendaId = (first.data as Record<string, unknown> | null)?.hacienda_id;
-    if (typeof haciendaId === 'string') {
-      const second = await supabase.rpc('import_backup_calendar_entries_for_user', {
-        backup_payload: payload,
-        p_hacienda_id: haciendaId,
-      });
-      if (second.error) {
-        console.warn('calendar_entries import failed (non-fatal):', second.error.message);
-      } else if (typeof second.data === 'number') {
-        stats.calendar_entries = second.data;
-        counted = [...STAT_KEYS];
-      }
-    }
-    const total = counted.reduce((sum, key) => sum + stats[key], 0);
+    stats.calendar_entries = lists.calendar_entries?.added ?? 0;
+    const sum = (key: keyof ListOutcome) =>
+      Object.values(lists).reduce((total, list) => total + ((list[key] as number | undefined) ?? 0), 0);
+    const refused = sum('refused');
     return {
       success: true,
       stats,
-      message: `✅ Importación completada (transaccional): ${total} registros migrados`,
+      lists,
+      message:
+        `✅ Importación completada: ${sum('added')} registros agregados, ${sum('skipped')} ya estaban` +
+        (refused > 0 ? `, ${refused} rechazados` : ''),
     };
   } catch (error) {
     console.error('Import error:', error);

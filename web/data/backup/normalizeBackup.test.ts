@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
 // Every "today" here is reckoned west of UTC, where the local and the UTC date differ at night.
 process.env.TZ = 'America/Caracas';
-import { normalizeBackup, normalizeBackupBuyers } from './normalizeBackup';
+import { normalizeBackup, normalizeBackupBuyers, WHOLE_ROW_GROUPS } from './normalizeBackup';
 
 // 21:30 on 4 March in Caracas is already 5 March in UTC: every "today" must be the local date.
 const NOW = new Date('2024-03-05T01:30:00.000Z');
@@ -46,7 +46,7 @@ describe('where each group comes from', () => {
       const payload = normalizeBackup(doc, NOW);
       expect(payload.version).toBe('2.0.0');
       expect(payload.export_date).toBe(NOW.toISOString());
-      expect(Object.keys(payload).slice(2)).toHaveLength(15);
+      expect(Object.keys(payload).slice(2)).toHaveLength(15 + WHOLE_ROW_GROUPS.length);
       for (const [key, value] of Object.entries(payload).slice(2)) expect([key, value]).toEqual([key, []]);
     }
   });
@@ -116,7 +116,7 @@ describe('field rules', () => {
     ]);
   });
 
-  it('child lists keep their rules and drop repayment ids', () => {
+  it('child lists keep their rules, then their ids', () => {
     const payload = normalizeBackup(
       {
         loans: [{ pagos: [{ id: 'p1', fecha: '2/1/2024', monto: '50', payroll_id: 'n1' }] }],
@@ -126,7 +126,7 @@ describe('field rules', () => {
       NOW,
     );
     expect((payload.loans as Record<string, unknown>[])[0].pagos).toEqual([
-      { fecha: '2024-01-02', monto: 50, payroll_id: 'n1' },
+      { fecha: '2024-01-02', monto: 50, payroll_id: 'n1', id: 'p1' },
     ]);
     expect((payload.ceba_sales as Record<string, unknown>[])[0].animals).toEqual([
       { animal_id: 'a1', exit_weight: 410.5 },
@@ -174,7 +174,10 @@ describe('buyers', () => {
   ])('%s', (_name, doc, expected) => {
     const buyers = normalizeBackupBuyers(doc);
     expect(
-      buyers.map((b) => ({ name: b.name, rules: b.pricing.map((r) => `${r.milk_type}:${r.tipo}`) })),
+      buyers.map((b) => ({
+        name: b.name,
+        rules: (b.pricing as { milk_type: string; tipo: string }[]).map((r) => `${r.milk_type}:${r.tipo}`),
+      })),
     ).toEqual(expected);
   });
 });

@@ -29,6 +29,51 @@ function records(list: unknown[], where: string): Rec[] {
   });
 }
 
+/**
+ * After the fields a group builds, the record's other members as they stand (its id, and the
+ * columns a newer document carries), so the restore can rebuild the row and know it again. An id
+ * that is not text is no id of this system and is left out.
+ */
+function withExtra(built: Rec, source: Rec, skip: readonly string[] = []): Rec {
+  const out: Rec = { ...built };
+  for (const [key, value] of Object.entries(source)) {
+    if (key in out || skip.includes(key)) continue;
+    if (key === 'id' && typeof value !== 'string') continue;
+    out[key] = value;
+  }
+  return out;
+}
+
+/** Lists a newer document carries that the database restores row for row, as they stand. */
+export const WHOLE_ROW_GROUPS = [
+  'supply_shelves',
+  'supplies',
+  'supply_movements',
+  'potrero_maps',
+  'potreros',
+  'potrero_assignments',
+  'potrero_rotation_history',
+  'potrero_markers',
+  'milk_lactation_periods',
+  'milk_weighing_records',
+  'lotes',
+  'animals',
+  'breed_shares',
+  'animal_events',
+  'animal_deaths',
+  'weaning_events',
+  'reproduction_cycles',
+  'reproduction_events',
+  'pregnancy_records',
+  'palpation_records',
+  'ceba_health_events',
+  'ceba_lot_transfers',
+  'document_shelves',
+  'documents',
+  'expenses',
+  'reproduction_config',
+] as const;
+
 /** An "as is" field: left out when absent, null kept. */
 const asIs = (rec: Rec, key: string) => rec[key];
 
@@ -115,6 +160,7 @@ function person(r: Rec) {
     pago_usd_pct: num(r.pago_usd_pct),
     pago_bs_monto: num(r.pago_bs_monto),
     pago_bs_pct: num(r.pago_bs_pct),
+    fecha_inicio: backupDate(firstOf(r, 'fecha_inicio', 'fecha_ingreso')),
   };
 }
 
@@ -154,11 +200,9 @@ const loan = (r: Rec) => ({
   moneda: backupText(r.moneda, 'COP'),
   tasa_cambio: asIs(r, 'tasa_cambio'),
   descripcion: backupText(r.descripcion, 'Préstamo'),
-  pagos: records(Array.isArray(r.pagos) ? r.pagos : [], 'loans.pagos').map((p) => ({
-    fecha: backupDate(p.fecha),
-    monto: num(p.monto),
-    payroll_id: asIs(p, 'payroll_id'),
-  })),
+  pagos: records(Array.isArray(r.pagos) ? r.pagos : [], 'loans.pagos').map((p) =>
+    withExtra({ fecha: backupDate(p.fecha), monto: num(p.monto), payroll_id: asIs(p, 'payroll_id') }, p),
+  ),
 });
 
 const activity = (r: Rec) => ({
@@ -241,10 +285,9 @@ const cebaSale = (r: Rec) => ({
   total_price: num(r.total_price),
   currency: backupText(r.currency, 'COP'),
   notes: backupText(r.notes),
-  animals: records(Array.isArray(r.animals) ? r.animals : [], 'ceba_sales.animals').map((a) => ({
-    animal_id: backupText(a.animal_id),
-    exit_weight: num(a.exit_weight),
-  })),
+  animals: records(Array.isArray(r.animals) ? r.animals : [], 'ceba_sales.animals').map((a) =>
+    withExtra({ animal_id: backupText(a.animal_id), exit_weight: num(a.exit_weight) }, a),
+  ),
 });
 
 const activeTreatment = (r: Rec) => ({
@@ -262,21 +305,29 @@ const activeTreatment = (r: Rec) => ({
   applications: records(
     Array.isArray(r.applications) ? r.applications : [],
     'active_treatments.applications',
-  ).map((a) => ({
-    id: backupText(a.id),
-    fecha: backupText(a.fecha),
-    aplicado: truth(a.aplicado),
-    notas: backupText(a.notas),
-  })),
+  ).map((a) =>
+    withExtra(
+      {
+        id: backupText(a.id),
+        fecha: backupText(a.fecha),
+        aplicado: truth(a.aplicado),
+        notas: backupText(a.notas),
+      },
+      a,
+    ),
+  ),
 });
 
 function priceRule(rule: Rec, milkType?: 'vaca' | 'bufala') {
-  return {
-    milk_type: milkType ?? (rule.milk_type === 'bufala' ? 'bufala' : 'vaca'),
-    tipo: backupText(rule.tipo, 'General'),
-    precio: num(rule.precio),
-    porcentaje: num(rule.porcentaje),
-  };
+  return withExtra(
+    {
+      milk_type: milkType ?? (rule.milk_type === 'bufala' ? 'bufala' : 'vaca'),
+      tipo: backupText(rule.tipo, 'General'),
+      precio: num(rule.precio),
+      porcentaje: num(rule.porcentaje),
+    },
+    rule,
+  );
 }
 
 /** A named buyer's rules: its `vaca` list, then its `bufala` list. */
@@ -299,13 +350,17 @@ export function normalizeBackupBuyers(doc: unknown) {
         : Array.isArray(b.pricing)
           ? b.pricing
           : [];
-      return {
-        name: backupText(b.name, 'Comprador'),
-        pricing:
-          rules.length > 0
-            ? records(rules, 'buyers.pricing').map((rule) => priceRule(rule))
-            : namedBuyerRules(b, 'buyers'),
-      };
+      return withExtra(
+        {
+          name: backupText(b.name, 'Comprador'),
+          pricing:
+            rules.length > 0
+              ? records(rules, 'buyers.pricing').map((rule) => priceRule(rule))
+              : namedBuyerRules(b, 'buyers'),
+        },
+        b,
+        ['buyer_pricing', 'vaca', 'bufala'],
+      );
     });
   }
   if (isObject(doc.compradores)) {
@@ -322,7 +377,8 @@ export function normalizeBackup(doc: unknown, now: Date = new Date()): BackupImp
   if (doc === null || doc === undefined)
     throw new Error('El archivo no contiene un respaldo (está vacío o es null).');
   const d: Rec = isObject(doc) && !Array.isArray(doc) ? doc : {};
-  const group = <T>(name: string, source: unknown[], make: (r: Rec) => T) => records(source, name).map(make);
+  const group = (name: string, source: unknown[], make: (r: Rec) => Rec) =>
+    records(source, name).map((r) => withExtra(make(r), r));
   return {
     version: backupText(d.version, '2.0.0'),
     export_date: backupText(d.export_date, now.toISOString()),
@@ -345,5 +401,9 @@ export function normalizeBackup(doc: unknown, now: Date = new Date()): BackupImp
     ceba_weighings: group('ceba_weighings', groupSource(d, 'ceba_weighings'), cebaWeighing),
     ceba_sales: group('ceba_sales', groupSource(d, 'ceba_sales'), cebaSale),
     active_treatments: group('active_treatments', groupSource(d, 'active_treatments'), activeTreatment),
+    ...Object.fromEntries(
+      WHOLE_ROW_GROUPS.map((name) => [name, records(groupSource(d, name), name).map((r) => ({ ...r }))]),
+    ),
+    ...(d.schema === undefined ? {} : { schema: d.schema }),
   };
 }
