@@ -124,6 +124,13 @@ const std::set<std::string> kOpenToDevices = {
     "delete_demo_births",
     // The duplicate clean-up's births, as far as the farm row rule lets its other deletes reach.
     "cleanup_delete_births",
+    // The clean-up and the demo removal run with the caller's row rules.
+    "cleanup_duplicates",
+    "duplicate_cleanup_preview",
+    "demo_collect_rows",
+    "demo_data_status",
+    "demo_record_tables",
+    "remove_demo_data",
 };
 
 // Functions that administer the account: a device session is refused (42501).
