@@ -4,6 +4,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { signIn } from './harness/signIn';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
 import { demoOfferAnswered } from './harness/demoOffer';
@@ -138,9 +139,7 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800�
       [owner.userId, MODULES] as const,
     );
     await page.goto(origin);
-    await page.getByLabel('Email', { exact: true }).fill(owner.email);
-    await page.getByLabel('Contraseña', { exact: true }).fill(owner.password);
-    await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+    await signIn(page, owner);
     await page.getByTestId('main-layout').waitFor();
   });
   afterAll(() => browser?.close());

@@ -4,6 +4,7 @@ import type { Page } from 'playwright-core';
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { signIn } from './harness/signIn';
 import { demoOfferAnswered } from './harness/demoOffer';
 import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
@@ -26,7 +27,7 @@ const TUTORIAL_MODULES = [
 ];
 TUTORIAL_MODULES.push('supplies', 'documents', 'activities', 'ceba', 'personnel', 'potreros', 'tracer');
 
-async function signIn(page: Page, account: Account) {
+async function signInWithoutTutorials(page: Page, account: Account) {
   await page.addInitScript(
     ([userId, modules]) => {
       for (const m of modules as string[]) localStorage.setItem(`tutorial-seen:${userId}:${m}`, 'true');
@@ -35,9 +36,7 @@ async function signIn(page: Page, account: Account) {
   );
   await demoOfferAnswered(page, account.userId);
   await page.goto(origin);
-  await page.getByLabel('Email', { exact: true }).fill(account.email);
-  await page.getByLabel('Contraseña', { exact: true }).fill(account.password);
-  await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+  await signIn(page, account);
 }
 
 /** How wide the sidebar is drawn, in pixels. */
@@ -112,7 +111,7 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
   afterAll(() => browser?.close());
 
   it('a new owner gets the wizard; a preset stores its modules and creates the first farm', async () => {
-    await signIn(page, owner);
+    await signInWithoutTutorials(page, owner);
     await page.getByLabel('Nombre de tu finca').fill('Hato Grande');
     await page.getByRole('button', { name: 'Continuar' }).click();
     await page.getByRole('button', { name: /Ceba \/ Carne/ }).click();
@@ -246,7 +245,7 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     const memberPage = await second.context.newPage();
     try {
       // A team member on a first run never gets the wizard.
-      await signIn(memberPage, member);
+      await signInWithoutTutorials(memberPage, member);
       await memberPage.getByTestId('main-layout').waitFor();
       await expect.poll(() => sidebarModules(memberPage)).toEqual(['sales', 'inventory']);
       await memberPage.goto(`${origin}/#/weaning`);
