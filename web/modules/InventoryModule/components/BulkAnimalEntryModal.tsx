@@ -17,7 +17,7 @@ import {
 } from '../services/herdEntry';
 import { registerTracedEntry } from '../services/tracedEntry';
 import { failureText } from '@/ui/notices/failureText';
-import { inputClass, labelClass } from './MovementFormModal';
+import { HeadCountFields, NotesField, Star, TotalWeightField, inputClass, labelClass } from './herdFields';
 import { LoteManagerLayer } from './LoteManagerLayer';
 
 type Mode = 'ficha' | 'agregada';
@@ -31,7 +31,6 @@ interface Props {
 
 const small =
   'rounded-md border border-edge bg-surface-input px-2 py-1 text-sm text-content outline-none focus:border-accent';
-const Star = () => <span className="text-semantic-danger">*</span>;
 
 /** Animals entering the herd: one record each, or a counted lot that only enters the ledger. */
 export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote }: Props) {
@@ -390,50 +389,15 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                     />
                   </label>
                   {loteField}
-                  <label>
-                    <span className={labelClass}>
-                      Cantidad <Star />
-                    </span>
-                    <input
-                      inputMode="decimal"
-                      aria-label="Cantidad"
-                      className={inputClass}
-                      placeholder="0"
-                      value={quantity}
-                      onChange={(e) => setQuantity(e.target.value)}
-                    />
-                  </label>
-                  <label>
-                    <span className={labelClass}>Tipo</span>
-                    <select
-                      className={inputClass}
-                      value={animalType}
-                      onChange={(e) => setAnimalType(e.target.value)}
-                    >
-                      <option value="vacuno">Vacuno</option>
-                      <option value="bufalo">Búfalo</option>
-                    </select>
-                  </label>
-                  <label>
-                    <span className={labelClass}>Sexo</span>
-                    <select className={inputClass} value={sex} onChange={(e) => setSex(e.target.value)}>
-                      <option value="mixto">Mixto</option>
-                      <option value="macho">Macho</option>
-                      <option value="hembra">Hembra</option>
-                    </select>
-                  </label>
-                  <label>
-                    <span className={labelClass}>
-                      Peso kg <span className="text-content-muted">(opc.)</span>
-                    </span>
-                    <input
-                      className={inputClass}
-                      inputMode="decimal"
-                      placeholder="Total"
-                      value={weight}
-                      onChange={(e) => setWeight(e.target.value)}
-                    />
-                  </label>
+                  <HeadCountFields
+                    quantity={quantity}
+                    animalType={animalType}
+                    sex={sex}
+                    onQuantity={setQuantity}
+                    onAnimalType={setAnimalType}
+                    onSex={setSex}
+                  />
+                  <TotalWeightField value={weight} onChange={setWeight} />
                   <label>
                     <span className={labelClass}>Fecha</span>
                     <input
@@ -444,17 +408,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                     />
                   </label>
                   {supplierField('Ej: vendedor o transportista')}
-                  <label className="sm:col-span-2">
-                    <span className={labelClass}>
-                      Notas <span className="text-content-muted">(opcional)</span>
-                    </span>
-                    <input
-                      className={inputClass}
-                      placeholder="Detalle adicional..."
-                      value={notes}
-                      onChange={(e) => setNotes(e.target.value)}
-                    />
-                  </label>
+                  <NotesField value={notes} onChange={setNotes} />
                 </div>
               </>
             )}

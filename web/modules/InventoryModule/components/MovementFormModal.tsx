@@ -1,6 +1,7 @@
 import { useRef, useState } from 'react';
 import { Settings } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
+import { inputClass, labelClass } from './herdFields';
 import { useLotes } from '@/core/lotes/useLotes';
 import { createLote } from '@/core/lotes/loteService';
 import { isoToDisplayDate, farmToday, toIsoDateLoose } from '@/platform/bridge/dates';
@@ -25,10 +26,6 @@ const KIND_SUGGESTIONS = [
   'Búfala',
   'Bucerro',
 ];
-
-export const inputClass =
-  'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content outline-none focus:border-accent';
-export const labelClass = 'mb-1 block text-xs font-medium text-content-dim';
 
 interface Props {
   movement: InventoryMovementRecord;
