@@ -1,5 +1,5 @@
 import { useRef, useState } from 'react';
-import { Settings, Trash2 } from 'lucide-react';
+import { Trash2 } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import { usePermissions } from '@/access/permissions/usePermissions';
 import { useHacienda } from '@/core/hacienda/useHacienda';
@@ -17,7 +17,15 @@ import {
 } from '../services/herdEntry';
 import { registerTracedEntry } from '../services/tracedEntry';
 import { failureText } from '@/ui/notices/failureText';
-import { HeadCountFields, NotesField, Star, TotalWeightField, inputClass, labelClass } from './herdFields';
+import {
+  HeadCountFields,
+  LoteInputField,
+  NotesField,
+  Star,
+  TotalWeightField,
+  inputClass,
+  labelClass,
+} from './herdFields';
 import { LoteManagerLayer } from './LoteManagerLayer';
 
 type Mode = 'ficha' | 'agregada';
@@ -113,28 +121,15 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
   const ficha = effectiveMode === 'ficha';
   const lotePlaceholder = loteNames.length ? 'Escribe o selecciona...' : 'Crea un lote desde "Gestionar"';
   const loteField = (
-    <div>
-      <span className="flex items-center justify-between">
-        <label htmlFor="entry-lote" className={labelClass}>
-          Lote {!ficha && <Star />}
-        </label>
-        <button
-          type="button"
-          className="mb-1 flex items-center gap-1 text-xs text-accent"
-          onClick={() => setManaging(true)}
-        >
-          <Settings size={12} /> Gestionar
-        </button>
-      </span>
-      <input
-        id="entry-lote"
-        className={inputClass}
-        list="entry-lote-options"
-        placeholder={lotePlaceholder}
-        value={lote}
-        onChange={(e) => setLote(e.target.value)}
-      />
-    </div>
+    <LoteInputField
+      id="entry-lote"
+      listId="entry-lote-options"
+      label={<>Lote {!ficha && <Star />}</>}
+      placeholder={lotePlaceholder}
+      value={lote}
+      onChange={setLote}
+      onManage={() => setManaging(true)}
+    />
   );
   const supplierField = (placeholder: string) => (
     <label>

@@ -1,4 +1,6 @@
 // The fields the herd dialogs (entry, exit, edit, transfer) share, with their look.
+import type { ReactNode } from 'react';
+import { Settings } from 'lucide-react';
 export const inputClass =
   'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content outline-none focus:border-accent';
 export const labelClass = 'mb-1 block text-xs font-medium text-content-dim';
@@ -87,5 +89,41 @@ export function NotesField({ value, onChange }: { value: string; onChange: Sette
         onChange={(e) => onChange(e.target.value)}
       />
     </label>
+  );
+}
+
+/** A lot typed or picked from the farm's lots (`listId`), with the way into the lots' manager. */
+export function LoteInputField(props: {
+  id: string;
+  listId: string;
+  label: ReactNode;
+  placeholder: string;
+  value: string;
+  onChange: Setter;
+  onManage: () => void;
+}) {
+  return (
+    <div>
+      <span className="flex items-center justify-between">
+        <label htmlFor={props.id} className={labelClass}>
+          {props.label}
+        </label>
+        <button
+          type="button"
+          className="mb-1 flex items-center gap-1 text-xs text-accent"
+          onClick={props.onManage}
+        >
+          <Settings size={12} /> Gestionar
+        </button>
+      </span>
+      <input
+        id={props.id}
+        className={inputClass}
+        list={props.listId}
+        placeholder={props.placeholder}
+        value={props.value}
+        onChange={(e) => props.onChange(e.target.value)}
+      />
+    </div>
   );
 }
