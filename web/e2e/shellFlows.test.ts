@@ -4,7 +4,7 @@ import type { Page } from 'playwright-core';
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
-import { signIn } from './harness/signIn';
+import { signIn, tutorialsSeen } from './harness/signIn';
 import { demoOfferAnswered } from './harness/demoOffer';
 import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
@@ -16,24 +16,8 @@ const origin = inject('pageOrigin');
 type Account = Awaited<ReturnType<typeof confirmedAccount>>;
 
 // Module introductions open by themselves on a first visit; these flows are about the shell.
-const TUTORIAL_MODULES = [
-  'sales',
-  'health',
-  'inventory',
-  'genealogy',
-  'reproduction',
-  'weaning',
-  'milk_weighing',
-];
-TUTORIAL_MODULES.push('supplies', 'documents', 'activities', 'ceba', 'personnel', 'potreros', 'tracer');
-
 async function signInWithoutTutorials(page: Page, account: Account) {
-  await page.addInitScript(
-    ([userId, modules]) => {
-      for (const m of modules as string[]) localStorage.setItem(`tutorial-seen:${userId}:${m}`, 'true');
-    },
-    [account.userId, TUTORIAL_MODULES] as const,
-  );
+  await tutorialsSeen(page, account.userId);
   await demoOfferAnswered(page, account.userId);
   await page.goto(origin);
   await signIn(page, account);

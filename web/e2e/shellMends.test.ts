@@ -3,7 +3,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
-import { signIn } from './harness/signIn';
+import { signIn, tutorialsSeen } from './harness/signIn';
 import type { RunningCloud } from './harness/cloud';
 import { verifyLink, waitForMail } from './harness/outbox';
 import { confirmedAccount } from './farm-harness/buildHarness';
@@ -14,32 +14,9 @@ const origin = inject('pageOrigin');
 
 type Account = Awaited<ReturnType<typeof confirmedAccount>>;
 
-const ALL_MODULES = [
-  'sales',
-  'health',
-  'inventory',
-  'genealogy',
-  'reproduction',
-  'weaning',
-  'milk_weighing',
-  'supplies',
-  'documents',
-  'activities',
-  'ceba',
-  'personnel',
-  'potreros',
-  'tracer',
-];
-
 /** Marks every module's introduction as seen but `keep`, so only the flows that look for one see it. */
-async function hideTutorials(page: Page, account: Account, keep: string[] = []) {
-  await page.addInitScript(
-    ([userId, modules]) => {
-      for (const m of modules as string[]) localStorage.setItem(`tutorial-seen:${userId}:${m}`, 'true');
-    },
-    [account.userId, ALL_MODULES.filter((m) => !keep.includes(m))] as const,
-  );
-}
+const hideTutorials = (page: Page, account: Account, keep: string[] = []) =>
+  tutorialsSeen(page, account.userId, keep);
 
 /**
  * The controls whose box leaves the window: across for every control, down for those that no
