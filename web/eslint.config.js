@@ -3,6 +3,7 @@ import tseslint from 'typescript-eslint';
 import reactHooks from 'eslint-plugin-react-hooks';
 import { importX } from 'eslint-plugin-import-x';
 import { createTypeScriptImportResolver } from 'eslint-import-resolver-typescript';
+import { noModuleCycle } from './lint/moduleCycle.js';
 
 // The page's layers, top to bottom: app → modules → reports, core, access → ui, platform.
 // A folder may import only from the layers below it; a module is reached only through its
@@ -60,7 +61,15 @@ export default tseslint.config(
         createTypeScriptImportResolver({ project: `${import.meta.dirname}/tsconfig.json` }),
       ],
     },
-    rules: { 'import-x/no-cycle': 'error' },
+    // Type imports count too: a circle of types is still two modules that lean on each other.
+    rules: { 'import-x/no-cycle': ['error', { includeTypes: true }] },
+  },
+  {
+    // A module's files import other modules only through their index.ts, so a circle between
+    // two modules need not close between files; this one looks at the modules as wholes.
+    files: ['modules/**'],
+    plugins: { corralix: { rules: { 'no-module-cycle': noModuleCycle } } },
+    rules: { 'corralix/no-module-cycle': 'error' },
   },
   { files: ['ui/**', 'platform/**'], rules: layerRule(above.app, above.modules, above.shared, climbing) },
   {

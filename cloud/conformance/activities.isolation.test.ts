@@ -1,8 +1,8 @@
 // Work days and calendar entries, one account against another: he reads none of her rows, and
 // every write he tries with her ids or her farm is refused and leaves her rows as they were.
 import { afterAll, beforeAll, describe, it } from 'vitest';
-import { cloudBinary, must, startWithTwoFarmers, type FarmCloud, type FarmUser } from './farmCloud';
-import { expectNoRowsOf, expectRefusedAndUnchanged, type Attempt } from './isolationCases';
+import { cloudBinary, must, type FarmCloud, type FarmUser } from './farmCloud';
+import { expectNoRowsOf, expectRefusedAndUnchanged, startTwoFarms, type Attempt } from './isolationCases';
 
 const TABLES = ['activities', 'calendar_entries'] as const;
 
@@ -13,11 +13,9 @@ const her = { farm: '', activity: '', entry: '' };
 let hisFarm = '';
 
 beforeAll(async () => {
-  const started = await startWithTwoFarmers();
+  const started = await startTwoFarms();
   if (!started) return;
-  ({ cloud, ana, beto } = started);
-  her.farm = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'La Esperanza' }));
-  hisFarm = await must(beto.client.rpc('create_hacienda_with_check', { p_nombre: 'Suya' }));
+  ({ cloud, ana, beto, herFarm: her.farm, hisFarm } = started);
   her.activity = (
     await must(
       ana.client

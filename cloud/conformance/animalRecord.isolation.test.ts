@@ -9,8 +9,7 @@ import {
   type FarmUser,
 } from "./farmCloud";
 import {
-  expectNoRowsOf,
-  expectRefusedAndUnchanged,
+  refusalCases,
   type Attempt,
 } from "./isolationCases";
 
@@ -125,23 +124,10 @@ const attempts: Attempt[] = [
 describe.skipIf(!cloudBinary())(
   "animal record: one account against another",
   () => {
-    it.each(TABLES)(
-      "%s: the other account reads none of her rows",
-      async (table) => {
-        await expectNoRowsOf(beto.client, table, ana.userId);
-      },
-    );
-
-    it.each(attempts.map((a) => [a.name, a] as const))(
-      "%s is refused and changes none of her rows",
-      async (_, attempt) => {
-        await expectRefusedAndUnchanged(
-          ana.client,
-          beto.client,
-          TABLES,
-          attempt,
-        );
-      },
-    );
+    refusalCases(() => ({ owner: ana, other: beto }), {
+      readable: TABLES,
+      watched: TABLES,
+      attempts,
+    });
   },
 );

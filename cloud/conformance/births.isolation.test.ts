@@ -3,7 +3,7 @@
 // the page writes none of those tables itself.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { cloudBinary, must, startWithTwoFarmers, type FarmCloud, type FarmUser } from './farmCloud';
-import { expectNoRowsOf, expectRefusedAndUnchanged, type Attempt } from './isolationCases';
+import { refusalCases, type Attempt } from './isolationCases';
 
 const TABLES = [
   'births',
@@ -56,9 +56,6 @@ beforeAll(async () => {
 afterAll(async () => cloud?.stop());
 
 describe.skipIf(!cloudBinary())('births and weaning of one account against another', () => {
-  it.each(['births', 'weaning_events', 'genealogy_resolution_queue'])('%s: he reads none of her rows', async (table) => {
-    await expectNoRowsOf(beto.client, table, ana.userId);
-  });
 
   const attempts: Attempt[] = [
     {
@@ -114,8 +111,10 @@ describe.skipIf(!cloudBinary())('births and weaning of one account against anoth
     },
   ];
 
-  it.each(attempts)('refuses $name and changes nothing', async (attempt) => {
-    await expectRefusedAndUnchanged(ana.client, beto.client, TABLES, attempt);
+  refusalCases(() => ({ owner: ana, other: beto }), {
+    readable: ['births', 'weaning_events', 'genealogy_resolution_queue'],
+    watched: TABLES,
+    attempts,
   });
 
   it('his activity sync touches none of her events', async () => {

@@ -5,13 +5,12 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   cloudBinary,
   must,
-  startWithTwoFarmers,
   type FarmCloud,
   type FarmUser,
 } from "./farmCloud";
 import {
-  expectNoRowsOf,
-  expectRefusedAndUnchanged,
+  refusalCases,
+  startTwoFarms,
   type Attempt,
 } from "./isolationCases";
 
@@ -51,15 +50,9 @@ async function insertOne(
 }
 
 beforeAll(async () => {
-  const started = await startWithTwoFarmers();
+  const started = await startTwoFarms();
   if (!started) return;
-  ({ cloud, ana, beto } = started);
-  her.farm = await must(
-    ana.client.rpc("create_hacienda_with_check", { p_nombre: "La Esperanza" }),
-  );
-  his.farm = await must(
-    beto.client.rpc("create_hacienda_with_check", { p_nombre: "Suya" }),
-  );
+  ({ cloud, ana, beto, herFarm: her.farm, hisFarm: his.farm } = started);
   const mine = (fields: Record<string, unknown>) => ({
     hacienda_id: her.farm,
     ...fields,
@@ -258,10 +251,6 @@ const attempts: (() => Attempt)[] = [
 describe.skipIf(!cloudBinary())(
   "fattening of one account against another",
   () => {
-    it.each(TABLES)("%s: he reads none of her rows", async (table) => {
-      await expectNoRowsOf(beto.client, table, ana.userId);
-    });
-
     it("he reads none of her farm's categories", async () => {
       expect(
         await must(
@@ -276,17 +265,11 @@ describe.skipIf(!cloudBinary())(
       ).toEqual([]);
     });
 
-    it.each(attempts.map((a, i) => [i, a().name, a] as const))(
-      "attempt %i (%s) is refused",
-      async (_, _name, attempt) => {
-        await expectRefusedAndUnchanged(
-          ana.client,
-          beto.client,
-          WATCHED,
-          attempt(),
-        );
-      },
-    );
+    refusalCases(() => ({ owner: ana, other: beto }), {
+      readable: TABLES,
+      watched: WATCHED,
+      attempts,
+    });
 
     it("her sale stands as she wrote it", async () => {
       expect(

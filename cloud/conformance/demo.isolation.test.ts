@@ -4,11 +4,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   cloudBinary,
   must,
-  startWithTwoFarmers,
   type FarmCloud,
   type FarmUser,
 } from "./farmCloud";
-import { expectRefusedAndUnchanged, type Attempt } from "./isolationCases";
+import { refusalCases, startTwoFarms, type Attempt } from "./isolationCases";
 
 const TABLES = ["births", "animals"] as const;
 
@@ -31,15 +30,9 @@ const birthRow = (child: string, mother: string) => ({
 });
 
 beforeAll(async () => {
-  const started = await startWithTwoFarmers();
+  const started = await startTwoFarms();
   if (!started) return;
-  ({ cloud, ana, beto } = started);
-  her.farm = await must(
-    ana.client.rpc("create_hacienda_with_check", { p_nombre: "La Esperanza" }),
-  );
-  his.farm = await must(
-    beto.client.rpc("create_hacienda_with_check", { p_nombre: "Suya" }),
-  );
+  ({ cloud, ana, beto, herFarm: her.farm, hisFarm: his.farm } = started);
   const herd = await must<{ created: { id: string }[] }>(
     ana.client.rpc("bulk_create_animals", {
       p_rows: [
@@ -100,17 +93,10 @@ const attempts: (() => Attempt)[] = [
 describe.skipIf(!cloudBinary())(
   "the example births of one account against another",
   () => {
-    it.each(attempts.map((a, i) => [i, a] as const))(
-      "attempt %i is refused",
-      async (_, attempt) => {
-        await expectRefusedAndUnchanged(
-          ana.client,
-          beto.client,
-          TABLES,
-          attempt(),
-        );
-      },
-    );
+    refusalCases(() => ({ owner: ana, other: beto }), {
+      watched: TABLES,
+      attempts,
+    });
 
     it("deleting her births by id removes none", async () => {
       expect(

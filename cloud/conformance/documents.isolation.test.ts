@@ -4,13 +4,12 @@ import { afterAll, beforeAll, describe, it } from "vitest";
 import {
   cloudBinary,
   must,
-  startWithTwoFarmers,
   type FarmCloud,
   type FarmUser,
 } from "./farmCloud";
 import {
-  expectNoRowsOf,
-  expectRefusedAndUnchanged,
+  refusalCases,
+  startTwoFarms,
   type Attempt,
 } from "./isolationCases";
 
@@ -23,15 +22,9 @@ const her = { farm: "", shelf: "her-shelf", doc: "her-doc" };
 const his = { farm: "" };
 
 beforeAll(async () => {
-  const started = await startWithTwoFarmers();
+  const started = await startTwoFarms();
   if (!started) return;
-  ({ cloud, ana, beto } = started);
-  her.farm = await must(
-    ana.client.rpc("create_hacienda_with_check", { p_nombre: "La Esperanza" }),
-  );
-  his.farm = await must(
-    beto.client.rpc("create_hacienda_with_check", { p_nombre: "Suya" }),
-  );
+  ({ cloud, ana, beto, herFarm: her.farm, hisFarm: his.farm } = started);
   await must(
     ana.client
       .from("document_shelves")
@@ -113,20 +106,10 @@ const attempts: (() => Attempt)[] = [
 describe.skipIf(!cloudBinary())(
   "the archive of one account against another",
   () => {
-    it.each(TABLES)("%s: he reads none of her rows", async (table) => {
-      await expectNoRowsOf(beto.client, table, ana.userId);
+    refusalCases(() => ({ owner: ana, other: beto }), {
+      readable: TABLES,
+      watched: TABLES,
+      attempts,
     });
-
-    it.each(attempts.map((a, i) => [i, a] as const))(
-      "attempt %i is refused",
-      async (_, attempt) => {
-        await expectRefusedAndUnchanged(
-          ana.client,
-          beto.client,
-          TABLES,
-          attempt(),
-        );
-      },
-    );
   },
 );

@@ -2,7 +2,7 @@
 // queue rows and animals, leaks none of them, and the re-sync touches the caller's rows only.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { cloudBinary, must, startWithTwoFarmers, type FarmCloud, type FarmUser } from './farmCloud';
-import { expectRefusedAndUnchanged, ownerView, type Attempt } from './isolationCases';
+import { refusalCases, ownerView, type Attempt } from './isolationCases';
 
 const TABLES = [
   'animals',
@@ -88,8 +88,9 @@ describe.skipIf(!cloudBinary())('genealogy of one account against another', () =
     },
   ];
 
-  it.each(attempts)('refuses $name and changes nothing', async (attempt) => {
-    await expectRefusedAndUnchanged(ana.client, beto.client, TABLES, attempt);
+  refusalCases(() => ({ owner: ana, other: beto }), {
+    watched: TABLES,
+    attempts,
   });
 
   it('finds nothing of hers by id or code from his own farm', async () => {

@@ -10,8 +10,7 @@ import {
   type FarmUser,
 } from "./farmCloud";
 import {
-  expectNoRowsOf,
-  expectRefusedAndUnchanged,
+  refusalCases,
   ownerView,
   type Attempt,
 } from "./isolationCases";
@@ -110,12 +109,6 @@ beforeAll(async () => {
 afterAll(async () => cloud?.stop());
 
 describe.skipIf(!cloudBinary())("health of one account against another", () => {
-  it.each(["treatments", "active_treatments"])(
-    "%s: he reads none of her rows",
-    async (table) => {
-      await expectNoRowsOf(beto.client, table, ana.userId);
-    },
-  );
 
   it("he reads none of her doses, directly, by id or through either embedding", async () => {
     expect(
@@ -296,12 +289,11 @@ describe.skipIf(!cloudBinary())("health of one account against another", () => {
     },
   ];
 
-  it.each(attempts.map((a) => [a.name, a] as const))(
-    "%s is refused",
-    async (_name, attempt) => {
-      await expectRefusedAndUnchanged(ana.client, beto.client, TABLES, attempt);
-    },
-  );
+  refusalCases(() => ({ owner: ana, other: beto }), {
+    readable: ["treatments", "active_treatments"],
+    watched: TABLES,
+    attempts,
+  });
 
   it("his own doses are his alone to see, and a treatment without a farm is refused", async () => {
     const view = await ownerView(beto.client, ["treatment_applications"]);

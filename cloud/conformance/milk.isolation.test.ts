@@ -3,7 +3,7 @@
 import { resolve } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { cloudBinary, must, newFarmUser, startFarmCloud, type FarmCloud, type FarmUser } from './farmCloud';
-import { expectNoRowsOf, expectRefusedAndUnchanged, type Attempt } from './isolationCases';
+import { refusalCases, type Attempt } from './isolationCases';
 
 const TABLES = ['milk_lactation_periods', 'milk_weighing_records'] as const;
 
@@ -145,12 +145,10 @@ const attempts: Attempt[] = [
 ];
 
 describe.skipIf(!cloudBinary())('milk isolation', () => {
-  it.each(TABLES)('%s shows none of her rows', async (table) => {
-    await expectNoRowsOf(beto.client, table, ana.userId);
-  });
-
-  it.each(attempts.map((a) => [a.name, a] as const))('%s is refused', async (_name, attempt) => {
-    await expectRefusedAndUnchanged(ana.client, beto.client, TABLES, attempt);
+  refusalCases(() => ({ owner: ana, other: beto }), {
+    readable: TABLES,
+    watched: TABLES,
+    attempts,
   });
 
   it('her figures count none of his weighings', async () => {

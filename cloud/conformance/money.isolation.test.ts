@@ -4,13 +4,12 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   cloudBinary,
   must,
-  startWithTwoFarmers,
   type FarmCloud,
   type FarmUser,
 } from "./farmCloud";
 import {
-  expectNoRowsOf,
-  expectRefusedAndUnchanged,
+  refusalCases,
+  startTwoFarms,
   type Attempt,
 } from "./isolationCases";
 
@@ -27,11 +26,9 @@ const one = async (reply: PromiseLike<{ data: unknown; error: unknown }>) =>
   ((await must(reply)) as { id: string }[])[0].id;
 
 beforeAll(async () => {
-  const started = await startWithTwoFarmers();
+  const started = await startTwoFarms();
   if (!started) return;
-  ({ cloud, ana, beto } = started);
-  her.farm = await must(ana.client.rpc("create_hacienda_with_check", { p_nombre: "La Esperanza" }));
-  his.farm = await must(beto.client.rpc("create_hacienda_with_check", { p_nombre: "Suya" }));
+  ({ cloud, ana, beto, herFarm: her.farm, hisFarm: his.farm } = started);
   her.employee = await one(
     ana.client
       .from("personnel")
@@ -155,17 +152,16 @@ const attempts: (() => Attempt)[] = [
 ];
 
 describe.skipIf(!cloudBinary())("the farm's money of one account against another", () => {
-  it.each(OWNED)("%s: he reads none of her rows", async (table) => {
-    await expectNoRowsOf(beto.client, table, ana.userId);
-  });
 
   it("loan_payments: he reads none of her repayments", async () => {
     expect(await must(ana.client.from("loan_payments").select("id").eq("loan_id", her.loan))).toHaveLength(1);
     expect(await must(beto.client.from("loan_payments").select("*"))).toEqual([]);
   });
 
-  it.each(attempts.map((a, i) => [i, a] as const))("attempt %i is refused", async (_, attempt) => {
-    await expectRefusedAndUnchanged(ana.client, beto.client, TABLES, attempt());
+  refusalCases(() => ({ owner: ana, other: beto }), {
+    readable: OWNED,
+    watched: TABLES,
+    attempts,
   });
 
   it("his payment of his own employee never reaches her loan", async () => {

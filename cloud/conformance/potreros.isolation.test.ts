@@ -4,13 +4,12 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   cloudBinary,
   must,
-  startWithTwoFarmers,
   type FarmCloud,
   type FarmUser,
 } from "./farmCloud";
 import {
-  expectNoRowsOf,
-  expectRefusedAndUnchanged,
+  refusalCases,
+  startTwoFarms,
   type Attempt,
 } from "./isolationCases";
 
@@ -45,15 +44,9 @@ const documentWith = (over: Record<string, unknown>) => ({
 });
 
 beforeAll(async () => {
-  const started = await startWithTwoFarmers();
+  const started = await startTwoFarms();
   if (!started) return;
-  ({ cloud, ana, beto } = started);
-  her.farm = await must(
-    ana.client.rpc("create_hacienda_with_check", { p_nombre: "La Esperanza" }),
-  );
-  his.farm = await must(
-    beto.client.rpc("create_hacienda_with_check", { p_nombre: "Suya" }),
-  );
+  ({ cloud, ana, beto, herFarm: her.farm, hisFarm: his.farm } = started);
   her.map = await must(
     ana.client.rpc("save_potrero_document", {
       p_hacienda_id: her.farm,
@@ -198,21 +191,11 @@ const attempts: (() => Attempt)[] = [
 describe.skipIf(!cloudBinary())(
   "the pasture document of one account against another",
   () => {
-    it.each(TABLES)("%s: he reads none of her rows", async (table) => {
-      await expectNoRowsOf(beto.client, table, ana.userId);
+    refusalCases(() => ({ owner: ana, other: beto }), {
+      readable: TABLES,
+      watched: TABLES,
+      attempts,
     });
-
-    it.each(attempts.map((a, i) => [i, a] as const))(
-      "attempt %i is refused",
-      async (_, attempt) => {
-        await expectRefusedAndUnchanged(
-          ana.client,
-          beto.client,
-          TABLES,
-          attempt(),
-        );
-      },
-    );
 
     it("his own document saves beside hers with the same marker id", async () => {
       await must(

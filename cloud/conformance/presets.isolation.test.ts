@@ -2,7 +2,7 @@
 // farm or private) nor saves into her farm, changes or deletes them.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { cloudBinary, must, startWithTwoFarmers, type FarmCloud, type FarmUser } from './farmCloud';
-import { expectNoRowsOf, expectRefusedAndUnchanged, type Attempt } from './isolationCases';
+import { refusalCases, expectNoRowsOf, type Attempt } from './isolationCases';
 
 const TABLES = ['report_presets'] as const;
 
@@ -103,10 +103,8 @@ describe.skipIf(!cloudBinary())('report presets: one account against another', (
     ).toEqual([]);
   });
 
-  it.each(attempts.map((a) => [a.name, a] as const))(
-    '%s is refused and changes none of her presets',
-    async (_, a) => {
-      await expectRefusedAndUnchanged(ana.client, beto.client, TABLES, a);
-    },
-  );
+  refusalCases(() => ({ owner: ana, other: beto }), {
+    watched: TABLES,
+    attempts,
+  });
 });

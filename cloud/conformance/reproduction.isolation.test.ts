@@ -11,8 +11,7 @@ import {
   type FarmUser,
 } from "./farmCloud";
 import {
-  expectNoRowsOf,
-  expectRefusedAndUnchanged,
+  refusalCases,
   type Attempt,
 } from "./isolationCases";
 
@@ -390,16 +389,11 @@ const attempts: Attempt[] = [
 ];
 
 describe.skipIf(!cloudBinary())("reproduction between two accounts", () => {
-  it.each(TABLES)("he reads none of her %s", async (table) => {
-    await expectNoRowsOf(beto.client, table, ana.userId);
+  refusalCases(() => ({ owner: ana, other: beto }), {
+    readable: TABLES,
+    watched: TABLES,
+    attempts,
   });
-
-  it.each(attempts.map((a) => [a.name, a] as const))(
-    "he cannot %s",
-    async (_name, attempt) => {
-      await expectRefusedAndUnchanged(ana.client, beto.client, TABLES, attempt);
-    },
-  );
 
   it("his backfill and summaries reach only his own farm", async () => {
     await must(

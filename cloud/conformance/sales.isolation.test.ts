@@ -2,8 +2,8 @@
 // buyers or price rules, nor takes over a sale by its id, and the buyers' save function refuses
 // the other's farm.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { cloudBinary, must, startWithTwoFarmers, type FarmCloud, type FarmUser } from './farmCloud';
-import { expectNoRowsOf, expectRefusedAndUnchanged, type Attempt } from './isolationCases';
+import { cloudBinary, must, type FarmCloud, type FarmUser } from './farmCloud';
+import { refusalCases, startTwoFarms, type Attempt } from './isolationCases';
 
 const TABLES = ['sales', 'buyers', 'buyer_pricing'] as const;
 
@@ -14,11 +14,9 @@ const her = { farm: '', sale: '', buyer: '' };
 const his = { farm: '' };
 
 beforeAll(async () => {
-  const started = await startWithTwoFarmers();
+  const started = await startTwoFarms();
   if (!started) return;
-  ({ cloud, ana, beto } = started);
-  her.farm = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'La Esperanza' }));
-  his.farm = await must(beto.client.rpc('create_hacienda_with_check', { p_nombre: 'Suya' }));
+  ({ cloud, ana, beto, herFarm: her.farm, hisFarm: his.farm } = started);
   const [sale] = await must(
     ana.client
       .from('sales')
@@ -94,16 +92,15 @@ const attempts: (() => Attempt)[] = [
 ];
 
 describe.skipIf(!cloudBinary())('sales and buyers of one account against another', () => {
-  it.each(['sales', 'buyers'])('%s: he reads none of her rows', async (table) => {
-    await expectNoRowsOf(beto.client, table, ana.userId);
-  });
 
   it('he reads none of her price rules', async () => {
     expect(await must(beto.client.from('buyer_pricing').select('*'))).toEqual([]);
   });
 
-  it.each(attempts.map((a, i) => [i, a] as const))('attempt %i is refused', async (_, attempt) => {
-    await expectRefusedAndUnchanged(ana.client, beto.client, TABLES, attempt());
+  refusalCases(() => ({ owner: ana, other: beto }), {
+    readable: ['sales', 'buyers'],
+    watched: TABLES,
+    attempts,
   });
 
   it('his own buyer of the same name stays his', async () => {

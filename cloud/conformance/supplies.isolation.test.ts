@@ -4,13 +4,12 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   cloudBinary,
   must,
-  startWithTwoFarmers,
   type FarmCloud,
   type FarmUser,
 } from "./farmCloud";
 import {
-  expectNoRowsOf,
-  expectRefusedAndUnchanged,
+  refusalCases,
+  startTwoFarms,
   type Attempt,
 } from "./isolationCases";
 
@@ -28,15 +27,9 @@ const her = {
 const his = { farm: "", item: "his-item" };
 
 beforeAll(async () => {
-  const started = await startWithTwoFarmers();
+  const started = await startTwoFarms();
   if (!started) return;
-  ({ cloud, ana, beto } = started);
-  her.farm = await must(
-    ana.client.rpc("create_hacienda_with_check", { p_nombre: "La Esperanza" }),
-  );
-  his.farm = await must(
-    beto.client.rpc("create_hacienda_with_check", { p_nombre: "Suya" }),
-  );
+  ({ cloud, ana, beto, herFarm: her.farm, hisFarm: his.farm } = started);
   await must(
     ana.client
       .from("supply_shelves")
@@ -171,21 +164,11 @@ const attempts: (() => Attempt)[] = [
 describe.skipIf(!cloudBinary())(
   "the store of one account against another",
   () => {
-    it.each(TABLES)("%s: he reads none of her rows", async (table) => {
-      await expectNoRowsOf(beto.client, table, ana.userId);
+    refusalCases(() => ({ owner: ana, other: beto }), {
+      readable: TABLES,
+      watched: TABLES,
+      attempts,
     });
-
-    it.each(attempts.map((a, i) => [i, a] as const))(
-      "attempt %i is refused",
-      async (_, attempt) => {
-        await expectRefusedAndUnchanged(
-          ana.client,
-          beto.client,
-          TABLES,
-          attempt(),
-        );
-      },
-    );
 
     it("her own rows stand as she wrote them", async () => {
       expect(

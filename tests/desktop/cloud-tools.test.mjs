@@ -10,7 +10,7 @@ import { join } from "node:path";
 import { launch, waitUntil } from "./host.mjs";
 import { startLocalCloud, newAccount, must } from "./local-cloud.mjs";
 import { startSheetsFakes } from "./sheets-fakes.mjs";
-import { pageHelpers } from "./signed-in-page.mjs";
+import { pageHelpers, signInOnFarm } from "./signed-in-page.mjs";
 
 const ANSWER =
   "🔍 **Diagnóstico**\nRevise la temperatura y la ubre de la vaca.";
@@ -152,17 +152,8 @@ before(async () => {
   });
   await host.pageReady();
   page = pageHelpers(host);
-  // The farm the seed made is the one on screen, and the demo offer was answered before.
-  await host.eval(`
-    localStorage.setItem('corralix_active_hacienda:${farmer.userId}', '${seeded.farm}');
-    localStorage.setItem('demo-prompt-shown:${farmer.userId}:global', 'true');
-    return true;
-  `);
-  await page.waitForText("Iniciar Sesión");
-  await page.fill("#auth-email", farmer.email);
-  await page.fill("#auth-password", farmer.password);
-  await page.submit("#auth-email");
-  await page.waitForSelector('[data-testid="main-layout"]');
+  // The farm the seed made is the one on screen.
+  await signInOnFarm(host, page, farmer, seeded.farm);
 });
 
 after(async () => {

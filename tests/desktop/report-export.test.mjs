@@ -8,7 +8,7 @@ import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch, waitUntil } from "./host.mjs";
 import { startLocalCloud, newAccount, must } from "./local-cloud.mjs";
-import { pageHelpers } from "./signed-in-page.mjs";
+import { pageHelpers, signInOnFarm } from "./signed-in-page.mjs";
 
 let cloud;
 let host;
@@ -43,16 +43,7 @@ before(async () => {
   host = await launch();
   await host.pageReady();
   page = pageHelpers(host);
-  await host.eval(`
-    localStorage.setItem('corralix_active_hacienda:${farmer.userId}', '${farm}');
-    localStorage.setItem('demo-prompt-shown:${farmer.userId}:global', 'true');
-    return true;
-  `);
-  await page.waitForText("Iniciar Sesión");
-  await page.fill("#auth-email", farmer.email);
-  await page.fill("#auth-password", farmer.password);
-  await page.submit("#auth-email");
-  await page.waitForSelector('[data-testid="main-layout"]');
+  await signInOnFarm(host, page, farmer, farm);
 });
 
 after(async () => {

@@ -86,3 +86,20 @@ export function pageHelpers(host) {
       ),
   };
 }
+
+/**
+ * Signs `account` in through the page's form onto `farm`, the demo offer answered before as for
+ * a returning user, and waits for the layout.
+ */
+export async function signInOnFarm(host, page, account, farm) {
+  await host.eval(`
+    localStorage.setItem('corralix_active_hacienda:${account.userId}', '${farm}');
+    localStorage.setItem('demo-prompt-shown:${account.userId}:global', 'true');
+    return true;
+  `);
+  await page.waitForText("Iniciar Sesión");
+  await page.fill("#auth-email", account.email);
+  await page.fill("#auth-password", account.password);
+  await page.submit("#auth-email");
+  await page.waitForSelector('[data-testid="main-layout"]');
+}

@@ -7,6 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { signIn, throughWizard } from './harness/signIn';
 import { buildPage } from './harness/buildPage';
 import { cloudBinary, startThrowawayCloud, type RunningCloud } from './harness/cloud';
 import { serveStatic, type StaticServer } from './harness/staticServer';
@@ -33,19 +34,14 @@ function startFakeModel(questions: unknown[]): Promise<Server> {
 }
 
 /** Signs in a new account and takes the setup wizard to its first farm. */
-async function throughWizard(page: Page, origin: string, account: Account) {
+async function signedInWithFarm(page: Page, origin: string, account: Account) {
   // The demo offer would open over the layout; these flows are about the data tools.
   await page.addInitScript((userId) => {
     localStorage.setItem(`demo-prompt-shown:${userId}:global`, 'true');
   }, account.userId);
   await page.goto(origin);
-  await page.getByLabel('Email', { exact: true }).fill(account.email);
-  await page.getByLabel('Contraseña', { exact: true }).fill(account.password);
-  await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
-  await page.getByLabel('Nombre de tu finca').fill('Hato Respaldo');
-  await page.getByRole('button', { name: 'Continuar' }).click();
-  await page.getByRole('button', { name: /Ceba \/ Carne/ }).click();
-  await page.getByTestId('main-layout').waitFor();
+  await signIn(page, account);
+  await throughWizard(page, 'Hato Respaldo');
 }
 
 /** Opens the settings at the section "Datos". */
@@ -112,7 +108,7 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
     account = await confirmedAccount(cloud, 'respaldo');
     browser = await launchBrowser();
     page = await browser.context.newPage();
-    await throughWizard(page, site.origin, account);
+    await signedInWithFarm(page, site.origin, account);
   }, 240_000);
 
   afterAll(async () => {
@@ -334,9 +330,7 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
         localStorage.setItem(`demo-prompt-shown:${userId}:global`, 'true');
       }, lone.userId);
       await alone.goto(site.origin);
-      await alone.getByLabel('Email', { exact: true }).fill(lone.email);
-      await alone.getByLabel('Contraseña', { exact: true }).fill(lone.password);
-      await alone.getByRole('button', { name: 'Iniciar Sesión' }).click();
+      await signIn(alone, lone);
       await alone.getByTestId('main-layout').waitFor();
       await alone.getByRole('button', { name: 'Asistente Veterinario IA' }).click();
       const { sent, instructions } = await ask(alone, questions, '¿Qué tratamientos activos tenemos?');

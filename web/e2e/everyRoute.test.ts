@@ -4,6 +4,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { signIn, tutorialsSeen } from './harness/signIn';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
 import { demoOfferAnswered } from './harness/demoOffer';
@@ -74,23 +75,6 @@ const ROUTES: { path: string; name: string; tabs?: string[]; dialogs: Opener[] }
   { path: '/tracer', name: 'tracer', dialogs: [] },
 ];
 
-const MODULES = [
-  'sales',
-  'health',
-  'inventory',
-  'genealogy',
-  'reproduction',
-  'weaning',
-  'milk_weighing',
-  'supplies',
-  'documents',
-  'activities',
-  'ceba',
-  'personnel',
-  'potreros',
-  'tracer',
-];
-
 function memoryStorage() {
   const map = new Map<string, string>();
   return {
@@ -131,16 +115,9 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800�
     page.on('console', (m) => {
       if (m.type() === 'error' && /Content Security Policy/.test(m.text())) refused.push(m.text());
     });
-    await page.addInitScript(
-      ([userId, modules]) => {
-        for (const m of modules as string[]) localStorage.setItem(`tutorial-seen:${userId}:${m}`, 'true');
-      },
-      [owner.userId, MODULES] as const,
-    );
+    await tutorialsSeen(page, owner.userId);
     await page.goto(origin);
-    await page.getByLabel('Email', { exact: true }).fill(owner.email);
-    await page.getByLabel('Contraseña', { exact: true }).fill(owner.password);
-    await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+    await signIn(page, owner);
     await page.getByTestId('main-layout').waitFor();
   });
   afterAll(() => browser?.close());

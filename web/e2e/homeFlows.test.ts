@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Page, Route } from 'playwright-core';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { signIn, throughWizard } from './harness/signIn';
 import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
@@ -12,18 +13,13 @@ const origin = inject('pageOrigin');
 type Account = Awaited<ReturnType<typeof confirmedAccount>>;
 
 /** Signs in a new account and takes the setup wizard to its first farm. */
-async function throughWizard(page: Page, account: Account, farm: string) {
+async function signedInWithFarm(page: Page, account: Account, farm: string) {
   await page.goto(origin);
-  await page.getByLabel('Email', { exact: true }).fill(account.email);
-  await page.getByLabel('Contraseña', { exact: true }).fill(account.password);
-  await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+  await signIn(page, account);
   // An account that already holds a farm goes straight to the layout.
   await page.getByLabel('Nombre de tu finca').or(page.getByTestId('main-layout')).waitFor();
   if (await page.getByTestId('main-layout').count()) return;
-  await page.getByLabel('Nombre de tu finca').fill(farm);
-  await page.getByRole('button', { name: 'Continuar' }).click();
-  await page.getByRole('button', { name: /Ceba \/ Carne/ }).click();
-  await page.getByTestId('main-layout').waitFor();
+  await throughWizard(page, farm);
 }
 
 const stored = (page: Page, key: string) => page.evaluate((k) => localStorage.getItem(k), key);
@@ -82,7 +78,7 @@ describe.skipIf(!cloud)(
     it('a fresh user is offered the demo; refusing sets both flags and no other farm offers it', async () => {
       const account = await confirmedAccount(cloud as unknown as RunningCloud, 'nueva');
       const page = await freshPage();
-      await throughWizard(page, account, 'Hato Grande');
+      await signedInWithFarm(page, account, 'Hato Grande');
       await offer(page).waitFor();
       await page.getByRole('button', { name: 'No, gracias — no mostrar de nuevo' }).click();
       await offer(page).waitFor({ state: 'detached' });
@@ -128,7 +124,7 @@ describe.skipIf(!cloud)(
       );
       const { page, close } = await ownPage();
       try {
-        await throughWizard(page, account, 'La Venta');
+        await signedInWithFarm(page, account, 'La Venta');
         await expect.poll(() => stored(page, `demo-prompt-shown:${account.userId}:${farm}`)).toBe('true');
         await page.getByText(/de 5 completados/).waitFor();
         expect(await offer(page).count()).toBe(0);
@@ -160,7 +156,7 @@ describe.skipIf(!cloud)(
           (url) => isOfferCount(url, 'sales') || isOfferCount(url, 'animals'),
           (route) => (hasRows ? countAnswer(route, 3) : void held.push(route)),
         );
-        await throughWizard(page, account, 'Primera');
+        await signedInWithFarm(page, account, 'Primera');
         // The first farm's two counts are under way.
         await expect.poll(() => held.length).toBe(2);
         const first = await page.evaluate(
@@ -204,7 +200,7 @@ describe.skipIf(!cloud)(
       try {
         const page = await own.context.newPage();
         await page.clock.setFixedTime(lastCaracasEvening());
-        await throughWizard(page, account, 'Hato Búfalo');
+        await signedInWithFarm(page, account, 'Hato Búfalo');
         await offer(page).waitFor();
         // The confetti draws in a worker made from a blob: the page's policy lets it run.
         await page.evaluate(() => {

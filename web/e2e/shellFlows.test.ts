@@ -4,6 +4,7 @@ import type { Page } from 'playwright-core';
 import type { SupabaseClient } from '@supabase/supabase-js';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { signIn, tutorialsSeen } from './harness/signIn';
 import { demoOfferAnswered } from './harness/demoOffer';
 import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
@@ -15,29 +16,11 @@ const origin = inject('pageOrigin');
 type Account = Awaited<ReturnType<typeof confirmedAccount>>;
 
 // Module introductions open by themselves on a first visit; these flows are about the shell.
-const TUTORIAL_MODULES = [
-  'sales',
-  'health',
-  'inventory',
-  'genealogy',
-  'reproduction',
-  'weaning',
-  'milk_weighing',
-];
-TUTORIAL_MODULES.push('supplies', 'documents', 'activities', 'ceba', 'personnel', 'potreros', 'tracer');
-
-async function signIn(page: Page, account: Account) {
-  await page.addInitScript(
-    ([userId, modules]) => {
-      for (const m of modules as string[]) localStorage.setItem(`tutorial-seen:${userId}:${m}`, 'true');
-    },
-    [account.userId, TUTORIAL_MODULES] as const,
-  );
+async function signInWithoutTutorials(page: Page, account: Account) {
+  await tutorialsSeen(page, account.userId);
   await demoOfferAnswered(page, account.userId);
   await page.goto(origin);
-  await page.getByLabel('Email', { exact: true }).fill(account.email);
-  await page.getByLabel('Contraseña', { exact: true }).fill(account.password);
-  await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+  await signIn(page, account);
 }
 
 /** How wide the sidebar is drawn, in pixels. */
@@ -112,7 +95,7 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
   afterAll(() => browser?.close());
 
   it('a new owner gets the wizard; a preset stores its modules and creates the first farm', async () => {
-    await signIn(page, owner);
+    await signInWithoutTutorials(page, owner);
     await page.getByLabel('Nombre de tu finca').fill('Hato Grande');
     await page.getByRole('button', { name: 'Continuar' }).click();
     await page.getByRole('button', { name: /Ceba \/ Carne/ }).click();
@@ -246,7 +229,7 @@ describe.skipIf(!cloud)('the page shell against the local cloud', () => {
     const memberPage = await second.context.newPage();
     try {
       // A team member on a first run never gets the wizard.
-      await signIn(memberPage, member);
+      await signInWithoutTutorials(memberPage, member);
       await memberPage.getByTestId('main-layout').waitFor();
       await expect.poll(() => sidebarModules(memberPage)).toEqual(['sales', 'inventory']);
       await memberPage.goto(`${origin}/#/weaning`);

@@ -3,6 +3,7 @@ import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Locator, Page } from 'playwright-core';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
+import { signIn, tutorialsSeen } from './harness/signIn';
 import type { RunningCloud } from './harness/cloud';
 import { verifyLink, waitForMail } from './harness/outbox';
 import { confirmedAccount } from './farm-harness/buildHarness';
@@ -13,38 +14,9 @@ const origin = inject('pageOrigin');
 
 type Account = Awaited<ReturnType<typeof confirmedAccount>>;
 
-const ALL_MODULES = [
-  'sales',
-  'health',
-  'inventory',
-  'genealogy',
-  'reproduction',
-  'weaning',
-  'milk_weighing',
-  'supplies',
-  'documents',
-  'activities',
-  'ceba',
-  'personnel',
-  'potreros',
-  'tracer',
-];
-
 /** Marks every module's introduction as seen but `keep`, so only the flows that look for one see it. */
-async function hideTutorials(page: Page, account: Account, keep: string[] = []) {
-  await page.addInitScript(
-    ([userId, modules]) => {
-      for (const m of modules as string[]) localStorage.setItem(`tutorial-seen:${userId}:${m}`, 'true');
-    },
-    [account.userId, ALL_MODULES.filter((m) => !keep.includes(m))] as const,
-  );
-}
-
-async function signIn(page: Page, email: string, password: string) {
-  await page.getByLabel('Email', { exact: true }).fill(email);
-  await page.getByLabel('Contraseña', { exact: true }).fill(password);
-  await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
-}
+const hideTutorials = (page: Page, account: Account, keep: string[] = []) =>
+  tutorialsSeen(page, account.userId, keep);
 
 /**
  * The controls whose box leaves the window: across for every control, down for those that no
@@ -114,7 +86,7 @@ describe.skipIf(!cloud)('the shell as a new user meets it', () => {
     await hideTutorials(page, owner);
     await demoOfferAnswered(page, owner.userId);
     await page.goto(origin);
-    await signIn(page, owner.email, owner.password);
+    await signIn(page, owner);
     await page.getByLabel('Nombre de tu finca').fill('Los Samanes');
     await page.getByRole('button', { name: 'Continuar' }).click();
     await page
@@ -366,9 +338,9 @@ describe.skipIf(!cloud)('the shell as a new user meets it', () => {
     await page.keyboard.press('Escape');
     await page.getByRole('button', { name: 'Cerrar Sesión' }).first().click();
     await page.getByText('Bienvenido de nuevo').waitFor();
-    await signIn(page, owner.email, owner.password);
+    await signIn(page, owner);
     await page.getByText('Email o contraseña incorrectos. Verifica tus datos.').waitFor();
-    await signIn(page, owner.email, next);
+    await signIn(page, { email: owner.email, password: next });
     await page.getByTestId('main-layout').waitFor();
   });
 

@@ -8,17 +8,14 @@ import { screenshotAtRest } from './harness/screenAtRest';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
 import { demoOfferAnswered } from './harness/demoOffer';
+import { signIn, throughWizard } from './harness/signIn';
 
 const cloud = inject('cloud') as unknown as RunningCloud | undefined;
 const origin = inject('pageOrigin');
 
 /** Finishes the first-run wizard when a farm name is given, and opens the settings' team section. */
 async function openTeam(page: Page, farm?: string) {
-  if (farm) {
-    await page.getByLabel('Nombre de tu finca').fill(farm);
-    await page.getByRole('button', { name: 'Continuar' }).click();
-    await page.getByRole('button', { name: /Ceba \/ Carne/ }).click();
-  }
+  if (farm) await throughWizard(page, farm);
   await page.getByTestId('main-layout').waitFor();
   await page.getByRole('button', { name: 'Ajustes' }).first().click();
   await page
@@ -74,9 +71,7 @@ describe.skipIf(!cloud)('team members in the team section', () => {
     });
     await demoOfferAnswered(page, owner.userId);
     await page.goto(origin);
-    await page.getByLabel('Email', { exact: true }).fill(owner.email);
-    await page.getByLabel('Contraseña', { exact: true }).fill(owner.password);
-    await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
+    await signIn(page, owner);
     await openTeam(page, 'Hato Grande');
   });
   afterAll(async () => {

@@ -39,7 +39,13 @@ export { paginate } from './list/paginate';
 export { EmptyState } from './list/EmptyState';
 export { exportReportPdfOrImage, type ExportProgress } from './export/exportReportPdfOrImage';
 export { exportReportXlsx } from './export/exportReportXlsx';
-export { columnsCsvRequest, exportReportCsv, type CsvRequest } from './export/exportReportCsv';
+export {
+  columnsCsvRequest,
+  groupedCsvRequest,
+  exportReportCsv,
+  type CsvRequest,
+  type GroupedReport,
+} from './export/exportReportCsv';
 export type { XlsxRequest, XlsxDataSheet } from './export/workbook';
 export {
   rowsToHeaderRecords,

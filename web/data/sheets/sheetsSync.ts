@@ -2,7 +2,8 @@ import { invokeDesktopCommand } from '@/platform/bridge';
 import { failureText } from '@/ui/notices/failureText';
 import { loadSales } from '@/modules/SalesModule';
 import { loadTreatments } from '@/modules/HealthModule';
-import { loadBirths, loadInventoryMovements } from '@/modules/InventoryModule';
+import { loadBirths } from '@/modules/GenealogyModule';
+import { loadInventoryMovements } from '@/modules/InventoryModule';
 import { loadEmployeeLoans, loadPayrollEntries, personnelSyncAdapter } from '@/modules/PersonnelModule';
 import {
   HOST_SHAPES,

@@ -1,7 +1,7 @@
 // A page that mounts the pastures screen inside the farm context the way the application shell
 // does.
 import { supabase } from '../../core/supabase';
-import { potrerosModule } from '../../modules/PotrerosModule';
+import { potrerosModule } from '../../modules/PotrerosModule/module';
 import '../../index.css';
 import { mountFarmScreen } from '../harness/mountFarmScreen';
 

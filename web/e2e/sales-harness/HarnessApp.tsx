@@ -10,7 +10,7 @@ import { useHacienda } from '../../core/hacienda/useHacienda';
 import { ThemeProvider } from '../../ui/theme/ThemeProvider';
 import { useTheme } from '../../ui/theme/useTheme';
 import { isThemeName } from '../../ui/theme/themes';
-import { salesModule } from '../../modules/SalesModule';
+import { salesModule } from '../../modules/SalesModule/module';
 
 const Screen = salesModule.screen!;
 

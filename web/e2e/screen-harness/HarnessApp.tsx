@@ -10,12 +10,12 @@ import { HaciendaProvider } from '../../core/hacienda/HaciendaProvider';
 import { HaciendaScopeBoundary } from '../../core/hacienda/HaciendaScopeBoundary';
 import { useHacienda } from '../../core/hacienda/useHacienda';
 import { ThemeProvider } from '../../ui/theme/ThemeProvider';
-import { inventoryModule } from '../../modules/InventoryModule';
-import { reproductionModule } from '../../modules/ReproductionModule';
+import { inventoryModule } from '../../modules/InventoryModule/module';
+import { reproductionModule } from '../../modules/ReproductionModule/module';
 import { genealogyModule } from '../../modules/GenealogyModule/module';
-import { milkWeighingModule } from '../../modules/MilkWeighingModule';
-import { tracerModule } from '../../modules/TracerModule';
-import { weaningModule } from '../../modules/WeaningModule';
+import { milkWeighingModule } from '../../modules/MilkWeighingModule/module';
+import { tracerModule } from '../../modules/TracerModule/module';
+import { weaningModule } from '../../modules/WeaningModule/module';
 
 // The screen under test, named by the page address: `?module=reproduction`.
 const screens = {

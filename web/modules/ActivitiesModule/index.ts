@@ -1,4 +1,3 @@
-export { activitiesModule } from './module';
 // The animal record keeps an animal's notes with the calendar's editor, cards and service.
 export { EntryEditor, type EntryEditorProps } from './components/EntryEditor';
 export { EntryCard, type EntryCardProps } from './components/EntryCard';

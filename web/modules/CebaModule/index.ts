@@ -1,4 +1,3 @@
-export { cebaModule } from './module';
 // What other screens read of the fattening data (the animal record, the dashboard, reports).
 export {
   findCebaAnimalByUuid,

@@ -1,2 +1,1 @@
-export { documentsModule } from './module';
 export { loadDocuments } from './services/documentsService';

@@ -11,8 +11,6 @@ import {
   X,
 } from 'lucide-react';
 import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
-import type { BirthRecord } from '@/modules/InventoryModule';
-import { loadBirths } from '@/modules/InventoryModule';
 import { loadAnimalLifecycle, type AnimalLifecycleSummary } from '@/modules/WeaningModule';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useToast } from '@/ui/notices/useToast';
@@ -24,6 +22,8 @@ import {
   registrationToasts,
   type BirthFormState,
 } from './births/birthForm';
+import { loadBirths } from './services/birthsService';
+import type { BirthRecord } from './services/birthTypes';
 import { BulkBirthEntryModal } from './births/BulkBirthEntryModal';
 import { GenealogyBirthsList } from './births/GenealogyBirthsList';
 import { RegisterBirthModal } from './births/RegisterBirthModal';

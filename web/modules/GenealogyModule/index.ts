@@ -1,4 +1,7 @@
-// What the genealogy module shares: its service, the birth workflow and their records.
+// What the genealogy module shares: its service, the farm's births (their records, their load
+// and the one workflow that saves, edits and deletes them).
+export type { BirthRecord, BirthDateConfidence } from './services/birthTypes';
+export { loadBirths, toBirthRecord } from './services/birthsService';
 export {
   birthCodeForDate,
   isManagedBirthFlowMissing,

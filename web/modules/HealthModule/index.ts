@@ -1,5 +1,4 @@
 // The health screen: the health plan, the clinical treatments and their doses.
-export { healthModule } from './module';
 export type { PlanTreatment } from './services/planTypes';
 export type {
   ActiveTreatment,

@@ -8,6 +8,7 @@ import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useConfirm } from '@/ui/notices/useConfirm';
 import { useToast } from '@/ui/notices/useToast';
 import { useTheme } from '@/ui/theme/useTheme';
+import { loadBirths, type BirthRecord } from '@/modules/GenealogyModule';
 import { BirthsTab } from './births/BirthsTab';
 import { MovementsTab, type ScreenNotices } from './components/MovementsTab';
 import { StockSummary } from './components/StockSummary';
@@ -15,10 +16,10 @@ import { BulkAnimalEntryModal } from './components/BulkAnimalEntryModal';
 import { AnimalExitModal } from './components/AnimalExitModal';
 import { TransferAnimalModal } from './components/TransferAnimalModal';
 import { entryCompletionToast, exitCompletionToast } from './services/movementsTab';
-import { loadBirths, loadInventoryMovements } from './services/inventoryService';
+import { loadInventoryMovements } from './services/inventoryService';
 import { computeInventoryStock } from './services/inventoryStock';
 import { useInventoryOwners } from './services/inventoryOwners';
-import type { BirthRecord, InventoryMovementRecord } from './services/inventoryTypes';
+import type { InventoryMovementRecord } from './services/inventoryTypes';
 
 type Tab = 'movements' | 'births';
 

@@ -1,12 +1,5 @@
 // The herd inventory: the movement ledger, its stock, and entries, exits and transfers.
-export { inventoryModule } from './module';
-export type {
-  InventoryMovementRecord,
-  BirthRecord,
-  BirthDateConfidence,
-  AnimalOrigin,
-  ExitType,
-} from './services/inventoryTypes';
+export type { InventoryMovementRecord, AnimalOrigin, ExitType } from './services/inventoryTypes';
 export { movementSign } from './services/movementSign';
 export { animalTypeLabel, sexLabel } from '@/core/animals/ledgerLabels';
 export { normalizeOwnerKey, canonicalOwnerName, distinctOwnerNames } from './services/ownerNames';
@@ -23,9 +16,7 @@ export {
   saveInventoryMovement,
   saveLotMove,
   deleteInventoryMovement,
-  loadBirths,
   toInventoryMovementRecord,
-  toBirthRecord,
 } from './services/inventoryService';
 export * as inventoryEntryService from './services/inventoryEntryService';
 export {

@@ -1,7 +1,6 @@
 // Milk: lactations and daily weighings, the herd's milk figures and the control sheet.
 import { lazy } from 'react';
 
-export { milkWeighingModule } from './module';
 export {
   loadLactations,
   loadAnimalWeighings,

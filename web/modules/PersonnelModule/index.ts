@@ -1,4 +1,3 @@
-export { personnelModule } from './module';
 export {
   loadEmployees,
   loadEmployeeLoans,

@@ -1,5 +1,4 @@
 // Reproduction: cycles from calvings, their events, palpations, pregnancies and indicators.
-export { reproductionModule } from './module';
 export {
   normalizeSpecies,
   syncReproductionCycleForBirth,

@@ -1,4 +1,3 @@
-export { salesModule, buyersModule } from './module';
 export { loadSales, saveSale, deleteSale, mapSaleFromDB } from './services/salesService';
 export { salesKeys } from './services/salesKeys';
 export type { Sale, CurrentRates } from './services/saleTypes';

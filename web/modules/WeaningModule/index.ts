@@ -1,4 +1,3 @@
-export { weaningModule } from './module';
 export {
   loadWeaningBoard,
   completeWeaning,

@@ -15,7 +15,7 @@ import type {
   CebaLotTransfer,
   CebaWeighing,
 } from '../services/cebaTypes';
-import { CebaDialog, INPUT, LABEL } from './CebaDialog';
+import { CebaDialog, FormButtons, INPUT, LABEL, LabelledInput } from './CebaDialog';
 
 type Tab = 'info' | 'pesajes' | 'salud' | 'lotes';
 
@@ -286,44 +286,32 @@ function CebaHealthEventForm({
             <option value="desparasitacion">🔬 Desparasitación</option>
           </select>
         </label>
-        <label className={LABEL}>
-          Fecha *
-          <input
-            type="date"
-            required
-            className={INPUT}
-            value={event.date}
-            onChange={(e) => set({ date: e.target.value })}
-          />
-        </label>
-        <label className={LABEL}>
-          Producto / Medicamento *
-          <input
-            required
-            className={INPUT}
-            placeholder="Ej: Ivermectina, Clostrisan..."
-            value={event.product}
-            onChange={(e) => set({ product: e.target.value })}
-          />
-        </label>
-        <label className={LABEL}>
-          Dosis
-          <input
-            className={INPUT}
-            placeholder="Ej: 5ml/100kg"
-            value={event.dose ?? ''}
-            onChange={(e) => set({ dose: e.target.value })}
-          />
-        </label>
-        <label className={LABEL}>
-          Próxima Aplicación
-          <input
-            type="date"
-            className={INPUT}
-            value={event.next_due_date ?? ''}
-            onChange={(e) => set({ next_due_date: e.target.value })}
-          />
-        </label>
+        <LabelledInput
+          label="Fecha *"
+          type="date"
+          required
+          value={event.date}
+          onChange={(e) => set({ date: e.target.value })}
+        />
+        <LabelledInput
+          label="Producto / Medicamento *"
+          required
+          placeholder="Ej: Ivermectina, Clostrisan..."
+          value={event.product}
+          onChange={(e) => set({ product: e.target.value })}
+        />
+        <LabelledInput
+          label="Dosis"
+          placeholder="Ej: 5ml/100kg"
+          value={event.dose ?? ''}
+          onChange={(e) => set({ dose: e.target.value })}
+        />
+        <LabelledInput
+          label="Próxima Aplicación"
+          type="date"
+          value={event.next_due_date ?? ''}
+          onChange={(e) => set({ next_due_date: e.target.value })}
+        />
         {event.type === 'tratamiento' && (
           <label className={LABEL}>
             Días de Retiro (antes de sacrificio)
@@ -340,23 +328,13 @@ function CebaHealthEventForm({
             />
           </label>
         )}
-        <label className={LABEL}>
-          Notas
-          <input
-            className={INPUT}
-            placeholder="Observaciones..."
-            value={event.notes ?? ''}
-            onChange={(e) => set({ notes: e.target.value })}
-          />
-        </label>
-        <div className="flex justify-end gap-2">
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Cancelar
-          </button>
-          <button type="submit" className="btn btn-primary">
-            Registrar
-          </button>
-        </div>
+        <LabelledInput
+          label="Notas"
+          placeholder="Observaciones..."
+          value={event.notes ?? ''}
+          onChange={(e) => set({ notes: e.target.value })}
+        />
+        <FormButtons submit="Registrar" onCancel={onClose} />
       </form>
     </CebaDialog>
   );

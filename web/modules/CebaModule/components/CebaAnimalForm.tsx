@@ -11,7 +11,7 @@ import type {
 } from '../services/cebaTypes';
 import { CategorySelect } from './CategorySelect';
 import { CebaCategoryManager } from './CebaCategoryManager';
-import { CebaDialog, INPUT, LABEL } from './CebaDialog';
+import { CebaDialog, INPUT, LABEL, LabelledInput } from './CebaDialog';
 
 interface Props {
   animal?: CebaAnimal | null;
@@ -76,33 +76,24 @@ export function CebaAnimalForm({ animal, lotes, onClose, onSave }: Props) {
         <fieldset>
           <legend className={LABEL}>Identificacion{!hasCode && ' (al menos un codigo requerido)'}</legend>
           <div className="grid grid-cols-1 gap-2 sm:grid-cols-3">
-            <label className={LABEL}>
-              Arete
-              <input
-                className={INPUT}
-                placeholder="Ej: V-001"
-                value={record.tag_number ?? ''}
-                onChange={(e) => set({ tag_number: e.target.value })}
-              />
-            </label>
-            <label className={LABEL}>
-              Chip
-              <input
-                className={INPUT}
-                placeholder="Ej: 982000123456"
-                value={record.chip_code ?? ''}
-                onChange={(e) => set({ chip_code: e.target.value })}
-              />
-            </label>
-            <label className={LABEL}>
-              Codigo Practico
-              <input
-                className={INPUT}
-                placeholder="Ej: Collar Rojo #3"
-                value={record.practical_code ?? ''}
-                onChange={(e) => set({ practical_code: e.target.value })}
-              />
-            </label>
+            <LabelledInput
+              label="Arete"
+              placeholder="Ej: V-001"
+              value={record.tag_number ?? ''}
+              onChange={(e) => set({ tag_number: e.target.value })}
+            />
+            <LabelledInput
+              label="Chip"
+              placeholder="Ej: 982000123456"
+              value={record.chip_code ?? ''}
+              onChange={(e) => set({ chip_code: e.target.value })}
+            />
+            <LabelledInput
+              label="Codigo Practico"
+              placeholder="Ej: Collar Rojo #3"
+              value={record.practical_code ?? ''}
+              onChange={(e) => set({ practical_code: e.target.value })}
+            />
           </div>
         </fieldset>
         <div className="grid grid-cols-1 gap-2 sm:grid-cols-3">
@@ -153,16 +144,13 @@ export function CebaAnimalForm({ animal, lotes, onClose, onSave }: Props) {
           </div>
         </div>
         <div className="grid grid-cols-2 gap-2">
-          <label className={LABEL}>
-            Fecha Ingreso *
-            <input
-              type="date"
-              required
-              className={INPUT}
-              value={record.entry_date ?? ''}
-              onChange={(e) => set({ entry_date: e.target.value })}
-            />
-          </label>
+          <LabelledInput
+            label="Fecha Ingreso *"
+            type="date"
+            required
+            value={record.entry_date ?? ''}
+            onChange={(e) => set({ entry_date: e.target.value })}
+          />
           <label className={LABEL}>
             Peso Ingreso (kg) *
             <input
@@ -226,24 +214,18 @@ export function CebaAnimalForm({ animal, lotes, onClose, onSave }: Props) {
                   onChange={(e) => setPurchase('supplier', e.target.value)}
                 />
               </label>
-              <label className={LABEL}>
-                Teléfono
-                <input
-                  className={INPUT}
-                  placeholder="+58..."
-                  value={info.supplier_phone ?? ''}
-                  onChange={(e) => setPurchase('supplier_phone', e.target.value)}
-                />
-              </label>
-              <label className={LABEL}>
-                Finca de Origen
-                <input
-                  className={INPUT}
-                  placeholder="Nombre de la finca"
-                  value={info.origin_farm ?? ''}
-                  onChange={(e) => setPurchase('origin_farm', e.target.value)}
-                />
-              </label>
+              <LabelledInput
+                label="Teléfono"
+                placeholder="+58..."
+                value={info.supplier_phone ?? ''}
+                onChange={(e) => setPurchase('supplier_phone', e.target.value)}
+              />
+              <LabelledInput
+                label="Finca de Origen"
+                placeholder="Nombre de la finca"
+                value={info.origin_farm ?? ''}
+                onChange={(e) => setPurchase('origin_farm', e.target.value)}
+              />
               {origin === 'comprado' && (
                 <label className={LABEL}>
                   Precio Kg en Pie
@@ -263,24 +245,18 @@ export function CebaAnimalForm({ animal, lotes, onClose, onSave }: Props) {
                   />
                 </label>
               )}
-              <label className={LABEL}>
-                N° Guía de Movilización
-                <input
-                  className={INPUT}
-                  placeholder="N° guía"
-                  value={info.guide_number ?? ''}
-                  onChange={(e) => setPurchase('guide_number', e.target.value)}
-                />
-              </label>
-              <label className={LABEL}>
-                Placa del Transporte
-                <input
-                  className={INPUT}
-                  placeholder="Placa del vehículo"
-                  value={info.transport_plate ?? ''}
-                  onChange={(e) => setPurchase('transport_plate', e.target.value)}
-                />
-              </label>
+              <LabelledInput
+                label="N° Guía de Movilización"
+                placeholder="N° guía"
+                value={info.guide_number ?? ''}
+                onChange={(e) => setPurchase('guide_number', e.target.value)}
+              />
+              <LabelledInput
+                label="Placa del Transporte"
+                placeholder="Placa del vehículo"
+                value={info.transport_plate ?? ''}
+                onChange={(e) => setPurchase('transport_plate', e.target.value)}
+              />
             </div>
           </fieldset>
         )}

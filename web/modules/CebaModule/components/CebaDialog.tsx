@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import type { InputHTMLAttributes, ReactNode } from 'react';
 import { X } from 'lucide-react';
 import { Modal, type ModalSize } from '@/ui/dialogs';
 
@@ -35,5 +35,32 @@ export function CebaDialog({ id, title, subtitle, size = 'lg', onClose, children
         {children}
       </div>
     </Modal>
+  );
+}
+
+/** A labelled input of the fattening forms. */
+export function LabelledInput({
+  label,
+  ...input
+}: InputHTMLAttributes<HTMLInputElement> & { label: ReactNode }) {
+  return (
+    <label className={LABEL}>
+      {label}
+      <input className={INPUT} {...input} />
+    </label>
+  );
+}
+
+/** "Cancelar" and the form's own submit button at its foot. */
+export function FormButtons({ submit, onCancel }: { submit: string; onCancel: () => void }) {
+  return (
+    <div className="flex justify-end gap-2">
+      <button type="button" className="btn btn-ghost" onClick={onCancel}>
+        Cancelar
+      </button>
+      <button type="submit" className="btn btn-primary">
+        {submit}
+      </button>
+    </div>
   );
 }

@@ -1,7 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import { farmToday } from '@/platform/bridge/dates';
 import type { CebaWeighingInput } from '../services/cebaTypes';
-import { CebaDialog, INPUT, LABEL } from './CebaDialog';
+import { CebaDialog, FormButtons, INPUT, LABEL, LabelledInput } from './CebaDialog';
 
 interface Props {
   animalId: string;
@@ -29,28 +29,22 @@ export function CebaWeighingForm({ animalId, onClose, onSave }: Props) {
   return (
     <CebaDialog id="ceba-weighing-form" title="Registrar Pesaje" size="sm" onClose={onClose}>
       <form onSubmit={(e) => void submit(e)} className="space-y-3">
-        <label className={LABEL}>
-          Fecha *
-          <input
-            type="date"
-            required
-            className={INPUT}
-            value={record.date}
-            onChange={(e) => set({ date: e.target.value })}
-          />
-        </label>
-        <label className={LABEL}>
-          Peso (kg) *
-          <input
-            type="number"
-            required
-            min={0}
-            step={0.1}
-            className={INPUT}
-            value={record.weight > 0 ? record.weight : ''}
-            onChange={(e) => set({ weight: Number(e.target.value) || 0 })}
-          />
-        </label>
+        <LabelledInput
+          label="Fecha *"
+          type="date"
+          required
+          value={record.date}
+          onChange={(e) => set({ date: e.target.value })}
+        />
+        <LabelledInput
+          label="Peso (kg) *"
+          type="number"
+          required
+          min={0}
+          step={0.1}
+          value={record.weight > 0 ? record.weight : ''}
+          onChange={(e) => set({ weight: Number(e.target.value) || 0 })}
+        />
         <label className={LABEL}>
           Condición Corporal (1-5)
           <input
@@ -77,14 +71,7 @@ export function CebaWeighingForm({ animalId, onClose, onSave }: Props) {
             onChange={(e) => set({ notes: e.target.value })}
           />
         </label>
-        <div className="flex justify-end gap-2">
-          <button type="button" className="btn btn-ghost" onClick={onClose}>
-            Cancelar
-          </button>
-          <button type="submit" className="btn btn-primary">
-            Registrar Peso
-          </button>
-        </div>
+        <FormButtons submit="Registrar Peso" onCancel={onClose} />
       </form>
     </CebaDialog>
   );

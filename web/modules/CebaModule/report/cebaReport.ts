@@ -1,7 +1,7 @@
 // The fattening report's rows, columns, figures, lots and files, apart from its dialog.
 import { createElement } from 'react';
 import { buildFiltersSummary, buildGroupedExportRows } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import { groupedCsvRequest, type CsvRequest, type GroupedReport } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat, RowMode } from '@/reports/reportTypes';
 import { formatReportDate, formatReportStamp } from '@/reports/template/reportDates';
@@ -371,12 +371,7 @@ export function cebaFiltersSummary(f: CebaReportFilters, mode: RowMode, selected
   ]);
 }
 
-export interface CebaFileOptions {
-  rows: CebaReportRow[];
-  columns: ReportColumn<CebaReportRow>[];
-  groupByKey: string | null;
-  includeTotals: boolean;
-}
+export type CebaFileOptions = GroupedReport<CebaReportRow>;
 
 export const cebaDataRows = (o: CebaFileOptions) =>
   buildGroupedExportRows(o.rows, o.columns, { groupByKey: o.groupByKey, includeTotals: o.includeTotals });
@@ -406,8 +401,4 @@ export function cebaXlsxRequest(
   };
 }
 
-export const cebaCsvRequest = (o: CebaFileOptions): CsvRequest => ({
-  headers: o.columns.map((c) => c.header),
-  rows: cebaDataRows(o),
-  filenameBase: CEBA_FILE_BASE,
-});
+export const cebaCsvRequest = (o: CebaFileOptions): CsvRequest => groupedCsvRequest(o, CEBA_FILE_BASE);

@@ -1,7 +1,7 @@
 // "INFORME DE DOCUMENTOS": each document's days remaining and report status, the report's
 // columns with their totals, filters and workbook. Expiry dates are local calendar days.
 import { buildGroupedExportRows } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import { groupedCsvRequest, type CsvRequest, type GroupedReport } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportStat } from '@/reports/reportTypes';
 import { farmTodayDate } from '@/platform/bridge/dates';
@@ -220,18 +220,5 @@ export function documentXlsxRequest(options: {
   };
 }
 
-export function documentCsvRequest(options: {
-  rows: DocumentReportRow[];
-  columns: ReportColumn<DocumentReportRow>[];
-  groupByKey: string | null;
-  includeTotals: boolean;
-}): CsvRequest {
-  return {
-    headers: options.columns.map((c) => c.header),
-    rows: buildGroupedExportRows(options.rows, options.columns, {
-      groupByKey: options.groupByKey,
-      includeTotals: options.includeTotals,
-    }),
-    filenameBase: 'documentos',
-  };
-}
+export const documentCsvRequest = (report: GroupedReport<DocumentReportRow>): CsvRequest =>
+  groupedCsvRequest(report, 'documentos');

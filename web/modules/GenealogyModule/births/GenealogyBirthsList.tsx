@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useState } from 'react';
-import type { BirthRecord } from '@/modules/InventoryModule';
+import type { BirthRecord } from '../services/birthTypes';
 import { paginate } from '@/reports/list/paginate';
 import { Pagination } from '@/reports/list/Pagination';
 import { EditBirthModal } from '../queue/EditBirthModal';

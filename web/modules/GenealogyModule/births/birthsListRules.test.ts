@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { BirthRecord } from '@/modules/InventoryModule';
+import type { BirthRecord } from '../services/birthTypes';
 import { paginate } from '@/reports/list/paginate';
 import { ALL, filterBirths, yearChoices } from './birthsListRules';
 

@@ -1,5 +1,5 @@
 // Filters, order and years of the genealogy screen's births list.
-import type { BirthRecord } from '@/modules/InventoryModule';
+import type { BirthRecord } from '../services/birthTypes';
 
 export const ALL = 'Todos';
 

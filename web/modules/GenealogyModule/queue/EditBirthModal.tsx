@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
 import { Loader2, Trash2 } from 'lucide-react';
-import type { BirthRecord } from '@/modules/InventoryModule';
+import type { BirthRecord } from '../services/birthTypes';
 import { BirthDialogError, inputClass } from '../births/birthFormParts';
 import { FormField } from '../parentPicker/FormField';
 import { deleteBirthCascade, saveBirthRecord } from '../services/birthWorkflowService';

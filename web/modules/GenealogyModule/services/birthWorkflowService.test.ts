@@ -9,7 +9,7 @@ vi.mock('@/core/supabase', () => ({
 }));
 
 import { writeActiveHaciendaId } from '@/core/serviceContext';
-import type { BirthRecord } from '@/modules/InventoryModule';
+import type { BirthRecord } from './birthTypes';
 import {
   birthCodeForDate,
   deleteBirthCascade,

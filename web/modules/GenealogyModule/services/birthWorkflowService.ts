@@ -7,7 +7,7 @@ import { logAnimalEvent } from '@/core/events/traceabilityService';
 import { farmToday, toIsoDate } from '@/platform/bridge/dates';
 import { normalizeSpecies, syncReproductionCycleForBirth } from '@/modules/ReproductionModule';
 import { syncWeaningActivities } from '@/modules/WeaningModule';
-import type { BirthRecord } from '@/modules/InventoryModule';
+import type { BirthRecord } from './birthTypes';
 
 export const MANAGED_BIRTH_MISSING_MESSAGE =
   'El flujo unificado de nacimientos no esta desplegado. Ejecuta los SQL de isolated/weaning_module/sql.';

@@ -19,7 +19,8 @@ import {
 } from '../services/treatmentForm';
 import { TitledDialog } from '@/ui/dialogs';
 import { LoteSelect } from './LoteSelect';
-import { FIELD_CLASS, INPUT_CLASS, LABEL_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
+import { FIELD_CLASS, INPUT_CLASS, LABEL_CLASS } from './formStyles';
+import { LabelledInput, SaveCancelButtons, Suggestions } from './FormParts';
 
 interface ActiveTreatmentFormProps {
   treatment: ActiveTreatment | null;
@@ -127,18 +128,13 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
     >
       <form className="space-y-3" onSubmit={submit}>
         <div className="grid grid-cols-2 gap-3">
-          <div>
-            <label className={LABEL_CLASS} htmlFor="at-animal">
-              ID del Animal
-            </label>
-            <input
-              id="at-animal"
-              className={INPUT_CLASS}
-              placeholder="Ej: 123, Negra, ..."
-              value={animalId}
-              onChange={(e) => setAnimalId(e.target.value)}
-            />
-          </div>
+          <LabelledInput
+            id="at-animal"
+            label="ID del Animal"
+            placeholder="Ej: 123, Negra, ..."
+            value={animalId}
+            onChange={(e) => setAnimalId(e.target.value)}
+          />
           <div>
             <span className={LABEL_CLASS}>Tipo</span>
             <div className="flex gap-2">
@@ -161,24 +157,14 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
           </div>
         </div>
         <LoteSelect value={lote} onChange={setLote} />
-        <div>
-          <label className={LABEL_CLASS} htmlFor="at-diagnostico">
-            Diagnóstico / Sospecha
-          </label>
-          <input
-            id="at-diagnostico"
-            list="at-diagnoses"
-            className={INPUT_CLASS}
-            placeholder="Seleccione o escriba..."
-            value={diagnostico}
-            onChange={(e) => setDiagnostico(e.target.value)}
-          />
-          <datalist id="at-diagnoses">
-            {DIAGNOSES.map((d) => (
-              <option key={d} value={d} />
-            ))}
-          </datalist>
-        </div>
+        <LabelledInput
+          id="at-diagnostico"
+          label="Diagnóstico / Sospecha"
+          suggestions={DIAGNOSES}
+          placeholder="Seleccione o escriba..."
+          value={diagnostico}
+          onChange={(e) => setDiagnostico(e.target.value)}
+        />
         <div>
           <label className={LABEL_CLASS} htmlFor="at-descripcion">
             Descripción / Síntomas (Opcional)
@@ -193,18 +179,13 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
           />
         </div>
         <div className="grid grid-cols-2 gap-3">
-          <div>
-            <label className={LABEL_CLASS} htmlFor="at-fecha">
-              Fecha de Inicio
-            </label>
-            <input
-              id="at-fecha"
-              type="date"
-              className={INPUT_CLASS}
-              value={fecha}
-              onChange={(e) => setFecha(e.target.value)}
-            />
-          </div>
+          <LabelledInput
+            id="at-fecha"
+            label="Fecha de Inicio"
+            type="date"
+            value={fecha}
+            onChange={(e) => setFecha(e.target.value)}
+          />
           <div>
             <label className={LABEL_CLASS} htmlFor="at-duracion">
               Duración (Días)
@@ -245,18 +226,13 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
             )}
           </div>
         </div>
-        <div>
-          <label className={LABEL_CLASS} htmlFor="at-responsable">
-            Responsable (Opcional)
-          </label>
-          <input
-            id="at-responsable"
-            className={INPUT_CLASS}
-            placeholder="Nombre del encargado"
-            value={responsible}
-            onChange={(e) => setResponsible(e.target.value)}
-          />
-        </div>
+        <LabelledInput
+          id="at-responsable"
+          label="Responsable (Opcional)"
+          placeholder="Nombre del encargado"
+          value={responsible}
+          onChange={(e) => setResponsible(e.target.value)}
+        />
         <fieldset className="space-y-3">
           <div className="flex items-center justify-between">
             <legend className="text-sm font-semibold">Medicamentos</legend>
@@ -487,20 +463,9 @@ export function ActiveTreatmentForm({ treatment, onSave, onCancel }: ActiveTreat
               <p className="text-xs text-content-muted">{rowSummary(row)}</p>
             </div>
           ))}
-          <datalist id="at-products">
-            {TREATMENT_PRODUCTS.map((p) => (
-              <option key={p} value={p} />
-            ))}
-          </datalist>
+          <Suggestions id="at-products" options={TREATMENT_PRODUCTS} />
         </fieldset>
-        <div className="flex justify-end gap-2 pt-2">
-          <button type="button" className={SECONDARY_BUTTON} onClick={onCancel}>
-            Cancelar
-          </button>
-          <button type="submit" className={PRIMARY_BUTTON}>
-            Guardar
-          </button>
-        </div>
+        <SaveCancelButtons onCancel={onCancel} />
       </form>
       <ToastContainer toasts={toast.toasts} onRemove={toast.removeToast} />
     </TitledDialog>

@@ -12,7 +12,8 @@ import type { PlanTreatment } from '../services/planTypes';
 import { AnimalSearchField } from './AnimalSearchField';
 import { TitledDialog } from '@/ui/dialogs';
 import { LoteSelect } from './LoteSelect';
-import { FIELD_CLASS, INPUT_CLASS, LABEL_CLASS, PRIMARY_BUTTON, SECONDARY_BUTTON } from './formStyles';
+import { FIELD_CLASS, INPUT_CLASS, LABEL_CLASS } from './formStyles';
+import { LabelledInput, SaveCancelButtons } from './FormParts';
 
 interface PlanTreatmentFormProps {
   treatment: PlanTreatment | null;
@@ -91,31 +92,21 @@ export function PlanTreatmentForm({ treatment, onSave, onCancel }: PlanTreatment
     >
       <form className="space-y-3" onSubmit={submit} noValidate={false}>
         <div className="grid grid-cols-2 gap-3">
-          <div>
-            <label className={LABEL_CLASS} htmlFor="plan-fecha">
-              Fecha de Aplicación
-            </label>
-            <input
-              id="plan-fecha"
-              type="date"
-              className={INPUT_CLASS}
-              value={fecha}
-              onChange={(e) => setFecha(e.target.value)}
-            />
-          </div>
-          <div>
-            <label className={LABEL_CLASS} htmlFor="plan-cantidad">
-              Cantidad (Animales)
-            </label>
-            <input
-              id="plan-cantidad"
-              type="number"
-              step={1}
-              className={INPUT_CLASS}
-              value={cantidad}
-              onChange={(e) => setCantidad(e.target.value)}
-            />
-          </div>
+          <LabelledInput
+            id="plan-fecha"
+            label="Fecha de Aplicación"
+            type="date"
+            value={fecha}
+            onChange={(e) => setFecha(e.target.value)}
+          />
+          <LabelledInput
+            id="plan-cantidad"
+            label="Cantidad (Animales)"
+            type="number"
+            step={1}
+            value={cantidad}
+            onChange={(e) => setCantidad(e.target.value)}
+          />
         </div>
         <LoteSelect value={lote} onChange={setLote} />
         <AnimalSearchField
@@ -124,30 +115,20 @@ export function PlanTreatmentForm({ treatment, onSave, onCancel }: PlanTreatment
           onPick={(id, code) => setAnimal({ id, code })}
         />
         <div className="grid grid-cols-2 gap-3">
-          <div>
-            <label className={LABEL_CLASS} htmlFor="plan-diagnostico">
-              Diagnostico
-            </label>
-            <input
-              id="plan-diagnostico"
-              className={INPUT_CLASS}
-              placeholder="Ej: Mastitis, Parasitosis..."
-              value={diagnostico}
-              onChange={(e) => setDiagnostico(e.target.value)}
-            />
-          </div>
-          <div>
-            <label className={LABEL_CLASS} htmlFor="plan-descripcion">
-              Descripcion / Sintomas
-            </label>
-            <input
-              id="plan-descripcion"
-              className={INPUT_CLASS}
-              placeholder="Ej: Fiebre, cojera..."
-              value={descripcion}
-              onChange={(e) => setDescripcion(e.target.value)}
-            />
-          </div>
+          <LabelledInput
+            id="plan-diagnostico"
+            label="Diagnostico"
+            placeholder="Ej: Mastitis, Parasitosis..."
+            value={diagnostico}
+            onChange={(e) => setDiagnostico(e.target.value)}
+          />
+          <LabelledInput
+            id="plan-descripcion"
+            label="Descripcion / Sintomas"
+            placeholder="Ej: Fiebre, cojera..."
+            value={descripcion}
+            onChange={(e) => setDescripcion(e.target.value)}
+          />
         </div>
         <fieldset>
           <legend className={LABEL_CLASS}>Tipo de Tratamiento</legend>
@@ -167,24 +148,14 @@ export function PlanTreatmentForm({ treatment, onSave, onCancel }: PlanTreatment
             ))}
           </div>
         </fieldset>
-        <div>
-          <label className={LABEL_CLASS} htmlFor="plan-medicamento">
-            Medicamento
-          </label>
-          <input
-            id="plan-medicamento"
-            list="plan-products"
-            className={INPUT_CLASS}
-            placeholder="Seleccione o escriba..."
-            value={medicamento}
-            onChange={(e) => setMedicamento(e.target.value)}
-          />
-          <datalist id="plan-products">
-            {TREATMENT_PRODUCTS.map((p) => (
-              <option key={p} value={p} />
-            ))}
-          </datalist>
-        </div>
+        <LabelledInput
+          id="plan-medicamento"
+          label="Medicamento"
+          suggestions={TREATMENT_PRODUCTS}
+          placeholder="Seleccione o escriba..."
+          value={medicamento}
+          onChange={(e) => setMedicamento(e.target.value)}
+        />
         <div>
           <label className={LABEL_CLASS} htmlFor="plan-frecuencia">
             Frecuencia de Reaplicación
@@ -239,14 +210,7 @@ export function PlanTreatmentForm({ treatment, onSave, onCancel }: PlanTreatment
             {message}
           </p>
         )}
-        <div className="flex justify-end gap-2 pt-2">
-          <button type="button" className={SECONDARY_BUTTON} onClick={onCancel}>
-            Cancelar
-          </button>
-          <button type="submit" className={PRIMARY_BUTTON}>
-            Guardar
-          </button>
-        </div>
+        <SaveCancelButtons onCancel={onCancel} />
       </form>
     </TitledDialog>
   );

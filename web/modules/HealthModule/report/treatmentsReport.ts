@@ -1,5 +1,5 @@
 // The clinical treatments report ("sanidad"): its rows, columns, filters, figures and files.
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import { groupedCsvRequest, type CsvRequest, type GroupedReport } from '@/reports/export/exportReportCsv';
 import { buildFiltersSummary, buildGroupedExportRows } from '@/reports/export/exportRecords';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import type { ReportColumn, ReportMetaField, ReportStat } from '@/reports/reportTypes';
@@ -194,12 +194,7 @@ export function healthFiltersSummary(filters: HealthReportFilters): string {
   ]);
 }
 
-export interface HealthExportInput {
-  rows: HealthReportRow[];
-  columns: ReportColumn<HealthReportRow>[];
-  groupByKey: string | null;
-  includeTotals: boolean;
-}
+export type HealthExportInput = GroupedReport<HealthReportRow>;
 
 export function healthXlsxRequest(
   input: HealthExportInput,
@@ -232,13 +227,5 @@ export function healthXlsxRequest(
   };
 }
 
-export function healthCsvRequest(input: HealthExportInput): CsvRequest {
-  return {
-    headers: input.columns.map((c) => c.header),
-    rows: buildGroupedExportRows(input.rows, input.columns, {
-      groupByKey: input.groupByKey,
-      includeTotals: input.includeTotals,
-    }),
-    filenameBase: 'sanidad_tratamientos',
-  };
-}
+export const healthCsvRequest = (input: HealthExportInput): CsvRequest =>
+  groupedCsvRequest(input, 'sanidad_tratamientos');

@@ -6,9 +6,8 @@ import { ConfirmModal } from '@/ui/notices/ConfirmModal';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useConfirm } from '@/ui/notices/useConfirm';
 import { useToast } from '@/ui/notices/useToast';
-import { birthCodeForDate, deleteBirthCascade } from '@/modules/GenealogyModule';
+import { birthCodeForDate, deleteBirthCascade, type BirthRecord } from '@/modules/GenealogyModule';
 import type { ScreenNotices } from '../components/MovementsTab';
-import type { BirthRecord } from '../services/inventoryTypes';
 import {
   ALL,
   TONE_TEXT,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { BirthRecord } from '../services/inventoryTypes';
+import type { BirthRecord } from '@/modules/GenealogyModule';
 import { ALL, filterBirths, formatBirthAge, weaningLabel } from './birthsTabRules';
 
 const birth = (fields: Partial<BirthRecord>): BirthRecord => ({

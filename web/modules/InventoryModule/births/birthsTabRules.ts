@@ -1,6 +1,6 @@
 // The pure rules of the births register: filters, order, the calf's age and the weaning label.
 import { daysBetween, farmTodayDate, localDayOf, parseDate, toDisplayDate } from '@/platform/bridge/dates';
-import type { BirthRecord } from '../services/inventoryTypes';
+import type { BirthRecord } from '@/modules/GenealogyModule';
 
 export const ALL = 'Todos';
 

@@ -18,7 +18,7 @@ import {
 } from '../services/herdExit';
 import type { ExitType } from '../services/inventoryTypes';
 import { failureText } from '@/ui/notices/failureText';
-import { inputClass, labelClass } from './MovementFormModal';
+import { HeadCountFields, NotesField, Star, TotalWeightField, inputClass, labelClass } from './herdFields';
 import { ScrollTable } from '@/ui/tables';
 
 type Mode = 'ficha' | 'agregada';
@@ -30,8 +30,6 @@ interface Props {
   onClose: () => void;
   onComplete: (count: number, exitType: ExitType) => void;
 }
-
-const Star = () => <span className="text-semantic-danger">*</span>;
 
 /** Animals leaving the herd by sale or death: picked one by one, or a counted lot. */
 export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
@@ -347,38 +345,14 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
             </label>
             {!ficha && (
               <>
-                <label>
-                  <span className={labelClass}>
-                    Cantidad <Star />
-                  </span>
-                  <input
-                    className={inputClass}
-                    inputMode="decimal"
-                    aria-label="Cantidad"
-                    placeholder="0"
-                    value={quantity}
-                    onChange={(e) => setQuantity(e.target.value)}
-                  />
-                </label>
-                <label>
-                  <span className={labelClass}>Tipo</span>
-                  <select
-                    className={inputClass}
-                    value={animalType}
-                    onChange={(e) => setAnimalType(e.target.value)}
-                  >
-                    <option value="vacuno">Vacuno</option>
-                    <option value="bufalo">Búfalo</option>
-                  </select>
-                </label>
-                <label>
-                  <span className={labelClass}>Sexo</span>
-                  <select className={inputClass} value={sex} onChange={(e) => setSex(e.target.value)}>
-                    <option value="mixto">Mixto</option>
-                    <option value="macho">Macho</option>
-                    <option value="hembra">Hembra</option>
-                  </select>
-                </label>
+                <HeadCountFields
+                  quantity={quantity}
+                  animalType={animalType}
+                  sex={sex}
+                  onQuantity={setQuantity}
+                  onAnimalType={setAnimalType}
+                  onSex={setSex}
+                />
                 <label>
                   <span className={labelClass}>
                     Lote <Star />
@@ -394,31 +368,10 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
                       ))}
                   </select>
                 </label>
-                <label>
-                  <span className={labelClass}>
-                    Peso kg <span className="text-content-muted">(opc.)</span>
-                  </span>
-                  <input
-                    className={inputClass}
-                    inputMode="decimal"
-                    placeholder="Total"
-                    value={weight}
-                    onChange={(e) => setWeight(e.target.value)}
-                  />
-                </label>
+                <TotalWeightField value={weight} onChange={setWeight} />
               </>
             )}
-            <label className="sm:col-span-2">
-              <span className={labelClass}>
-                Notas <span className="text-content-muted">(opcional)</span>
-              </span>
-              <input
-                className={inputClass}
-                placeholder="Detalle adicional..."
-                value={notes}
-                onChange={(e) => setNotes(e.target.value)}
-              />
-            </label>
+            <NotesField value={notes} onChange={setNotes} />
           </div>
           {!ficha && balanceMessage && (
             <p

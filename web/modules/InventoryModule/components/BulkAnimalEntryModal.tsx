@@ -1,5 +1,5 @@
 import { useRef, useState } from 'react';
-import { Settings, Trash2 } from 'lucide-react';
+import { Trash2 } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import { usePermissions } from '@/access/permissions/usePermissions';
 import { useHacienda } from '@/core/hacienda/useHacienda';
@@ -17,7 +17,15 @@ import {
 } from '../services/herdEntry';
 import { registerTracedEntry } from '../services/tracedEntry';
 import { failureText } from '@/ui/notices/failureText';
-import { inputClass, labelClass } from './MovementFormModal';
+import {
+  HeadCountFields,
+  LoteInputField,
+  NotesField,
+  Star,
+  TotalWeightField,
+  inputClass,
+  labelClass,
+} from './herdFields';
 import { LoteManagerLayer } from './LoteManagerLayer';
 
 type Mode = 'ficha' | 'agregada';
@@ -31,7 +39,6 @@ interface Props {
 
 const small =
   'rounded-md border border-edge bg-surface-input px-2 py-1 text-sm text-content outline-none focus:border-accent';
-const Star = () => <span className="text-semantic-danger">*</span>;
 
 /** Animals entering the herd: one record each, or a counted lot that only enters the ledger. */
 export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote }: Props) {
@@ -114,28 +121,15 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
   const ficha = effectiveMode === 'ficha';
   const lotePlaceholder = loteNames.length ? 'Escribe o selecciona...' : 'Crea un lote desde "Gestionar"';
   const loteField = (
-    <div>
-      <span className="flex items-center justify-between">
-        <label htmlFor="entry-lote" className={labelClass}>
-          Lote {!ficha && <Star />}
-        </label>
-        <button
-          type="button"
-          className="mb-1 flex items-center gap-1 text-xs text-accent"
-          onClick={() => setManaging(true)}
-        >
-          <Settings size={12} /> Gestionar
-        </button>
-      </span>
-      <input
-        id="entry-lote"
-        className={inputClass}
-        list="entry-lote-options"
-        placeholder={lotePlaceholder}
-        value={lote}
-        onChange={(e) => setLote(e.target.value)}
-      />
-    </div>
+    <LoteInputField
+      id="entry-lote"
+      listId="entry-lote-options"
+      label={<>Lote {!ficha && <Star />}</>}
+      placeholder={lotePlaceholder}
+      value={lote}
+      onChange={setLote}
+      onManage={() => setManaging(true)}
+    />
   );
   const supplierField = (placeholder: string) => (
     <label>
@@ -390,50 +384,15 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                     />
                   </label>
                   {loteField}
-                  <label>
-                    <span className={labelClass}>
-                      Cantidad <Star />
-                    </span>
-                    <input
-                      inputMode="decimal"
-                      aria-label="Cantidad"
-                      className={inputClass}
-                      placeholder="0"
-                      value={quantity}
-                      onChange={(e) => setQuantity(e.target.value)}
-                    />
-                  </label>
-                  <label>
-                    <span className={labelClass}>Tipo</span>
-                    <select
-                      className={inputClass}
-                      value={animalType}
-                      onChange={(e) => setAnimalType(e.target.value)}
-                    >
-                      <option value="vacuno">Vacuno</option>
-                      <option value="bufalo">Búfalo</option>
-                    </select>
-                  </label>
-                  <label>
-                    <span className={labelClass}>Sexo</span>
-                    <select className={inputClass} value={sex} onChange={(e) => setSex(e.target.value)}>
-                      <option value="mixto">Mixto</option>
-                      <option value="macho">Macho</option>
-                      <option value="hembra">Hembra</option>
-                    </select>
-                  </label>
-                  <label>
-                    <span className={labelClass}>
-                      Peso kg <span className="text-content-muted">(opc.)</span>
-                    </span>
-                    <input
-                      className={inputClass}
-                      inputMode="decimal"
-                      placeholder="Total"
-                      value={weight}
-                      onChange={(e) => setWeight(e.target.value)}
-                    />
-                  </label>
+                  <HeadCountFields
+                    quantity={quantity}
+                    animalType={animalType}
+                    sex={sex}
+                    onQuantity={setQuantity}
+                    onAnimalType={setAnimalType}
+                    onSex={setSex}
+                  />
+                  <TotalWeightField value={weight} onChange={setWeight} />
                   <label>
                     <span className={labelClass}>Fecha</span>
                     <input
@@ -444,17 +403,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                     />
                   </label>
                   {supplierField('Ej: vendedor o transportista')}
-                  <label className="sm:col-span-2">
-                    <span className={labelClass}>
-                      Notas <span className="text-content-muted">(opcional)</span>
-                    </span>
-                    <input
-                      className={inputClass}
-                      placeholder="Detalle adicional..."
-                      value={notes}
-                      onChange={(e) => setNotes(e.target.value)}
-                    />
-                  </label>
+                  <NotesField value={notes} onChange={setNotes} />
                 </div>
               </>
             )}

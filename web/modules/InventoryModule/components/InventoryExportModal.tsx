@@ -25,7 +25,8 @@ import {
   type InventoryReportFilters,
   type InventoryReportRow,
 } from '../services/inventoryReport';
-import type { BirthRecord, InventoryMovementRecord } from '../services/inventoryTypes';
+import type { BirthRecord } from '@/modules/GenealogyModule';
+import type { InventoryMovementRecord } from '../services/inventoryTypes';
 
 const BADGE: Record<string, [string, string]> = {
   Entrada: ['#D1FAE5', '#065F46'],

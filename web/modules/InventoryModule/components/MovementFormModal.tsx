@@ -1,6 +1,6 @@
 import { useRef, useState } from 'react';
-import { Settings } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
+import { LoteInputField, inputClass, labelClass } from './herdFields';
 import { useLotes } from '@/core/lotes/useLotes';
 import { createLote } from '@/core/lotes/loteService';
 import { isoToDisplayDate, farmToday, toIsoDateLoose } from '@/platform/bridge/dates';
@@ -25,10 +25,6 @@ const KIND_SUGGESTIONS = [
   'Búfala',
   'Bucerro',
 ];
-
-export const inputClass =
-  'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content outline-none focus:border-accent';
-export const labelClass = 'mb-1 block text-xs font-medium text-content-dim';
 
 interface Props {
   movement: InventoryMovementRecord;
@@ -179,28 +175,15 @@ export function MovementFormModal({ movement, onClose, onSave }: Props) {
                 </span>
               </span>
             </label>
-            <div>
-              <span className="flex items-center justify-between">
-                <label htmlFor="movement-from-lote" className={labelClass}>
-                  {moving ? 'Desde Lote' : 'Lote'}
-                </label>
-                <button
-                  type="button"
-                  className="mb-1 flex items-center gap-1 text-xs text-accent"
-                  onClick={() => setManaging(true)}
-                >
-                  <Settings size={12} /> Gestionar
-                </button>
-              </span>
-              <input
-                id="movement-from-lote"
-                className={inputClass}
-                list="movement-lote-options"
-                placeholder="Escribe o selecciona..."
-                value={lote}
-                onChange={(e) => setLote(e.target.value)}
-              />
-            </div>
+            <LoteInputField
+              id="movement-from-lote"
+              listId="movement-lote-options"
+              label={moving ? 'Desde Lote' : 'Lote'}
+              placeholder="Escribe o selecciona..."
+              value={lote}
+              onChange={setLote}
+              onManage={() => setManaging(true)}
+            />
             {moving && (
               <label>
                 <span className={labelClass}>Hacia Lote</span>

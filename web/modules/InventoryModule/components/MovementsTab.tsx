@@ -13,7 +13,8 @@ import {
   saveErrorMessage,
   type MovementFilters,
 } from '../services/movementsTab';
-import type { BirthRecord, InventoryMovementRecord } from '../services/inventoryTypes';
+import type { BirthRecord } from '@/modules/GenealogyModule';
+import type { InventoryMovementRecord } from '../services/inventoryTypes';
 import { MovementsTable } from './MovementsTable';
 import { MovementFormModal } from './MovementFormModal';
 

@@ -8,7 +8,7 @@ import { listLotesOfHacienda } from '@/core/lotes/loteService';
 import type { Lote } from '@/core/lotes/loteTypes';
 import { farmToday } from '@/platform/bridge/dates';
 import { transferAnimals, type HaciendaTransferResult } from '../services/transferService';
-import { inputClass, labelClass } from './MovementFormModal';
+import { inputClass, labelClass } from './herdFields';
 import { failureText } from '@/ui/notices/failureText';
 
 type Step = 'select' | 'destination' | 'confirm';

@@ -1,6 +1,7 @@
 import { supabase } from '@/core/supabase';
 import { farmTodayDate, localDayOf } from '@/platform/bridge/dates';
-import type { AnimalOrigin, BirthDateConfidence } from './inventoryTypes';
+import type { BirthDateConfidence } from '@/modules/GenealogyModule';
+import type { AnimalOrigin } from './inventoryTypes';
 
 /** A typed number: trimmed, with a decimal comma read as a point; NaN when it is no number. */
 export function parseDecimal(text: string | null | undefined): number {

@@ -10,7 +10,8 @@ import {
   inventoryXlsxRequest,
   reportModeLabel,
 } from './inventoryReport';
-import type { BirthRecord, InventoryMovementRecord } from './inventoryTypes';
+import type { BirthRecord } from '@/modules/GenealogyModule';
+import type { InventoryMovementRecord } from './inventoryTypes';
 
 const mv = (fields: Partial<InventoryMovementRecord>): InventoryMovementRecord => ({
   id: 'id',

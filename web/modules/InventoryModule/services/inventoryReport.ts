@@ -3,7 +3,8 @@ import { rowsToHeaderRecords, type ExportRecord } from '@/reports/export/exportR
 import type { XlsxRequest } from '@/reports/export/workbook';
 import { columnsCsvRequest, type CsvRequest } from '@/reports/export/exportReportCsv';
 import type { ReportColumn } from '@/reports/reportTypes';
-import type { BirthRecord, InventoryMovementRecord } from './inventoryTypes';
+import type { BirthRecord } from '@/modules/GenealogyModule';
+import type { InventoryMovementRecord } from './inventoryTypes';
 
 export type InventoryReportRow = InventoryMovementRecord & { _idx: number };
 

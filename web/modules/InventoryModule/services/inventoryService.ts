@@ -1,22 +1,17 @@
 import { supabase } from '@/core/supabase';
 import { getServiceContext, profileStamp, requireHaciendaId, withHacienda } from '@/core/serviceContext';
 import { toDisplayDate, toIsoDate } from '@/platform/bridge/dates';
-import type { BirthRecord, InventoryMovementRecord } from './inventoryTypes';
+import type { InventoryMovementRecord } from './inventoryTypes';
 
 /** The newest movements one load reads; older ones are left out. */
 export const MOVEMENT_LOAD_CEILING = 50_000;
-export const BIRTH_LOAD_CEILING = 20_000;
 
 const MOVEMENT_COLUMNS =
   'id, date, quantity, lote, owner, action, observation, weight, sex, animal_type, hacienda_id, user_id, created_at, updated_at';
-const BIRTH_COLUMNS =
-  'id, date, sex, child_code, child_animal_id, mother_id, father_id, mother_animal_id, father_animal_id, animal_type, weight, condition, observation, photo_path, birth_date_confidence';
-const WEANING_EMBED = 'weaning_events(expected_weaning_date, actual_weaning_date, status)';
 
 type Row = Record<string, unknown>;
 
 const text = (value: unknown): string => (value == null ? '' : String(value));
-const optional = <T>(value: T | null | undefined): T | undefined => (value == null ? undefined : value);
 
 export function toInventoryMovementRecord(row: Row): InventoryMovementRecord {
   const record: InventoryMovementRecord = {
@@ -136,51 +131,4 @@ export async function deleteInventoryMovement(id: string): Promise<void> {
   const query = supabase.from('inventory_movements').delete().eq('id', id).eq('user_id', userId);
   const { error } = await withHacienda(query, haciendaId);
   if (error) throw error;
-}
-
-export function toBirthRecord(row: Row): BirthRecord {
-  const embedded = row.weaning_events;
-  const weaning = (Array.isArray(embedded) ? embedded[0] : embedded) as Row | null | undefined;
-  const record = {
-    ...(row as unknown as BirthRecord),
-    date: toDisplayDate(text(row.date)),
-  } as BirthRecord & { weaning_events?: unknown };
-  delete record.weaning_events;
-  if (weaning && typeof weaning === 'object') {
-    record.expected_weaning_date = optional(weaning.expected_weaning_date as string | null)
-      ? toDisplayDate(String(weaning.expected_weaning_date))
-      : undefined;
-    record.actual_weaning_date = optional(weaning.actual_weaning_date as string | null)
-      ? toDisplayDate(String(weaning.actual_weaning_date))
-      : undefined;
-    record.weaning_status = optional(weaning.status as string | null);
-  }
-  return record;
-}
-
-export async function loadBirths(): Promise<BirthRecord[]> {
-  const { userId, haciendaId } = await getServiceContext();
-  const read = (columns: string) =>
-    withHacienda(
-      supabase.from('births').select(columns).eq('user_id', userId).is('deleted_at', null),
-      haciendaId,
-    )
-      .order('date', { ascending: false })
-      .range(0, BIRTH_LOAD_CEILING - 1);
-
-  let result = await read(`${BIRTH_COLUMNS}, ${WEANING_EMBED}`);
-  // Without the weaning tables the births still load, without their weaning data.
-  if (
-    result.error &&
-    String(result.error.message ?? '')
-      .toLowerCase()
-      .includes('weaning')
-  ) {
-    result = await read(BIRTH_COLUMNS);
-  }
-  if (result.error) {
-    console.error('Error loading births:', result.error);
-    throw result.error;
-  }
-  return ((result.data ?? []) as unknown as Row[]).map(toBirthRecord);
 }

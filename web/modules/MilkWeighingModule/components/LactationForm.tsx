@@ -8,7 +8,7 @@ import {
   MAX_LACTATION_MONTHS,
 } from '../services/milkScreenModel';
 import type { LactationPeriod } from '../services/milkTypes';
-import { Button, DialogCard, Field, inputClass } from './pieces';
+import { DialogCard, Field, FormEnd, inputClass } from './pieces';
 
 export interface LactationDraft {
   animalId?: string;
@@ -175,26 +175,7 @@ export function LactationForm({
             </label>
           ))}
         </fieldset>
-        <Field label="Notas">
-          <textarea
-            rows={2}
-            placeholder="Observaciones..."
-            value={notes}
-            onChange={(e) => setNotes(e.target.value)}
-            className={inputClass}
-          />
-        </Field>
-        {error && (
-          <p role="alert" className="text-sm text-red-500">
-            {error}
-          </p>
-        )}
-        <div className="flex justify-end gap-2">
-          <Button onClick={onClose}>Cancelar</Button>
-          <Button type="submit" primary disabled={busy}>
-            {busy ? 'Guardando...' : 'Guardar'}
-          </Button>
-        </div>
+        <FormEnd notes={notes} onNotes={setNotes} error={error} busy={busy} onCancel={onClose} />
       </form>
     </DialogCard>
   );

@@ -10,7 +10,7 @@ import {
   type ActiveLactation,
   type MilkWeighingRecord,
 } from '../services/milkTypes';
-import { Button, DialogCard, Field, inputClass } from './pieces';
+import { DialogCard, Field, FormEnd, inputClass } from './pieces';
 
 export interface PresetAnimal {
   animalId: string;
@@ -175,26 +175,7 @@ export function MilkWeighingForm({
           <input type="checkbox" checked={calfPresent} onChange={(e) => setCalfPresent(e.target.checked)} />
           Becerro presente durante el ordeño
         </label>
-        <Field label="Notas">
-          <textarea
-            rows={2}
-            placeholder="Observaciones..."
-            value={notes}
-            onChange={(e) => setNotes(e.target.value)}
-            className={inputClass}
-          />
-        </Field>
-        {error && (
-          <p role="alert" className="text-sm text-red-500">
-            {error}
-          </p>
-        )}
-        <div className="flex justify-end gap-2">
-          <Button onClick={onClose}>Cancelar</Button>
-          <Button type="submit" primary disabled={busy}>
-            {busy ? 'Guardando...' : 'Guardar'}
-          </Button>
-        </div>
+        <FormEnd notes={notes} onNotes={setNotes} error={error} busy={busy} onCancel={onClose} />
       </form>
     </DialogCard>
   );

@@ -94,3 +94,43 @@ export function AnimalCodeLink({ code, onOpen }: { code: string; onOpen: () => v
     </button>
   );
 }
+
+/** The notes, the save error and the two buttons each milk form ends with. */
+export function FormEnd({
+  notes,
+  onNotes,
+  error,
+  busy,
+  onCancel,
+}: {
+  notes: string;
+  onNotes: (text: string) => void;
+  error: string;
+  busy: boolean;
+  onCancel: () => void;
+}) {
+  return (
+    <>
+      <Field label="Notas">
+        <textarea
+          rows={2}
+          placeholder="Observaciones..."
+          value={notes}
+          onChange={(e) => onNotes(e.target.value)}
+          className={inputClass}
+        />
+      </Field>
+      {error && (
+        <p role="alert" className="text-sm text-red-500">
+          {error}
+        </p>
+      )}
+      <div className="flex justify-end gap-2">
+        <Button onClick={onCancel}>Cancelar</Button>
+        <Button type="submit" primary disabled={busy}>
+          {busy ? 'Guardando...' : 'Guardar'}
+        </Button>
+      </div>
+    </>
+  );
+}

@@ -1,5 +1,5 @@
 import { rowsToHeaderRecords } from '@/reports/export/exportRecords';
-import type { CsvRequest } from '@/reports/export/exportReportCsv';
+import { columnsCsvRequest, type CsvRequest } from '@/reports/export/exportReportCsv';
 import type { XlsxRequest } from '@/reports/export/workbook';
 import { formatReportDate, formatReportStamp } from '@/reports/template/reportDates';
 import type { ReportColumn, ReportStat } from '@/reports/reportTypes';
@@ -241,13 +241,7 @@ export function salesXlsxRequest(options: {
   };
 }
 
-export function salesCsvRequest(options: {
+export const salesCsvRequest = (options: {
   rows: SalesReportRow[];
   columns: ReportColumn<SalesReportRow>[];
-}): CsvRequest {
-  return {
-    headers: options.columns.map((c) => c.header),
-    rows: rowsToHeaderRecords(options.rows, options.columns),
-    filenameBase: REPORT_FILE,
-  };
-}
+}): CsvRequest => columnsCsvRequest(options.rows, options.columns, REPORT_FILE);

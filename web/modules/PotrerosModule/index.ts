@@ -1,1 +1,0 @@
-export { potrerosModule } from './module';

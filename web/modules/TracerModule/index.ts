@@ -1,1 +1,0 @@
-export { tracerModule } from './module';
