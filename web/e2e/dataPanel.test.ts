@@ -1,36 +1,28 @@
-import { createServer, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
 import { mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import { signIn, throughWizard } from './harness/signIn';
-import { buildPage } from './harness/buildPage';
-import { cloudBinary, startThrowawayCloud, type RunningCloud } from './harness/cloud';
-import { serveStatic, type StaticServer } from './harness/staticServer';
+import type { RunningCloud } from './harness/cloud';
+import { HOSTILE_MARKUP as HOSTILE, modelQuestions } from './harness/fakeModel';
 import { confirmedAccount } from './farm-harness/buildHarness';
 
 type Account = Awaited<ReturnType<typeof confirmedAccount>>;
+type Question = { messages: { role: string; content: string }[] };
 
-// What the fake model answers: a section the page draws, and markup that must stay text.
-const HOSTILE = '<img src=x onerror="window.__vetChatRan = true">';
-const ANSWER = `🔍 **Diagnóstico**\nRevise la temperatura del animal. ${HOSTILE}`;
+// The run's page and cloud, whose assistant asks the run's fake model service.
+const cloud = inject('cloud') as unknown as RunningCloud | null;
+const origin = inject('pageOrigin');
+const questionsUrl = inject('modelQuestionsUrl');
 
-/** A chat-completions service on 127.0.0.1 that answers every question the same way. */
-function startFakeModel(questions: unknown[]): Promise<Server> {
-  const server = createServer((req, res) => {
-    let body = '';
-    req.on('data', (chunk: Buffer) => (body += chunk.toString('utf8')));
-    req.on('end', () => {
-      questions.push(JSON.parse(body));
-      res.writeHead(200, { 'Content-Type': 'application/json' });
-      res.end(JSON.stringify({ choices: [{ message: { role: 'assistant', content: ANSWER } }] }));
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+/** What the cloud asked the model with `question` as the user's last words. */
+async function askedWith(question: string): Promise<Question[]> {
+  return ((await modelQuestions(questionsUrl)) as Question[]).filter(
+    (q) => q.messages.at(-1)?.content === question,
+  );
 }
 
 /** Signs in a new account and takes the setup wizard to its first farm. */
@@ -64,7 +56,7 @@ interface Asked {
 }
 
 /** Asks the open assistant a question and waits for its answer. */
-async function ask(page: Page, questions: unknown[], question: string): Promise<Asked> {
+async function ask(page: Page, question: string): Promise<Asked> {
   const dialog = page.getByRole('dialog', { name: /Asistente Veterinario/ });
   const answers = dialog.getByTestId('vet-chat-answer');
   const before = await answers.count();
@@ -74,52 +66,45 @@ async function ask(page: Page, questions: unknown[], question: string): Promise<
     dialog.getByRole('button', { name: 'Enviar' }).click(),
   ]);
   await answers.nth(before).waitFor();
-  const model = questions.at(-1) as { messages: { role: string; content: string }[] };
+  const model = (await askedWith(question)).at(-1)!;
   return {
     sent: request.postDataJSON() as Asked['sent'],
     instructions: model.messages.find((m) => m.role === 'system')?.content ?? '',
   };
 }
 
-// The page built against its own gateway, whose assistant asks a fake model service.
-describe.skipIf(!cloudBinary())('the data panel and the assistant against the local cloud', () => {
-  const questions: unknown[] = [];
-  let model: Server;
-  let site: StaticServer;
+// The run's page against the run's gateway, whose assistant asks the fake model service.
+describe.skipIf(!cloud)('the data panel and the assistant against the local cloud', () => {
   let outDir: string;
-  let cloud: RunningCloud | null = null;
   let browser: Browser;
   let page: Page;
   let account: Account;
 
   beforeAll(async () => {
-    model = await startFakeModel(questions);
-    const modelUrl = `http://127.0.0.1:${(model.address() as AddressInfo).port}/v1/chat/completions`;
     outDir = await mkdtemp(join(tmpdir(), 'corralix-datapanel-'));
-    site = await serveStatic(outDir);
-    cloud = await startThrowawayCloud(site.origin, ['--model-service-url', modelUrl]);
-    if (!cloud) throw new Error('the local cloud did not start');
-    await buildPage({
-      outDir,
-      cloudUrl: cloud.url,
-      cloudKey: cloud.key,
-      webEditionUrl: `${site.origin}/`,
-    });
-    account = await confirmedAccount(cloud, 'respaldo');
+    account = await confirmedAccount(cloud!, 'respaldo');
     browser = await launchBrowser();
     page = await browser.context.newPage();
-    await signedInWithFarm(page, site.origin, account);
-  }, 240_000);
+    await signedInWithFarm(page, origin, account);
+  });
 
   afterAll(async () => {
     await browser?.close();
-    await cloud?.stop();
-    await site?.close();
-    await new Promise((resolve) => model?.close(resolve));
     if (outDir) await rm(outDir, { recursive: true, force: true });
   });
 
-  it('downloads a backup with a success line, and importing that file shows the detail lines', async () => {
+  it('downloads a backup with a success line, and importing that file again adds nothing and says so per list', async () => {
+    const [farm] = (await account.client.from('haciendas').select('id')).data as { id: string }[];
+    const added = await account.client
+      .from('expenses')
+      .insert({
+        hacienda_id: farm!.id,
+        date: '2026-05-02',
+        category: 'otros',
+        description: 'Alambre',
+        amount_cop: 50000,
+      });
+    expect(added.error).toBeNull();
     const panel = await openDataPanel(page);
 
     const [download] = await Promise.all([
@@ -141,20 +126,9 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
     await importStatus.getByText('📊 Detalles:').waitFor();
     const lines = ((await importStatus.textContent()) ?? '').split('\n');
     expect(lines[0]).toMatch(/^✅/);
-    expect(lines.filter((l) => l.startsWith('• ')).map((l) => l.replace(/: \d+$/, ''))).toEqual([
-      '• Ventas',
-      '• Tratamientos',
-      '• Movimientos',
-      '• Nacimientos',
-      '• Personal',
-      '• Nómina',
-      '• Compradores',
-      '• Actividades',
-      '• Ceba Lotes',
-      '• Ceba Animales',
-      '• Ceba Pesajes',
-      '• Ceba Ventas',
-      '• Tratamientos Activos',
+    // The farm's own file: every row of it is already there.
+    expect(lines.filter((l) => l.startsWith('• '))).toEqual([
+      '• Gastos: 0 agregados, 1 ya estaban, 0 rechazados',
     ]);
     await panel.evaluate((el) => (el.scrollTop = 0));
     await page.screenshot({ path: join(artifactsDir(), 'data-panel.png') });
@@ -190,10 +164,13 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
     await expect(answer.locator('[data-section]').first().getAttribute('data-section')).resolves.toBe(
       'Diagnóstico',
     );
-    // The gateway put the user's question last in what it asked the model.
-    expect(questions).toHaveLength(1);
-    const sent = questions[0] as { messages: { role: string; content: string }[] };
-    expect(sent.messages.at(-1)).toEqual({ role: 'user', content: '¿Qué hago si una vaca tiene fiebre?' });
+    // The gateway put the user's question last in what it asked the model, once.
+    const asked = await askedWith('¿Qué hago si una vaca tiene fiebre?');
+    expect(asked).toHaveLength(1);
+    expect(asked[0].messages.at(-1)).toEqual({
+      role: 'user',
+      content: '¿Qué hago si una vaca tiene fiebre?',
+    });
     await page.screenshot({ path: join(artifactsDir(), 'vet-chat.png') });
   });
   it('a declined clean-up deletes nothing; a confirmed one deletes what it counted, a second finds nothing, and the screens mount again once the settings close', async () => {
@@ -216,7 +193,7 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
           .eq('hacienda_id', farm!.id)
       ).count;
     // Whatever an earlier flow left open goes with a fresh load.
-    await page.goto(site.origin);
+    await page.goto(origin);
     const panel = await openDataPanel(page);
     const layout = page.getByTestId('main-layout');
     // A mark on the layout goes away only when the farm's screens are mounted again.
@@ -264,7 +241,7 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
     await page.addInitScript((userId) => {
       localStorage.setItem(`tutorial-seen:${userId}:milk_weighing`, 'true');
     }, account.userId);
-    await page.goto(site.origin);
+    await page.goto(origin);
     await page.getByTestId('main-layout').waitFor();
     await page.getByRole('button', { name: 'Asistente Veterinario IA' }).click();
 
@@ -276,7 +253,7 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
     for (const [index, [hash, screen]] of cases.entries()) {
       await page.evaluate((h) => (window.location.hash = h), hash);
       await expect.poll(() => new URL(page.url()).hash).toBe(hash);
-      const { sent, instructions } = await ask(page, questions, `Pregunta ${index + 1}`);
+      const { sent, instructions } = await ask(page, `Pregunta ${index + 1}`);
       expect(sent.clientContext).toEqual({ haciendaId: farm.id, haciendaName: farm.nombre, ...screen });
       expect(sent.message).toBe(`Pregunta ${index + 1}`);
       expect(sent.history.map((m) => m.role)).toEqual(
@@ -299,7 +276,7 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
     await page.getByTestId('main-layout').waitFor();
     // The reload alone starts a new conversation; ask once more so the switch has one to drop.
     await page.getByRole('button', { name: 'Asistente Veterinario IA' }).click();
-    await ask(page, questions, '¿Cuántos animales tenemos en inventario?');
+    await ask(page, '¿Cuántos animales tenemos en inventario?');
     await dialog.getByRole('button', { name: 'Cerrar' }).click();
 
     // The sidebar widens on hover and shows the farm switcher; click once it is fully open.
@@ -329,11 +306,11 @@ describe.skipIf(!cloudBinary())('the data panel and the assistant against the lo
         localStorage.setItem(`setup-wizard-completed:${userId}`, 'true');
         localStorage.setItem(`demo-prompt-shown:${userId}:global`, 'true');
       }, lone.userId);
-      await alone.goto(site.origin);
+      await alone.goto(origin);
       await signIn(alone, lone);
       await alone.getByTestId('main-layout').waitFor();
       await alone.getByRole('button', { name: 'Asistente Veterinario IA' }).click();
-      const { sent, instructions } = await ask(alone, questions, '¿Qué tratamientos activos tenemos?');
+      const { sent, instructions } = await ask(alone, '¿Qué tratamientos activos tenemos?');
       expect(sent.clientContext).toEqual({
         activeModule: 'situation',
         activeModuleLabel: 'Resumen / Situation Room',
