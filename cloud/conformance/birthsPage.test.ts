@@ -14,7 +14,7 @@ vi.mock('../../web/core/supabase', () => ({
 }));
 
 import { setHaciendasLoadState, writeActiveHaciendaId } from '../../web/core/serviceContext';
-import { loadBirths } from '../../web/modules/InventoryModule/services/inventoryService';
+import { loadBirths } from '../../web/modules/GenealogyModule/services/birthsService';
 import {
   deleteBirthCascade,
   saveBirthRecord,
@@ -27,7 +27,7 @@ import {
   syncWeaningActivities,
 } from '../../web/modules/WeaningModule/services/weaningService';
 import { loadWeaningConfig, saveWeaningConfig } from '../../web/modules/WeaningModule/services/weaningConfig';
-import type { BirthRecord } from '../../web/modules/InventoryModule/services/inventoryTypes';
+import type { BirthRecord } from '../../web/modules/GenealogyModule/services/birthTypes';
 
 const fixtures = (name: string) => resolve(__dirname, name);
 

@@ -15,11 +15,11 @@ import { setHaciendasLoadState, writeActiveHaciendaId } from '../../web/core/ser
 import { clearAnimalCache } from '../../web/core/animals/animalService';
 import {
   deleteInventoryMovement,
-  loadBirths,
   loadInventoryMovements,
   saveInventoryMovement,
   saveLotMove,
 } from '../../web/modules/InventoryModule/services/inventoryService';
+import { loadBirths } from '../../web/modules/GenealogyModule/services/birthsService';
 import { computeInventoryStock } from '../../web/modules/InventoryModule/services/inventoryStock';
 import { writeAggregatedInventoryEntry } from '../../web/modules/InventoryModule/services/inventoryEntryService';
 import {

@@ -74,11 +74,18 @@ it('backup export and import of 50,000 treatments and 50,000 movements', async (
      select ${own}, date '2025-01-01' + (i % 365), i % 40, 'Lote ' || (i % 12), 'Vacuna', 'Producto ' || (i % 30),
        i % 180, date '2025-06-01' + (i % 365), i % 2 = 0
      from generate_series(1, ${ROWS}) i;
+     -- The ledger refuses an exit of animals a lot never had: entries first, a year earlier,
+     -- and each exit of one head from a lot and owner that entered some.
      insert into public.inventory_movements (user_id, hacienda_id, date, quantity, lote, owner, action,
        observation, weight, sex, animal_type)
-     select ${own}, date '2025-01-01' + (i % 365), 1 + i % 5, 'Lote ' || (i % 12), 'Socio ' || (i % 7),
-       case when i % 3 = 0 then 'Salida' else 'Entrada' end, 'Movimiento ' || i, 250 + i % 200, 'hembra', 'Vaca'
-     from generate_series(1, ${ROWS}) i;`,
+     select ${own}, date '2024-01-01' + (i % 365), 1 + i % 5, 'Lote ' || (i % 12), 'Socio ' || (i % 7),
+       'Entrada', 'Movimiento ' || i, 250 + i % 200, 'hembra', 'Vaca'
+     from generate_series(1, ${ROWS}) i where i % 3 <> 0;
+     insert into public.inventory_movements (user_id, hacienda_id, date, quantity, lote, owner, action,
+       observation, weight, sex, animal_type)
+     select ${own}, date '2025-01-01' + (i % 365), 1, 'Lote ' || ((i + 1) % 12), 'Socio ' || (i % 7),
+       'Salida', 'Movimiento ' || i, 250 + i % 200, 'hembra', 'Vaca'
+     from generate_series(1, ${ROWS}) i where i % 3 = 0;`,
   ]);
 
   const plain: number[] = [];

@@ -7,31 +7,18 @@ import type { SupabaseClient } from '@supabase/supabase-js';
 import { artifactsDir } from './harness/artifacts';
 import { launchBrowser, type Browser } from './harness/browser';
 import type { RunningCloud } from './harness/cloud';
+import { openDataPanel } from './harness/dataPanel';
 import { demoOfferAnswered } from './harness/demoOffer';
+import { memoryStorage, must } from './harness/demoSeeding';
+import { signIn, throughWizard } from './harness/signIn';
 import { screenshotAtRest } from './harness/screenAtRest';
 import { confirmedAccount } from './farm-harness/buildHarness';
-import { demoDataIdsKey, insertDemoDataWith, type DemoStorage } from '../demo/demoDataStore';
+import { demoDataIdsKey, insertDemoDataWith } from '../demo/demoDataStore';
 
 const cloud = inject('cloud');
 const origin = inject('pageOrigin');
 
 type Account = Awaited<ReturnType<typeof confirmedAccount>>;
-
-async function must<T = unknown>(request: PromiseLike<{ data: unknown; error: unknown }>): Promise<T> {
-  const { data, error } = await request;
-  if (error) throw new Error(JSON.stringify(error));
-  return data as T;
-}
-
-function memoryStorage(): DemoStorage & { map: Map<string, string> } {
-  const map = new Map<string, string>();
-  return {
-    map,
-    getItem: (k) => map.get(k) ?? null,
-    setItem: (k, v) => void map.set(k, v),
-    removeItem: (k) => void map.delete(k),
-  };
-}
 
 async function countOf(client: SupabaseClient, table: string, farm: string): Promise<number> {
   const { count, error } = await client
@@ -40,30 +27,6 @@ async function countOf(client: SupabaseClient, table: string, farm: string): Pro
     .eq('hacienda_id', farm);
   if (error) throw new Error(JSON.stringify(error));
   return count ?? 0;
-}
-
-async function signIn(page: Page, account: Account) {
-  await page.goto(origin);
-  await page.getByLabel('Email', { exact: true }).fill(account.email);
-  await page.getByLabel('Contraseña', { exact: true }).fill(account.password);
-  await page.getByRole('button', { name: 'Iniciar Sesión' }).click();
-  await page.getByLabel('Nombre de tu finca').or(page.getByTestId('main-layout')).waitFor();
-  if (await page.getByTestId('main-layout').count()) return;
-  await page.getByLabel('Nombre de tu finca').fill('Hato Limpio');
-  await page.getByRole('button', { name: 'Continuar' }).click();
-  await page.getByRole('button', { name: /Ceba \/ Carne/ }).click();
-  await page.getByTestId('main-layout').waitFor();
-}
-
-async function openDataPanel(page: Page) {
-  await page.getByRole('button', { name: 'Ajustes' }).first().click();
-  await page
-    .getByRole('navigation', { name: 'Secciones de configuración' })
-    .getByRole('button', { name: 'Datos' })
-    .click();
-  const panel = page.getByTestId('data-panel');
-  await panel.waitFor();
-  return panel;
 }
 
 const headCount = (page: Page, n: number) =>
@@ -84,7 +47,9 @@ describe.skipIf(!cloud)('the data panel’s clean-ups in the browser', () => {
     browser = await launchBrowser({ width: 1280, height: 900 });
     page = await browser.context.newPage();
     await demoOfferAnswered(page, account.userId);
+    await page.goto(origin);
     await signIn(page, account);
+    await throughWizard(page, 'Hato Limpio');
     farm = (
       await must<{ id: string }[]>(
         account.client.from('haciendas').select('id').eq('user_id', account.userId),

@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, inject, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { artifactsDir } from './harness/artifacts';
+import { openDataPanel } from './harness/dataPanel';
 import { launchBrowser, type Browser } from './harness/browser';
 import { signIn, throughWizard } from './harness/signIn';
 import type { RunningCloud } from './harness/cloud';
@@ -34,18 +35,6 @@ async function signedInWithFarm(page: Page, origin: string, account: Account) {
   await page.goto(origin);
   await signIn(page, account);
   await throughWizard(page, 'Hato Respaldo');
-}
-
-/** Opens the settings at the section "Datos". */
-async function openDataPanel(page: Page) {
-  await page.getByRole('button', { name: 'Ajustes' }).first().click();
-  await page
-    .getByRole('navigation', { name: 'Secciones de configuración' })
-    .getByRole('button', { name: 'Datos' })
-    .click();
-  const panel = page.getByTestId('data-panel');
-  await panel.waitFor();
-  return panel;
 }
 
 interface Asked {
@@ -95,15 +84,13 @@ describe.skipIf(!cloud)('the data panel and the assistant against the local clou
 
   it('downloads a backup with a success line, and importing that file again adds nothing and says so per list', async () => {
     const [farm] = (await account.client.from('haciendas').select('id')).data as { id: string }[];
-    const added = await account.client
-      .from('expenses')
-      .insert({
-        hacienda_id: farm!.id,
-        date: '2026-05-02',
-        category: 'otros',
-        description: 'Alambre',
-        amount_cop: 50000,
-      });
+    const added = await account.client.from('expenses').insert({
+      hacienda_id: farm!.id,
+      date: '2026-05-02',
+      category: 'otros',
+      description: 'Alambre',
+      amount_cop: 50000,
+    });
     expect(added.error).toBeNull();
     const panel = await openDataPanel(page);
 

@@ -1,5 +1,6 @@
 import { afterEach, beforeAll, describe, expect, inject, it, vi } from 'vitest';
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
+import { memoryStorage, must } from './harness/demoSeeding';
 import type { RunningCloud } from './harness/cloud';
 import { confirmedAccount } from './farm-harness/buildHarness';
 import {
@@ -17,22 +18,6 @@ const cloud = inject('cloud');
 
 type Account = Awaited<ReturnType<typeof confirmedAccount>>;
 type Row = Record<string, unknown>;
-
-async function must<T = unknown>(request: PromiseLike<{ data: unknown; error: unknown }>): Promise<T> {
-  const { data, error } = await request;
-  if (error) throw new Error(JSON.stringify(error));
-  return data as T;
-}
-
-function memoryStorage(): DemoStorage & { map: Map<string, string> } {
-  const map = new Map<string, string>();
-  return {
-    map,
-    getItem: (k) => map.get(k) ?? null,
-    setItem: (k, v) => void map.set(k, v),
-    removeItem: (k) => void map.delete(k),
-  };
-}
 
 /** A second client of the account whose requests matching `refuse` get a 500 before reaching the gateway. */
 async function refusingClient(account: Account, refuse: (method: string, url: string) => boolean) {
