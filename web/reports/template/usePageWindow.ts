@@ -13,6 +13,8 @@ const OVERSCAN_PX = 600;
 // Items drawn before the table's place on the screen is known: a first screenful and some.
 const FIRST_ITEMS = 80;
 const FALLBACK_HEIGHT = 20;
+// A change of a drawn item's height smaller than this, in page pixels, is layout rounding.
+const MEASURE_TOLERANCE_PX = 0.25;
 
 function median(values: number[]): number {
   const sorted = [...values].sort((a, b) => a - b);
@@ -110,7 +112,10 @@ export function usePageWindow(
       if (tr.dataset.item === undefined || !Number.isInteger(index)) continue;
       // In fractions of a pixel: rounded heights would add up to pages too few or too many.
       const height = tr.getBoundingClientRect().height / zoom;
-      if (next.get(index) !== height) {
+      // A scaled page's layout moves a row's height by a hair as the spacers change; taking each
+      // hair as news would measure and place again without end.
+      const known = next.get(index);
+      if (known === undefined || Math.abs(known - height) > MEASURE_TOLERANCE_PX) {
         next.set(index, height);
         changed = true;
       }
