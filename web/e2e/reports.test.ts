@@ -349,6 +349,26 @@ describe('report export in Chromium', () => {
     await page.close();
   });
 
+  it('keeps a long report on the screen while the user flings through it, and settles where they stop', async () => {
+    const page = await openPreview('rows=2100&orientation=portrait');
+    await settledView(page);
+    // A fling: a scroll every few frames, faster than the rows can be measured and placed.
+    for (let i = 0; i < 60; i++) {
+      await scrollPreview(page, 0.9);
+      await page.evaluate(
+        () =>
+          new Promise((done) =>
+            requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(done))),
+          ),
+      );
+    }
+    const view = await settledView(page);
+    const codes = view.texts.map((text) => Number(/B-(\d{5})/.exec(text)?.[1]));
+    expect(codes[0]).toBeGreaterThan(500);
+    expect(codes).toEqual(codes.map((_, i) => codes[0] + i));
+    await page.close();
+  });
+
   it('opens a 20,000-row report at its first rows and shows its last ones at the end of the page', async () => {
     const page = await openPreview('rows=20000&orientation=portrait', 300_000);
     const body = page.locator('[data-report-page] tbody tr:not([aria-hidden])');

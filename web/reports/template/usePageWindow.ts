@@ -75,7 +75,19 @@ export function usePageWindow(
     let end = start;
     while (end < count && y < bottom) y += height(end++);
     end = Math.max(end, Math.min(count, start + 1));
-    setRange((r) => (r.start === start && r.end === end ? r : { start, end }));
+    // The items drawn stay while they still cover the screen with half the margin: every newly
+    // measured item moves the estimate of those above it a little, and moving the window on each
+    // such hair would measure and place again without end.
+    const keeps = (r: { start: number; end: number }) => {
+      if (r.end > count || r.end - r.start > 2 * (end - start)) return false;
+      let from = 0;
+      for (let i = 0; i < r.start; i++) from += height(i);
+      let to = from;
+      for (let i = r.start; i < r.end; i++) to += height(i);
+      const margin = OVERSCAN_PX / 2;
+      return from <= Math.max(0, top + margin) && (r.end === count || to >= bottom - margin);
+    };
+    setRange((r) => ((r.start === start && r.end === end) || keeps(r) ? r : { start, end }));
   }, [body, enabled, count, heightOf]);
 
   // Any scroll on the page may move the table: the dialog's body, the window, a box between.
