@@ -5,7 +5,7 @@ import { toDisplayDate } from '@/platform/bridge/dates';
 import type { BirthRecord } from './birthTypes';
 
 /** The newest births one load reads; older ones are left out. */
-export const BIRTH_LOAD_CEILING = 20_000;
+const BIRTH_LOAD_CEILING = 20_000;
 
 const BIRTH_COLUMNS =
   'id, date, sex, child_code, child_animal_id, mother_id, father_id, mother_animal_id, father_animal_id, animal_type, weight, condition, observation, photo_path, birth_date_confidence';
