@@ -63,16 +63,12 @@ async function download(page: Page, format: string, button: string): Promise<{ p
 const pageHeight = (page: Page) =>
   page.locator('[data-report-page]').evaluate((el) => (el as HTMLElement).offsetHeight);
 
-/**
- * What the preview shows in its scrolling box: the lines on the screen, and how many are drawn;
- * null while the dialog draws its page anew (after a choice, the page is replaced).
- */
+/** What the preview shows in its scrolling box: the lines on the screen, and how many are drawn. */
 const previewView = (page: Page) =>
   page.evaluate(() => {
-    const table = document.querySelector('[data-report-page] tbody');
-    let scroller = table?.parentElement ?? null;
-    while (scroller && getComputedStyle(scroller).overflowY !== 'auto') scroller = scroller.parentElement;
-    if (!table || !scroller) return null;
+    const table = document.querySelector('[data-report-page] tbody')!;
+    let scroller = table.parentElement!;
+    while (getComputedStyle(scroller).overflowY !== 'auto') scroller = scroller.parentElement!;
     const box = scroller.getBoundingClientRect();
     const lines = [...table.querySelectorAll('tr')].filter((tr) => {
       const r = tr.getBoundingClientRect();
@@ -106,14 +102,8 @@ async function openPreview(query: string, timeout?: number): Promise<Page> {
 
 /** The preview once it has drawn the rows where the user now looks. */
 async function settledView(page: Page) {
-  let view: Awaited<ReturnType<typeof previewView>> = null;
-  await expect
-    .poll(async () => {
-      view = await previewView(page);
-      return view !== null && !view.gap;
-    })
-    .toBe(true);
-  return view!;
+  await expect.poll(async () => (await previewView(page)).gap).toBe(false);
+  return previewView(page);
 }
 
 describe('report export in Chromium', () => {
