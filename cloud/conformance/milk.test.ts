@@ -302,6 +302,45 @@ describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
     });
   });
 
+  it('counts for a lactation only its own and the unassigned weighings from its calving on', async () => {
+    const mixed = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'Ordeño mixto' }));
+    use(mixed as string);
+    const [twice, none, rising] = [await animal(mixed, 'G-1'), await animal(mixed, 'G-2'), await animal(mixed, 'G-3')];
+    const older = await createLactation(twice, '2025-06-01', 'vacuno');
+    await dryOffLactation(older.id, '2026-03-01');
+    const current = await createLactation(twice, '2026-03-10', 'vacuno');
+    const empty = await createLactation(none, '2026-03-20', 'vacuno');
+    const up = await createLactation(rising, '2026-03-01', 'vacuno');
+    const own = (a: string, id: string, date: string, am: number) => ({ ...weighing(a, date, am), lactation_id: id });
+    await saveBulkWeighings([
+      weighing(twice, '2026-03-05', 40), // before the calving
+      own(twice, older.id, '2026-03-12', 30), // names the dried lactation
+      weighing(twice, '2026-03-15', 25), // unassigned: the peak
+      own(twice, current.id, '2026-03-20', 12),
+      own(twice, current.id, '2026-03-27', 11),
+      weighing(twice, '2026-03-28', 11),
+      own(twice, current.id, '2026-04-02', 9), // after today: the newest
+      own(rising, up.id, '2026-03-20', 10),
+      own(rising, up.id, '2026-03-26', 12),
+      own(rising, up.id, '2026-03-29', 12),
+      weighing(rising, '2026-03-31', 12), // unassigned: the newest
+    ]);
+
+    const dashboard = await getMilkAnimalDashboard();
+    expect(dashboard.map((r) => [r.animal_code, r.lactation_id, r.dim, r.avg_7d, r.peak_liters, r.last_liters, r.trend])).toEqual([
+      ['G-1', current.id, 21, 11, 25, 9, 'stable'],
+      ['G-2', empty.id, 11, 0, 0, 0, 'unknown'],
+      ['G-3', up.id, 30, 12, 12, 12, 'up'],
+    ]);
+    expect(await getMilkHerdSummary()).toEqual({
+      total_today: 12,
+      total_week: 11 + 11 + 12 + 12 + 12,
+      total_month: 40 + 30 + 25 + 12 + 11 + 11 + 10 + 12 + 12 + 12,
+      cows_in_lactation: 3,
+      avg_del: 20.7, // (21 + 11 + 30) / 3
+    });
+  });
+
   it('refuses the figures of a farm that is not the caller', async () => {
     use(crypto.randomUUID());
     await expect(getMilkHerdSummary()).rejects.toThrow();

@@ -1,7 +1,8 @@
 -- Litres of today, of the 7 and of the 30 days ending today, and the active lactations' count
 -- and mean days in milk. Always one row.
 -- Changed: today's, the week's and the month's litres end on the farm's today.
--- The caller is read once into a variable, as in milk_daily_totals.
+-- The caller is read once into a variable, as in milk_daily_totals, and the three windows are
+-- summed in one pass over the month's weighings.
 create or replace function public.milk_herd_summary(p_hacienda_id uuid)
 returns table (
   total_today numeric, total_week numeric, total_month numeric, cows_in_lactation integer,
@@ -16,15 +17,7 @@ begin
   perform public.milk_check_farm(p_hacienda_id);
   v_today := public.farm_today(p_hacienda_id);
   return query
-  select
-    (select coalesce(sum(w.total_liters), 0) from public.milk_weighing_records w
-     where w.user_id = v_uid and w.hacienda_id = p_hacienda_id and w.date = v_today),
-    (select coalesce(sum(w.total_liters), 0) from public.milk_weighing_records w
-     where w.user_id = v_uid and w.hacienda_id = p_hacienda_id
-       and w.date between v_today - 6 and v_today),
-    (select coalesce(sum(w.total_liters), 0) from public.milk_weighing_records w
-     where w.user_id = v_uid and w.hacienda_id = p_hacienda_id
-       and w.date between v_today - 29 and v_today),
+  select coalesce(tot.today, 0), coalesce(tot.week, 0), coalesce(tot.month, 0),
     coalesce(act.cows, 0), round(coalesce(act.mean_dim, 0), 1)
   from (
     select count(distinct l.animal_id)::integer as cows,
@@ -33,7 +26,14 @@ begin
     join public.animals a on a.id = l.animal_id
     where l.user_id = v_uid and l.hacienda_id = p_hacienda_id and l.status = 'active'
       and a.deleted_at is null
-  ) act;
+  ) act, (
+    select sum(w.total_liters) filter (where w.date = v_today) as today,
+           sum(w.total_liters) filter (where w.date >= v_today - 6) as week,
+           sum(w.total_liters) as month
+    from public.milk_weighing_records w
+    where w.user_id = v_uid and w.hacienda_id = p_hacienda_id
+      and w.date between v_today - 29 and v_today
+  ) tot;
 end
 $$;
 

@@ -1,6 +1,10 @@
 -- Per active lactation: the mean daily litres of the last 7 days (those with a weighing), the
 -- peak and the newest litres, and the trend of that mean against the 7 days before it.
--- Same answer as before; the weighings of all active lactations are aggregated together.
+-- Each lactation reads only what it shows: its last 14 days, its top weighing by litres (the
+-- newest of equal ones) and its newest weighing, each found through an index, instead of
+-- aggregating every weighing of the year on each call. The top and the newest are taken apart
+-- from the weighings that name the lactation and from the animal's that name none, then the
+-- better of the two: so each is one ordered index lookup (an `or` of the two sets sorted all).
 -- Changed: the 7-day windows end on the farm's today.
 create or replace function public.milk_animal_dashboard(p_hacienda_id uuid, p_user_id uuid default null)
 returns table (
@@ -26,23 +30,10 @@ begin
     join public.animals a on a.id = l.animal_id
     where l.user_id = auth.uid() and l.hacienda_id = p_hacienda_id and l.status = 'active'
       and a.deleted_at is null
-  ), figures as (
-    select act.id,
-           avg(w.total_liters) filter (where w.date between v_today - 6 and v_today) as avg_now,
-           avg(w.total_liters) filter (where w.date between v_today - 13 and v_today - 7)
-             as avg_before,
-           max(w.total_liters) as peak,
-           (array_agg(w.total_liters order by w.date desc))[1] as last
-    from active act
-    join public.milk_weighing_records w
-      on w.user_id = act.user_id and w.hacienda_id = act.hacienda_id
-     and w.animal_id = act.animal_id and w.date >= act.calving_date
-     and (w.lactation_id = act.id or w.lactation_id is null)
-    group by act.id
   )
   select act.animal_id, act.code, coalesce(act.display_name, ''), act.species, act.id,
          act.calving_date, greatest(v_today - act.calving_date, 0),
-         round(coalesce(f.avg_now, 0), 2), coalesce(f.peak, 0), coalesce(f.last, 0),
+         round(coalesce(f.avg_now, 0), 2), coalesce(pk.peak, 0), coalesce(lst.last, 0),
          case
            when f.avg_now is null or f.avg_before is null then 'unknown'
            when f.avg_now < 0.9 * f.avg_before then 'down'
@@ -50,7 +41,59 @@ begin
            else 'stable'
          end
   from active act
-  left join figures f on f.id = act.id
+  left join lateral (
+    select avg(w.total_liters) filter (where w.date >= v_today - 6) as avg_now,
+           avg(w.total_liters) filter (where w.date <= v_today - 7) as avg_before
+    from public.milk_weighing_records w
+    where w.user_id = act.user_id and w.animal_id = act.animal_id
+      and w.hacienda_id = act.hacienda_id
+      and w.date between greatest(v_today - 13, act.calving_date) and v_today
+      and (w.lactation_id = act.id or w.lactation_id is null)
+  ) f on true
+  left join lateral (
+    select top.total_liters as peak
+    from (
+      (select w.total_liters, w.date
+       from public.milk_weighing_records w
+       where w.lactation_id = act.id and w.user_id = act.user_id
+         and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
+         and w.date >= act.calving_date
+       order by w.total_liters desc, w.date desc
+       limit 1)
+      union all
+      (select w.total_liters, w.date
+       from public.milk_weighing_records w
+       where w.lactation_id is null and w.user_id = act.user_id
+         and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
+         and w.date >= act.calving_date
+       order by w.total_liters desc, w.date desc
+       limit 1)
+    ) top
+    order by top.total_liters desc, top.date desc
+    limit 1
+  ) pk on true
+  left join lateral (
+    select top.total_liters as last
+    from (
+      (select w.total_liters, w.date
+       from public.milk_weighing_records w
+       where w.lactation_id = act.id and w.user_id = act.user_id
+         and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
+         and w.date >= act.calving_date
+       order by w.date desc
+       limit 1)
+      union all
+      (select w.total_liters, w.date
+       from public.milk_weighing_records w
+       where w.lactation_id is null and w.user_id = act.user_id
+         and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
+         and w.date >= act.calving_date
+       order by w.date desc
+       limit 1)
+    ) top
+    order by top.date desc
+    limit 1
+  ) lst on true
   order by act.code, act.calving_date desc, act.id;
 end
 $$;
