@@ -4,7 +4,8 @@
 -- newest of equal ones) and its newest weighing, each found through an index, instead of
 -- aggregating every weighing of the year on each call. The top and the newest are taken apart
 -- from the weighings that name the lactation and from the animal's that name none, then the
--- better of the two: so each is one ordered index lookup (an `or` of the two sets sorted all).
+-- better of the two (and the 14 days are both ranges summed): so each is one ordered index
+-- lookup, where an `or` of the two sets read or sorted the animal's year.
 -- Changed: the 7-day windows end on the farm's today.
 create or replace function public.milk_animal_dashboard(p_hacienda_id uuid, p_user_id uuid default null)
 returns table (
@@ -44,11 +45,19 @@ begin
   left join lateral (
     select avg(w.total_liters) filter (where w.date >= v_today - 6) as avg_now,
            avg(w.total_liters) filter (where w.date <= v_today - 7) as avg_before
-    from public.milk_weighing_records w
-    where w.user_id = act.user_id and w.animal_id = act.animal_id
-      and w.hacienda_id = act.hacienda_id
-      and w.date between greatest(v_today - 13, act.calving_date) and v_today
-      and (w.lactation_id = act.id or w.lactation_id is null)
+    from (
+      select w.total_liters, w.date
+      from public.milk_weighing_records w
+      where w.lactation_id = act.id and w.user_id = act.user_id
+        and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
+        and w.date between greatest(v_today - 13, act.calving_date) and v_today
+      union all
+      select w.total_liters, w.date
+      from public.milk_weighing_records w
+      where w.lactation_id is null and w.user_id = act.user_id
+        and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
+        and w.date between greatest(v_today - 13, act.calving_date) and v_today
+    ) w
   ) f on true
   left join lateral (
     select top.total_liters as peak
