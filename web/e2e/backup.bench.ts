@@ -58,6 +58,7 @@ beforeAll(async () => {
 });
 afterAll(async () => cloud?.stop());
 
+// Three imports of 100,000 rows each outlast the benchmarks' default time limit on a busy machine.
 it('backup export and import of 50,000 treatments and 50,000 movements', async () => {
   if (!cloud) return;
   const owner = await farmer('dueno');
@@ -125,4 +126,4 @@ it('backup export and import of 50,000 treatments and 50,000 movements', async (
   console.log(
     `backup import: ${median(imports).toFixed(0)} ms ratio ${(median(imports) / base).toFixed(2)} (aim -)`,
   );
-});
+}, 1_800_000);

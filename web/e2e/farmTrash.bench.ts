@@ -48,8 +48,9 @@ it.skipIf(!cloudBinary())(
     const farm = await rpc('Grande');
     psql(
       `insert into public.animals (user_id, hacienda_id, code) select '${userId}', '${farm}', 'G-' || g from generate_series(1, ${ANIMALS}) g;
-       insert into public.animal_events (user_id, hacienda_id, animal_id, event_type, source_module, occurred_at)
-         select a.user_id, a.hacienda_id, a.id, 'weighing', 'bench', date '2026-01-01' + (g % 300)
+       insert into public.animal_events (user_id, hacienda_id, animal_id, event_type, source_module, occurred_at, payload)
+         select a.user_id, a.hacienda_id, a.id, 'weighing', 'bench', date '2026-01-01' + (g % 300),
+           jsonb_build_object('weight', 200 + g)
          from public.animals a cross join generate_series(1, ${EVENTS / ANIMALS}) g where a.hacienda_id = '${farm}';
        analyze public.animals; analyze public.animal_events;`,
     );
