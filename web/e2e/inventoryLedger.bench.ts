@@ -6,6 +6,7 @@ import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, it } from 'vitest';
 import { build } from 'vite';
+import { pageAlias } from '../build/pageAlias';
 import { createClient } from '@supabase/supabase-js';
 import { launchBrowser, type Browser } from './harness/browser';
 import { cloudBinary } from './harness/cloud';
@@ -54,6 +55,7 @@ async function foldScript(): Promise<string> {
   const output = await build({
     configFile: false,
     logLevel: 'silent',
+    resolve: { alias: pageAlias },
     build: { write: false, minify: true, lib: { entry, formats: ['iife'], name: 'inventoryStock' } },
   });
   const chunks = (Array.isArray(output) ? output : [output]).flatMap((o) => ('output' in o ? o.output : []));
