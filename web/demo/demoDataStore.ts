@@ -164,24 +164,26 @@ export async function insertDemoDataWith(
   const scope = { user_id: userId, hacienda_id: haciendaId };
   const date = daysAgoIso;
 
-  // Lotes: existing ones stay as they are; a failure here does not stop the insertion.
+  // Lotes: existing ones stay as they are; a failure here does not stop the insertion. They and
+  // the account's codes are independent of each other: both go at once.
   const loteNames = [...new Set(dataset.animals.map((a) => a.current_lote))];
-  try {
-    await client.from('lotes').upsert(
-      loteNames.map((nombre) => ({
-        ...scope,
-        nombre,
-        color: '#10b981',
-        tipo: loteTipoOf(nombre),
-        activo: true,
-      })),
-      { onConflict: 'user_id,hacienda_id,nombre', ignoreDuplicates: true },
-    );
-  } catch {
-    // Ignored on purpose: the animals carry their lote names anyway.
-  }
-
-  const taken = await takenCodes(client, userId, dataset.animals);
+  const lotesWritten = (async () => {
+    try {
+      await client.from('lotes').upsert(
+        loteNames.map((nombre) => ({
+          ...scope,
+          nombre,
+          color: '#10b981',
+          tipo: loteTipoOf(nombre),
+          activo: true,
+        })),
+        { onConflict: 'user_id,hacienda_id,nombre', ignoreDuplicates: true },
+      );
+    } catch {
+      // Ignored on purpose: the animals carry their lote names anyway.
+    }
+  })();
+  const [taken] = await Promise.all([takenCodes(client, userId, dataset.animals), lotesWritten]);
   // Calves born on the farm are made by their births, below, like every birth's calf.
   const born = new Set(dataset.births.map((b) => b.childCode));
   const { data: herdReply, error: herdError } = await client.rpc('bulk_create_animals', {
@@ -209,7 +211,8 @@ export async function insertDemoDataWith(
   ids.animals = created.map((c) => c.id);
   save();
 
-  const sales = await rowsOrThrow<{ id: string }>(
+  // Sales, treatments, ledger entries and the milk rows depend only on the herd: all go at once.
+  const salesWritten = rowsOrThrow<{ id: string }>(
     client
       .from('sales')
       .insert(
@@ -227,11 +230,12 @@ export async function insertDemoDataWith(
         })),
       )
       .select('id'),
-  );
-  ids.sales = sales.map((r) => r.id);
-  save();
+  ).then((sales) => {
+    ids.sales = sales.map((r) => r.id);
+    save();
+  });
 
-  const treatments = await rowsOrThrow<{ id: string }>(
+  const treatmentsWritten = rowsOrThrow<{ id: string }>(
     client
       .from('treatments')
       .insert(
@@ -248,11 +252,12 @@ export async function insertDemoDataWith(
         })),
       )
       .select('id'),
-  );
-  ids.treatments = treatments.map((r) => r.id);
-  save();
+  ).then((treatments) => {
+    ids.treatments = treatments.map((r) => r.id);
+    save();
+  });
 
-  const movements = await rowsOrThrow<{ id: string; created_at: string }>(
+  const movementsWritten = rowsOrThrow<{ id: string; created_at: string }>(
     client
       .from('inventory_movements')
       .insert(
@@ -269,59 +274,65 @@ export async function insertDemoDataWith(
         })),
       )
       .select('id, created_at'),
-  );
-  ids.movements = movements.map((r) => r.id);
-  save();
-  const entriesWrittenAt = movements[0]?.created_at ?? null;
+  ).then((movements) => {
+    ids.movements = movements.map((r) => r.id);
+    save();
+    return movements[0]?.created_at ?? null;
+  });
 
-  try {
-    const animalIdOf = (code: string) => {
-      const id = idByCode.get(code);
-      if (!id) throw new Error(`Demo animal not found: ${code}`);
-      return id;
-    };
-    const lactationRows = dataset.lactations.map((l) => ({
-      ...scope,
-      animal_id: animalIdOf(l.code),
-      calving_date: date(l.calvingDaysAgo),
-      species: l.species,
-      status: 'active',
-      notes: '[DEMO]',
-    }));
-    const lactations = await rowsOrThrow<{ id: string; animal_id: string }>(
-      client.from('milk_lactation_periods').insert(lactationRows).select('id, animal_id'),
-    );
-    ids.lactations = lactations.map((r) => r.id);
-    save();
-    const lactationOf = new Map(lactations.map((r) => [r.animal_id, r.id]));
-    const weighings = dataset.lactations.flatMap((l) => {
-      const animalId = animalIdOf(l.code);
-      const lactationId = lactationOf.get(animalId);
-      if (!lactationId) return [];
-      return Array.from({ length: 20 }, (_, j) => {
-        const w = Math.sin((j / 20) * 2 * Math.PI) * 0.12;
-        return {
-          ...scope,
-          animal_id: animalId,
-          lactation_id: lactationId,
-          date: date(j),
-          am_liters: Math.round(l.baseAm * (1 + w) * 10) / 10,
-          pm_liters: Math.round(l.basePm * (1 - 0.7 * w) * 10) / 10,
-          calf_size: 'mediano',
-          calf_present: true,
-          milking_type: 'doble',
-          notes: null,
-        };
+  const milkWritten = (async () => {
+    try {
+      const animalIdOf = (code: string) => {
+        const id = idByCode.get(code);
+        if (!id) throw new Error(`Demo animal not found: ${code}`);
+        return id;
+      };
+      const lactationRows = dataset.lactations.map((l) => ({
+        ...scope,
+        animal_id: animalIdOf(l.code),
+        calving_date: date(l.calvingDaysAgo),
+        species: l.species,
+        status: 'active',
+        notes: '[DEMO]',
+      }));
+      const lactations = await rowsOrThrow<{ id: string; animal_id: string }>(
+        client.from('milk_lactation_periods').insert(lactationRows).select('id, animal_id'),
+      );
+      ids.lactations = lactations.map((r) => r.id);
+      save();
+      const lactationOf = new Map(lactations.map((r) => [r.animal_id, r.id]));
+      const weighings = dataset.lactations.flatMap((l) => {
+        const animalId = animalIdOf(l.code);
+        const lactationId = lactationOf.get(animalId);
+        if (!lactationId) return [];
+        return Array.from({ length: 20 }, (_, j) => {
+          const w = Math.sin((j / 20) * 2 * Math.PI) * 0.12;
+          return {
+            ...scope,
+            animal_id: animalId,
+            lactation_id: lactationId,
+            date: date(j),
+            am_liters: Math.round(l.baseAm * (1 + w) * 10) / 10,
+            pm_liters: Math.round(l.basePm * (1 - 0.7 * w) * 10) / 10,
+            calf_size: 'mediano',
+            calf_present: true,
+            milking_type: 'doble',
+            notes: null,
+          };
+        });
       });
-    });
-    const weighed = await rowsOrThrow<{ id: string }>(
-      client.from('milk_weighing_records').insert(weighings).select('id'),
-    );
-    ids.weighings = weighed.map((r) => r.id);
-    save();
-  } catch (err) {
-    console.warn('[demoDataService] Lactations/weighings skipped — milk module unavailable?', err);
-  }
+      const weighed = await rowsOrThrow<{ id: string }>(
+        client.from('milk_weighing_records').insert(weighings).select('id'),
+      );
+      ids.weighings = weighed.map((r) => r.id);
+      save();
+    } catch (err) {
+      console.warn('[demoDataService] Lactations/weighings skipped — milk module unavailable?', err);
+    }
+  })();
+  const written = await Promise.allSettled([salesWritten, treatmentsWritten, movementsWritten, milkWritten]);
+  for (const step of written) if (step.status === 'rejected') throw step.reason;
+  const entriesWrittenAt = (written[2] as PromiseFulfilledResult<string | null>).value;
 
   try {
     await insertDemoBirths(client, haciendaId, dataset, { taken, idByCode, ids, save, entriesWrittenAt });
@@ -373,57 +384,52 @@ async function insertDemoBirths(
       .in('nombre', [...new Set(births.map((b) => calves.get(b.childCode)?.current_lote ?? ''))]),
   );
   const lotOf = new Map(lots.map((l) => [l.nombre, l.id]));
-  let moved = false;
-  for (const b of births) {
-    const calf = calves.get(b.childCode)!;
-    const { data, error } = await client.rpc('managed_save_birth', {
-      p_child_code: b.childCode,
-      p_child_display_name: calf.display_name,
-      p_date: daysAgoIso(b.daysAgo),
-      p_sex: b.sex === 'Macho' ? 'macho' : 'hembra',
-      p_animal_type: b.animalType,
-      p_weight: b.weight,
-      p_condition: 'Sano',
-      p_observation: b.observation,
-      p_mother_animal_id: idByCode.get(b.motherCode),
-      p_father_animal_id: idByCode.get(b.fatherCode),
-      p_birth_date_confidence: 'verified',
-      p_hacienda_id: haciendaId,
-    });
-    if (error) throw error;
-    const saved = data as { birth_id: string; child_animal_id: string };
+  // One call runs every birth's steps in the database, in order, rather than three requests each.
+  const { data, error } = await client.rpc('demo_save_births', {
+    p_hacienda_id: haciendaId,
+    p_rows: births.map((b) => {
+      const calf = calves.get(b.childCode)!;
+      return {
+        child_code: b.childCode,
+        child_display_name: calf.display_name,
+        date: daysAgoIso(b.daysAgo),
+        sex: b.sex === 'Macho' ? 'macho' : 'hembra',
+        animal_type: b.animalType,
+        weight: b.weight,
+        condition: 'Sano',
+        observation: b.observation,
+        mother_animal_id: idByCode.get(b.motherCode),
+        father_animal_id: idByCode.get(b.fatherCode),
+        birth_date_confidence: 'verified',
+        breed: calf.breed,
+        notes: '[DEMO]',
+        current_weight: calf.current_weight,
+        lote_id: lotOf.get(calf.current_lote) ?? null,
+      };
+    }),
+    p_entries_written_at: entriesWrittenAt,
+  });
+  if (error) throw error;
+  const reply = data as SavedBirths;
+  for (const saved of reply.births) {
     ids.births.push(saved.birth_id);
     ids.animals.push(saved.child_animal_id);
-    save();
-    const { error: dataError } = await client
-      .from('animals')
-      .update({ breed: calf.breed, notes: '[DEMO]', current_weight: calf.current_weight })
-      .eq('id', saved.child_animal_id);
-    if (dataError)
-      console.warn(`[demoDataService] Could not complete calf ${b.childCode}:`, dataError.message);
-    const lotId = lotOf.get(calf.current_lote);
-    if (!lotId) continue;
-    const { error: moveError } = await client.rpc('move_animals_to_lote', {
-      p_animal_ids: [saved.child_animal_id],
-      p_lote_id: lotId,
-      p_hacienda_id: haciendaId,
-      p_date: daysAgoIso(b.daysAgo),
-    });
-    if (moveError) throw moveError;
-    moved = true;
   }
-  if (!moved || !entriesWrittenAt) return;
+  for (const warning of reply.warnings)
+    console.warn(`[demoDataService] Could not complete calf ${warning.child_code}:`, warning.message);
+  if (reply.births.length > 0) save();
+  if (reply.error) throw new Error(reply.error);
+  if (reply.moves.length === 0) return;
   // The lot moves' ledger rows, written after this insertion's own entries, go with the demo.
-  const moves = await rowsOrThrow<{ id: string }>(
-    client
-      .from('inventory_movements')
-      .select('id')
-      .eq('hacienda_id', haciendaId)
-      .in('action', ['Traslado (Salida)', 'Traslado (Entrada)'])
-      .gte('created_at', entriesWrittenAt),
-  );
-  ids.movements.push(...moves.map((m) => m.id));
+  ids.movements.push(...reply.moves);
   save();
+}
+
+interface SavedBirths {
+  births: { birth_id: string; child_animal_id: string }[];
+  warnings: { child_code: string; message: string }[];
+  moves: string[];
+  error: string | null;
 }
 
 interface RemovalReply {

@@ -67,6 +67,30 @@ export async function loadAnimals(): Promise<Animal[]> {
   return list;
 }
 
+/**
+ * The status of each animal loadAnimals would list, in its order: from its cached list when there
+ * is one, else read with that one column.
+ */
+export async function loadAnimalStatuses(): Promise<Pick<Animal, 'status'>[]> {
+  watchSignIn();
+  const { userId, haciendaId } = await getServiceContext();
+  const cached = cachedAnimalsFor(animalCacheKey(userId, haciendaId));
+  if (cached) return cached;
+  const query = supabase.from('animals').select('status').eq('user_id', userId).is('deleted_at', null);
+  const { data, error } = await withHacienda(query, haciendaId)
+    .order('code', { ascending: true })
+    .range(0, ANIMAL_LIST_CEILING - 1);
+  if (error) {
+    console.error('animalService.loadAnimalStatuses error:', error);
+    return [];
+  }
+  const list = (data ?? []) as Pick<Animal, 'status'>[];
+  if (list.length === ANIMAL_LIST_CEILING) {
+    console.warn('animalService.loadAnimals: hit 20000-row ceiling — switch to paged loading.');
+  }
+  return list;
+}
+
 function matchesCachedFilter(animal: Animal, needle: string): boolean {
   return [
     animal.code,

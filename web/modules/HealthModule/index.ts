@@ -8,6 +8,7 @@ export type {
 } from './services/activeTreatmentTypes';
 export {
   loadTreatments,
+  loadTreatmentDueDates,
   loadTreatmentsForAnimal,
   saveTreatment,
   deleteTreatment,

@@ -13,6 +13,7 @@ export {
 } from './services/inventoryStock';
 export {
   loadInventoryMovements,
+  loadMovementQuantities,
   saveInventoryMovement,
   saveLotMove,
   deleteInventoryMovement,

@@ -37,13 +37,10 @@ export function isNewPlanId(id: string | null | undefined): boolean {
   return !id || !id.trim() || id.startsWith('temp_');
 }
 
-export async function loadTreatments(): Promise<PlanTreatment[]> {
+// The newest entries of the farm, up to the ceiling, with the columns asked for.
+async function newestTreatmentRows(columns: string): Promise<Row[]> {
   const { userId, haciendaId } = await getServiceContext();
-  const query = supabase
-    .from(TREATMENTS_TABLE)
-    .select(PLAN_COLUMNS)
-    .eq('user_id', userId)
-    .is('deleted_at', null);
+  const query = supabase.from(TREATMENTS_TABLE).select(columns).eq('user_id', userId).is('deleted_at', null);
   const { data, error } = await withHacienda(query, haciendaId)
     .order('fecha_aplicacion', { ascending: false })
     .range(0, PLAN_LOAD_CEILING - 1);
@@ -51,7 +48,21 @@ export async function loadTreatments(): Promise<PlanTreatment[]> {
     console.error('Error loading treatments:', error);
     throw error;
   }
-  return ((data ?? []) as Row[]).map(toPlanTreatment);
+  return (data ?? []) as unknown as Row[];
+}
+
+export async function loadTreatments(): Promise<PlanTreatment[]> {
+  return (await newestTreatmentRows(PLAN_COLUMNS)).map(toPlanTreatment);
+}
+
+/** The same entries as loadTreatments, with only their next dose and whether it was given. */
+export async function loadTreatmentDueDates(): Promise<
+  Pick<PlanTreatment, 'fecha_proxima' | 'validacion'>[]
+> {
+  return (await newestTreatmentRows('fecha_proxima, validacion')).map((row) => ({
+    fecha_proxima: toDisplayDate(String(row.fecha_proxima ?? '')),
+    validacion: row.validacion === true,
+  }));
 }
 
 export async function loadTreatmentsForAnimal(animalRowId: string): Promise<PlanTreatment[]> {

@@ -32,11 +32,12 @@ export function toInventoryMovementRecord(row: Row): InventoryMovementRecord {
   return record;
 }
 
-export async function loadInventoryMovements(): Promise<InventoryMovementRecord[]> {
+// The newest movements of the farm, up to the ceiling, with the columns asked for.
+async function newestMovementRows(columns: string): Promise<Row[]> {
   const { userId, haciendaId } = await getServiceContext();
   const query = supabase
     .from('inventory_movements')
-    .select(MOVEMENT_COLUMNS)
+    .select(columns)
     .eq('user_id', userId)
     .is('deleted_at', null);
   const { data, error } = await withHacienda(query, haciendaId)
@@ -46,7 +47,22 @@ export async function loadInventoryMovements(): Promise<InventoryMovementRecord[
     console.error('Error loading inventory:', error);
     throw error;
   }
-  return ((data ?? []) as Row[]).map(toInventoryMovementRecord);
+  return (data ?? []) as unknown as Row[];
+}
+
+export async function loadInventoryMovements(): Promise<InventoryMovementRecord[]> {
+  return (await newestMovementRows(MOVEMENT_COLUMNS)).map(toInventoryMovementRecord);
+}
+
+/** The same movements as loadInventoryMovements, with only what a head count needs of each. */
+export async function loadMovementQuantities(): Promise<
+  Pick<InventoryMovementRecord, 'owner' | 'action' | 'quantity'>[]
+> {
+  return (await newestMovementRows('owner, action, quantity')).map((row) => ({
+    owner: text(row.owner),
+    action: text(row.action),
+    quantity: Number(row.quantity),
+  }));
 }
 
 /** Never stored: an empty id or a page-made "temp_" one. */

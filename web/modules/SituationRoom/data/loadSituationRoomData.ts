@@ -23,6 +23,10 @@ export async function loadSituationRoomData(
   const days = periodDays(options.kpiPeriod ?? '7d', now);
   const from30 = localDayOf(shiftDays(now, -30));
   const today = localDayOf(now);
+  // The two later reads depend on nothing the first ones return: they go out with them, and
+  // the fold awaits them where it needs them.
+  const weighed = settle<ReadonlySet<string>>(() => sources.weighedIds(from30), new Set());
+  const weanings = settle(sources.completedWeanings, []);
 
   const [
     treatments,
@@ -65,8 +69,9 @@ export async function loadSituationRoomData(
       movements,
     },
     {
-      weighedIds: (from) => settle<ReadonlySet<string>>(() => sources.weighedIds(from), new Set()),
-      completedWeanings: () => settle(sources.completedWeanings, []),
+      weighedIds: (from) =>
+        from === from30 ? weighed : settle<ReadonlySet<string>>(() => sources.weighedIds(from), new Set()),
+      completedWeanings: () => weanings,
     },
     options,
     moment,

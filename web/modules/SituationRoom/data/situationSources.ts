@@ -1,7 +1,8 @@
 // Where each input of a dashboard load comes from: the screens' services and three direct reads.
-import { getServiceContext, loadAnimals, withHacienda } from '@/core';
+// The large lists are read with only the columns the fold uses, within the same ceilings.
+import { getServiceContext, loadAnimalStatuses, withHacienda } from '@/core';
 import { supabase } from '@/core/supabase';
-import { loadTreatments } from '@/modules/HealthModule';
+import { loadTreatmentDueDates } from '@/modules/HealthModule';
 import { loadDocuments } from '@/modules/DocumentsModule';
 import { loadCebaAnimals } from '@/modules/CebaModule';
 import {
@@ -11,7 +12,7 @@ import {
   loadLatestPalpations,
 } from '@/modules/ReproductionModule';
 import { loadMilkDailyTotals } from '@/modules/MilkWeighingModule';
-import { loadInventoryMovements } from '@/modules/InventoryModule';
+import { loadMovementQuantities } from '@/modules/InventoryModule';
 import { readAllRows } from '@/core/readAllRows';
 import type {
   AnimalInput,
@@ -65,6 +66,10 @@ const table = (name: string, columns: string): PagedQuery =>
   supabase.from(name).select(columns) as unknown as PagedQuery;
 
 // The direct reads page by id so that no row is skipped or read twice between pages.
+// A month of weighings runs to tens of thousands of rows: asked in pages this large, a server
+// without a row cap answers in one, and one with a cap still in pages of its own size.
+const WEIGHED_PAGE_ROWS = 50_000;
+
 async function deathIds(from30: string, today: string): Promise<ReadonlySet<string>> {
   const { haciendaId } = await getServiceContext();
   if (!haciendaId) return new Set();
@@ -82,11 +87,13 @@ async function deathIds(from30: string, today: string): Promise<ReadonlySet<stri
 
 async function weighedIds(from30: string): Promise<ReadonlySet<string>> {
   const { userId, haciendaId } = await getServiceContext();
-  const rows = await readAllRows<Row>((from, to) =>
-    withHacienda(table('milk_weighing_records', 'animal_id, date').eq('user_id', userId), haciendaId)
-      .gte('date', from30)
-      .order('id')
-      .range(from, to),
+  const rows = await readAllRows<Row>(
+    (from, to) =>
+      withHacienda(table('milk_weighing_records', 'animal_id, date').eq('user_id', userId), haciendaId)
+        .gte('date', from30)
+        .order('id')
+        .range(from, to),
+    WEIGHED_PAGE_ROWS,
   );
   return new Set(rows.map((r) => String(r.animal_id ?? '')).filter(Boolean));
 }
@@ -120,9 +127,9 @@ async function milkAnimals(): Promise<MilkAnimalInput[]> {
 }
 
 export const defaultSituationSources: SituationSources = {
-  treatments: loadTreatments,
+  treatments: loadTreatmentDueDates,
   documents: loadDocuments,
-  animals: loadAnimals,
+  animals: loadAnimalStatuses,
   cebaAnimals: loadCebaAnimals,
   reproductionItems: () => getReproductionDashboard(false),
   activePregnancies: loadActivePregnancies,
@@ -136,7 +143,7 @@ export const defaultSituationSources: SituationSources = {
   milkAnimals,
   milkDailyTotals: loadMilkDailyTotals,
   deaths: deathIds,
-  movements: loadInventoryMovements,
+  movements: loadMovementQuantities,
   weighedIds,
   completedWeanings,
 };
