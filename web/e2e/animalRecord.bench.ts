@@ -123,8 +123,8 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
   await page.getByTestId('active-farm').getByText('Hato grande').waitFor();
 
   // Each screen is timed inside the page, from the call or the click until what it shows is in the
-  // document and laid out,
-  // beside the plain reads of the rows it shows through the page's own client, timed the same way.
+  // document and laid out, beside the plain reads of the rows it shows through the page's own
+  // client, timed the same way.
   const openMs: number[] = [];
   const weighingsMs: number[] = [];
   const recordReads: number[] = [];
