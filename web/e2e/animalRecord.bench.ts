@@ -1,8 +1,9 @@
 // Prints how long the page takes to open the record of an animal with 500 feed events and 500
 // fattening weighings, and to run the four report joins over 2,000 animals, in headless Chromium,
-// the record beside plain requests, from Node and all at once, of the rows it reads (the animal,
+// the record, timed inside the page, beside plain requests through the page's own client, all at once, of the rows it reads (the animal,
 // whether it has events and which sections have rows; the weighing section's two lists), the joins
 // beside one plain request of the same rows.
+import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import { launchBrowser, type Browser } from './harness/browser';
@@ -109,48 +110,6 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
     );
     gatewayTimeline.push(performance.now() - t0);
   }
-  // What opening the record reads: the animal, one event, one row of each section that may be
-  // hidden; and what its weighing section reads: the feed's weighings and the fattening ones.
-  const recordReads: number[] = [];
-  const weighingReads: number[] = [];
-  for (let round = 0; round < ROUNDS; round++) {
-    const t0 = performance.now();
-    await Promise.all([
-      must(db.from('animals').select('*').eq('id', cow)),
-      must(db.from('animal_events').select('id').eq('animal_id', cow).limit(1)),
-      must(db.from('ceba_animals').select('id').eq('animal_uuid', cow).limit(1)),
-      must(db.from('milk_lactation_periods').select('id').eq('animal_id', cow).limit(1)),
-      must(
-        db
-          .from('weaning_events')
-          .select('id')
-          .or(`child_animal_id.eq.${cow},mother_animal_id.eq.${cow}`)
-          .limit(1),
-      ),
-    ]);
-    recordReads.push(performance.now() - t0);
-    const t1 = performance.now();
-    await Promise.all([
-      must(
-        db
-          .from('animal_events')
-          .select('id, occurred_at, source_id, payload, notes, created_at')
-          .eq('animal_id', cow)
-          .eq('event_type', 'weighing')
-          .order('occurred_at', { ascending: false })
-          .limit(500),
-      ),
-      must(
-        db
-          .from('ceba_weighings')
-          .select('id, date, weight, body_condition, notes, created_at')
-          .eq('animal_id', ceba.id)
-          .order('date', { ascending: false })
-          .limit(500),
-      ),
-    ]);
-    weighingReads.push(performance.now() - t1);
-  }
   const gatewayBatch: number[] = [];
   for (let round = 0; round < ROUNDS; round++) {
     const t0 = performance.now();
@@ -163,21 +122,25 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
   await page.evaluate(([e, p]) => window.fichaHarness.signIn(e, p), [account.email, account.password]);
   await page.getByTestId('active-farm').getByText('Hato grande').waitFor();
 
+  // Each screen is timed inside the page, from the call or the click until what it shows is in the
+  // document and laid out, beside the plain reads of the rows it shows through the page's own
+  // client, timed the same way.
   const openMs: number[] = [];
   const weighingsMs: number[] = [];
+  const recordReads: number[] = [];
+  const weighingReads: number[] = [];
   for (let round = 0; round < ROUNDS; round++) {
-    const t0 = performance.now();
-    await page.evaluate((id) => window.fichaHarness.open(id), cow);
-    await page.getByTestId('animal-ficha').getByText('Información General').waitFor();
-    openMs.push(performance.now() - t0);
-    const t1 = performance.now();
-    await page.getByRole('tab', { name: 'Pesaje', exact: true }).click();
-    // The count card's label and figure are two lines; the card's text holds both.
-    await page.getByTestId('weighing-figures').filter({ hasText: 'Pesajes500' }).waitFor();
-    weighingsMs.push(performance.now() - t1);
+    recordReads.push(await page.evaluate((id) => window.fichaHarness.timeRecordReads(id), cow));
+    openMs.push(await page.evaluate((id) => window.fichaHarness.timeOpen(id), cow));
+    weighingReads.push(
+      await page.evaluate(([id, c]) => window.fichaHarness.timeWeighingReads(id, c), [cow, ceba.id]),
+    );
+    weighingsMs.push(await page.evaluate(() => window.fichaHarness.timeWeighingTab(500)));
     await page.getByRole('button', { name: 'Cerrar ficha' }).click();
     await page.getByTestId('ficha-open').getByText('cerrada').waitFor();
   }
+  const load = () => readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+  console.log(`# load average ${load()}`);
 
   const joins: Record<string, number>[] = [];
   for (let round = 0; round < ROUNDS; round++)

@@ -6,7 +6,8 @@ import { isRecord, mergeWeighings, type FeedWeighing, type WeighingEntry } from 
 
 /** Which conditional tabs have rows; a table that cannot be read counts as having none. */
 export async function loadFichaTabAvailability(animalId: string): Promise<FichaTabAvailability> {
-  await getServiceContext();
+  // No session read first: each request carries the session itself, and a signed-out read finds
+  // no rows.
   const found = async (query: PromiseLike<{ data: unknown[] | null; error: unknown }>) => {
     const { data, error } = await query;
     return !error && (data?.length ?? 0) > 0;
@@ -42,47 +43,52 @@ const WEIGHING_LIMIT = 500;
  * fattening tables may not be installed: the feed's weighings are then the whole history.
  */
 export async function loadWeighingHistory(animalId: string): Promise<WeighingEntry[]> {
+  // The two lists do not depend on each other: both reads run at once.
+  const [ceba, events] = await Promise.all([loadCebaWeighingEntries(animalId), loadFeedWeighings(animalId)]);
+  return mergeWeighings(ceba, events);
+}
+
+async function loadFeedWeighings(animalId: string): Promise<FeedWeighing[]> {
   const { userId, haciendaId } = await getServiceContext();
-  // The feed's weighings do not depend on the fattening record: both reads run at once.
   const query = supabase
     .from('animal_events')
     .select('id, occurred_at, source_id, payload, notes, created_at')
     .eq('animal_id', animalId)
     .eq('event_type', 'weighing')
     .eq('user_id', userId);
-  const feed = withHacienda(query, haciendaId)
+  const { data } = await withHacienda(query, haciendaId)
     .order('occurred_at', { ascending: false })
     .order('created_at', { ascending: false })
     .limit(WEIGHING_LIMIT);
-  const [ceba, { data: events }] = await Promise.all([loadCebaWeighingEntries(animalId), feed]);
-  return mergeWeighings(ceba, (events ?? []) as FeedWeighing[]);
+  return (data ?? []) as FeedWeighing[];
 }
 
+interface CebaWeighingRow {
+  id: string;
+  date: string;
+  weight: unknown;
+  body_condition: unknown;
+  notes: string | null;
+  created_at?: string | null;
+}
+
+/**
+ * The weighings of the animal's fattening record. An animal may have more than one such record:
+ * one of them is read, as before, with its weighings embedded in the same answer, so that the
+ * record and its weighings take one round trip instead of two.
+ */
 async function loadCebaWeighingEntries(animalId: string): Promise<WeighingEntry[]> {
-  const { data: cebaRows } = await supabase
-    .from('ceba_animals')
-    .select('id')
-    .eq('animal_uuid', animalId)
-    .limit(1);
-  const cebaId = (cebaRows as { id: string }[] | null)?.[0]?.id;
-  if (!cebaId) return [];
   const { data } = await supabase
-    .from('ceba_weighings')
-    .select('id, date, weight, body_condition, notes, created_at')
-    .eq('animal_id', cebaId)
-    .order('date', { ascending: false })
-    .order('created_at', { ascending: false })
-    .limit(WEIGHING_LIMIT);
-  return (
-    (data ?? []) as {
-      id: string;
-      date: string;
-      weight: unknown;
-      body_condition: unknown;
-      notes: string | null;
-      created_at?: string | null;
-    }[]
-  ).map((row) => ({
+    .from('ceba_animals')
+    .select('id, ceba_weighings(id, date, weight, body_condition, notes, created_at)')
+    .eq('animal_uuid', animalId)
+    .order('date', { referencedTable: 'ceba_weighings', ascending: false })
+    .order('created_at', { referencedTable: 'ceba_weighings', ascending: false })
+    .limit(WEIGHING_LIMIT, { referencedTable: 'ceba_weighings' })
+    .limit(1);
+  const rows = ((data as { ceba_weighings: CebaWeighingRow[] | null }[] | null)?.[0]?.ceba_weighings ??
+    []) as CebaWeighingRow[];
+  return rows.map((row) => ({
     id: row.id,
     date: row.date,
     weight: Number(row.weight),

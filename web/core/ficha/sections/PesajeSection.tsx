@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useDeferredValue, useEffect, useState } from 'react';
 import { Minus, TrendingDown, TrendingUp } from 'lucide-react';
 import { useAnimalFicha } from '../animalFichaContext';
 import { updateAnimal } from '@/core/animals/animalService';
@@ -105,22 +105,39 @@ export function PesajeSection({ animalId, refresh }: { animalId: string; refresh
           </div>
         </div>
       )}
-      <div>
-        <h4 className="mb-2 text-sm font-semibold">Historial de Pesajes</h4>
-        <ul className="divide-y divide-edge rounded-xl border border-edge text-sm">
-          {entries.map((e) => (
-            <li key={`${e.source}-${e.id}`} className="flex justify-between px-3 py-2">
-              <span>
-                {e.weight} kg
-                {e.body_condition !== null && (
-                  <span className="ml-2 text-content-dim">CC: {e.body_condition}/5</span>
-                )}
-              </span>
-              <span className="text-content-dim">{formatFichaDate(e.date)}</span>
-            </li>
-          ))}
-        </ul>
-      </div>
+      <WeighingList entries={entries} />
+    </div>
+  );
+}
+
+/** The rows the list draws with the figures; enough to fill the tallest screen. */
+const FIRST_ROWS = 40;
+
+function WeighingList({ entries }: { entries: readonly WeighingEntry[] }) {
+  // The rows past the first screenful are drawn just after the figures, in a render the browser
+  // may interrupt, so that a long history does not hold the section back.
+  const count = useDeferredValue(entries.length, Math.min(entries.length, FIRST_ROWS));
+  return (
+    <div>
+      <h4 className="mb-2 text-sm font-semibold">Historial de Pesajes</h4>
+      {/* Below the fold the browser lays out and paints a row's content only once it nears the
+          screen, with one row's height standing in till then. */}
+      <ul className="divide-y divide-edge rounded-xl border border-edge text-sm">
+        {entries.slice(0, count).map((e) => (
+          <li
+            key={`${e.source}-${e.id}`}
+            className="flex justify-between px-3 py-2 [contain-intrinsic-size:auto_37px] [content-visibility:auto]"
+          >
+            <span>
+              {e.weight} kg
+              {e.body_condition !== null && (
+                <span className="ml-2 text-content-dim">CC: {e.body_condition}/5</span>
+              )}
+            </span>
+            <span className="text-content-dim">{formatFichaDate(e.date)}</span>
+          </li>
+        ))}
+      </ul>
     </div>
   );
 }

@@ -1,4 +1,4 @@
-import { render, screen } from '@testing-library/react';
+import { render, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import type { WeighingEntry } from '../weighings';
 import { PesajeSection } from './PesajeSection';
@@ -28,5 +28,15 @@ describe('the weight trend of the animal record', () => {
     const figure = screen.getByText(gain);
     expect(figure.className.includes('text-semantic')).toBe(tone !== '');
     if (tone) expect(figure.className).toContain(tone);
+  });
+});
+
+describe('the weighing history of the animal record', () => {
+  it('lists every weighing of a history longer than one screen, oldest last', async () => {
+    const day = (i: number) => new Date(Date.UTC(2024, 0, 1 + i)).toISOString().slice(0, 10);
+    history.entries = Array.from({ length: 120 }, (_, i) => entry(day(119 - i), 419.5 - i));
+    render(<PesajeSection animalId="a" refresh={() => {}} />);
+    await waitFor(() => expect(screen.getAllByRole('listitem')).toHaveLength(120));
+    expect(screen.getAllByRole('listitem').at(-1)!.textContent).toBe('300.5 kg01 ene. 2024');
   });
 });
