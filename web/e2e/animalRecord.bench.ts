@@ -1,8 +1,9 @@
 // Prints how long the page takes to open the record of an animal with 500 feed events and 500
-// fattening weighings, and to run the four report joins over 2,000 animals, in headless Chromium,
-// the record, timed inside the page, beside plain requests through the page's own client, all at once, of the rows it reads (the animal,
-// whether it has events and which sections have rows; the weighing section's two lists), the joins
-// beside one plain request of the same rows.
+// fattening weighings, and to run the four report joins over 2,000 animals, in headless Chromium.
+// Each is timed inside the page beside plain requests, through the page's own client and all at
+// once, of the rows it reads: the record's (the animal, whether it has events and which sections
+// have rows; the weighing section's two lists) and, for the joins, one value per animal in the
+// same batches of 500.
 import { readFileSync } from 'node:fs';
 import { afterAll, beforeAll, it } from 'vitest';
 import type { Page } from 'playwright-core';
@@ -143,11 +144,14 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
   console.log(`# load average ${load()}`);
 
   const joins: Record<string, number>[] = [];
-  for (let round = 0; round < ROUNDS; round++)
+  const joinReads: number[] = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    joinReads.push(await page.evaluate((all) => window.fichaHarness.timeJoinReads(all), ids));
     joins.push(await page.evaluate((all) => window.fichaHarness.timeJoins(all), ids));
+  }
 
-  // One figure line each: name: value unit ratio R (aim A), against a plain request of the
-  // same rows through the same gateway.
+  // One figure line each: name: value unit ratio R (aim A), against the plain reads of the rows
+  // it shows through the page's own client.
   const timeline = median(gatewayTimeline);
   const batch = median(gatewayBatch);
   const figure = (name: string, value: number, baseline: number) =>
@@ -155,11 +159,12 @@ it.skipIf(!cloudBinary())('open a busy record and run the report joins over 2,00
   figure('animal record, open with 500 feed events', median(openMs), median(recordReads));
   figure('animal record, weighing section with 500 weighings', median(weighingsMs), median(weighingReads));
   console.log(`# one plain read of the 500 feed events: ${timeline.toFixed(1)} ms`);
+  console.log(`# one plain read of 500 animals from Node: ${batch.toFixed(1)} ms`);
   for (const key of Object.keys(joins[0])) {
     figure(
       `report join ${key}, ${HERD} animals in 4 batches of 500`,
       median(joins.map((j) => j[key])),
-      batch,
+      median(joinReads),
     );
   }
 });

@@ -25,6 +25,7 @@ declare global {
       timeWeighingTab(count: number): Promise<number>;
       timeRecordReads(animalId: string): Promise<number>;
       timeWeighingReads(animalId: string, cebaId: string): Promise<number>;
+      timeJoinReads(ids: string[]): Promise<number>;
     };
   }
 }
@@ -114,6 +115,21 @@ const timing = {
           .limit(500),
       ),
     ]);
+    return performance.now() - t0;
+  },
+  // A join's rows read plainly: one value per animal, in the same batches of 500, sent together.
+  async timeJoinReads(ids: string[]) {
+    const t0 = performance.now();
+    await Promise.all(
+      [0, 500, 1000, 1500].map((from) =>
+        must(
+          supabase
+            .from('animals')
+            .select('id, current_lote, status')
+            .in('id', ids.slice(from, from + 500)),
+        ),
+      ),
+    );
     return performance.now() - t0;
   },
 };
