@@ -115,7 +115,8 @@ async function timeExport(page: Page, label: string, button: string): Promise<Ex
   const watched = await page.evaluate((before) => {
     const w = window as unknown as { benchTasks: number[][]; benchStatus: number[]; benchClick: number };
     const from = Math.max(before, w.benchClick);
-    const tasks = w.benchTasks.filter(([start]) => start >= from).map(([, d]) => d);
+    // A task that holds the click itself started just before it, and counts.
+    const tasks = w.benchTasks.filter(([start, d]) => start + d >= from).map(([, d]) => d);
     const marks = [from, ...w.benchStatus.filter((t) => t >= from)];
     const gaps = marks.slice(1).map((t, i) => t - marks[i]);
     return { longestTaskMs: Math.max(50, ...tasks), longestSilenceMs: Math.max(0, ...gaps) };
