@@ -2,12 +2,12 @@
 -- the caller's animals that are not deleted, or, given p_animal_ids, those of these animals only.
 -- Newest means latest date, then lowest id. One row per animal that has a weighing there.
 -- Built as text so each call is planned with its own farm and list (no generic plan that
--- ignores the farm's index).
+-- ignores the farm's index). Its two sorts of up to p_limit rows stay in memory.
 create or replace function public.ceba_latest_weighings(
   p_hacienda_id uuid, p_limit integer, p_animal_ids uuid[] default null)
 returns table (animal_id uuid, newest_date date, newest_weight numeric, second_date date,
                second_weight numeric)
-language plpgsql stable security invoker set search_path = ''
+language plpgsql stable security invoker set search_path = '' set work_mem = '32MB'
 as $$
 begin
   return query execute
