@@ -109,6 +109,144 @@ beforeAll(async () => {
 }, 120_000);
 afterAll(async () => cloud?.stop());
 
+describe.skipIf(!cloudBinary())(
+  "the two newest weighings of each animal",
+  () => {
+    it("keeps the newest of animals not deleted, cut at the limit, ties by lowest id", async () => {
+      const home = await must(
+        ana.client.rpc("create_hacienda_with_check", { p_nombre: "Los Pesos" }),
+      );
+      const a = await addCebaAnimal({ tag_number: "A" }, home);
+      const b = await addCebaAnimal({ tag_number: "B" }, home);
+      const gone = await addCebaAnimal({ tag_number: "C" }, home);
+      const d = await addCebaAnimal({ tag_number: "D" }, home);
+      const elsewhere = await addCebaAnimal({ tag_number: "E" }, farm2);
+      const weigh = (animal: string, date: string, weight: number, at = home) =>
+        scoped({ animal_id: animal, date, weight }, at);
+      await must(
+        ana.client
+          .from("ceba_weighings")
+          .insert([
+            weigh(a, "2024-05-01", 250.5),
+            weigh(a, "2024-04-01", 240),
+            weigh(a, "2024-03-01", 230),
+            weigh(b, "2024-04-15", 300),
+            weigh(b, "2024-04-15", 301),
+            weigh(gone, "2024-06-01", 999),
+            weigh(d, "2024-01-01", 210),
+            weigh(elsewhere, "2024-06-01", 500, farm2),
+          ]),
+      );
+      await must(
+        ana.client
+          .from("ceba_animals")
+          .update({ deleted_at: new Date().toISOString() })
+          .eq("id", gone),
+      );
+      // Two weighings of B on one day: the lower id is the newer.
+      const [bFirst, bSecond] = (
+        (await must(
+          ana.client
+            .from("ceba_weighings")
+            .select("id, weight")
+            .eq("animal_id", b)
+            .order("id"),
+        )) as { id: string; weight: number }[]
+      ).map((w) => w.weight);
+
+      const latest = async (limit: number, animals: string[] | null = null) => {
+        const rows = (await must(
+          ana.client.rpc("ceba_latest_weighings", {
+            p_hacienda_id: home,
+            p_limit: limit,
+            p_animal_ids: animals,
+          }),
+        )) as Record<string, unknown>[];
+        return Object.fromEntries(
+          rows.map(({ animal_id, ...rest }) => [animal_id as string, rest]),
+        );
+      };
+      const both = (
+        d1: string,
+        w1: number,
+        d2: string | null,
+        w2: number | null,
+      ) => ({
+        newest_date: d1,
+        newest_weight: w1,
+        second_date: d2,
+        second_weight: w2,
+      });
+      const cases: [
+        string,
+        number,
+        string[] | null,
+        Record<string, unknown>,
+      ][] = [
+        [
+          "every weighing",
+          50_000,
+          null,
+          {
+            [a]: both("2024-05-01", 250.5, "2024-04-01", 240),
+            [b]: both("2024-04-15", bFirst, "2024-04-15", bSecond),
+            [d]: both("2024-01-01", 210, null, null),
+          },
+        ],
+        // The deleted animal's newer weighing takes no place among the newest four.
+        [
+          "the newest four",
+          4,
+          null,
+          {
+            [a]: both("2024-05-01", 250.5, "2024-04-01", 240),
+            [b]: both("2024-04-15", bFirst, "2024-04-15", bSecond),
+          },
+        ],
+        [
+          "the newest three",
+          3,
+          null,
+          {
+            [a]: both("2024-05-01", 250.5, null, null),
+            [b]: both("2024-04-15", bFirst, "2024-04-15", bSecond),
+          },
+        ],
+        [
+          "listed ids only",
+          50_000,
+          [d],
+          { [d]: both("2024-01-01", 210, null, null) },
+        ],
+      ];
+      for (const [name, limit, animals, expected] of cases) {
+        expect(await latest(limit, animals), name).toEqual(expected);
+      }
+
+      writeActiveHaciendaId(ana.userId, home);
+      try {
+        const figures = Object.fromEntries(
+          (await loadCebaAnimals()).map((x) => [
+            x.tag_number,
+            [
+              x.current_weight,
+              x.last_weighing_date,
+              x.second_last_weighing_weight,
+            ],
+          ]),
+        );
+        expect(figures).toEqual({
+          A: [250.5, "2024-05-01", 240],
+          B: [bFirst, "2024-04-15", bSecond],
+          D: [210, "2024-01-01", null],
+        });
+      } finally {
+        writeActiveHaciendaId(ana.userId, farm);
+      }
+    });
+  },
+);
+
 describe.skipIf(!cloudBinary())("what the animal record reads", () => {
   it("finds the fattening row of a herd animal only in the active farm", async () => {
     const here = await addHerdAnimal("CB-1");

@@ -1,7 +1,9 @@
 // @vitest-environment jsdom
 // Prints the fattening list's load of 20,000 animals with 50,000 weighings through the page's
-// service (requests made and time through the gateway) beside the same reads run as SQL in one
-// database session under the same role and claims.
+// service (requests made and time through the gateway) beside a plain read of the same tables
+// through the same client, one request each, all at once: the rows must cross HTTP and be parsed
+// whatever the list does with them. The same reads run as SQL in one database session, under the
+// same role and claims, are printed too; they carry no HTTP or JSON cost.
 import { execFileSync } from 'node:child_process';
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
 import { afterAll, beforeAll, it, vi } from 'vitest';
@@ -71,9 +73,44 @@ afterAll(async () => cloud?.stop());
 
 it('prints the fattening list load beside the same reads in SQL', async () => {
   if (!cloud) return;
+  const columns =
+    'id, tag_number, chip_code, practical_code, animal_type, sex, category, origin, birth_id, ' +
+    'purchase_info, entry_date, entry_weight, entry_age_months, current_lote, status, exit_date, ' +
+    'exit_weight, exit_reason, notes, animal_uuid';
+  const plainRead = () =>
+    Promise.all([
+      client
+        .from('ceba_animals')
+        .select(columns)
+        .eq('user_id', userId)
+        .eq('hacienda_id', farm)
+        .is('deleted_at', null)
+        .order('entry_date', { ascending: false })
+        .order('id')
+        .range(0, ANIMALS),
+      client
+        .from('ceba_weighings')
+        .select('id, animal_id, weight, date')
+        .eq('user_id', userId)
+        .eq('hacienda_id', farm)
+        .order('date', { ascending: false })
+        .order('id')
+        .range(0, WEIGHINGS - 1),
+      client
+        .from('ceba_lotes')
+        .select('name, target_weight_kg')
+        .eq('user_id', userId)
+        .eq('hacienda_id', farm)
+        .is('deleted_at', null),
+    ]);
   const gateway: number[] = [];
+  const plain: number[] = [];
   let perLoad = 0;
   for (let round = 0; round < ROUNDS; round++) {
+    const readStart = performance.now();
+    const answers = await plainRead();
+    plain.push(performance.now() - readStart);
+    if (answers.some((a) => a.error)) throw new Error('plain read failed');
     requests.length = 0;
     const start = performance.now();
     const animals = await loadCebaAnimals();
@@ -111,7 +148,11 @@ it('prints the fattening list load beside the same reads in SQL', async () => {
 
   const g = median(gateway);
   const s = median(sql);
+  const p = median(plain);
   console.log(`ceba list load (${ANIMALS} animals, ${WEIGHINGS} weighings): requests per load: ${perLoad}`);
+  console.log(
+    `ceba list load through the gateway, against a plain read of its tables through the gateway (${p.toFixed(1)} ms): ${g.toFixed(1)} ms ratio ${(g / p).toFixed(2)} (aim <= 1.5)`,
+  );
   console.log(
     `ceba list load through the gateway, against the same reads in SQL (${s.toFixed(1)} ms): ${g.toFixed(1)} ms ratio ${(g / s).toFixed(2)} (aim -)`,
   );

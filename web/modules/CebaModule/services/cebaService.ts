@@ -2,7 +2,13 @@
 // figures, weighings, health events, lot moves, exits and sales. Holds no state; every call reads
 // the service context afresh.
 import { supabase } from '@/core/supabase';
-import { getServiceContext, haciendaScope, withHacienda, type ServiceContext } from '@/core/serviceContext';
+import {
+  checkMissingHacienda,
+  getServiceContext,
+  haciendaScope,
+  withHacienda,
+  type ServiceContext,
+} from '@/core/serviceContext';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
 import { farmToday } from '@/platform/bridge/dates';
 import { computeCebaGdp, computeCebaProjection, computeDaysInCeba, type GainWeighing } from './cebaGain';
@@ -25,16 +31,12 @@ import type {
 export const CEBA_ANIMAL_LIMIT = 20_000;
 export const CEBA_WEIGHING_LIMIT = 50_000;
 export const CEBA_DETAIL_LIMIT = 500;
-/** Ids per request when the weighings must be asked for by animal. */
-export const CEBA_ID_BATCH = 400;
 
 const ANIMAL_COLUMNS: string =
   'id, tag_number, chip_code, practical_code, animal_type, sex, category, origin, birth_id, ' +
   'purchase_info, entry_date, entry_weight, entry_age_months, current_lote, status, exit_date, ' +
   'exit_weight, exit_reason, notes, animal_uuid';
 
-// The join keeps weighings of animals that are not deleted, as the animal list does.
-const WEIGHINGS_OF_LISTED_ANIMALS: string = 'id, animal_id, weight, date, ceba_animals!inner(deleted_at)';
 const LOTE_COLUMNS: string = 'id, name, owner, description, is_active, target_weight_kg';
 
 // Only these reach the table; computed figures and anything else a caller passes are dropped.
@@ -148,68 +150,38 @@ interface LatestWeighings {
   second?: { date: string; weight: number };
 }
 
+interface LatestRow {
+  animal_id: string;
+  newest_date: string | null;
+  newest_weight: unknown;
+  second_date: string | null;
+  second_weight: unknown;
+}
+
 /**
  * The two newest weighings of each animal, among the newest 50,000 weighings of the animals.
- * When the animal list is complete, the farm's weighings are read in one request joined to
- * the animals that are not deleted; otherwise by batches of ids, merged newest first. Either
- * way the answer is that of one read over every id.
+ * When the animal list is complete, those of the farm's animals that are not deleted; otherwise
+ * those of the listed ids. The database picks the two per animal, so only they cross the wire.
  */
 export async function loadLatestCebaWeighings(
   ctx: ServiceContext,
   animalIds: readonly string[],
   listIsComplete: boolean,
 ): Promise<Map<string, LatestWeighings>> {
-  let rows: { animal_id: string; weight: unknown; date: string; id: string }[];
-  if (listIsComplete) {
-    const { data, error } = await withHacienda(
-      supabase.from('ceba_weighings').select(WEIGHINGS_OF_LISTED_ANIMALS).eq('user_id', ctx.userId),
-      ctx.haciendaId,
-    )
-      .is('ceba_animals.deleted_at', null)
-      .order('date', { ascending: false })
-      .order('id', { ascending: true })
-      .range(0, CEBA_WEIGHING_LIMIT - 1);
-    if (error) throw error;
-    rows = (data ?? []) as unknown as typeof rows;
-  } else {
-    const batches: string[][] = [];
-    for (let i = 0; i < animalIds.length; i += CEBA_ID_BATCH)
-      batches.push(animalIds.slice(i, i + CEBA_ID_BATCH));
-    const parts: (typeof rows)[] = [];
-    // A few requests at a time, so a large farm does not open forty connections at once.
-    for (let i = 0; i < batches.length; i += 6) {
-      const answers = await Promise.all(
-        batches.slice(i, i + 6).map(async (ids) => {
-          const { data, error } = await withHacienda(
-            supabase
-              .from('ceba_weighings')
-              .select(columns('id, animal_id, weight, date'))
-              .eq('user_id', ctx.userId),
-            ctx.haciendaId,
-          )
-            .in('animal_id', ids)
-            .order('date', { ascending: false })
-            .order('id', { ascending: true })
-            .range(0, CEBA_WEIGHING_LIMIT - 1);
-          if (error) throw error;
-          return (data ?? []) as unknown as typeof rows;
-        }),
-      );
-      parts.push(...answers);
-    }
-    rows = parts
-      .flat()
-      .sort((a, b) => (a.date < b.date ? 1 : a.date > b.date ? -1 : a.id < b.id ? -1 : a.id > b.id ? 1 : 0))
-      .slice(0, CEBA_WEIGHING_LIMIT);
-  }
+  if (!ctx.haciendaId) checkMissingHacienda();
+  const { data, error } = await supabase.rpc('ceba_latest_weighings', {
+    p_hacienda_id: ctx.haciendaId ?? null,
+    p_limit: CEBA_WEIGHING_LIMIT,
+    p_animal_ids: listIsComplete ? null : [...animalIds],
+  });
+  if (error) throw error;
   const latest = new Map<string, LatestWeighings>();
-  for (const row of rows) {
-    const weight = num(row.weight);
-    if (weight === null) continue;
-    const entry = latest.get(row.animal_id) ?? {};
-    if (!entry.newest) entry.newest = { date: row.date, weight };
-    else if (!entry.second) entry.second = { date: row.date, weight };
-    else continue;
+  for (const row of (data ?? []) as unknown as LatestRow[]) {
+    const entry: LatestWeighings = {};
+    const newest = num(row.newest_weight);
+    if (row.newest_date !== null && newest !== null) entry.newest = { date: row.newest_date, weight: newest };
+    const second = num(row.second_weight);
+    if (row.second_date !== null && second !== null) entry.second = { date: row.second_date, weight: second };
     latest.set(row.animal_id, entry);
   }
   return latest;
@@ -238,8 +210,9 @@ export function withCebaFigures(
 ): CebaAnimal {
   const weighings: GainWeighing[] = [latest?.newest, latest?.second].filter((w) => !!w);
   const currentWeight = latest?.newest?.weight ?? animal.entry_weight;
-  return {
-    ...animal,
+  // Object.assign, not a spread followed by new keys: V8 adds each key after a spread one at a
+  // time, which made this the slowest step of a 20,000-animal list.
+  return Object.assign({}, animal, {
     current_weight: currentWeight,
     gdp: computeCebaGdp(animal, latest?.newest?.weight, today),
     days_in_ceba: computeDaysInCeba(animal, today),
@@ -248,13 +221,13 @@ export function withCebaFigures(
     last_weighing_date: latest?.newest?.date ?? null,
     second_last_weighing_date: latest?.second?.date ?? null,
     second_last_weighing_weight: latest?.second?.weight ?? null,
-  };
+  });
 }
 
 export async function loadCebaAnimals(): Promise<CebaAnimal[]> {
   const ctx = await getServiceContext();
   // One row past the limit tells whether the list is whole.
-  const { data, error } = await withHacienda(
+  const listed = withHacienda(
     supabase.from('ceba_animals').select(ANIMAL_COLUMNS).eq('user_id', ctx.userId),
     ctx.haciendaId,
   )
@@ -262,6 +235,14 @@ export async function loadCebaAnimals(): Promise<CebaAnimal[]> {
     .order('entry_date', { ascending: false })
     .order('id', { ascending: true })
     .range(0, CEBA_ANIMAL_LIMIT);
+  const noWeighings = (e: unknown) => {
+    console.error('Error loading latest weighings:', e);
+    return new Map<string, LatestWeighings>();
+  };
+  // Asked for beside the animals, as for a whole list: read again by id only when it is cut.
+  const wholeFarmWeighings = loadLatestCebaWeighings(ctx, [], true).catch(noWeighings);
+  const lotTargets = loadCebaLotTargets(ctx);
+  const { data, error } = await listed;
   if (error) {
     console.error('Error loading ceba animals:', error);
     return [];
@@ -269,13 +250,15 @@ export async function loadCebaAnimals(): Promise<CebaAnimal[]> {
   const fetched = (data ?? []) as unknown as Row[];
   if (fetched.length === 0) return [];
   const animals = fetched.slice(0, CEBA_ANIMAL_LIMIT).map(toAnimalRow);
-  const ids = animals.map((a) => a.id);
   const [latest, targets] = await Promise.all([
-    loadLatestCebaWeighings(ctx, ids, fetched.length <= CEBA_ANIMAL_LIMIT).catch((e: unknown) => {
-      console.error('Error loading latest weighings:', e);
-      return new Map<string, LatestWeighings>();
-    }),
-    loadCebaLotTargets(ctx),
+    fetched.length <= CEBA_ANIMAL_LIMIT
+      ? wholeFarmWeighings
+      : loadLatestCebaWeighings(
+          ctx,
+          animals.map((a) => a.id),
+          false,
+        ).catch(noWeighings),
+    lotTargets,
   ]);
   const today = farmToday();
   return animals.map((animal) =>
