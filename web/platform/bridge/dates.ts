@@ -177,7 +177,9 @@ export function farmDayOfText(text: string | null | undefined): string {
 }
 
 function dayNumber(text: string | null | undefined): number {
-  const parts = calendarParts(farmDayOfText(text));
+  const value = (text ?? '').trim();
+  // A date is its own farm day: read once, as the long lists count days for every row.
+  const parts = calendarParts(value) ?? calendarParts(farmDayOfText(value));
   return parts ? Date.UTC(parts[0], parts[1] - 1, parts[2]) / DAY_MS : Number.NaN;
 }
 
