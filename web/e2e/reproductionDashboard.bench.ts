@@ -81,6 +81,19 @@ it.skipIf(!cloudBinary())(
     const args = { p_include_closed: true, p_hacienda_id: farm, p_today: TODAY };
     // The first read writes every cycle's derived fields and follow-up task; the rounds read.
     await client.rpc('reproduction_get_dashboard', args);
+    // A farm's cycles and events are written over years, and the server's own vacuum has counted
+    // them by the time it reads its dashboard; a farm written a second ago has not been counted.
+    execFileSync(
+      'psql',
+      [
+        '-X',
+        '-q',
+        info.db,
+        '-c',
+        'vacuum (analyze) public.reproduction_cycles, public.reproduction_events, public.animals, public.activities',
+      ],
+      { stdio: 'ignore' },
+    );
 
     let items: unknown[] = [];
     const gatewayMs: number[] = [];
@@ -95,9 +108,12 @@ it.skipIf(!cloudBinary())(
 
     const claims = JSON.stringify({ sub: userId, role: 'authenticated' });
     const statement = `select public.reproduction_get_dashboard(true, '${farm}', '${TODAY}');`;
-    // The rows the dashboard answers with, read plainly: every cycle with its mother.
+    // The rows the dashboard answers with, read plainly: every cycle with its mother, in the
+    // dashboard's order (closed last, due first, by due date, by code, latest calving first).
     const plainStatement = `select coalesce(jsonb_agg((to_jsonb(c) - 'user_id' - 'created_by_profile_id')
-        || jsonb_build_object('mother_code', a.code, 'mother_name', a.display_name, 'mother_status', a.status)), '[]')
+        || jsonb_build_object('mother_code', a.code, 'mother_name', a.display_name, 'mother_status', a.status)
+        order by c.closed_at is not null, coalesce(c.closed_at is null and c.next_reproduction_due_date <= '${TODAY}', false) desc,
+          c.next_reproduction_due_date nulls last, a.code, c.calving_date desc), '[]')
       from public.reproduction_cycles c join public.animals a on a.id = c.mother_animal_id
       where c.hacienda_id = '${farm}' and c.deleted_at is null;`;
     const script = [

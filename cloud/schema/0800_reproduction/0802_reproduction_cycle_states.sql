@@ -11,7 +11,8 @@ returns table (
 )
 language sql stable security definer set search_path = ''
 as $$
-  with cfg as (select s.*, public.farm_time_zone(p_hacienda_id) as zone
+  -- Materialized: otherwise the farm's zone is looked up again for every cycle, twice.
+  with cfg as materialized (select s.*, public.farm_time_zone(p_hacienda_id) as zone
                from public.reproduction_settings(p_hacienda_id) s),
   base as (
     select c.id, c.species, c.calving_date, c.closed_at,

@@ -16,22 +16,32 @@ begin
                        and c.next_reproduction_due_date is not null
                        and c.next_reproduction_due_date <= p_today + v_window
                   then to_char(c.next_reproduction_due_date, 'DD/MM/YYYY') end as want_date,
-             public.reproduction_follow_up_description(c.next_reproduction_action, a.code) as want_text
+             public.reproduction_follow_up_description(c.next_reproduction_action, a.code) as want_text,
+             row_number() over () as seq
       from public.reproduction_cycles c
       join public.animals a on a.id = c.mother_animal_id
       where c.hacienda_id = p_hacienda_id
+    ),
+    -- Each activity's tasks are read once (the first task of each id), not once per cycle that
+    -- points into it: a day's activity holds the tasks of many cycles.
+    have as (
+      select distinct on (act.id, t.task ->> 'id')
+             act.id as activity_id, t.task ->> 'id' as task_id, act.date as have_date,
+             t.task ->> 'description' as have_text
+      from public.activities act
+      cross join lateral jsonb_array_elements(act.tasks) with ordinality t(task, n)
+      where act.id in (select w.activity_id from wanted w) and act.deleted_at is null
+      order by act.id, t.task ->> 'id', t.n
     )
-    select w.*, t.have_date, t.have_text
+    select w.id, w.user_id, w.activity_id, w.activity_task_id, w.want_date, w.want_text,
+           t.have_date, t.have_text
     from wanted w
-    left join lateral (
-      select act.date as have_date, task ->> 'description' as have_text
-      from public.activities act, jsonb_array_elements(act.tasks) task
-      where act.id = w.activity_id and act.deleted_at is null and task ->> 'id' = w.activity_task_id
-      limit 1
-    ) t on true
+    left join have t on t.activity_id = w.activity_id and t.task_id = w.activity_task_id
     where (w.want_date is distinct from t.have_date)
        or (w.want_date is not null and w.want_text is distinct from t.have_text)
        or (w.want_date is null and w.activity_id is not null)
+    -- Tasks are added to a day in the order the cycles are read.
+    order by w.seq
   loop
     if v_row.activity_id is not null then
       update public.activities act
