@@ -103,11 +103,19 @@ it.skipIf(!cloudBinary())(
     await page.evaluate(([e, p]) => window.activitiesHarness.signIn(e, p), [account.email, account.password]);
     for (let round = 0; round < ROUNDS; round++) {
       await page.reload();
+      // Checked on every frame in the page: a locator's wait retries at growing pauses (up to half a
+      // second), which the figure would count as the screen's.
+      const shownAt = await page.waitForFunction(
+        (day) => {
+          const chips = document.querySelector(`[data-day="${day}"] [data-testid="day-chips"]`);
+          const shown = chips?.checkVisibility() && chips.textContent?.includes('+71 más');
+          return shown ? [performance.now(), window.activitiesHarness.startedAt] : false;
+        },
+        firstDay,
+        { polling: 'raf' },
+      );
+      const [drawnAt, startedAt] = (await shownAt.jsonValue()) as [number, number];
       await page.locator(`[data-day="${firstDay}"]`).getByText('+71 más').waitFor();
-      const [drawnAt, startedAt] = await page.evaluate(() => [
-        performance.now(),
-        window.activitiesHarness.startedAt,
-      ]);
       pageMs.push(drawnAt);
       screenMs.push(drawnAt - startedAt);
       const plain = await page.evaluate(
