@@ -194,3 +194,63 @@ describe.skipIf(!cloudBinary())('the expected weaning of a birth', () => {
     ]).toEqual(before);
   });
 });
+
+describe.skipIf(!cloudBinary())('the weaning board', () => {
+  const EVENT_COLUMNS =
+    'id, birth_id, child_animal_id, mother_animal_id, child_code, mother_label, birth_date, expected_weaning_date, actual_weaning_date, status, notes, activity_id, activity_task_id, source';
+  type Row = Record<string, unknown>;
+
+  it("gives the farm's open events, earliest expected first, each with its birth, as the plain reads do", async () => {
+    const farm = await newFarm('Tablero');
+    const other = await newFarm('Tablero vecino');
+    await setToday('2024-07-22');
+    await save(farm, { p_child_code: 'Marzo', p_date: '2024-03-01', p_sex: 'macho' });
+    await save(farm, { p_child_code: 'Diciembre', p_date: '2023-12-20', p_animal_type: 'bufalo' });
+    await save(farm, { p_child_code: 'Enero', p_date: '2024-01-15', p_condition: 'Enfermo' });
+    await save(farm, { p_child_code: 'Muerto', p_condition: 'Muerto' });
+    const done = await save(farm, { p_child_code: 'Destetado', p_date: '2023-12-01' });
+    await must(
+      ana.client.rpc('weaning_complete', {
+        p_weaning_event_id: (await eventOf(done.birth_id)).id,
+        p_actual_date: '2024-07-01',
+        p_notes: null,
+      }),
+    );
+    const away = await save(other, { p_child_code: 'Vecino' });
+
+    const board = (await must(ana.client.rpc('weaning_board', { p_hacienda_id: farm }))) as Row[];
+    const events = (await must(
+      ana.client
+        .from('weaning_events')
+        .select(EVENT_COLUMNS)
+        .eq('hacienda_id', farm)
+        .in('status', ['pending', 'due', 'overdue'])
+        .order('expected_weaning_date'),
+    )) as Row[];
+    const births = new Map(
+      ((await must(
+        ana.client.from('births').select('id, sex, animal_type, condition, birth_date_confidence').eq('hacienda_id', farm),
+      )) as Row[]).map((b) => [b.id, b]),
+    );
+    expect(board.map((r) => r.child_code)).toEqual(['Diciembre', 'Enero', 'Marzo']);
+    expect(board).toEqual(
+      events.map((e) => {
+        const b = births.get(e.birth_id)!;
+        return {
+          ...e,
+          birth_sex: b.sex,
+          birth_animal_type: b.animal_type,
+          birth_condition: b.condition,
+          birth_date_confidence: b.birth_date_confidence,
+        };
+      }),
+    );
+
+    // Without a farm: every farm of the caller; another account gets none of them.
+    const everyFarm = (await must(ana.client.rpc('weaning_board', { p_hacienda_id: null }))) as Row[];
+    expect(everyFarm.map((r) => r.birth_id)).toEqual(expect.arrayContaining([away.birth_id, ...board.map((r) => r.birth_id)]));
+    const bob = await newFarmUser(cloud!, 'bob-tablero');
+    expect(await must(bob.client.rpc('weaning_board', { p_hacienda_id: farm }))).toEqual([]);
+    expect(await must(bob.client.rpc('weaning_board', { p_hacienda_id: null }))).toEqual([]);
+  });
+});

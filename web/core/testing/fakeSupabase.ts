@@ -15,26 +15,28 @@ export function createFakeSupabase(userId: string | null = 'user-1') {
   const requests: RecordedRequest[] = [];
   const answers: FakeResult[] = [];
 
+  const CHAINED = [
+    'select',
+    'eq',
+    'is',
+    'not',
+    'in',
+    'or',
+    'ilike',
+    'order',
+    'range',
+    'limit',
+    'insert',
+    'upsert',
+    'update',
+    'delete',
+    'maybeSingle',
+    'single',
+  ];
+
   function builder(request: RecordedRequest) {
     const chain: Record<string, unknown> = {};
-    for (const method of [
-      'select',
-      'eq',
-      'is',
-      'not',
-      'in',
-      'or',
-      'ilike',
-      'order',
-      'range',
-      'limit',
-      'insert',
-      'upsert',
-      'update',
-      'delete',
-      'maybeSingle',
-      'single',
-    ]) {
+    for (const method of CHAINED) {
       chain[method] = (...args: unknown[]) => {
         request.calls.push([method, args]);
         return chain;
@@ -51,9 +53,19 @@ export function createFakeSupabase(userId: string | null = 'user-1') {
       requests.push(request);
       return builder(request);
     },
-    async rpc(fn: string, args: unknown) {
-      requests.push({ table: `rpc:${fn}`, calls: [['rpc', [args]]] });
-      return { data: null, error: null, ...(answers.shift() ?? {}) };
+    // Answered when called, as a function call is; a paging or filter after it is recorded.
+    rpc(fn: string, args: unknown) {
+      const request: RecordedRequest = { table: `rpc:${fn}`, calls: [['rpc', [args]]] };
+      requests.push(request);
+      const answer = Promise.resolve<FakeResult>({ data: null, error: null, ...(answers.shift() ?? {}) });
+      const chain = answer as Promise<FakeResult> & Record<string, unknown>;
+      for (const method of CHAINED) {
+        chain[method] = (...args: unknown[]) => {
+          request.calls.push([method, args]);
+          return chain;
+        };
+      }
+      return chain;
     },
     auth: {
       getSession: async () => ({

@@ -11,6 +11,8 @@ import ActivitiesScreen from '../../modules/ActivitiesModule/ActivitiesScreen';
 function Screen() {
   const { activeHacienda } = useHacienda();
   if (!activeHacienda) return <p>Sin finca</p>;
+  // The screen's own time starts here, once the account and its farm are known.
+  if (!window.activitiesHarness.startedAt) window.activitiesHarness.startedAt = performance.now();
   return (
     <main className="min-h-screen bg-surface-main text-content">
       <p className="sr-only" data-testid="active-farm">

@@ -68,43 +68,41 @@ describe('loadWeaningBoard', () => {
   it('adds the birth data and day counts, with defaults for an event without its birth', async () => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(new Date(2024, 2, 10, 15, 30));
-    fake.current!.answer(
-      {
-        data: [
-          event({
-            id: 'today',
-            birth_id: 'b1',
-            birth_date: '2024-03-10',
-            expected_weaning_date: '2024-03-10',
-          }),
-          event({
-            id: 'yesterday',
-            birth_id: 'b2',
-            birth_date: '2024-03-15',
-            expected_weaning_date: '2024-03-09',
-          }),
-          event({
-            id: 'tomorrow',
-            birth_id: 'gone',
-            birth_date: '2024-00-10',
-            expected_weaning_date: '2024-03-11',
-          }),
-          event({ id: 'blank', birth_id: 'b1', birth_date: '', expected_weaning_date: '' }),
-        ],
-      },
-      {
-        data: [
-          {
-            id: 'b1',
-            sex: 'MACHO',
-            animal_type: 'Búfalo',
-            condition: 'Enfermo',
-            birth_date_confidence: 'verified',
-          },
-          { id: 'b2', sex: 'hembra', animal_type: 'vacuno', condition: '', birth_date_confidence: '' },
-        ],
-      },
-    );
+    const born = (sex: string, type: string, condition: string, confidence: string) => ({
+      birth_sex: sex,
+      birth_animal_type: type,
+      birth_condition: condition,
+      birth_date_confidence: confidence,
+    });
+    const noBirth = {
+      birth_sex: null,
+      birth_animal_type: null,
+      birth_condition: null,
+      birth_date_confidence: null,
+    };
+    fake.current!.answer({
+      data: [
+        event({
+          id: 'today',
+          birth_date: '2024-03-10',
+          expected_weaning_date: '2024-03-10',
+          ...born('MACHO', 'Búfalo', 'Enfermo', 'verified'),
+        }),
+        event({
+          id: 'yesterday',
+          birth_date: '2024-03-15',
+          expected_weaning_date: '2024-03-09',
+          ...born('hembra', 'vacuno', '', ''),
+        }),
+        event({ id: 'tomorrow', birth_date: '2024-00-10', expected_weaning_date: '2024-03-11', ...noBirth }),
+        event({
+          id: 'blank',
+          birth_date: '',
+          expected_weaning_date: '',
+          ...born('MACHO', 'Búfalo', 'Enfermo', 'verified'),
+        }),
+      ],
+    });
     const board = await loadWeaningBoard();
     expect(board.map((e) => [e.id, e.days_since_birth, e.days_until_due])).toEqual([
       ['today', 0, 0],
@@ -118,48 +116,20 @@ describe('loadWeaningBoard', () => {
       ['Desconocido', 'Otro', 'Sano', 'legacy'],
       ['Macho', 'Bufalo', 'Enfermo', 'verified'],
     ]);
-    const [events, births] = fake.current!.requests;
-    expect(callsOf(events, 'in')).toEqual([['status', ['pending', 'due', 'overdue']]]);
-    expect(callsOf(events, 'range')).toEqual([[0, 19_999]]);
-    expect(callsOf(births, 'in')).toEqual([['id', ['b1', 'b2', 'gone']]]);
+    expect(Object.keys(board[0]).some((key) => key.startsWith('birth_sex'))).toBe(false);
+    // One read for the whole board, its events and their births together.
+    expect(fake.current!.requests).toHaveLength(1);
+    const [read] = fake.current!.requests;
+    expect(read.table).toBe('rpc:weaning_board');
+    expect(callsOf(read, 'rpc')).toEqual([[{ p_hacienda_id: 'farm-1' }]]);
+    expect(callsOf(read, 'range')).toEqual([[0, 19_999]]);
   });
 
-  it("pages through the farm's births at the cloud's row cap for a board of more than 500, keeping only its own", async () => {
-    const events = Array.from({ length: 1_201 }, (_, i) => event({ id: `e${i}`, birth_id: `b${i}` }));
-    const page = (from: number, count: number) =>
-      Array.from({ length: count }, (_, i) => ({ id: `b${from + i}`, sex: 'macho', animal_type: 'bufalo' }));
-    fake.current!.answer(
-      { data: events },
-      { data: page(0, 1_000) },
-      { data: [...page(1_000, 201), { id: 'other' }] },
-    );
-    const board = await loadWeaningBoard();
-    const births = fake.current!.requests.filter((r) => r.table === 'births');
-    // A board's worth is asked for; a cloud that answers 1,000 rows is asked from there on.
-    expect(births.map((r) => callsOf(r, 'range')[0])).toEqual([
-      [0, 19_999],
-      [1_000, 20_999],
-    ]);
-    expect(births.every((r) => callsOf(r, 'in').length === 0)).toBe(true);
-    expect(board).toHaveLength(1_201);
-    expect(board.every((e) => e.sex === 'Macho' && e.animal_type === 'Bufalo')).toBe(true);
-  });
-
-  it('asks for no further page of births once every birth of the board is in hand', async () => {
-    const events = Array.from({ length: 501 }, (_, i) => event({ id: `e${i}`, birth_id: `b${i}` }));
-    const births = Array.from({ length: 501 }, (_, i) => ({
-      id: `b${i}`,
-      sex: 'hembra',
-      animal_type: 'vacuno',
-    }));
-    fake.current!.answer({ data: events }, { data: births }, { data: [] });
-    const board = await loadWeaningBoard();
-    expect(fake.current!.requests.filter((r) => r.table === 'births')).toHaveLength(1);
-    expect(board.every((e) => e.sex === 'Hembra')).toBe(true);
-  });
-
-  it('says the module is not deployed when its table is missing', async () => {
-    fake.current!.answer({ error: { message: 'relation "public.weaning_events" does not exist' } });
+  it.each([
+    ['its table', { message: 'relation "public.weaning_events" does not exist' }],
+    ['its function', { code: 'PGRST202', message: 'Could not find the function public.weaning_board' }],
+  ])('says the module is not deployed when %s is missing', async (_, error) => {
+    fake.current!.answer({ error });
     await expect(loadWeaningBoard()).rejects.toThrow(/El modulo de destete no esta desplegado/);
   });
 });

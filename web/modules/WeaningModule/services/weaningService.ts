@@ -1,6 +1,5 @@
 import { supabase } from '@/core/supabase';
-import { getServiceContext, withHacienda } from '@/core/serviceContext';
-import { readAllRows } from '@/core/readAllRows';
+import { checkMissingHacienda, getServiceContext, withHacienda } from '@/core/serviceContext';
 import { loadReproductionAnimalSummaries, normalizeSpecies } from '@/modules/ReproductionModule';
 import { isWeaningModuleMissing, throwWeaningFailure } from './weaningErrors';
 import { daysBetween, parseLocalDate, todayAtLocalMidnight } from './weaningDays';
@@ -13,18 +12,10 @@ import {
   type WeaningStatus,
 } from './weaningTypes';
 
-const BOARD_COLUMNS: string =
-  'id, birth_id, child_animal_id, mother_animal_id, child_code, mother_label, birth_date, expected_weaning_date, actual_weaning_date, status, notes, activity_id, activity_task_id, source';
 const LIFECYCLE_COLUMNS: string =
   'id, child_animal_id, mother_animal_id, status, expected_weaning_date, actual_weaning_date';
-const BIRTH_COLUMNS: string = 'id, sex, animal_type, condition, birth_date_confidence';
 const ANIMAL_COLUMNS: string = 'id, birth_date_confidence';
 export const BOARD_CEILING = 20_000;
-/** The most birth ids one request names; a larger board pages through the farm's births. */
-export const BIRTH_BATCH = 500;
-// A whole board's births in one page where the cloud allows it: each further page re-reads the
-// rows before it. A cloud that caps its answers lower is paged at its cap.
-export const BIRTH_PAGE = BOARD_CEILING;
 
 type Row = Record<string, unknown>;
 const messageOf = (error: { message?: string | null } | null | undefined) => String(error?.message ?? '');
@@ -40,52 +31,25 @@ function boardSpecies(type: unknown): WeaningBoardEntry['animal_type'] {
   return species === 'bufalo' ? 'Bufalo' : species === 'vacuno' ? 'Vacuno' : 'Otro';
 }
 
+/** One row of `weaning_board`: the event with its birth's raw fields, null without a birth. */
+type BoardRow = WeaningEvent & {
+  birth_sex: string | null;
+  birth_animal_type: string | null;
+  birth_condition: string | null;
+  birth_date_confidence: string | null;
+};
+
 /** The farm's open weanings, earliest expected first, with their births' data and day counts. */
 export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
   const { haciendaId } = await getServiceContext();
-  const { data, error } = await withHacienda(
-    supabase
-      .from('weaning_events')
-      .select(BOARD_COLUMNS)
-      .in('status', [...OPEN_WEANING_STATUSES]),
-    haciendaId,
-  )
-    .order('expected_weaning_date', { ascending: true })
+  if (!haciendaId) checkMissingHacienda();
+  // One read joins each event to its birth in the database: reading the births apart had to wait
+  // for the events (their ids) and then read the farm's births whole.
+  const { data, error } = await supabase
+    .rpc('weaning_board', { p_hacienda_id: haciendaId ?? null })
     .range(0, BOARD_CEILING - 1);
   if (error) throwWeaningFailure(error, 'No se pudo cargar el tablero de destetes');
-  const events = (data ?? []) as unknown as WeaningEvent[];
-
-  const birthIds = [...new Set(events.map((e) => e.birth_id).filter(Boolean))];
-  const births = new Map<string, Row>();
-  const keep = (rows: unknown) => {
-    for (const row of (rows ?? []) as Row[]) births.set(String(row.id), row);
-  };
-  if (birthIds.length <= BIRTH_BATCH) {
-    if (birthIds.length > 0) {
-      const { data, error: birthError } = await withHacienda(
-        supabase.from('births').select(BIRTH_COLUMNS).in('id', birthIds),
-        haciendaId,
-      );
-      if (birthError) throwWeaningFailure(birthError, 'No se pudo cargar nacimientos para destete');
-      keep(data);
-    }
-  } else {
-    // A long id list costs the server far more per id than reading the farm's births whole
-    // (500 listed ids took as long as 20,000 rows), so a large board pages through them instead,
-    // and stops asking once every birth it needs is in hand.
-    const wanted = new Set(birthIds);
-    await readAllRows<Row>(async (from, to) => {
-      if (births.size === wanted.size) return { data: [], error: null };
-      const { data, error: birthError } = await withHacienda(
-        supabase.from('births').select(BIRTH_COLUMNS).order('id', { ascending: true }),
-        haciendaId,
-      ).range(from, to);
-      if (birthError) throwWeaningFailure(birthError, 'No se pudo cargar nacimientos para destete');
-      const rows = (data ?? []) as unknown as Row[];
-      keep(rows.filter((row) => wanted.has(String(row.id))));
-      return { data: rows, error: null };
-    }, BIRTH_PAGE);
-  }
+  const rows = (data ?? []) as unknown as BoardRow[];
 
   const today = todayAtLocalMidnight();
   // A board's dates repeat, and each local-midnight date costs a time-zone lookup.
@@ -95,8 +59,14 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
     if (date === undefined) dates.set(text, (date = parseLocalDate(text)));
     return date;
   };
-  return events.map((event) => {
-    const birth = births.get(event.birth_id);
+  // So do the births' species texts, and each is normalized letter by letter.
+  const species = new Map<unknown, WeaningBoardEntry['animal_type']>();
+  const speciesOf = (text: unknown) => {
+    let kind = species.get(text);
+    if (kind === undefined) species.set(text, (kind = boardSpecies(text)));
+    return kind;
+  };
+  return rows.map((event) => {
     const born = dateOf(event.birth_date);
     const expected = dateOf(event.expected_weaning_date);
     // Each entry is built in one literal: spreading the event into it and adding six fields took
@@ -116,10 +86,10 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
       activity_id: event.activity_id,
       activity_task_id: event.activity_task_id,
       source: event.source,
-      sex: boardSex(birth?.sex),
-      animal_type: boardSpecies(birth?.animal_type),
-      birth_date_confidence: String(birth?.birth_date_confidence || 'legacy'),
-      condition: String(birth?.condition || 'Sano'),
+      sex: boardSex(event.birth_sex),
+      animal_type: speciesOf(event.birth_animal_type),
+      birth_date_confidence: String(event.birth_date_confidence || 'legacy'),
+      condition: String(event.birth_condition || 'Sano'),
       days_since_birth: born ? Math.max(0, daysBetween(born, today)) : 0,
       days_until_due: expected ? daysBetween(today, expected) : 0,
     };
