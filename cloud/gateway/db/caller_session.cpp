@@ -38,10 +38,11 @@ void rollback(PGconn* conn) {
 }
 
 // The statements that start the caller's transaction: BEGIN, the checks, the role, the claims.
-// `gate` makes an ended session fail its check (division by zero), so that statements queued
-// behind it in a pipeline are never run; otherwise the check answers true or false.
+// In a pipeline (`pipelined`) the checks, the claims and the role go in one SELECT, in that order,
+// and an ended session fails its check (division by zero), so that what is queued behind it is
+// never run; otherwise the check answers true or false.
 std::vector<std::string> start_statements(PGconn* conn, const CallerContext& caller, bool read_only,
-                                          bool gate) {
+                                          bool pipelined) {
   std::vector<std::string> checks;
   // Set before the role switch, while the connection's owner may still read the sessions.
   if (caller.statement_timeout_ms > 0) {
@@ -50,20 +51,25 @@ std::vector<std::string> start_statements(PGconn* conn, const CallerContext& cal
   }
   if (caller.session_id) {
     const std::string exists = "(" + session_query(conn, caller) + ")";
-    checks.push_back(gate ? "1 / " + exists + "::int" : exists);
+    checks.push_back(pipelined ? "1 / " + exists + "::int" : exists);
   }
+  const std::string claims =
+      "set_config('request.jwt.claims', " + literal(conn, caller.claims_json) +
+      ", true), set_config('request.jwt.claim.sub', " + literal(conn, caller.user_id) +
+      ", true), set_config('request.jwt.claim.role', " + literal(conn, caller.role) + ", true)";
   std::vector<std::string> out{read_only ? "BEGIN READ ONLY" : "BEGIN"};
-  if (!checks.empty()) {
-    std::string select = "SELECT ";
-    for (std::size_t i = 0; i < checks.size(); ++i) select += (i ? ", " : "") + checks[i];
-    out.push_back(std::move(select));
+  std::string select;
+  for (const auto& check : checks) select += (select.empty() ? "SELECT " : ", ") + check;
+  if (pipelined) {
+    // set_config('role', …, true) is SET LOCAL ROLE, checked the same way.
+    out.push_back(select + (select.empty() ? "SELECT " : ", ") + claims + ", set_config('role', " +
+                  literal(conn, caller.role) + ", true)");
+    return out;
   }
+  if (!select.empty()) out.push_back(select);
   // The role comes from a fixed list (the token check refuses others); quoting keeps it that way.
   out.push_back("SET LOCAL ROLE " + quote_ident(caller.role));
-  out.push_back("SELECT set_config('request.jwt.claims', " + literal(conn, caller.claims_json) +
-                ", true), set_config('request.jwt.claim.sub', " + literal(conn, caller.user_id) +
-                ", true), set_config('request.jwt.claim.role', " + literal(conn, caller.role) +
-                ", true)");
+  out.push_back("SELECT " + claims);
   return out;
 }
 
@@ -208,7 +214,8 @@ Begun begin_as_and_run(PGconn* conn, const CallerContext& caller, bool read_only
   }
   if (check) {
     const PGresult* r = started[1].get();
-    if (PQntuples(r) != 1 || std::string(PQgetvalue(r, 0, PQnfields(r) - 1)) != "1") {
+    const int gate = caller.statement_timeout_ms > 0 ? 1 : 0;
+    if (PQntuples(r) != 1 || PQnfields(r) <= gate || std::string(PQgetvalue(r, 0, gate)) != "1") {
       results.clear();
       rollback(conn);
       return Begun::session_ended;

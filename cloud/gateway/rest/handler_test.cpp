@@ -382,7 +382,11 @@ TEST_F(RestHandler, AnEndedSessionStopsTheRequestBeforeItRuns) {
   Caller caller = user(kUserA);
   caller.user_id = kUserA;
   caller.session_id = db::text(session.get(), 0, 0);
-  EXPECT_EQ(get("/rt_herd?select=id&id=eq.1", caller).size(), 1u);
+  // With and without a time-out beside the session's check.
+  for (const int timeout_ms : {0, 5000}) {
+    caller.statement_timeout_ms = timeout_ms;
+    EXPECT_EQ(get("/rt_herd?select=id&id=eq.1", caller).size(), 1u);
+  }
 
   db::exec(admin.get(), "DELETE FROM auth.sessions WHERE user_id = $1", {kUserA});
   const auto sequence = [&] {
@@ -394,10 +398,13 @@ TEST_F(RestHandler, AnEndedSessionStopsTheRequestBeforeItRuns) {
       {"GET", "/rt_herd?select=id&id=eq.1"},
       {"POST", "/rt_herd"},
   };
-  for (const auto& [method, target] : requests) {
-    const auto r = send(method, target, R"({"name":"Nube"})", {}, caller);
-    EXPECT_EQ(r.status, 401) << method << " " << r.body;
-    EXPECT_EQ(json::parse(r.body)["message"], "JWT session has ended");
+  for (const int timeout_ms : {0, 5000}) {
+    caller.statement_timeout_ms = timeout_ms;
+    for (const auto& [method, target] : requests) {
+      const auto r = send(method, target, R"({"name":"Nube"})", {}, caller);
+      EXPECT_EQ(r.status, 401) << method << " " << r.body;
+      EXPECT_EQ(json::parse(r.body)["message"], "JWT session has ended");
+    }
   }
   // The insert never ran: not even the sequence moved.
   EXPECT_EQ(sequence(), before);
