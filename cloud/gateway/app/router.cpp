@@ -254,7 +254,7 @@ std::optional<http::Response> admit_request(const Gateway& g, const http::Reques
   const Target t = target_of(head);
   if (t.service.empty()) return std::nullopt;
   if (!t.keyless) {
-    const Identity id = identify(head, g.secret, g.anon_key, true);
+    const Identity id = identify_api_key(head, g.secret, g.anon_key);
     if (key_refused(id)) {
       auto res = key_problem(id);
       add_cors_headers(g.settings, head, res);

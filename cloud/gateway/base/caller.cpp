@@ -26,31 +26,50 @@ const char* mistyped_claim(const nlohmann::json& claims) {
   return nullptr;
 }
 
-}  // namespace
-
-Identity identify(const http::Request& request, const std::string& secret,
-                  const std::string& anon_key, bool require_api_key) {
-  Identity id;
-  id.caller.share = "address:" + request.remote_address;
-  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+// The API key's claims into `key_claims`; false, with the problem set in `id`, when the key is
+// missing where one is required or is not valid.
+bool read_api_key(const http::Request& request, const std::string& secret,
+                  const std::string& anon_key, bool require_api_key, std::int64_t now, Identity& id,
+                  nlohmann::json& key_claims) {
   const std::string api_key = request.header("apikey");
-  nlohmann::json key_claims;
-  const nlohmann::json anon_claims = {{"role", "anon"}};
   if (!api_key.empty() && api_key == anon_key) {
-    key_claims = anon_claims;
+    key_claims = {{"role", "anon"}};
   } else if (!api_key.empty()) {
     try {
       key_claims = verify_jwt(api_key, secret, now);
     } catch (const JwtError&) {
       id.problem = IdentityProblem::bad_api_key;
       id.message = "Invalid API key";
-      return id;
+      return false;
     }
   } else if (require_api_key) {
     id.problem = IdentityProblem::no_api_key;
     id.message = "No API key found in request";
-    return id;
+    return false;
   }
+  return true;
+}
+
+}  // namespace
+
+Identity identify_api_key(const http::Request& request, const std::string& secret,
+                          const std::string& anon_key) {
+  Identity id;
+  id.caller.share = "address:" + request.remote_address;
+  nlohmann::json key_claims;
+  read_api_key(request, secret, anon_key, true, static_cast<std::int64_t>(std::time(nullptr)), id,
+               key_claims);
+  return id;
+}
+
+Identity identify(const http::Request& request, const std::string& secret,
+                  const std::string& anon_key, bool require_api_key) {
+  Identity id;
+  id.caller.share = "address:" + request.remote_address;
+  const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
+  nlohmann::json key_claims;
+  const nlohmann::json anon_claims = {{"role", "anon"}};
+  if (!read_api_key(request, secret, anon_key, require_api_key, now, id, key_claims)) return id;
 
   std::string authorization = request.header("authorization");
   nlohmann::json claims = key_claims;

@@ -36,4 +36,10 @@ struct Identity {
 Identity identify(const http::Request& request, const std::string& secret,
                   const std::string& anon_key, bool require_api_key);
 
+// Only the API key's part of identify (a key is required): whether it is missing or invalid,
+// with the same problem and message. Cheap enough for the connection loop, which refuses a
+// request without a valid key before reading its body.
+Identity identify_api_key(const http::Request& request, const std::string& secret,
+                          const std::string& anon_key);
+
 }  // namespace corralix::cloud

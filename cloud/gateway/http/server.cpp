@@ -102,6 +102,12 @@ struct Connection {
 struct Answered {
   std::uint64_t id;
   Response response;
+  // The worker tried to send a keep-alive answer itself: what it sent from, and how much went.
+  bool direct = false;
+  std::string head;
+  std::string body;
+  std::size_t sent = 0;
+  bool rearmed = false;  // all of it went, and the connection is watched for its next request
 };
 
 }  // namespace
@@ -167,6 +173,7 @@ class Server::Loop {
     closing_.clear();
   }
   void take_answers();
+  bool send_directly(int fd, std::uint64_t id, const std::string& method, Answered& a);
   void sweep();
   Response refusal(const Request& request, int status, const std::string& message);
   std::optional<Response> admission(const Request& request);
@@ -248,6 +255,9 @@ void Server::Loop::run() {
 
     const int n = epoll_wait(epoll_, events.data(), static_cast<int>(events.size()),
                              static_cast<int>(kSweepEvery.count()));
+    // Answers a worker sent itself come without a wake-up: they are taken before the events,
+    // which may already be their connections' next requests.
+    take_answers();
     bool accept = false;
     for (int i = 0; i < n; ++i) {
       const std::uint64_t tag = events[i].data.u64;
@@ -448,15 +458,45 @@ void Server::Loop::start_answer(Connection& c) {
   if (c.peer_closed) c.keep_alive = false;
   c.method = c.request.method;
   ++answering_;
-  workers_.post([this, id = c.id, request = std::move(c.request)]() mutable {
-    Response response = handle(request);
+  // A kept-alive connection with no further request read yet is answered by the worker itself,
+  // sparing the loop a wake-up; the loop then only books it (see take_answers).
+  const bool direct = c.keep_alive && c.in.empty();
+  workers_.post([this, id = c.id, fd = c.fd, direct, method = c.method,
+                 request = std::move(c.request)]() mutable {
+    Answered done{id, handle(request)};
+    const bool quiet = direct && !stopping_ && send_directly(fd, id, method, done);
     {
       std::lock_guard lock(answered_mutex_);
-      answered_.push_back({id, std::move(response)});
+      answered_.push_back(std::move(done));
     }
-    wake();
+    if (!quiet) wake();
   });
   c.request = Request{};
+}
+
+// On a worker: sends the answer without waiting. True when all of it went and the connection
+// is watched for its next request again, which is done before the loop hears of the answer,
+// so the loop cannot have closed the descriptor meanwhile.
+bool Server::Loop::send_directly(int fd, std::uint64_t id, const std::string& method, Answered& a) {
+  a.direct = true;
+  a.head = answer_head(a.response, true);
+  if (answer_has_body(method, a.response.status)) a.body = std::move(a.response.body);
+  iovec parts[2] = {{a.head.data(), a.head.size()}, {a.body.data(), a.body.size()}};
+  msghdr msg{};
+  msg.msg_iov = parts;
+  msg.msg_iovlen = a.body.empty() ? 1 : 2;
+  ssize_t n;
+  do {
+    n = ::sendmsg(fd, &msg, MSG_NOSIGNAL | MSG_DONTWAIT);
+  } while (n < 0 && errno == EINTR);
+  if (n <= 0) return false;  // the loop sends it, or finds the connection broken
+  a.sent = static_cast<std::size_t>(n);
+  if (a.sent < a.head.size() + a.body.size()) return false;
+  epoll_event ev{};
+  ev.events = EPOLLIN | EPOLLRDHUP;
+  ev.data.u64 = id;
+  a.rearmed = epoll_ctl(epoll_, EPOLL_CTL_MOD, fd, &ev) == 0;
+  return a.rearmed;
 }
 
 void Server::Loop::take_answers() {
@@ -472,6 +512,17 @@ void Server::Loop::take_answers() {
     Connection& c = it->second;
     if (c.broken || stopping_) {
       close_later(c);
+      continue;
+    }
+    if (a.direct) {
+      // The worker made the answer as answer() would have; the rest of it goes from here.
+      c.out_head = std::move(a.head);
+      c.out_body = std::move(a.body);
+      c.out_sent = a.sent;
+      c.phase = Phase::writing;
+      c.deadline = Clock::now() + transfer_time(c.out_body.size(), limits_);
+      if (a.rearmed) c.watched = EPOLLIN | EPOLLRDHUP;
+      write_some(c);
       continue;
     }
     answer(c, std::move(a.response), c.keep_alive);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "db/caller_pipeline.hpp"
 #include "db/caller_session.hpp"
 #include "db/connection.hpp"
 #include "rest/api_error.hpp"
@@ -38,13 +39,18 @@ class Transaction {
  public:
   explicit Transaction(PGconn* conn) : conn_(conn) {}
   ~Transaction() {
-    if (open_ && PQstatus(conn_) == CONNECTION_OK) Result(PQexec(conn_, "ROLLBACK"), &PQclear);
+    // A COMMIT sent with the statement may have ended it already.
+    if (open_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE) {
+      Result(PQexec(conn_, "ROLLBACK"), &PQclear);
+    }
   }
   void begun() { open_ = true; }
+  /// COMMIT went with the statement; its answer is read by commit().
+  void commit_sent(db::Result answer) { commit_answer_ = std::move(answer); }
   /// Empty on success, the error otherwise (the transaction is then gone either way).
   std::optional<ApiError> commit(bool anonymous) {
     open_ = false;
-    Result r(PQexec(conn_, "COMMIT"), &PQclear);
+    Result r(commit_answer_ ? commit_answer_.release() : PQexec(conn_, "COMMIT"), &PQclear);
     if (PQresultStatus(r.get()) == PGRES_COMMAND_OK) return std::nullopt;
     ApiError error = database_error(conn_, r.get(), anonymous);
     // The server may have stored the change before the connection broke.
@@ -55,6 +61,7 @@ class Transaction {
  private:
   PGconn* conn_;
   bool open_ = false;
+  db::Result commit_answer_;
 };
 
 HttpResponse json_response(int status, std::string body, bool single) {
@@ -114,8 +121,17 @@ HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, 
     limited.statement_timeout_ms =
         static_cast<int>(std::min<long long>(*plan.call.function->statement_timeout_ms, 3'600'000));
   }
+  // A table read in a read-only transaction leaves nothing behind, so committing it where the
+  // answer turns out to be an error is the same as rolling it back: its COMMIT goes in the same
+  // round trip. Everything else commits only once its answer is known to be good.
+  const bool commit_with_statement = plan.action == ApiRequest::Action::Read && api.read_only;
+  std::vector<db::Statement> statements{{query.sql.c_str(), {}}};
+  for (const auto& p : query.params) statements[0].values.push_back(p ? p->c_str() : nullptr);
+  if (commit_with_statement) statements.push_back({"COMMIT", {}});
+  std::vector<db::Result> answers;
   try {
-    if (db::begin_as(conn, limited, api.read_only) == db::Begun::session_ended) {
+    if (db::begin_as_and_run(conn, limited, api.read_only, statements, answers) ==
+        db::Begun::session_ended) {
       return to_response(errors::session_ended());
     }
   } catch (const db::DbError& e) {
@@ -125,12 +141,9 @@ HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, 
         e.hint().empty() ? std::nullopt : std::optional(e.hint()), anonymous));
   }
   tx.begun();
+  if (commit_with_statement) tx.commit_sent(std::move(answers[1]));
 
-  std::vector<const char*> values;
-  for (const auto& p : query.params) values.push_back(p ? p->c_str() : nullptr);
-  Result result(PQexecParams(conn, query.sql.c_str(), static_cast<int>(values.size()), nullptr,
-                             values.data(), nullptr, nullptr, 0),
-                &PQclear);
+  Result result(answers[0].release(), &PQclear);
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
     return to_response(database_error(conn, result.get(), anonymous));

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "db/connection.hpp"
 #include "testing/temp_database.hpp"
 
 namespace corralix::cloud::rest {
@@ -44,6 +45,11 @@ CREATE FUNCTION public.rt_pick(a integer) RETURNS text LANGUAGE sql AS $$ SELECT
 CREATE FUNCTION public.rt_pick(b text) RETURNS text LANGUAGE sql AS $$ SELECT 'text' $$;
 CREATE FUNCTION public.rt_rename(p_id bigint, p_name text) RETURNS void
   LANGUAGE sql AS $$ UPDATE public.rt_herd SET name = p_name WHERE id = p_id $$;
+CREATE FUNCTION public.rt_nap() RETURNS text LANGUAGE sql AS $$ SELECT 'ok' FROM pg_sleep(0.3) $$;
+CREATE FUNCTION public.rt_patient_nap() RETURNS text LANGUAGE sql SET statement_timeout = '5s'
+  AS $$ SELECT 'ok' FROM pg_sleep(0.3) $$;
+CREATE FUNCTION public.rt_hasty_nap() RETURNS text LANGUAGE sql SET statement_timeout = '100ms'
+  AS $$ SELECT 'ok' FROM pg_sleep(1) $$;
 
 INSERT INTO public.rt_farms (id, user_id, name) VALUES
   ('f0000000-0000-0000-0000-00000000000a', '00000000-0000-0000-0000-00000000000a', 'La Esperanza'),
@@ -336,6 +342,74 @@ TEST_F(RestHandler, CraftedNamesAndValuesStayInert) {
   EXPECT_EQ(nul.status, 400);
   EXPECT_EQ(json::parse(nul.body)["code"], "22021");
   EXPECT_EQ(get("/rt_herd?select=id&id=eq.1").size(), 1u);
+}
+
+TEST_F(RestHandler, TheCallersOrTheFunctionsTimeOutBoundsTheCall) {
+  struct Case {
+    const char* target;
+    int caller_timeout_ms;
+    const char* code;  // nullptr: answered
+  };
+  const Case cases[] = {
+      {"/rpc/rt_nap", 0, nullptr},
+      {"/rpc/rt_nap", 100, "57014"},
+      {"/rpc/rt_patient_nap", 100, nullptr},
+      {"/rpc/rt_hasty_nap", 0, "57014"},
+  };
+  for (const auto& c : cases) {
+    Caller caller = user(kUserA);
+    caller.statement_timeout_ms = c.caller_timeout_ms;
+    for (const char* method : {"GET", "POST"}) {
+      const auto r = send(method, c.target, method == std::string("POST") ? "{}" : "", {}, caller);
+      if (c.code) {
+        EXPECT_EQ(json::parse(r.body)["code"], c.code) << method << " " << c.target;
+      } else {
+        EXPECT_EQ(r.status, 200) << method << " " << c.target << " " << r.body;
+        EXPECT_EQ(r.body, "\"ok\"");
+      }
+    }
+  }
+  // The connection is left ready for the next request.
+  EXPECT_EQ(get("/rt_herd?select=id&id=eq.1").size(), 1u);
+}
+
+TEST_F(RestHandler, AnEndedSessionStopsTheRequestBeforeItRuns) {
+  auto admin = database_->connect();
+  db::exec(admin.get(), "INSERT INTO auth.users (id, email) VALUES ($1, 'a@example.test')",
+           {kUserA});
+  const auto session = db::exec(
+      admin.get(), "INSERT INTO auth.sessions (user_id) VALUES ($1) RETURNING id", {kUserA});
+  Caller caller = user(kUserA);
+  caller.user_id = kUserA;
+  caller.session_id = db::text(session.get(), 0, 0);
+  // With and without a time-out beside the session's check.
+  for (const int timeout_ms : {0, 5000}) {
+    caller.statement_timeout_ms = timeout_ms;
+    EXPECT_EQ(get("/rt_herd?select=id&id=eq.1", caller).size(), 1u);
+  }
+
+  db::exec(admin.get(), "DELETE FROM auth.sessions WHERE user_id = $1", {kUserA});
+  const auto sequence = [&] {
+    return db::text(db::exec(admin.get(), "SELECT last_value FROM public.rt_herd_id_seq").get(), 0,
+                    0);
+  };
+  const std::string before = sequence();
+  const std::pair<const char*, const char*> requests[] = {
+      {"GET", "/rt_herd?select=id&id=eq.1"},
+      {"POST", "/rt_herd"},
+  };
+  for (const int timeout_ms : {0, 5000}) {
+    caller.statement_timeout_ms = timeout_ms;
+    for (const auto& [method, target] : requests) {
+      const auto r = send(method, target, R"({"name":"Nube"})", {}, caller);
+      EXPECT_EQ(r.status, 401) << method << " " << r.body;
+      EXPECT_EQ(json::parse(r.body)["message"], "JWT session has ended");
+    }
+  }
+  // The insert never ran: not even the sequence moved.
+  EXPECT_EQ(sequence(), before);
+  EXPECT_EQ(get("/rt_herd?select=id&id=eq.1").size(), 1u);
+  db::exec(admin.get(), "DELETE FROM auth.users WHERE id = $1", {kUserA});
 }
 
 TEST_F(RestHandler, ALostConnectionAnswers503) {
