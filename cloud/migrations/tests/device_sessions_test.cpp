@@ -36,6 +36,7 @@ const std::set<std::string> kOpenToDevices = {
     "add_loan_payment",
     "bulk_create_animals",
     "ceba_delete_lote",
+    "ceba_latest_weighings",
     "ceba_register_exit",
     "delete_animal_cascade",
     "delete_document_shelf",
@@ -94,6 +95,7 @@ const std::set<std::string> kOpenToDevices = {
     "transfer_animals_between_haciendas",
     "treatment_of_caller",
     "validate_profile_pin",
+    "weaning_board",
     "weaning_complete",
     "weaning_sync_all_activities",
     "write_aggregated_inventory_entry",
@@ -120,6 +122,7 @@ const std::set<std::string> kOpenToDevices = {
     "import_backup_bundle",
     "import_backup_calendar_entries_for_user",
     // The example data's births, within the caller's reachable farms.
+    "demo_save_births",
     "insert_demo_births",
     "delete_demo_births",
     // The duplicate clean-up's births, as far as the farm row rule lets its other deletes reach.
