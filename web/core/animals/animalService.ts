@@ -44,25 +44,39 @@ function watchSignIn(): void {
   });
 }
 
+/**
+ * The farm's live animals in code order, up to the ceiling, with the columns asked for; an empty
+ * null (the error logged) when the read fails. `what` names the caller in the log.
+ */
+async function readFarmAnimals<T>(
+  columns: string,
+  userId: string,
+  haciendaId: string | null,
+  what: string,
+): Promise<T[] | null> {
+  const query = supabase.from('animals').select(columns).eq('user_id', userId).is('deleted_at', null);
+  const { data, error } = await withHacienda(query, haciendaId)
+    .order('code', { ascending: true })
+    .range(0, ANIMAL_LIST_CEILING - 1);
+  if (error) {
+    console.error(`animalService.${what} error:`, error);
+    return null;
+  }
+  const list = (data ?? []) as unknown as T[];
+  if (list.length === ANIMAL_LIST_CEILING) {
+    console.warn(`animalService.${what}: hit 20000-row ceiling — switch to paged loading.`);
+  }
+  return list;
+}
+
 export async function loadAnimals(): Promise<Animal[]> {
   watchSignIn();
   const { userId, haciendaId } = await getServiceContext();
   const key = animalCacheKey(userId, haciendaId);
   const cached = cachedAnimalsFor(key);
   if (cached) return cached;
-
-  const query = supabase.from('animals').select(ANIMAL_COLUMNS).eq('user_id', userId).is('deleted_at', null);
-  const { data, error } = await withHacienda(query, haciendaId)
-    .order('code', { ascending: true })
-    .range(0, ANIMAL_LIST_CEILING - 1);
-  if (error) {
-    console.error('animalService.loadAnimals error:', error);
-    return [];
-  }
-  const list = (data ?? []) as unknown as Animal[];
-  if (list.length === ANIMAL_LIST_CEILING) {
-    console.warn('animalService.loadAnimals: hit 20000-row ceiling — switch to paged loading.');
-  }
+  const list = await readFarmAnimals<Animal>(ANIMAL_COLUMNS, userId, haciendaId, 'loadAnimals');
+  if (!list) return [];
   fillAnimalCache(key, list);
   return list;
 }
@@ -76,19 +90,9 @@ export async function loadAnimalStatuses(): Promise<Pick<Animal, 'status'>[]> {
   const { userId, haciendaId } = await getServiceContext();
   const cached = cachedAnimalsFor(animalCacheKey(userId, haciendaId));
   if (cached) return cached;
-  const query = supabase.from('animals').select('status').eq('user_id', userId).is('deleted_at', null);
-  const { data, error } = await withHacienda(query, haciendaId)
-    .order('code', { ascending: true })
-    .range(0, ANIMAL_LIST_CEILING - 1);
-  if (error) {
-    console.error('animalService.loadAnimalStatuses error:', error);
-    return [];
-  }
-  const list = (data ?? []) as Pick<Animal, 'status'>[];
-  if (list.length === ANIMAL_LIST_CEILING) {
-    console.warn('animalService.loadAnimals: hit 20000-row ceiling — switch to paged loading.');
-  }
-  return list;
+  return (
+    (await readFarmAnimals<Pick<Animal, 'status'>>('status', userId, haciendaId, 'loadAnimalStatuses')) ?? []
+  );
 }
 
 function matchesCachedFilter(animal: Animal, needle: string): boolean {
