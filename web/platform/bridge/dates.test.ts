@@ -150,7 +150,54 @@ describe("the farm's day", () => {
     expect(daysBetween(from, to)).toBe(days);
   });
 
-  it.each([['2024-02-30'], [''], ['mañana'], ['31/02/2024']])('counts no days from %j', (text) => {
+  it.each([
+    // Leap days: every fourth year, not a century unless it divides by 400.
+    ['2024-02-28', '2024-03-01', 2],
+    ['2023-02-28', '2023-03-01', 1],
+    ['1900-02-28', '1900-03-01', 1],
+    ['2000-02-28', '2000-03-01', 2],
+    ['2100-02-28', '2100-03-01', 1],
+    // Across the clock changes of the device's zone a day is still one day.
+    ['2026-03-28', '2026-03-30', 2],
+    ['2026-10-24', '2026-10-26', 2],
+    ['1969-12-31', '1970-01-01', 1],
+    ['0100-03-01', '2026-01-01', 703_398],
+    // Forms other than the stored one are read as before: short parts, spaces, display form.
+    ['2024-1-5', '2024-01-06', 1],
+    [' 2024-01-05 ', '2024-01-06', 1],
+    ['05/01/2024', '2024-01-06', 1],
+  ])('from %s to %s is %i days in any zone', (from, to, days) => {
+    for (const zone of ['Europe/Madrid', 'America/Caracas', 'Pacific/Kiritimati']) {
+      process.env.TZ = zone;
+      setFarmTimeZone(zone);
+      expect(daysBetween(from, to)).toBe(days);
+    }
+  });
+
+  it('counts each stored day of four centuries as the calendar does', () => {
+    const start = Date.UTC(1899, 0, 1);
+    for (let day = 0; day < 146_097; day += 1) {
+      const moment = new Date(start + day * 86_400_000);
+      const text = moment.toISOString().slice(0, 10);
+      expect(daysBetween('1899-01-01', text)).toBe(day);
+    }
+  });
+
+  it.each([
+    ['2024-02-30'],
+    [''],
+    ['mañana'],
+    ['31/02/2024'],
+    ['2023-02-29'],
+    ['1900-02-29'],
+    ['2024-13-01'],
+    ['2024-00-10'],
+    ['2024-01-00'],
+    ['2024-04-31'],
+    ['0050-01-01'],
+    ['2024/01/05'],
+    ['2024-01-0x'],
+  ])('counts no days from %j', (text) => {
     expect(daysBetween(text, '2024-03-01')).toBeNaN();
   });
 

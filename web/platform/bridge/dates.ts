@@ -176,7 +176,52 @@ export function farmDayOfText(text: string | null | undefined): string {
   return farmDayOf(value);
 }
 
+const DIGIT_0 = 48;
+const MONTH_DAYS = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+
+const digitAt = (text: string, at: number): number => {
+  const d = text.charCodeAt(at) - DIGIT_0;
+  return d >= 0 && d <= 9 ? d : -1;
+};
+
+/**
+ * The day number of a stored "yyyy-mm-dd" text by integer arithmetic alone (the proleptic
+ * Gregorian count from 1970-01-01, as Date.UTC gives it), or null when the text is not exactly that
+ * form of a real day. Years before 100 are left to the general reading, which Date.UTC treats
+ * apart. The long lists count days for every row: no regular expression, Date or string per date.
+ */
+function storedDayNumber(text: string): number | null {
+  if (text.length !== 10 || text.charCodeAt(4) !== 45 || text.charCodeAt(7) !== 45) return null;
+  const y0 = digitAt(text, 0);
+  const y1 = digitAt(text, 1);
+  const y2 = digitAt(text, 2);
+  const y3 = digitAt(text, 3);
+  const m0 = digitAt(text, 5);
+  const m1 = digitAt(text, 6);
+  const d0 = digitAt(text, 8);
+  const d1 = digitAt(text, 9);
+  if ((y0 | y1 | y2 | y3 | m0 | m1 | d0 | d1) < 0) return null;
+  const year = y0 * 1000 + y1 * 100 + y2 * 10 + y3;
+  const month = m0 * 10 + m1;
+  const day = d0 * 10 + d1;
+  if (year < 100 || month < 1 || month > 12 || day < 1) return null;
+  const leap = year % 4 === 0 && (year % 100 !== 0 || year % 400 === 0);
+  if (day > (month === 2 && leap ? 29 : MONTH_DAYS[month - 1])) return null;
+  // Days from the civil calendar, counting years from March so the leap day comes last.
+  const y = month <= 2 ? year - 1 : year;
+  const era = Math.floor(y / 400);
+  const yearOfEra = y - era * 400;
+  const dayOfYear = Math.floor((153 * (month + (month > 2 ? -3 : 9)) + 2) / 5) + day - 1;
+  const dayOfEra = yearOfEra * 365 + Math.floor(yearOfEra / 4) - Math.floor(yearOfEra / 100) + dayOfYear;
+  return era * 146_097 + dayOfEra - 719_468;
+}
+
 function dayNumber(text: string | null | undefined): number {
+  // The stored form, the one the lists hold, is counted directly.
+  if (text) {
+    const stored = storedDayNumber(text);
+    if (stored !== null) return stored;
+  }
   const value = (text ?? '').trim();
   // A date is its own farm day: read once, as the long lists count days for every row.
   const parts = calendarParts(value) ?? calendarParts(farmDayOfText(value));

@@ -201,18 +201,16 @@ async function loadCebaLotTargets(ctx: ServiceContext): Promise<Map<string, numb
   return targets;
 }
 
-/** Adds the gain figures to a stored animal. */
-export function withCebaFigures(
+/** The gain figures of a stored animal, in the order they follow its columns. */
+function cebaFigures(
   animal: CebaAnimalRow,
   latest: LatestWeighings | undefined,
   target: number | null,
   today: string,
-): CebaAnimal {
+) {
   const weighings: GainWeighing[] = [latest?.newest, latest?.second].filter((w) => !!w);
   const currentWeight = latest?.newest?.weight ?? animal.entry_weight;
-  // Object.assign, not a spread followed by new keys: V8 adds each key after a spread one at a
-  // time, which made this the slowest step of a 20,000-animal list.
-  return Object.assign({}, animal, {
+  return {
     current_weight: currentWeight,
     gdp: computeCebaGdp(animal, latest?.newest?.weight, today),
     days_in_ceba: computeDaysInCeba(animal, today),
@@ -221,7 +219,19 @@ export function withCebaFigures(
     last_weighing_date: latest?.newest?.date ?? null,
     second_last_weighing_date: latest?.second?.date ?? null,
     second_last_weighing_weight: latest?.second?.weight ?? null,
-  });
+  };
+}
+
+/** Adds the gain figures to a stored animal. */
+export function withCebaFigures(
+  animal: CebaAnimalRow,
+  latest: LatestWeighings | undefined,
+  target: number | null,
+  today: string,
+): CebaAnimal {
+  // Object.assign, not a spread followed by new keys: V8 adds each key after a spread one at a
+  // time, which made this the slowest step of a 20,000-animal list.
+  return Object.assign({}, animal, cebaFigures(animal, latest, target, today));
 }
 
 export async function loadCebaAnimals(): Promise<CebaAnimal[]> {
@@ -249,26 +259,31 @@ export async function loadCebaAnimals(): Promise<CebaAnimal[]> {
   }
   const fetched = (data ?? []) as unknown as Row[];
   if (fetched.length === 0) return [];
-  const animals = fetched.slice(0, CEBA_ANIMAL_LIMIT).map(toAnimalRow);
+  const rows = fetched.length > CEBA_ANIMAL_LIMIT ? fetched.slice(0, CEBA_ANIMAL_LIMIT) : fetched;
   const [latest, targets] = await Promise.all([
     fetched.length <= CEBA_ANIMAL_LIMIT
       ? wholeFarmWeighings
       : loadLatestCebaWeighings(
           ctx,
-          animals.map((a) => a.id),
+          rows.map((r) => r.id as string),
           false,
         ).catch(noWeighings),
     lotTargets,
   ]);
   const today = farmToday();
-  return animals.map((animal) =>
-    withCebaFigures(
-      animal,
-      latest.get(animal.id),
-      animal.current_lote ? (targets.get(animal.current_lote) ?? null) : null,
-      today,
-    ),
-  );
+  // The rows just read belong to this call alone: each becomes its animal in place, with the keys
+  // where a copy would put them, rather than being copied twice for 20,000 animals.
+  const animals: CebaAnimal[] = new Array(rows.length);
+  for (let i = 0; i < rows.length; i++) {
+    const row = rows[i];
+    row.entry_weight = num(row.entry_weight) ?? 0;
+    row.exit_weight = num(row.exit_weight);
+    row.purchase_info ??= {};
+    const animal = row as unknown as CebaAnimalRow;
+    const target = animal.current_lote ? (targets.get(animal.current_lote) ?? null) : null;
+    animals[i] = Object.assign(animal, cebaFigures(animal, latest.get(animal.id), target, today));
+  }
+  return animals;
 }
 
 // Absent fields are not sent: an insert leaves the column's default, an update leaves it as it was.
