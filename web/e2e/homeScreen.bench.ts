@@ -1,5 +1,6 @@
-// Prints the demo data's insertion per kind and the home screen's time from "/" to ready cards on
-// a farm of 20,000 animals, each beside a plain read of the same rows through the same gateway.
+// Prints the demo data's insertion per kind beside plain inserts of the same rows, and the home
+// screen's time from "/" to ready cards on a farm of 20,000 animals beside a plain read of its
+// rows, each through the same client and gateway.
 import { execFileSync } from 'node:child_process';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -8,6 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, it } from 'vitest';
 import { insertDemoDataWith, removeDemoDataWith, type DemoStorage } from '../demo/demoDataStore';
 import type { DemoKind } from '../demo/demoPresets';
+import { buildDemoDataset, daysAgoIso, type DemoDataset } from '../demo/demoGenerator';
 import { ANIMAL_COLUMNS } from '../core/animals/animalTypes';
 import { buildPage } from './harness/buildPage';
 import { launchBrowser, type Browser } from './harness/browser';
@@ -53,15 +55,130 @@ async function timed(run: () => Promise<unknown>): Promise<number> {
   return performance.now() - start;
 }
 
-const DEMO_TABLES = [
-  'animals',
-  'sales',
-  'treatments',
-  'inventory_movements',
-  'milk_lactation_periods',
-  'milk_weighing_records',
-  'births',
-];
+type Client = Awaited<ReturnType<typeof confirmedAccount>>['client'];
+
+/**
+ * The rows a demo insertion writes, to the same tables in the same numbers, as plain inserts in
+ * the same order of dependence: lots and animals (calves too, which the births make), then what
+ * hangs off the herd, then the milk weighings. No function, no checks. The birth rows themselves
+ * are left out: a client may write them only through the farm's birth functions.
+ */
+async function plainDemoWrite(client: Client, userId: string, farm: string, dataset: DemoDataset) {
+  const scope = { user_id: userId, hacienda_id: farm };
+  const date = daysAgoIso;
+  const insert = (table: string, rows: object[], columns = 'id') =>
+    must(client.from(table).insert(rows).select(columns)) as Promise<Record<string, string>[]>;
+  const [, animals] = await Promise.all([
+    insert(
+      'lotes',
+      [...new Set(dataset.animals.map((a) => a.current_lote))].map((nombre) => ({
+        ...scope,
+        nombre,
+        color: '#10b981',
+        tipo: 'custom',
+        activo: true,
+      })),
+    ),
+    insert(
+      'animals',
+      dataset.animals.map((a) => ({
+        ...scope,
+        code: a.code,
+        display_name: a.display_name,
+        animal_type: a.animal_type,
+        sex: a.sex,
+        status: 'activo',
+        origin: a.origin,
+        notes: '[DEMO]',
+        breed: a.breed,
+        current_lote: a.current_lote,
+        birth_date: date(a.ageMonths * 30),
+        entry_weight: a.entry_weight,
+        current_weight: a.current_weight,
+      })),
+      'id, code',
+    ),
+  ]);
+  const idOf = new Map(animals.map((a) => [a.code, a.id]));
+  const milk = async () => {
+    const lactations = await insert(
+      'milk_lactation_periods',
+      dataset.lactations.map((l) => ({
+        ...scope,
+        animal_id: idOf.get(l.code),
+        calving_date: date(l.calvingDaysAgo),
+        species: l.species,
+        status: 'active',
+        notes: '[DEMO]',
+      })),
+      'id, animal_id',
+    );
+    const lactationOf = new Map(lactations.map((l) => [l.animal_id, l.id]));
+    await insert(
+      'milk_weighing_records',
+      dataset.lactations.flatMap((l) =>
+        Array.from({ length: 20 }, (_, j) => ({
+          ...scope,
+          animal_id: idOf.get(l.code),
+          lactation_id: lactationOf.get(idOf.get(l.code)!),
+          date: date(j),
+          am_liters: l.baseAm,
+          pm_liters: l.basePm,
+          calf_size: 'mediano',
+          calf_present: true,
+          milking_type: 'doble',
+          notes: null,
+        })),
+      ),
+    );
+  };
+  await Promise.all([
+    insert(
+      'sales',
+      dataset.sales.map((s) => ({
+        ...scope,
+        fecha_inicio: date(s.daysAgo),
+        fecha_cierre: date(s.daysAgo),
+        litros: s.litros,
+        tipo: s.tipo,
+        precio_usd: s.precio_usd,
+        precio_cop: s.precio_cop,
+        tasa_bcv: s.tasa_bcv,
+        tasa_p2p: s.tasa_p2p,
+        tasa_cop: s.tasa_cop,
+      })),
+    ),
+    insert(
+      'treatments',
+      dataset.treatments.map((t) => ({
+        ...scope,
+        fecha_aplicacion: date(t.daysAgo),
+        cantidad: t.cantidad,
+        lote: t.lote,
+        tipo: t.tipo,
+        medicamento: t.medicamento,
+        dias_reaplicacion: t.dias_reaplicacion,
+        fecha_proxima: date(t.daysAgo - t.dias_reaplicacion),
+        validacion: t.validacion,
+      })),
+    ),
+    insert(
+      'inventory_movements',
+      dataset.movements.map((m) => ({
+        ...scope,
+        date: date(m.daysAgo),
+        quantity: m.quantity,
+        lote: m.lote,
+        owner: 'Propias',
+        action: 'Entrada',
+        observation: m.observation,
+        animal_type: m.animal_type,
+        sex: m.sex,
+      })),
+    ),
+    milk(),
+  ]);
+}
 
 let site: StaticServer | null = null;
 let cloud: RunningCloud | null = null;
@@ -84,7 +201,7 @@ afterAll(async () => {
   if (outDir) await rm(outDir, { recursive: true, force: true });
 });
 
-it('prints insertDemoData per kind beside reading its rows back', async () => {
+it('prints insertDemoData per kind beside plain inserts of the same rows', async () => {
   if (!cloud) return;
   const { client, userId } = await confirmedAccount(cloud, 'demobench');
   const map = new Map<string, string>();
@@ -93,27 +210,27 @@ it('prints insertDemoData per kind beside reading its rows back', async () => {
     setItem: (k, v) => void map.set(k, v),
     removeItem: (k) => void map.delete(k),
   };
-  // The same rows, read back plainly: one request per table of the farm.
-  const readBack = (farm: string) =>
-    Promise.all(DEMO_TABLES.map((t) => must(client.from(t).select('*').eq('hacienda_id', farm))));
+  const freshFarm = async (name: string) =>
+    (await must(client.rpc('create_hacienda_with_check', { p_nombre: name }))) as string;
   for (const kind of ['bufalo', 'vacuno', 'mixto'] as DemoKind[]) {
     const inserts: number[] = [];
-    const reads: number[] = [];
+    const plain: number[] = [];
     for (let round = 0; round < DEMO_ROUNDS; round++) {
-      // A fresh farm each round, so no round finds an earlier one's codes.
-      const farm = await must(
-        client.rpc('create_hacienda_with_check', { p_nombre: `Demo ${kind} ${round}` }),
+      // Fresh farms each round, so no round finds an earlier one's codes or lots.
+      const dataset = buildDemoDataset(kind);
+      const baseFarm = await freshFarm(`Plano ${kind} ${round}`);
+      plain.push(await timed(() => plainDemoWrite(client, userId, baseFarm, dataset)));
+      // The plain rows' ear tags are freed for the demo's own.
+      await must(
+        client.from('animals').update({ deleted_at: new Date().toISOString() }).eq('hacienda_id', baseFarm),
       );
-      inserts.push(await timed(() => insertDemoDataWith({ client, storage }, userId, farm as string, kind)));
-      // A short read varies more on a busy machine than the insertion: the median of three.
-      const backs: number[] = [];
-      for (let i = 0; i < 3; i++) backs.push(await timed(() => readBack(farm as string)));
-      reads.push(median(backs));
+      const farm = await freshFarm(`Demo ${kind} ${round}`);
+      inserts.push(await timed(() => insertDemoDataWith({ client, storage }, userId, farm, kind, dataset)));
       await removeDemoDataWith({ client, storage }, userId);
     }
     const insert = median(inserts);
     console.log(
-      `insertDemoData ${kind}, against reading its rows back: ${ms(insert)} ms ratio ${ratio(insert, median(reads))} (aim <= 2)`,
+      `insertDemoData ${kind}, against plain inserts of the same rows (${ms(median(plain))} ms): ${ms(insert)} ms ratio ${ratio(insert, median(plain))} (aim <= 2)`,
     );
   }
 });
