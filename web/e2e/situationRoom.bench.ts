@@ -31,6 +31,10 @@ beforeAll(async () => {
       `select set_config('request.jwt.claims', '${claims}', true);`,
       `select public.conf_situation_seed('${farm}', 20000, 50000, 50000, 1000);`,
       'commit;',
+      // Fresh planner statistics, as the database's own analyze gives them within a minute or so:
+      // without them the first rounds' milk dashboard read ran into the statement time limit
+      // while later rounds' did not, and the baseline, timed first in each round, took the wait.
+      'analyze;',
     ].join('\n'),
     encoding: 'utf8',
   });

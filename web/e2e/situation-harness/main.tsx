@@ -61,9 +61,10 @@ window.situationHarness = {
       s.milkDailyTotals(dayBefore(14), today),
       s.deaths(dayBefore(30), today),
       s.movements(),
+      // Asked for with the others, as a load asks for them.
+      s.weighedIds(dayBefore(30)),
+      s.completedWeanings(),
     ]);
-    await s.weighedIds(dayBefore(30)).catch(() => undefined);
-    await s.completedWeanings().catch(() => undefined);
   },
 };
 
