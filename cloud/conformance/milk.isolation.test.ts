@@ -151,6 +151,19 @@ describe.skipIf(!cloudBinary())('milk isolation', () => {
     attempts,
   });
 
+  it('her day totals are hers to read alone, and only her weighings write them', async () => {
+    const day = { farm_id: her.farm, date: '2026-03-10' };
+    expect(await must(ana.client.from('milk_farm_day_totals').select('owner_id, farm_id, date, total_liters, record_count'))).toEqual([
+      { owner_id: ana.userId, ...day, total_liters: 9, record_count: 1 },
+    ]);
+    expect(await must(beto.client.from('milk_farm_day_totals').select('*').eq('farm_id', her.farm))).toEqual([]);
+    const forged = { owner_id: ana.userId, ...day, liters_scale: 0, total_liters: 1, record_count: 1 };
+    for (const db of [ana.client, beto.client]) {
+      expect((await db.from('milk_farm_day_totals').insert(forged)).error?.code).toBe('42501');
+      expect((await db.from('milk_farm_day_totals').update({ total_liters: 1 }).eq('farm_id', her.farm)).error?.code).toBe('42501');
+    }
+  });
+
   it('her figures count none of his weighings', async () => {
     await must(
       beto.client.from('milk_weighing_records').insert(weighingOf(his.farm, his.cow, his.lactation, '2026-03-10')),

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 // The page's milk service, unchanged, against a real local cloud with its today pinned.
 import { resolve } from 'node:path';
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cloudBinary, must, newFarmUser, startFarmCloud, type FarmCloud, type FarmUser } from './farmCloud';
 
 const active = vi.hoisted(() => ({ client: null as unknown }));
@@ -94,6 +94,10 @@ beforeAll(async () => {
 afterAll(async () => cloud?.stop());
 beforeEach(() => {
   if (cloud) use(farm);
+});
+// Whatever a case wrote, the day totals the figures read agree with the weighings.
+afterEach(async () => {
+  if (cloud) expect(await must(ana.client.rpc('conf_milk_day_totals_drift'))).toEqual([]);
 });
 
 describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
@@ -339,6 +343,60 @@ describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
       cows_in_lactation: 3,
       avg_del: 20.7, // (21 + 11 + 30) / 3
     });
+  });
+
+  it('keeps the stored day totals equal to the weighings summed afresh through every kind of write', async () => {
+    const other = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'Temporal' }));
+    const [a, b, c] = [await animal(farm, 'TOT-1'), await animal(farm, 'TOT-2'), await animal(farm, 'TOT-3')];
+    const row = (animalId: string, date: string, am: number, pm: number | null = null) => ({
+      user_id: ana.userId,
+      hacienda_id: farm,
+      animal_id: animalId,
+      date,
+      am_liters: am,
+      pm_liters: pm,
+    });
+    const weighings = ana.client.from('milk_weighing_records');
+    const inserted = (await must(
+      weighings.insert([row(a, '2026-01-10', 5), row(b, '2026-01-10', 2.5), row(c, '2026-01-10', 3, 1)]).select('id, animal_id'),
+    )) as { id: string; animal_id: string }[];
+    const id = (cow: string) => inserted.find((r) => r.animal_id === cow)!.id;
+    const january = async () =>
+      (
+        (await must(
+          ana.client.rpc('milk_daily_totals', { p_date_from: '2026-01-01', p_date_to: '2026-01-31', p_hacienda_id: farm }),
+        )) as { date: string; total_liters: number; record_count: number }[]
+      ).map((t) => [t.date, t.total_liters, t.record_count]);
+    expect(await january()).toEqual([['2026-01-10', 11.5, 3]]);
+
+    // Each step, then the stored totals against a fresh sum (as text: 9 and 9.0 differ).
+    const steps: [string, () => PromiseLike<unknown>][] = [
+      ['litres, to another number of decimals', () => must(weighings.update({ am_liters: 6.5 }).eq('id', id(a)))],
+      ['the date', () => must(weighings.update({ date: '2026-01-11' }).eq('id', id(b)))],
+      ['the farm', () => must(weighings.update({ hacienda_id: other }).eq('id', id(c)))],
+      ['the notes alone', () => must(weighings.update({ notes: 'Cojera' }).eq('id', id(a)))],
+      [
+        "the day's weighing upserted",
+        () => must(weighings.upsert([row(a, '2026-01-10', 4), row(b, '2026-01-12', 1.5, 1)], { onConflict: 'user_id,animal_id,date' })),
+      ],
+      ['litres written in replication mode', () => must(ana.client.rpc('conf_milk_replica_liters', { p_record: id(b), p_am: 7 }))],
+      ['a weighing deleted', () => must(weighings.delete().eq('id', id(a)))],
+    ];
+    for (const [name, step] of steps) {
+      await step();
+      expect(await must(ana.client.rpc('conf_milk_day_totals_drift')), name).toEqual([]);
+    }
+    expect(await january()).toEqual([
+      ['2026-01-12', 2.5, 1],
+      ['2026-01-11', 7, 1],
+    ]);
+
+    // Rows that go with their animal or their farm take their totals along.
+    await must(ana.client.from('animals').delete().eq('id', b));
+    expect(await january()).toEqual([]);
+    await must(weighings.insert({ ...row(a, '2026-01-13', 2), hacienda_id: other }));
+    await must(ana.client.rpc('conf_milk_purge_farm', { p_hacienda_id: other }));
+    expect(await must(ana.client.rpc('conf_milk_day_totals_drift'))).toEqual([]);
   });
 
   it('refuses the figures of a farm that is not the caller', async () => {

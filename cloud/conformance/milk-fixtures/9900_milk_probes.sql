@@ -53,3 +53,54 @@ begin
 end
 $$;
 grant execute on function public.conf_milk_seed(uuid, integer, integer) to authenticated;
+
+-- Test-only: every farm day whose stored totals differ from the weighings summed afresh, both
+-- summed as the daily figures sum them and compared as text, so a lost or an extra decimal shows
+-- as well as a wrong sum or count; empty when they agree.
+create function public.conf_milk_day_totals_drift() returns setof text
+language sql security definer set search_path = ''
+as $$
+  select concat_ws(' ', coalesce(s.date, f.date), 'stored', s.total_liters::text, s.record_count,
+                   'fresh', f.total_liters::text, f.record_count)
+  from (
+    select t.owner_id, t.farm_id, t.date, sum(t.total_liters) as total_liters,
+           sum(t.record_count)::integer as record_count
+    from public.milk_farm_day_totals t
+    group by 1, 2, 3
+  ) s
+  full join (
+    select w.user_id, w.hacienda_id, w.date, sum(w.total_liters) as total_liters,
+           count(*)::integer as record_count
+    from public.milk_weighing_records w
+    group by 1, 2, 3
+  ) f on f.user_id = s.owner_id and f.hacienda_id = s.farm_id and f.date = s.date
+  where s.total_liters::text is distinct from f.total_liters::text
+     or s.record_count is distinct from f.record_count
+  order by 1
+$$;
+grant execute on function public.conf_milk_day_totals_drift() to authenticated;
+
+-- Test-only: changes a weighing's morning litres in replication mode, where ordinary triggers
+-- stay quiet, as a copy or a repair between servers would.
+create function public.conf_milk_replica_liters(p_record uuid, p_am numeric) returns void
+language plpgsql security definer set search_path = ''
+as $$
+begin
+  perform set_config('session_replication_role', 'replica', true);
+  update public.milk_weighing_records set am_liters = p_am
+  where id = p_record and user_id = auth.uid();
+  perform set_config('session_replication_role', 'origin', true);
+end
+$$;
+grant execute on function public.conf_milk_replica_liters(uuid, numeric) to authenticated;
+
+-- Test-only: removes one of the caller's farms with all its rows, as the trash's purge does.
+create function public.conf_milk_purge_farm(p_hacienda_id uuid) returns void
+language plpgsql security definer set search_path = ''
+as $$
+begin
+  perform public.hacienda_of_caller(p_hacienda_id);
+  perform public.delete_hacienda_rows(p_hacienda_id);
+end
+$$;
+grant execute on function public.conf_milk_purge_farm(uuid) to authenticated;

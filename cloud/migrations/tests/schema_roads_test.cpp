@@ -158,7 +158,22 @@ TEST(SchemaRoads, AnUpgradedDatabaseKeepsEveryRowAndReachesTheNewDatabasesSchema
   const auto applied =
       db::apply_schema(conn.get(), db::builtin_migrations(), db::builtin_definitions());
   EXPECT_EQ(applied.definitions.size(), db::builtin_definitions().size());
-  EXPECT_EQ(row_counts(conn.get()), before);
+  // Tables the upgrade makes are filled from the rows already stored; every other table keeps
+  // exactly its rows.
+  auto after = row_counts(conn.get());
+  for (const char* table : {"public.milk_farm_day_totals"}) {
+    EXPECT_GT(after[table], 0) << table << " was not filled from the stored rows";
+    after.erase(table);
+  }
+  EXPECT_EQ(after, before);
+  auto unequal_days = db::exec(conn.get(), R"sql(
+    with stored as (select owner_id, farm_id, date, sum(total_liters)::text, sum(record_count)
+                    from public.milk_farm_day_totals group by 1, 2, 3),
+         fresh as (select user_id, hacienda_id, date, sum(total_liters)::text, count(*)
+                   from public.milk_weighing_records group by 1, 2, 3)
+    select count(*) from ((table stored except table fresh) union all
+                          (table fresh except table stored)) d)sql");
+  EXPECT_EQ(db::text(unequal_days.get(), 0, 0), "0");
 
   auto fresh_conn = fresh.connect();
   const auto upgraded = catalog(conn.get());

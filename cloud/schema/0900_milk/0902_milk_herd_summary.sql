@@ -2,7 +2,7 @@
 -- and mean days in milk. Always one row.
 -- Changed: today's, the week's and the month's litres end on the farm's today.
 -- The caller is read once into a variable, as in milk_daily_totals, and the three windows are
--- summed in one pass over the month's weighings.
+-- summed in one pass over the month's days, from the totals the weighings' triggers keep (0971).
 create or replace function public.milk_herd_summary(p_hacienda_id uuid)
 returns table (
   total_today numeric, total_week numeric, total_month numeric, cows_in_lactation integer,
@@ -27,12 +27,12 @@ begin
     where l.user_id = v_uid and l.hacienda_id = p_hacienda_id and l.status = 'active'
       and a.deleted_at is null
   ) act, (
-    select sum(w.total_liters) filter (where w.date = v_today) as today,
-           sum(w.total_liters) filter (where w.date >= v_today - 6) as week,
-           sum(w.total_liters) as month
-    from public.milk_weighing_records w
-    where w.user_id = v_uid and w.hacienda_id = p_hacienda_id
-      and w.date between v_today - 29 and v_today
+    select sum(t.total_liters) filter (where t.date = v_today) as today,
+           sum(t.total_liters) filter (where t.date >= v_today - 6) as week,
+           sum(t.total_liters) as month
+    from public.milk_farm_day_totals t
+    where t.owner_id = v_uid and t.farm_id = p_hacienda_id
+      and t.date between v_today - 29 and v_today
   ) tot;
 end
 $$;
