@@ -8,6 +8,12 @@ namespace corralix::cloud {
 
 namespace {
 
+// Clients send the same key and token with request after request.
+VerifiedTokens& verified_tokens() {
+  static VerifiedTokens tokens;
+  return tokens;
+}
+
 bool known_role(const std::string& role) {
   return role == "anon" || role == "authenticated" || role == "service_role";
 }
@@ -36,7 +42,7 @@ bool read_api_key(const http::Request& request, const std::string& secret,
     key_claims = {{"role", "anon"}};
   } else if (!api_key.empty()) {
     try {
-      key_claims = verify_jwt(api_key, secret, now);
+      key_claims = verified_tokens().verify(api_key, secret, now);
     } catch (const JwtError&) {
       id.problem = IdentityProblem::bad_api_key;
       id.message = "Invalid API key";
@@ -87,7 +93,7 @@ Identity identify(const http::Request& request, const std::string& secret,
       if (id.caller.token == anon_key) {
         claims = anon_claims;
       } else {
-        claims = verify_jwt(id.caller.token, secret, now);
+        claims = verified_tokens().verify(id.caller.token, secret, now);
         id.caller.from_bearer = true;
       }
     } catch (const JwtError& e) {
