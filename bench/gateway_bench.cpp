@@ -4,9 +4,11 @@
 // with 16 concurrent clients.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +42,14 @@ INSERT INTO public.bench_animals
          ARRAY['a', 'b']
   FROM generate_series(1, 5000) g
 )sql";
+
+// User and system CPU time of the process or the calling thread, in microseconds.
+long long cpu_us(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto us = [](const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; };
+  return us(usage.ru_utime) + us(usage.ru_stime);
+}
 
 // One keep-alive connection that sends a request and reads its answer with plain blocking calls:
 // the clients share the machine with the gateway, so they should cost as little as they can
@@ -176,9 +186,14 @@ int main() {
   std::atomic<long long> failed{0};
   const auto seconds = std::chrono::seconds(3);
   const auto stop_at = Clock::now() + seconds;
+  // CPU time as well as requests: on a busy machine requests per second follow what the other
+  // work leaves over, while the gateway's CPU time per request does not.
+  std::atomic<long long> client_us{0};
+  const long long process_us_before = cpu_us(RUSAGE_SELF);
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
+      const long long own_before = cpu_us(RUSAGE_THREAD);
       KeepAlive own(gateway.port());
       long long n = 0;
       while (Clock::now() < stop_at) {
@@ -190,12 +205,18 @@ int main() {
         ++n;
       }
       done += n;
+      client_us += cpu_us(RUSAGE_THREAD) - own_before;
     });
   }
   for (auto& t : clients) t.join();
+  const long long process_us = cpu_us(RUSAGE_SELF) - process_us_before;
   std::printf("one-row select over HTTP, %d concurrent clients: %.0f requests/s", kClients,
               static_cast<double>(done) / static_cast<double>(seconds.count()));
   if (failed) std::printf(" (%lld failed)", failed.load());
   std::printf("\n");
+  const double per = std::max<double>(1, static_cast<double>(done));
+  std::printf("  CPU per one-row read: gateway %.1f us, benchmark clients %.1f us\n",
+              static_cast<double>(process_us - client_us) / per,
+              static_cast<double>(client_us) / per);
   return failed ? 1 : 0;
 }
