@@ -74,11 +74,10 @@ Identity identify(const http::Request& request, const std::string& secret,
   id.caller.share = "address:" + request.remote_address;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   nlohmann::json key_claims;
-  const nlohmann::json anon_claims = {{"role", "anon"}};
   if (!read_api_key(request, secret, anon_key, require_api_key, now, id, key_claims)) return id;
 
   std::string authorization = request.header("authorization");
-  nlohmann::json claims = key_claims;
+  nlohmann::json claims = std::move(key_claims);
   if (!authorization.empty()) {
     const std::string prefix = "bearer ";
     std::string scheme = authorization.substr(0, prefix.size());
@@ -91,7 +90,7 @@ Identity identify(const http::Request& request, const std::string& secret,
     id.caller.token = authorization.substr(prefix.size());
     try {
       if (id.caller.token == anon_key) {
-        claims = anon_claims;
+        claims = {{"role", "anon"}};
       } else {
         claims = verified_tokens().verify(id.caller.token, secret, now);
         id.caller.from_bearer = true;
@@ -117,13 +116,13 @@ Identity identify(const http::Request& request, const std::string& secret,
     return id;
   }
   id.caller.role = role;
-  id.caller.claims = claims;
-  if (claims.contains("sub") && claims["sub"].is_string()) {
-    id.caller.user_id = claims["sub"];
+  if (auto sub = claims.find("sub"); sub != claims.end() && sub->is_string()) {
+    id.caller.user_id = sub->get<std::string>();
   }
-  if (claims.contains("session_id") && claims["session_id"].is_string()) {
-    id.caller.session_id = claims["session_id"];
+  if (auto session = claims.find("session_id"); session != claims.end() && session->is_string()) {
+    id.caller.session_id = session->get<std::string>();
   }
+  id.caller.claims = std::move(claims);
   if (role == "authenticated" && id.caller.user_id.empty()) {
     id.problem = IdentityProblem::bad_token;
     id.message = "invalid JWT: missing sub claim";
