@@ -2,11 +2,17 @@
 // by a signed-in user, beside the same SQL run straight through libpq under
 // the same role and claims; the ratio is what the gateway adds. Then one-row reads per second
 // with 16 concurrent clients.
-#include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,6 +43,87 @@ INSERT INTO public.bench_animals
   FROM generate_series(1, 5000) g
 )sql";
 
+// User and system CPU time of the process or the calling thread, in microseconds.
+long long cpu_us(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto us = [](const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; };
+  return us(usage.ru_utime) + us(usage.ru_stime);
+}
+
+// One keep-alive connection that sends a request and reads its answer with plain blocking calls:
+// the clients share the machine with the gateway, so they should cost as little as they can
+// (cpp-httplib's client polls before every read and builds a header map per answer).
+class KeepAlive {
+ public:
+  explicit KeepAlive(int port) : port_(port) {}
+  ~KeepAlive() { drop(); }
+  KeepAlive(const KeepAlive&) = delete;
+  KeepAlive& operator=(const KeepAlive&) = delete;
+
+  // The answer's status, or 0 when the connection failed before a whole answer came back.
+  int exchange(const std::string& request) {
+    if (fd_ < 0 && !open()) return 0;
+    if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
+        static_cast<ssize_t>(request.size())) {
+      drop();
+      return 0;
+    }
+    in_.clear();
+    std::size_t head_end = std::string::npos, want = 0;
+    int status = 0;
+    char buf[16384];
+    for (;;) {
+      if (head_end == std::string::npos && (head_end = in_.find("\r\n\r\n")) != in_.npos) {
+        status = std::atoi(in_.c_str() + 9);
+        std::size_t length = 0;
+        const std::size_t at = in_.find("\r\nContent-Length: ");
+        if (at != std::string::npos && at < head_end)
+          length = std::strtoul(&in_[at + 18], nullptr, 10);
+        want = head_end + 4 + length;
+        if (in_.find("\r\nConnection: close", 0) < head_end) close_after_ = true;
+      }
+      if (head_end != std::string::npos && in_.size() >= want) break;
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) {
+        drop();
+        return 0;
+      }
+      in_.append(buf, static_cast<std::size_t>(n));
+    }
+    if (close_after_) drop();
+    return status;
+  }
+
+ private:
+  bool open() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port_));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int yes = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    timeval timeout{30, 0};
+    setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      drop();
+      return false;
+    }
+    close_after_ = false;
+    return true;
+  }
+  void drop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  int port_;
+  int fd_ = -1;
+  bool close_after_ = false;
+  std::string in_;
+};
+
 }  // namespace
 
 int main() {
@@ -51,8 +138,6 @@ int main() {
   db::exec(conn.get(), kAnimalsSql, {user});
   db::exec(conn.get(), "ANALYZE");
 
-  const httplib::Headers headers{{"apikey", gateway.gateway().anon_key},
-                                 {"Authorization", "Bearer " + token}};
   const std::string raw_headers =
       "apikey: " + gateway.gateway().anon_key + "\r\nAuthorization: Bearer " + token;
 
@@ -101,28 +186,37 @@ int main() {
   std::atomic<long long> failed{0};
   const auto seconds = std::chrono::seconds(3);
   const auto stop_at = Clock::now() + seconds;
+  // CPU time as well as requests: on a busy machine requests per second follow what the other
+  // work leaves over, while the gateway's CPU time per request does not.
+  std::atomic<long long> client_us{0};
+  const long long process_us_before = cpu_us(RUSAGE_SELF);
   std::vector<std::thread> clients;
   for (int c = 0; c < kClients; ++c) {
     clients.emplace_back([&, c] {
-      httplib::Client own("127.0.0.1", gateway.port());
-      own.set_keep_alive(true);
-      httplib::Headers one_headers = headers;
-      one_headers.emplace("Accept", "application/vnd.pgrst.object+json");
+      const long long own_before = cpu_us(RUSAGE_THREAD);
+      KeepAlive own(gateway.port());
       long long n = 0;
       while (Clock::now() < stop_at) {
         const std::string id = std::to_string(1 + (c * 977 + n * 31) % kRows);
-        const auto r =
-            own.Get("/rest/v1/bench_animals?select=id,name,weight&id=eq." + id, one_headers);
-        if (!r || r->status != 200) ++failed;
+        const std::string request = "GET /rest/v1/bench_animals?select=id,name,weight&id=eq." + id +
+                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + raw_headers +
+                                    "\r\nAccept: application/vnd.pgrst.object+json\r\n\r\n";
+        if (own.exchange(request) != 200) ++failed;
         ++n;
       }
       done += n;
+      client_us += cpu_us(RUSAGE_THREAD) - own_before;
     });
   }
   for (auto& t : clients) t.join();
+  const long long process_us = cpu_us(RUSAGE_SELF) - process_us_before;
   std::printf("one-row select over HTTP, %d concurrent clients: %.0f requests/s", kClients,
               static_cast<double>(done) / static_cast<double>(seconds.count()));
   if (failed) std::printf(" (%lld failed)", failed.load());
   std::printf("\n");
+  const double per = std::max<double>(1, static_cast<double>(done));
+  std::printf("  CPU per one-row read: gateway %.1f us, benchmark clients %.1f us\n",
+              static_cast<double>(process_us - client_us) / per,
+              static_cast<double>(client_us) / per);
   return failed ? 1 : 0;
 }

@@ -8,6 +8,12 @@ namespace corralix::cloud {
 
 namespace {
 
+// Clients send the same key and token with request after request.
+VerifiedTokens& verified_tokens() {
+  static VerifiedTokens tokens;
+  return tokens;
+}
+
 bool known_role(const std::string& role) {
   return role == "anon" || role == "authenticated" || role == "service_role";
 }
@@ -36,7 +42,7 @@ bool read_api_key(const http::Request& request, const std::string& secret,
     key_claims = {{"role", "anon"}};
   } else if (!api_key.empty()) {
     try {
-      key_claims = verify_jwt(api_key, secret, now);
+      key_claims = verified_tokens().verify(api_key, secret, now);
     } catch (const JwtError&) {
       id.problem = IdentityProblem::bad_api_key;
       id.message = "Invalid API key";
@@ -68,11 +74,10 @@ Identity identify(const http::Request& request, const std::string& secret,
   id.caller.share = "address:" + request.remote_address;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   nlohmann::json key_claims;
-  const nlohmann::json anon_claims = {{"role", "anon"}};
   if (!read_api_key(request, secret, anon_key, require_api_key, now, id, key_claims)) return id;
 
   std::string authorization = request.header("authorization");
-  nlohmann::json claims = key_claims;
+  nlohmann::json claims = std::move(key_claims);
   if (!authorization.empty()) {
     const std::string prefix = "bearer ";
     std::string scheme = authorization.substr(0, prefix.size());
@@ -85,9 +90,9 @@ Identity identify(const http::Request& request, const std::string& secret,
     id.caller.token = authorization.substr(prefix.size());
     try {
       if (id.caller.token == anon_key) {
-        claims = anon_claims;
+        claims = {{"role", "anon"}};
       } else {
-        claims = verify_jwt(id.caller.token, secret, now);
+        claims = verified_tokens().verify(id.caller.token, secret, now);
         id.caller.from_bearer = true;
       }
     } catch (const JwtError& e) {
@@ -111,13 +116,13 @@ Identity identify(const http::Request& request, const std::string& secret,
     return id;
   }
   id.caller.role = role;
-  id.caller.claims = claims;
-  if (claims.contains("sub") && claims["sub"].is_string()) {
-    id.caller.user_id = claims["sub"];
+  if (auto sub = claims.find("sub"); sub != claims.end() && sub->is_string()) {
+    id.caller.user_id = sub->get<std::string>();
   }
-  if (claims.contains("session_id") && claims["session_id"].is_string()) {
-    id.caller.session_id = claims["session_id"];
+  if (auto session = claims.find("session_id"); session != claims.end() && session->is_string()) {
+    id.caller.session_id = session->get<std::string>();
   }
+  id.caller.claims = std::move(claims);
   if (role == "authenticated" && id.caller.user_id.empty()) {
     id.problem = IdentityProblem::bad_token;
     id.message = "invalid JWT: missing sub claim";

@@ -18,6 +18,8 @@ std::string hmac_sha256(const std::string& key, const std::string& data) {
   return std::string(reinterpret_cast<char*>(out), len);
 }
 
+JwtError expired() { return JwtError(JwtError::Kind::expired, "JWT expired"); }
+
 }  // namespace
 
 std::string base64url_encode(const std::string& bytes) {
@@ -107,11 +109,47 @@ nlohmann::json verify_jwt(const std::string& token, const std::string& secret, s
     if (!claims["exp"].is_number()) {
       throw JwtError(Kind::malformed, "invalid JWT: exp is not a number");
     }
-    if (claims["exp"].get<double>() <= static_cast<double>(now)) {
-      throw JwtError(Kind::expired, "JWT expired");
-    }
+    if (claims["exp"].get<double>() <= static_cast<double>(now)) throw expired();
   }
   return claims;
+}
+
+// Compared in constant time, like a signature.
+bool VerifiedTokens::SameToken::operator()(const std::string& a, const std::string& b) const {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+nlohmann::json VerifiedTokens::verify(const std::string& token, const std::string& secret,
+                                      std::int64_t now) {
+  std::shared_ptr<const nlohmann::json> known;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = entries_.find(token);
+    if (it != entries_.end() && it->second.secret == secret) {
+      if (it->second.expires && it->second.exp <= static_cast<double>(now)) {
+        entries_.erase(it);
+        throw expired();
+      }
+      known = it->second.claims;
+    }
+  }
+  if (known) return *known;
+
+  auto claims = std::make_shared<const nlohmann::json>(verify_jwt(token, secret, now));
+  Entry entry{secret, claims, false, 0};
+  if (auto exp = claims->find("exp"); exp != claims->end()) {
+    entry.expires = true;
+    entry.exp = exp->get<double>();
+  }
+  std::lock_guard lock(mutex_);
+  if (entries_.size() >= capacity_) {
+    std::erase_if(entries_, [&](const auto& e) {
+      return e.second.expires && e.second.exp <= static_cast<double>(now);
+    });
+    if (entries_.size() >= capacity_) entries_.clear();
+  }
+  entries_.insert_or_assign(token, std::move(entry));
+  return *claims;
 }
 
 }  // namespace corralix::cloud

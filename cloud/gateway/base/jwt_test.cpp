@@ -49,6 +49,46 @@ TEST(Jwt, RefusesForgedExpiredAndMalformedTokens) {
   }
 }
 
+// A token seen before answers as verify_jwt would: accepted up to its expiry, refused from that
+// second on, and never under another secret.
+TEST(VerifiedTokens, AnswerAsVerifyingAgainWould) {
+  VerifiedTokens tokens(2);
+  const auto token = sign_jwt({{"sub", "u1"}, {"role", "authenticated"}, {"exp", 2000}}, kSecret);
+  const auto lasting = sign_jwt({{"sub", "u2"}, {"role", "authenticated"}}, kSecret);
+  const auto kind_of = [&](const std::string& t, const std::string& secret, std::int64_t now) {
+    try {
+      tokens.verify(t, secret, now);
+      return std::string("accepted");
+    } catch (const JwtError& e) {
+      return std::string(e.kind() == JwtError::Kind::expired ? "expired" : "refused") + ": " +
+             e.what();
+    }
+  };
+  struct Case {
+    std::string token;
+    std::string secret;
+    std::int64_t now;
+    std::string answer;
+  } cases[] = {
+      {token, kSecret, 1998, "accepted"},
+      {token, kSecret, 1999, "accepted"},
+      {token, kSecret, 2000, "expired: JWT expired"},
+      {token, kSecret, 1999, "accepted"},  // a clock that steps back, as verify_jwt allows
+      {token, "another-secret-another-secret-xx", 1999,
+       "refused: invalid JWT: unable to parse or verify signature, signature is invalid"},
+      {lasting, kSecret, 1999, "accepted"},
+      {lasting, kSecret, 4102444800, "accepted"},
+      {token, kSecret, 2001, "expired: JWT expired"},
+      {token.substr(0, token.size() - 2) + "AA", kSecret, 1999,
+       "refused: invalid JWT: unable to parse or verify signature, signature is invalid"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(kind_of(c.token, c.secret, c.now), c.answer) << c.now;
+  }
+  EXPECT_EQ(tokens.verify(token, kSecret, 1999)["sub"], "u1");
+  EXPECT_EQ(tokens.verify(lasting, kSecret, 1999)["sub"], "u2");
+}
+
 TEST(Caller, ClaimsOfTheWrongTypeMakeAnInvalidToken) {
   const nlohmann::json user = {{"sub", "7d5e0e6c-3b0a-4a57-9a3e-0d2f7f1f6a11"},
                                {"role", "authenticated"},

@@ -18,8 +18,11 @@ void log_event(const std::string& level, const std::string& message, nlohmann::j
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900,
                 tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
                 static_cast<int>(millis));
-  nlohmann::json line = {{"ts", stamp}, {"level", level}, {"msg", message}};
-  if (fields.is_object()) line.update(fields);
+  // The caller's fields are taken as they are, winning over the three set here as before.
+  nlohmann::json line = fields.is_object() ? std::move(fields) : nlohmann::json::object();
+  line.emplace("ts", stamp);
+  line.emplace("level", level);
+  line.emplace("msg", message);
   const std::string text =
       line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   static std::mutex write_lock;

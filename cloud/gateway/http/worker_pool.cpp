@@ -16,14 +16,17 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::post(std::function<void()> job) {
-  std::lock_guard lock(mutex_);
-  jobs_.push_back(std::move(job));
-  if (jobs_.size() > idle_ && threads_ < max_threads_) {
-    ++threads_;
-    std::thread(&WorkerPool::work, this).detach();
-  } else {
-    wake_.notify_one();
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (jobs_.size() > idle_ && threads_ < max_threads_) {
+      ++threads_;
+      std::thread(&WorkerPool::work, this).detach();
+      return;
+    }
   }
+  // After the lock is let go, so the woken thread does not at once wait for it again.
+  wake_.notify_one();
 }
 
 std::size_t WorkerPool::threads() const {
