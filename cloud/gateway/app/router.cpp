@@ -179,7 +179,7 @@ http::Response route(Gateway& g, http::Request& req, std::string& service) {
     return http::json_response(404, R"({"message":"no Route matched with those values"})");
   }
   service = t.service;
-  Identity id = identify(req, g.secret, g.anon_key, !t.keyless);
+  Identity id = identify(req, g.secret, g.anon_key, !t.keyless, g.tokens);
   if (key_refused(id)) return key_problem(id);
   if (json_body(t, req) && !json_nesting_within(req.body)) return too_deep(t.service);
   if (t.service == "auth") return auth::handle_auth(g, req, t.sub, id);
@@ -254,7 +254,7 @@ std::optional<http::Response> admit_request(const Gateway& g, const http::Reques
   const Target t = target_of(head);
   if (t.service.empty()) return std::nullopt;
   if (!t.keyless) {
-    const Identity id = identify_api_key(head, g.secret, g.anon_key);
+    const Identity id = identify_api_key(head, g.secret, g.anon_key, g.tokens);
     if (key_refused(id)) {
       auto res = key_problem(id);
       add_cors_headers(g.settings, head, res);

@@ -8,12 +8,6 @@ namespace corralix::cloud {
 
 namespace {
 
-// Clients send the same key and token with request after request.
-VerifiedTokens& verified_tokens() {
-  static VerifiedTokens tokens;
-  return tokens;
-}
-
 bool known_role(const std::string& role) {
   return role == "anon" || role == "authenticated" || role == "service_role";
 }
@@ -35,14 +29,14 @@ const char* mistyped_claim(const nlohmann::json& claims) {
 // The API key's claims into `key_claims`; false, with the problem set in `id`, when the key is
 // missing where one is required or is not valid.
 bool read_api_key(const http::Request& request, const std::string& secret,
-                  const std::string& anon_key, bool require_api_key, std::int64_t now, Identity& id,
-                  nlohmann::json& key_claims) {
+                  const std::string& anon_key, bool require_api_key, std::int64_t now,
+                  VerifiedTokens& tokens, Identity& id, nlohmann::json& key_claims) {
   const std::string api_key = request.header("apikey");
   if (!api_key.empty() && api_key == anon_key) {
     key_claims = {{"role", "anon"}};
   } else if (!api_key.empty()) {
     try {
-      key_claims = verified_tokens().verify(api_key, secret, now);
+      key_claims = tokens.verify(api_key, secret, now);
     } catch (const JwtError&) {
       id.problem = IdentityProblem::bad_api_key;
       id.message = "Invalid API key";
@@ -59,22 +53,24 @@ bool read_api_key(const http::Request& request, const std::string& secret,
 }  // namespace
 
 Identity identify_api_key(const http::Request& request, const std::string& secret,
-                          const std::string& anon_key) {
+                          const std::string& anon_key, VerifiedTokens& tokens) {
   Identity id;
   id.caller.share = "address:" + request.remote_address;
   nlohmann::json key_claims;
-  read_api_key(request, secret, anon_key, true, static_cast<std::int64_t>(std::time(nullptr)), id,
-               key_claims);
+  read_api_key(request, secret, anon_key, true, static_cast<std::int64_t>(std::time(nullptr)),
+               tokens, id, key_claims);
   return id;
 }
 
 Identity identify(const http::Request& request, const std::string& secret,
-                  const std::string& anon_key, bool require_api_key) {
+                  const std::string& anon_key, bool require_api_key, VerifiedTokens& tokens) {
   Identity id;
   id.caller.share = "address:" + request.remote_address;
   const std::int64_t now = static_cast<std::int64_t>(std::time(nullptr));
   nlohmann::json key_claims;
-  if (!read_api_key(request, secret, anon_key, require_api_key, now, id, key_claims)) return id;
+  if (!read_api_key(request, secret, anon_key, require_api_key, now, tokens, id, key_claims)) {
+    return id;
+  }
 
   std::string authorization = request.header("authorization");
   nlohmann::json claims = std::move(key_claims);
@@ -92,7 +88,7 @@ Identity identify(const http::Request& request, const std::string& secret,
       if (id.caller.token == anon_key) {
         claims = {{"role", "anon"}};
       } else {
-        claims = verified_tokens().verify(id.caller.token, secret, now);
+        claims = tokens.verify(id.caller.token, secret, now);
         id.caller.from_bearer = true;
       }
     } catch (const JwtError& e) {

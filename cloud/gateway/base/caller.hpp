@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/jwt.hpp"
 #include "http/message.hpp"
 
 namespace corralix::cloud {
@@ -32,14 +33,15 @@ struct Identity {
 // Checks the `apikey` header (required when `require_api_key`) and the Authorization bearer.
 // The public client key `anon_key` stands for the role anon in either place, whether or not it
 // is a token; everything else must be a token signed with `secret`, whose claims this reads
-// with their types checked: a claim of the wrong type makes the token invalid.
+// with their types checked: a claim of the wrong type makes the token invalid. `tokens` remembers
+// the tokens already verified, since clients send the same ones with request after request.
 Identity identify(const http::Request& request, const std::string& secret,
-                  const std::string& anon_key, bool require_api_key);
+                  const std::string& anon_key, bool require_api_key, VerifiedTokens& tokens);
 
 // Only the API key's part of identify (a key is required): whether it is missing or invalid,
 // with the same problem and message. Cheap enough for the connection loop, which refuses a
 // request without a valid key before reading its body.
 Identity identify_api_key(const http::Request& request, const std::string& secret,
-                          const std::string& anon_key);
+                          const std::string& anon_key, VerifiedTokens& tokens);
 
 }  // namespace corralix::cloud

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/edge_function.hpp"
+#include "base/jwt.hpp"
 #include "base/rate_limiter.hpp"
 #include "base/rest_bridge.hpp"
 #include "db/pool.hpp"
@@ -17,10 +18,11 @@ namespace corralix::cloud {
 
 struct Gateway {
   Settings settings;
-  std::string secret;       // signs access tokens and signed URLs; never logged
-  std::string anon_key;     // the public client key
-  std::string service_key;  // role service_role; for the gateway's own callers
-  std::string public_url;   // base of links in mails, e.g. http://127.0.0.1:54321
+  std::string secret;             // signs access tokens and signed URLs; never logged
+  std::string anon_key;           // the public client key
+  mutable VerifiedTokens tokens;  // tokens whose signature was checked, so repeats skip the check
+  std::string service_key;        // role service_role; for the gateway's own callers
+  std::string public_url;         // base of links in mails, e.g. http://127.0.0.1:54321
   std::unique_ptr<db::Pool> pool;
   std::unique_ptr<mail::Mailer> mailer;
   std::filesystem::path storage_dir;

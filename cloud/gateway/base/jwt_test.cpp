@@ -99,7 +99,8 @@ TEST(Caller, ClaimsOfTheWrongTypeMakeAnInvalidToken) {
     r.remote_address = "127.0.0.9";
     r.headers["apikey"] = "public-key";
     r.headers["authorization"] = "Bearer " + sign_jwt(claims, kSecret);
-    return identify(r, kSecret, "public-key", true);
+    VerifiedTokens tokens;
+    return identify(r, kSecret, "public-key", true, tokens);
   };
   const Identity good = identity(user);
   EXPECT_EQ(good.problem, IdentityProblem::none);
