@@ -2,7 +2,8 @@
 // Prints the backup document's size and the time to export and to import a farm of 50,000
 // health-plan treatments and 50,000 herd movements, beside a plain read of the same rows through
 // the gateway (ratio).
-import { execFileSync } from 'node:child_process';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { afterAll, beforeAll, it, vi } from 'vitest';
 import { createClient, type SupabaseClient } from '@supabase/supabase-js';
 import { launchThrowawayCloud, type ThrowawayCloud } from '../../cloud/conformance/cloudProcess';
@@ -63,7 +64,10 @@ it('backup export and import of 50,000 treatments and 50,000 movements', async (
   if (!cloud) return;
   const owner = await farmer('dueno');
   const own = `'${owner.userId}'::uuid, '${owner.farm}'::uuid`;
-  execFileSync('psql', [
+  // Seeding takes minutes. Run it without blocking the event loop: a blocked loop cannot retire
+  // the client's idle kept-alive connections, nor see the gateway close them, and the reads
+  // after it would be written onto connections closed long before.
+  await promisify(execFile)('psql', [
     '-X',
     '-q',
     '-v',
@@ -101,7 +105,8 @@ it('backup export and import of 50,000 treatments and 50,000 movements', async (
       ),
     );
     plain.push(performance.now() - start);
-    if (reads.some((r) => r.error || r.data!.length !== ROWS)) throw new Error('plain read incomplete');
+    const short = reads.find((r) => r.error || r.data!.length !== ROWS);
+    if (short) throw new Error(`plain read incomplete: ${short.error?.message ?? short.data!.length}`);
 
     use(owner);
     start = performance.now();

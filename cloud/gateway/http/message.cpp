@@ -22,16 +22,22 @@ bool answer_has_body(const std::string& method, int status) {
   return method != "HEAD" && !no_body_status(status);
 }
 
-std::string answer_head(const Response& res, bool keep_alive) {
+std::string answer_head(const Response& res, bool keep_alive, int idle_seconds) {
   std::string head =
       "HTTP/1.1 " + std::to_string(res.status) + " " + reason_phrase(res.status) + "\r\n";
   for (const auto& [name, value] : res.headers) {
-    if (same_name(name, "content-length") || same_name(name, "connection")) continue;
+    if (same_name(name, "content-length") || same_name(name, "connection") ||
+        same_name(name, "keep-alive")) {
+      continue;
+    }
     head += name + ": " + value + "\r\n";
   }
   // A HEAD answer tells the length its GET would have.
   if (!no_body_status(res.status)) {
     head += "Content-Length: " + std::to_string(res.body.size()) + "\r\n";
+  }
+  if (keep_alive && idle_seconds > 0) {
+    head += "Keep-Alive: timeout=" + std::to_string(idle_seconds) + "\r\n";
   }
   head += keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
   return head;

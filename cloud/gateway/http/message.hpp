@@ -36,7 +36,8 @@ const char* reason_phrase(int status);
 bool answer_has_body(const std::string& method, int status);
 
 // The status line and headers of an answer, with its Content-Length and Connection header and
-// the blank line that ends them.
-std::string answer_head(const Response& response, bool keep_alive);
+// the blank line that ends them. A kept-alive answer tells, when `idle_seconds` is given, how
+// long the connection may wait for its next request (Keep-Alive: timeout=).
+std::string answer_head(const Response& response, bool keep_alive, int idle_seconds = 0);
 
 }  // namespace corralix::cloud::http

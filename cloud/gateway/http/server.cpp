@@ -45,6 +45,14 @@ constexpr auto kDrainTime = std::chrono::seconds(2);
 // Descriptors kept for the database pool, files and mail beside the connections.
 constexpr std::size_t kSpareDescriptors = 256;
 
+// The wait for a kept-alive connection's next request that its answers announce: a few seconds
+// less than it is held open, so a client whose timers run late still retires the connection
+// before it is closed here, instead of writing its next request into a closed one.
+int announced_idle_seconds(const Limits& limits) {
+  const int margin = std::min(5, limits.idle_timeout_seconds / 2);
+  return std::max(1, limits.idle_timeout_seconds - margin);
+}
+
 // The time allowed to move `bytes` of a body or an answer.
 Clock::duration transfer_time(std::size_t bytes, const Limits& limits) {
   return std::chrono::seconds(limits.head_seconds) +
@@ -479,7 +487,7 @@ void Server::Loop::start_answer(Connection& c) {
 // so the loop cannot have closed the descriptor meanwhile.
 bool Server::Loop::send_directly(int fd, std::uint64_t id, const std::string& method, Answered& a) {
   a.direct = true;
-  a.head = answer_head(a.response, true);
+  a.head = answer_head(a.response, true, announced_idle_seconds(limits_));
   if (answer_has_body(method, a.response.status)) a.body = std::move(a.response.body);
   iovec parts[2] = {{a.head.data(), a.head.size()}, {a.body.data(), a.body.size()}};
   msghdr msg{};
@@ -532,7 +540,7 @@ void Server::Loop::take_answers() {
 void Server::Loop::answer(Connection& c, Response response, bool keep_alive) {
   c.keep_alive = keep_alive && !c.peer_closed && !stopping_;
   if (c.method.empty()) c.method = c.request.method;
-  c.out_head = answer_head(response, c.keep_alive);
+  c.out_head = answer_head(response, c.keep_alive, announced_idle_seconds(limits_));
   c.out_body = answer_has_body(c.method, response.status) ? std::move(response.body) : "";
   c.out_sent = 0;
   c.phase = Phase::writing;

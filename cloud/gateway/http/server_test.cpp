@@ -227,6 +227,50 @@ TEST(HttpServer, AnswersPipelinedRequestsInOrderAndInvitesABodyThatWaitsForIt) {
   EXPECT_NE(waiting.read_all().find("PUT 0 abc"), std::string::npos);
 }
 
+// The Keep-Alive timeout each answer in `answers` announces, or -1 where it announces none.
+std::vector<int> announced_timeouts(const std::string& answers) {
+  std::vector<int> found;
+  for (std::size_t at = answers.find("HTTP/1.1 "); at != std::string::npos;
+       at = answers.find("HTTP/1.1 ", at + 1)) {
+    const std::string head = answers.substr(at, answers.find("\r\n\r\n", at) - at);
+    const std::string name = "\r\nKeep-Alive: timeout=";
+    const auto field = head.find(name);
+    found.push_back(field == std::string::npos ? -1 : std::stoi(head.substr(field + name.size())));
+  }
+  return found;
+}
+
+TEST(HttpServer, TellsClientsToRetireAnIdleConnectionBeforeItIsClosed) {
+  Limits limits = small_limits();
+  limits.idle_timeout_seconds = 4;
+  EchoServer echo(limits);
+  // The first answer goes out from the loop (the next request is already waiting), the second
+  // from its worker; a closing answer announces nothing.
+  Client c(echo.port);
+  c.send_text(
+      "GET /?a HTTP/1.1\r\n\r\nGET / HTTP/1.1\r\n\r\nGET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+  const auto timeouts = announced_timeouts(c.read_all());
+  ASSERT_EQ(timeouts.size(), 3u);
+  EXPECT_EQ(timeouts[0], timeouts[1]);
+  EXPECT_GT(timeouts[0], 0);
+  EXPECT_LT(timeouts[0], limits.idle_timeout_seconds);
+  EXPECT_EQ(timeouts[2], -1);
+
+  // A client that reuses the connection as late as it was told is still answered on it.
+  Client reused(echo.port);
+  reused.send_text("GET / HTTP/1.1\r\n\r\n");
+  std::string first;
+  char buf[4096];
+  while (first.find("GET 0 ") == std::string::npos) {
+    const ssize_t n = recv(reused.fd, buf, sizeof buf, 0);
+    ASSERT_GT(n, 0) << first;
+    first.append(buf, static_cast<std::size_t>(n));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(announced_timeouts(first).at(0)));
+  reused.send_text("GET /?later HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_NE(reused.read_all().find("GET 5 "), std::string::npos);
+}
+
 std::size_t threads_of_this_process() {
   std::size_t n = 0;
   for ([[maybe_unused]] const auto& t : std::filesystem::directory_iterator("/proc/self/task")) ++n;
