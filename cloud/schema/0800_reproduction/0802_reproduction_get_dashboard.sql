@@ -1,6 +1,4 @@
 -- Changed: without a day from the page, the farm's today.
--- The rows are gathered in an array and made one JSON array at the end: jsonb_agg would take
--- each row's JSON apart and build it again twice on the way in, a large part of a big farm's read.
 create or replace function public.reproduction_get_dashboard(
   p_include_closed boolean default false, p_hacienda_id uuid default null, p_today date default null
 ) returns jsonb
@@ -8,9 +6,9 @@ language plpgsql security definer set search_path = ''
 as $$
 begin
   perform public.reproduction_require_farm(p_hacienda_id);
-  return coalesce((select to_jsonb(array_agg(r)) from public.reproduction_dashboard_rows(
+  return coalesce(public.reproduction_dashboard_json(
     p_hacienda_id, coalesce(p_include_closed, false),
-    coalesce(p_today, public.farm_today(p_hacienda_id))) r), '[]'::jsonb);
+    coalesce(p_today, public.farm_today(p_hacienda_id))), '[]'::jsonb);
 end
 $$;
 

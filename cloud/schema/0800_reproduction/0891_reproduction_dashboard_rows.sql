@@ -1,7 +1,8 @@
 -- The dashboard rows of a farm as of p_today, with the stored fields refreshed first.
 -- The cycles are derived once; that one derivation is stored and shown. The sort runs in memory
 -- (a 5,000-cycle dashboard's rows spilled to disk under the default work_mem), on the rows'
--- columns: each row's JSON is built after the sort, in one step from the whole row.
+-- columns: each row's JSON is built after the sort, in one step from the whole row. The
+-- dashboard itself reads them gathered by reproduction_dashboard_json, which builds the same rows.
 create or replace function public.reproduction_dashboard_rows(p_hacienda_id uuid, p_include_closed boolean, p_today date)
 returns setof jsonb
 language plpgsql security definer set search_path = '' set work_mem = '64MB'
