@@ -6,9 +6,9 @@ language plpgsql security definer set search_path = ''
 as $$
 begin
   perform public.reproduction_require_farm(p_hacienda_id);
-  return coalesce((select jsonb_agg(r) from public.reproduction_dashboard_rows(
+  return coalesce(public.reproduction_dashboard_json(
     p_hacienda_id, coalesce(p_include_closed, false),
-    coalesce(p_today, public.farm_today(p_hacienda_id))) r), '[]'::jsonb);
+    coalesce(p_today, public.farm_today(p_hacienda_id))), '[]'::jsonb);
 end
 $$;
 
