@@ -230,7 +230,7 @@ it('prints insertDemoData per kind beside plain inserts of the same rows', async
     }
     const insert = median(inserts);
     console.log(
-      `insertDemoData ${kind}, against plain inserts of the same rows (${ms(median(plain))} ms): ${ms(insert)} ms ratio ${ratio(insert, median(plain))} (aim <= 2)`,
+      `insertDemoData ${kind}, against plain inserts of the same rows (${ms(median(plain))} ms): ${ms(insert)} ms ratio ${ratio(insert, median(plain))} (aim <= 1.5)`,
     );
   }
 });
