@@ -65,6 +65,9 @@ begin
     foreign_id boolean not null default false, made_id text,
     primary key (list, ord)
   ) on commit drop;
+  -- Tables are joined to the stage by the ids rows took; the planner knows nothing of this
+  -- table's size, and without the index a large list joined to it is scanned once per row.
+  create index if not exists backup_stage_new_id on pg_temp.backup_stage (list, new_id);
   create temporary table if not exists backup_before (tbl text not null, id text not null) on commit drop;
   delete from pg_temp.backup_stage;
   delete from pg_temp.backup_before;

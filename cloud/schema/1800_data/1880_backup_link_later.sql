@@ -18,6 +18,7 @@ begin
     where f.target_pos >= l.pos
       and l.parent_list is null
   loop
+    -- The id is compared both ways so that either side's index can drive the join.
     execute format(
       'update public.%1$I t set %2$I = v.new_ref::%3$s from ('
       '  select s.new_id, coalesce('
@@ -25,7 +26,8 @@ begin
       '    (select o.id::text from public.%4$I o where o.id = public.backup_key(%5$L, s.rec ->> %2$L)::%5$s '
       '     and o.user_id = auth.uid())) as new_ref '
       '  from pg_temp.backup_stage s where s.list = $1 and s.state = ''new'' and s.rec ->> %2$L <> '''') v '
-      'where t.id = v.new_id::%6$s and v.new_ref is not null and t.user_id = auth.uid() and t.hacienda_id = $2',
+      'where t.id = v.new_id::%6$s and t.id::text = v.new_id '
+      'and v.new_ref is not null and t.user_id = auth.uid() and t.hacienda_id = $2',
       r.tbl, r.col, r.typ, r.target, public.backup_id_type(r.target), public.backup_id_type(r.tbl))
       using r.list, p_farm;
   end loop;

@@ -70,8 +70,9 @@ begin
     and k not in (select f.col from public.backup_references() f
                   where f.tbl = l.tbl and f.target_pos >= l.pos);
   if v_keys is not null then
+    -- The row is made into JSON once, not once per column compared.
     v_digest := format('md5((select jsonb_object_agg(k, j -> k) from unnest(%L::text[]) k, '
-                       '(select to_jsonb(%%s) as j) x)::text)', v_keys);
+                       '(select to_jsonb(%%s) as j offset 0) x)::text)', v_keys);
     begin
       execute format(
         'update pg_temp.backup_stage s set digest = %s from (select s.ord, %s as rec from pg_temp.backup_stage s '

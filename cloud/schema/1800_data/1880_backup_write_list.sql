@@ -60,13 +60,17 @@ begin
     '|| jsonb_build_object(''id'', s.new_id, ''user_id'', auth.uid()%s))',
     l.tbl, public.backup_mapped_record_sql(l.tbl, l.pos),
     case when v_has_farm then ', ''hacienda_id'', $2' else '' end);
+  -- The row is built once and its columns read from it: a subquery merged into the insert would
+  -- build it again, with its lookups, for every column.
   v_insert := format('insert into public.%I (%s) select %s from (select %s as r from pg_temp.backup_stage s '
-                     'where s.list = $1 and s.state = ''new'' %%s) q',
+                     'where s.list = $1 and s.state = ''new'' %%s offset 0) q',
                      l.tbl, v_cols, v_insert, v_row_sql);
+  -- The id is compared both ways so that either side's index can drive the join, whichever the
+  -- planner, which sees neither the stage's size nor the rows just written, puts first.
   v_update := format('update public.%I t set %s from (select s.new_id, %s as r '
                      'from pg_temp.backup_stage s where s.list = $1 and s.state in (%%s) %%s) q '
-                     'where t.id::text = q.new_id %s',
-                     l.tbl, v_set, v_row_sql,
+                     'where t.id = q.new_id::%s and t.id::text = q.new_id %s',
+                     l.tbl, v_set, v_row_sql, public.backup_id_type(l.tbl),
                      case when v_has_farm then 'and t.user_id = auth.uid() and t.hacienda_id = $2' else '' end);
   v_rewrite := case when p_over then '''own'', ''copy''' else '''none''' end;
 
