@@ -1,6 +1,9 @@
--- The dashboard of a farm as of p_today, as the one JSON array the page reads: the rows of
--- reproduction_dashboard_rows, in its order, gathered in the query that builds them. Read through
--- that function, the 6 MB of a large farm's rows were written to its result set and copied again.
+-- The dashboard of a farm as of p_today, as the one JSON array the page reads, with the stored
+-- fields refreshed first. The cycles are derived once; that one derivation is stored and shown.
+-- The sort runs in memory (a 5,000-cycle dashboard's rows spilled to disk under the default
+-- work_mem), on the rows' columns; each row's JSON is built after the sort and the rows gathered in
+-- the query that builds them: read through a set of rows, a large farm's 6 MB were written to a
+-- result set and copied again.
 create or replace function public.reproduction_dashboard_json(p_hacienda_id uuid, p_include_closed boolean, p_today date)
 returns jsonb
 language plpgsql security definer set search_path = '' set work_mem = '64MB'
