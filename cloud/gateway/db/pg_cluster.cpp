@@ -75,7 +75,9 @@ void give_to(const fs::path& path, const RunAs& who) {
 // Our environment for the server. A server process builds each JSON answer in memory; by default
 // the C library maps every block over 128 KB afresh and unmaps it on free, so a 600 KB list paid
 // page faults for all its pages on every request. Keeping such blocks in the heap halved the time
-// of a 5,000-row list. A GLIBC_TUNABLES of the caller's own is left as it is.
+// of a 5,000-row list. Freed heap is kept up to 128 MB: a dashboard of 5,000 rows builds ~40 MB of
+// JSON, and with a lower limit each call gave it back and faulted it in again (2.4x its plain
+// select against 1.6x). A GLIBC_TUNABLES of the caller's own is left as it is.
 std::vector<std::string> server_environment() {
   std::vector<std::string> env;
   bool tuned = false;
@@ -85,7 +87,8 @@ std::vector<std::string> server_environment() {
   }
   if (!tuned) {
     env.emplace_back(
-        "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold=67108864");
+        "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold="
+        "134217728");
   }
   return env;
 }
