@@ -7,10 +7,12 @@
 
 namespace corralix::cloud::db {
 
-// One statement with text parameters (nullptr binds NULL); both outlive the call.
+// One statement with text parameters (nullptr binds NULL); both outlive the call. `keep`: a
+// text sent again and again, which the connection prepares once and then only binds and runs.
 struct Statement {
   const char* sql;
   std::vector<const char*> values;
+  bool keep = false;
 };
 
 // What begin_as does, with `statements` sent behind it in one libpq pipeline: their results

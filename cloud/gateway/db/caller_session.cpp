@@ -1,5 +1,9 @@
 #include "db/caller_session.hpp"
 
+#include <libpq-events.h>
+
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "db/caller_pipeline.hpp"
@@ -16,6 +20,41 @@ std::string literal(PGconn* conn, const std::string& text) {
   std::string out = escaped;
   PQfreemem(escaped);
   return out;
+}
+
+// Statements a connection has prepared, by their text. Kept with the connection itself (libpq's
+// instance data) so they go when it goes, and forgotten when libpq reconnects it.
+struct Prepared {
+  std::unordered_map<std::string, std::string> names;
+  unsigned next = 0;  // names are never used twice on one connection
+};
+
+// Beyond this many texts a connection prepares no more: each holds memory in its server process.
+constexpr std::size_t kMostKept = 200;
+
+int prepared_events(PGEventId id, void* info, void*) {
+  if (id == PGEVT_CONNRESET) {
+    auto* reset = static_cast<PGEventConnReset*>(info);
+    if (auto* p = static_cast<Prepared*>(PQinstanceData(reset->conn, prepared_events))) {
+      p->names.clear();
+    }
+  } else if (id == PGEVT_CONNDESTROY) {
+    auto* gone = static_cast<PGEventConnDestroy*>(info);
+    delete static_cast<Prepared*>(PQinstanceData(gone->conn, prepared_events));
+  }
+  return 1;
+}
+
+// Null when the connection cannot keep them (the statements are then sent as text each time).
+Prepared* prepared_of(PGconn* conn) {
+  if (auto* p = static_cast<Prepared*>(PQinstanceData(conn, prepared_events))) return p;
+  if (!PQregisterEventProc(conn, prepared_events, "corralix-prepared", nullptr)) return nullptr;
+  auto* p = new Prepared;
+  if (!PQsetInstanceData(conn, prepared_events, p)) {
+    delete p;
+    return nullptr;
+  }
+  return p;
 }
 
 // Ids are checked for their shape first, so the query itself cannot fail on them.
@@ -73,6 +112,56 @@ std::vector<std::string> start_statements(PGconn* conn, const CallerContext& cal
   return out;
 }
 
+// One statement of the caller's pipeline. `keep`: the connection prepares it once and from then
+// on only binds and runs it.
+struct Step {
+  std::string sql;
+  std::vector<std::string> values;
+  bool keep = false;
+};
+
+// The pipelined start as above, the caller's values passed as parameters so that the text is
+// the same for every caller and the connection keeps it prepared. libpq passes values as C
+// strings, so one holding a NUL byte could not go the same way: nullopt, and the start goes as
+// text.
+std::optional<std::vector<Step>> parameterised_start(const CallerContext& caller, bool read_only) {
+  std::vector<std::string> values;
+  const auto bind = [&values](const std::string& value) {
+    values.push_back(value);
+    return "$" + std::to_string(values.size());
+  };
+  std::string select = "SELECT ";
+  if (caller.statement_timeout_ms > 0) {
+    select += "set_config('statement_timeout', " +
+              bind(std::to_string(caller.statement_timeout_ms)) + ", true), ";
+  }
+  if (caller.session_id) {
+    const std::string session = bind(*caller.session_id);
+    select += "1 / (SELECT EXISTS (SELECT 1 FROM auth.sessions WHERE id = " + session +
+              "::uuid AND user_id = " + bind(caller.user_id) + "::uuid))::int, ";
+  }
+  select += "set_config('request.jwt.claims', " + bind(caller.claims_json) +
+            ", true), set_config('request.jwt.claim.sub', " + bind(caller.user_id) + ", true), ";
+  const std::string role = bind(caller.role);
+  select += "set_config('request.jwt.claim.role', " + role + ", true), set_config('role', " + role +
+            ", true)";
+  for (const auto& v : values) {
+    if (v.find('\0') != std::string::npos) return std::nullopt;
+  }
+  return std::vector<Step>{{read_only ? "BEGIN READ ONLY" : "BEGIN", {}, true},
+                           {std::move(select), std::move(values), true}};
+}
+
+// Failures a kept statement can meet only because the tables changed after it was prepared:
+// its result's shape changed (0A000), it is gone (26000), or a name or type it was analysed
+// with no longer fits (class 42, but for privileges, which are checked as it runs).
+bool went_stale(const PGresult* r) {
+  const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  if (!state) return false;
+  const std::string s = state;
+  return s == "0A000" || s == "26000" || (s.starts_with("42") && s != "42501");
+}
+
 [[noreturn]] void refused(PGconn* conn, const PGresult* r) {
   const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
   const char* message = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
@@ -109,6 +198,15 @@ class PipelineMode {
                            nullptr, nullptr, 0)) {
       connection_error(conn_);
     }
+  }
+  void send_prepared(const std::string& name, const std::vector<const char*>& values) {
+    if (!PQsendQueryPrepared(conn_, name.c_str(), static_cast<int>(values.size()), values.data(),
+                             nullptr, nullptr, 0)) {
+      connection_error(conn_);
+    }
+  }
+  void prepare(const std::string& name, const std::string& sql) {
+    if (!PQsendPrepare(conn_, name.c_str(), sql.c_str(), 0, nullptr)) connection_error(conn_);
   }
   // Ends the pipeline and sends it all.
   void sync() {
@@ -182,15 +280,107 @@ Begun begin_as_and_run(PGconn* conn, const CallerContext& caller, bool read_only
   results.clear();
   const bool check = caller.session_id.has_value();
   if (check && !checkable(caller)) return Begun::session_ended;
-  const std::vector<std::string> start = start_statements(conn, caller, read_only, true);
+  Prepared* kept = prepared_of(conn);
+  std::optional<std::vector<Step>> start;
+  if (kept) start = parameterised_start(caller, read_only);
+  if (!start) {
+    start.emplace();
+    for (auto& sql : start_statements(conn, caller, read_only, true)) {
+      start->push_back({std::move(sql), {}, false});
+    }
+  }
   std::vector<Result> started;
-  {
+  // Texts sent under a name prepared by an earlier round trip, by the order of their answers.
+  std::vector<const std::string*> reused;
+  const auto run = [&] {
+    started.clear();
+    results.clear();
+    reused.clear();
     PipelineMode pipeline(conn);
-    for (const auto& sql : start) pipeline.send(sql.c_str(), {});
-    for (const auto& s : statements) pipeline.send(s.sql, s.values);
+    // Statements prepared in this round trip: their texts, in the order their answers come.
+    std::vector<std::pair<const std::string*, std::string>> preparing;
+    std::vector<bool> prepares;  // per statement sent, in order: whether a Parse went before it
+    std::unordered_map<std::string, std::string> pending;
+    const auto send = [&](const std::string& sql, const std::vector<const char*>& values,
+                          bool keep) {
+      if (!keep || !kept) {
+        pipeline.send(sql.c_str(), values);
+        prepares.push_back(false);
+        reused.push_back(nullptr);
+        return;
+      }
+      auto found = kept->names.find(sql);
+      if (found != kept->names.end()) {
+        pipeline.send_prepared(found->second, values);
+        prepares.push_back(false);
+        reused.push_back(&found->first);
+        return;
+      }
+      reused.push_back(nullptr);
+      auto queued = pending.find(sql);
+      if (queued == pending.end() && kept->names.size() + pending.size() >= kMostKept) {
+        pipeline.send(sql.c_str(), values);
+        prepares.push_back(false);
+        return;
+      }
+      if (queued == pending.end()) {
+        queued = pending.emplace(sql, "corralix_" + std::to_string(kept->next++)).first;
+        pipeline.prepare(queued->second, sql);
+        preparing.emplace_back(&queued->first, queued->second);
+        prepares.push_back(true);
+      } else {
+        prepares.push_back(false);
+      }
+      pipeline.send_prepared(queued->second, values);
+    };
+    for (const auto& step : *start) {
+      std::vector<const char*> values;
+      for (const auto& v : step.values) values.push_back(v.c_str());
+      send(step.sql, values, step.keep);
+    }
+    for (const auto& s : statements) send(s.sql, s.values, s.keep);
     pipeline.sync();
-    for (std::size_t i = 0; i < start.size(); ++i) started.push_back(pipeline.next());
-    for (std::size_t i = 0; i < statements.size(); ++i) results.push_back(pipeline.next());
+    // A statement whose preparing failed answers with that failure, as it would have unprepared;
+    // one prepared well is the connection's from then on.
+    std::size_t parsed = 0;
+    const auto answer = [&](std::size_t i) {
+      if (!prepares[i]) return pipeline.next();
+      Result parse = pipeline.next();
+      const auto& [text, name] = preparing[parsed++];
+      if (parse && !failed(parse.get())) {
+        kept->names.emplace(*text, name);
+        return pipeline.next();
+      }
+      Result aborted = pipeline.next();
+      return parse ? std::move(parse) : std::move(aborted);
+    };
+    for (std::size_t i = 0; i < start->size(); ++i) started.push_back(answer(i));
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      results.push_back(answer(start->size() + i));
+    }
+  };
+  run();
+  // A kept statement keeps what its text meant when it was prepared (its values' types, its
+  // result's shape). Where the tables changed since, it fails where the text sent afresh would
+  // not: forget it and send everything again, which prepares the text anew. Only read-only
+  // transactions go again, as they leave nothing behind.
+  if (kept && read_only) {
+    const std::string* stale = nullptr;
+    for (std::size_t i = 0; i < reused.size(); ++i) {
+      const PGresult* r = i < started.size() ? started[i].get() : results[i - started.size()].get();
+      if (!r || !failed(r)) continue;
+      if (reused[i] && went_stale(r)) stale = reused[i];
+      break;
+    }
+    if (stale) {
+      const std::string name = kept->names.at(*stale);
+      kept->names.erase(*stale);
+      rollback(conn);
+      if (PQstatus(conn) == CONNECTION_OK) {
+        PQclear(PQexec(conn, ("DEALLOCATE " + quote_ident(name)).c_str()));
+      }
+      run();
+    }
   }
   const PGresult* first_failure = nullptr;
   for (const auto& r : started) {

@@ -90,7 +90,33 @@ Query statement_for(const Plan& plan) {
   }
 }
 
-HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, PGconn* conn) {
+// A table read without embeds that picks at most one row by the table's one-column primary key:
+// whatever the values, the planner expects one row and looks it up by the key, so a plan made
+// without them is the plan made with them, and the connection can keep the statement prepared.
+// (Embeds are left out: their plans weigh the caller's own row counts, which a kept plan would
+// carry over from one caller to the next.)
+bool read_by_key(const Plan& plan, const SchemaCache& cache) {
+  const ReadPlan& read = plan.read;
+  if (plan.action != ApiRequest::Action::Read || !read.source.empty() || read.where.empty() ||
+      !read.children.empty()) {
+    return false;
+  }
+  const Table* table = cache.table(read.relation);
+  if (!table || read.columns != &table->columns || table->is_view ||
+      table->primary_key.size() != 1) {
+    return false;
+  }
+  for (const auto& node : read.where) {
+    if (node.kind != LogicNode::Kind::Leaf || node.negated || node.leaf.negated ||
+        node.leaf.op != FilterOp::Eq || node.leaf.column != table->primary_key[0]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, PGconn* conn,
+                 bool keep) {
   const bool anonymous = caller.role == "anon";
   if (!conn || PQstatus(conn) != CONNECTION_OK) return to_response(errors::database_unavailable());
 
@@ -125,9 +151,9 @@ HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, 
   // answer turns out to be an error is the same as rolling it back: its COMMIT goes in the same
   // round trip. Everything else commits only once its answer is known to be good.
   const bool commit_with_statement = plan.action == ApiRequest::Action::Read && api.read_only;
-  std::vector<db::Statement> statements{{query.sql.c_str(), {}}};
+  std::vector<db::Statement> statements{{query.sql.c_str(), {}, keep && commit_with_statement}};
   for (const auto& p : query.params) statements[0].values.push_back(p ? p->c_str() : nullptr);
-  if (commit_with_statement) statements.push_back({"COMMIT", {}});
+  if (commit_with_statement) statements.push_back({"COMMIT", {}, true});
   std::vector<db::Result> answers;
   try {
     if (db::begin_as_and_run(conn, limited, api.read_only, statements, answers) ==
@@ -201,7 +227,7 @@ HttpResponse handle(const HttpRequest& req, const Caller& caller, PGconn* conn,
   try {
     const ApiRequest api = read_api_request(req);
     const Plan plan = make_plan(api, cache, settings);
-    return run(plan, api, caller, conn);
+    return run(plan, api, caller, conn, read_by_key(plan, cache));
   } catch (const ApiException& e) {
     return to_response(e.error);
   } catch (const std::exception& e) {

@@ -412,6 +412,69 @@ TEST_F(RestHandler, AnEndedSessionStopsTheRequestBeforeItRuns) {
   db::exec(admin.get(), "DELETE FROM auth.users WHERE id = $1", {kUserA});
 }
 
+TEST_F(RestHandler, AConnectionPreparesTheCallersStartOnceAndAgainAfterAReset) {
+  auto conn = database_->connect();
+  const auto read = [&](const Caller& caller) {
+    HttpRequest req{"GET", "/rt_herd", "select=id&order=id", {}, ""};
+    return handle(req, caller, conn.get(), *cache_, {});
+  };
+  const auto prepared = [&] {
+    return db::text(db::exec(conn.get(), "SELECT count(*) FROM pg_prepared_statements").get(), 0,
+                    0);
+  };
+  Caller hasty = user(kUserB);
+  hasty.statement_timeout_ms = 5000;
+  const std::pair<Caller, const char*> cases[] = {
+      {user(kUserA), R"([{"id":1}, {"id":2}, {"id":3}])"},
+      {user(kUserB), R"([{"id":4}])"},
+      {hasty, R"([{"id":4}])"},
+  };
+  std::string kept;
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2) PQreset(conn.get());  // a new server session has nothing prepared
+    for (const auto& [caller, rows] : cases) {
+      const auto r = read(caller);
+      EXPECT_EQ(r.status, 200) << round << " " << r.body;
+      EXPECT_EQ(json::parse(r.body), json::parse(rows)) << round;
+    }
+    // The same callers again add nothing to what the connection holds.
+    if (round == 0) kept = prepared();
+    if (round == 1) {
+      EXPECT_EQ(prepared(), kept);
+    }
+  }
+}
+
+TEST_F(RestHandler, AKeptReadOfATableMadeAgainAnswersAsTheFreshTextWould) {
+  auto admin = database_->connect();
+  auto conn = database_->connect();
+  const auto make = [&](const char* key_type, const char* key) {
+    db::exec_script(admin.get(), std::string("DROP TABLE IF EXISTS public.rt_keyed; ") +
+                                     "CREATE TABLE public.rt_keyed (id " + key_type +
+                                     " PRIMARY KEY, name text); GRANT SELECT ON public.rt_keyed "
+                                     "TO authenticated; INSERT INTO public.rt_keyed VALUES ('" +
+                                     key + "', 'Luna')");
+    return load_schema_cache(admin.get());
+  };
+  const auto read = [&](const SchemaCache& cache, const std::string& key) {
+    HttpRequest req{"GET", "/rt_keyed", "select=id,name&id=eq." + key, {}, ""};
+    return handle(req, user(kUserA), conn.get(), cache, {});
+  };
+  const auto numbered = make("bigint", "7");
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(read(numbered, "7").body, R"([{"id":7,"name":"Luna"}])");
+  }
+  // The same request text, now against a text key.
+  const auto named = make("text", "7");
+  const auto r = read(named, "7");
+  EXPECT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.body, R"([{"id":"7","name":"Luna"}])");
+  // A real error is still answered as one.
+  db::exec(admin.get(), "REVOKE SELECT ON public.rt_keyed FROM authenticated");
+  EXPECT_EQ(json::parse(read(named, "7").body)["code"], "42501");
+  db::exec(admin.get(), "DROP TABLE public.rt_keyed");
+}
+
 TEST_F(RestHandler, ALostConnectionAnswers503) {
   auto conn = database_->connect();
   PGconn* raw = conn.get();
