@@ -1,5 +1,5 @@
 import type { SupabaseClient } from '@supabase/supabase-js';
-import { buildDemoDataset, daysAgoIso, type DemoAnimal, type DemoDataset } from './demoGenerator';
+import { buildDemoDataset, daysAgoFrom, type DemoAnimal, type DemoDataset } from './demoGenerator';
 import type { DemoKind } from './demoPresets';
 
 /** The ids of every row one insertion wrote, per table, so exactly those can be removed. */
@@ -162,7 +162,8 @@ export async function insertDemoDataWith(
     storage.setItem(demoDataIdsKey(userId), JSON.stringify(merged));
   };
   const scope = { user_id: userId, hacienda_id: haciendaId };
-  const date = daysAgoIso;
+  // Every row's date counts back from one today, reckoned once for the whole insertion.
+  const date = daysAgoFrom();
 
   // Lotes: existing ones stay as they are; a failure here does not stop the insertion. They and
   // the account's codes are independent of each other: both go at once.
@@ -335,7 +336,14 @@ export async function insertDemoDataWith(
   const entriesWrittenAt = (written[2] as PromiseFulfilledResult<string | null>).value;
 
   try {
-    await insertDemoBirths(client, haciendaId, dataset, { taken, idByCode, ids, save, entriesWrittenAt });
+    await insertDemoBirths(client, haciendaId, dataset, {
+      taken,
+      idByCode,
+      ids,
+      save,
+      entriesWrittenAt,
+      date,
+    });
   } catch (err) {
     console.warn('[demoDataService] Births skipped:', err);
   }
@@ -357,6 +365,7 @@ interface BirthSteps {
   ids: DemoDataIds;
   save: () => void;
   entriesWrittenAt: string | null;
+  date: (daysAgo: number) => string;
 }
 
 /**
@@ -369,7 +378,7 @@ async function insertDemoBirths(
   client: SupabaseClient,
   haciendaId: string,
   dataset: DemoDataset,
-  { taken, idByCode, ids, save, entriesWrittenAt }: BirthSteps,
+  { taken, idByCode, ids, save, entriesWrittenAt, date }: BirthSteps,
 ): Promise<void> {
   const calves = new Map(dataset.animals.map((a) => [a.code, a]));
   const births = dataset.births.filter(
@@ -392,7 +401,7 @@ async function insertDemoBirths(
       return {
         child_code: b.childCode,
         child_display_name: calf.display_name,
-        date: daysAgoIso(b.daysAgo),
+        date: date(b.daysAgo),
         sex: b.sex === 'Macho' ? 'macho' : 'hembra',
         animal_type: b.animalType,
         weight: b.weight,
