@@ -185,6 +185,10 @@ export async function insertDemoDataWith(
     }
   })();
   const [taken] = await Promise.all([takenCodes(client, userId, dataset.animals), lotesWritten]);
+  // The calves' lots are read while the herd is written; the births wait for them. Left unread,
+  // a failed read must not surface as an unhandled rejection.
+  const birthLots = calfLots(client, haciendaId, dataset, taken);
+  birthLots.catch(() => undefined);
   // Calves born on the farm are made by their births, below, like every birth's calf.
   const born = new Set(dataset.births.map((b) => b.childCode));
   const { data: herdReply, error: herdError } = await client.rpc('bulk_create_animals', {
@@ -338,6 +342,7 @@ export async function insertDemoDataWith(
   try {
     await insertDemoBirths(client, haciendaId, dataset, {
       taken,
+      birthLots,
       idByCode,
       ids,
       save,
@@ -359,8 +364,32 @@ async function stampWrittenAt(client: SupabaseClient, ids: DemoDataIds, save: ()
   save();
 }
 
+/** The lot ids of the calves whose births may be written (none taken by the account), by name. */
+async function calfLots(
+  client: SupabaseClient,
+  haciendaId: string,
+  dataset: DemoDataset,
+  taken: Set<string>,
+): Promise<Map<string, string>> {
+  const calves = new Map(dataset.animals.map((a) => [a.code, a]));
+  const names = dataset.births
+    .filter((b) => !taken.has(b.childCode))
+    .map((b) => calves.get(b.childCode)?.current_lote ?? '');
+  if (names.length === 0) return new Map();
+  const lots = await rowsOrThrow<{ id: string; nombre: string }>(
+    client
+      .from('lotes')
+      .select('id, nombre')
+      .eq('hacienda_id', haciendaId)
+      .in('nombre', [...new Set(names)]),
+  );
+  return new Map(lots.map((l) => [l.nombre, l.id]));
+}
+
 interface BirthSteps {
   taken: Set<string>;
+  /** The farm's lot ids by name, for the lots of the calves not already on the account. */
+  birthLots: Promise<Map<string, string>>;
   idByCode: Map<string, string>;
   ids: DemoDataIds;
   save: () => void;
@@ -378,21 +407,14 @@ async function insertDemoBirths(
   client: SupabaseClient,
   haciendaId: string,
   dataset: DemoDataset,
-  { taken, idByCode, ids, save, entriesWrittenAt, date }: BirthSteps,
+  { taken, birthLots, idByCode, ids, save, entriesWrittenAt, date }: BirthSteps,
 ): Promise<void> {
   const calves = new Map(dataset.animals.map((a) => [a.code, a]));
   const births = dataset.births.filter(
     (b) => !taken.has(b.childCode) && idByCode.has(b.motherCode) && idByCode.has(b.fatherCode),
   );
   if (births.length === 0) return;
-  const lots = await rowsOrThrow<{ id: string; nombre: string }>(
-    client
-      .from('lotes')
-      .select('id, nombre')
-      .eq('hacienda_id', haciendaId)
-      .in('nombre', [...new Set(births.map((b) => calves.get(b.childCode)?.current_lote ?? ''))]),
-  );
-  const lotOf = new Map(lots.map((l) => [l.nombre, l.id]));
+  const lotOf = await birthLots;
   // One call runs every birth's steps in the database, in order, rather than three requests each.
   const { data, error } = await client.rpc('demo_save_births', {
     p_hacienda_id: haciendaId,
