@@ -328,6 +328,21 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     expect(await counts(other.client, otherFarm)).toEqual(before);
   });
 
+  it('the status counts nothing for a record that lists no row, reads the clock, and refuses a malformed list', async () => {
+    const status = (ids: unknown) => owner.client.rpc('demo_data_status', { p_ids: ids });
+    for (const ids of [{}, { animals: [] }, { animals: [], births: [], sales: [] }]) {
+      const { data, error } = await status(ids);
+      expect(error, JSON.stringify(ids)).toBeNull();
+      const reply = data as { rows: number; clock: string };
+      expect(reply.rows, JSON.stringify(ids)).toBe(0);
+      expect(Math.abs(Date.parse(reply.clock) - Date.now())).toBeLessThan(60_000);
+    }
+    for (const ids of [[], { animals: [], sales: null }, { births: 'x' }, { animals: {} }]) {
+      const { error } = await status(ids);
+      expect(error?.code, JSON.stringify(ids)).toBe('22023');
+    }
+  });
+
   it('a record that is not JSON fails before any delete', async () => {
     const storage = memoryStorage();
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
