@@ -339,6 +339,8 @@ export async function insertDemoDataWith(
   for (const step of written) if (step.status === 'rejected') throw step.reason;
   const entriesWrittenAt = (written[2] as PromiseFulfilledResult<string | null>).value;
 
+  // The births' answer carries the server's clock at their end; without it the clock is asked for.
+  let clockAtEnd: string | null = null;
   try {
     await insertDemoBirths(client, haciendaId, dataset, {
       taken,
@@ -348,18 +350,30 @@ export async function insertDemoDataWith(
       save,
       entriesWrittenAt,
       date,
+      ended: (clock) => {
+        clockAtEnd = clock;
+      },
     });
   } catch (err) {
     console.warn('[demoDataService] Births skipped:', err);
   }
-  await stampWrittenAt(client, ids, save);
+  await stampWrittenAt(client, ids, save, clockAtEnd);
 }
 
 /** Stores the server's clock at the insertion's end; without it the removal bounds by the rows' own times. */
-async function stampWrittenAt(client: SupabaseClient, ids: DemoDataIds, save: () => void): Promise<void> {
-  const { data, error } = await client.rpc('demo_data_status', { p_ids: { animals: [] } });
-  const clock = (data as { clock?: unknown } | null)?.clock;
-  if (error || typeof clock !== 'string') return;
+async function stampWrittenAt(
+  client: SupabaseClient,
+  ids: DemoDataIds,
+  save: () => void,
+  known: string | null,
+): Promise<void> {
+  let clock: unknown = known;
+  if (clock === null) {
+    const { data, error } = await client.rpc('demo_data_status', { p_ids: { animals: [] } });
+    if (error) return;
+    clock = (data as { clock?: unknown } | null)?.clock;
+  }
+  if (typeof clock !== 'string') return;
   ids.writtenAt = clock;
   save();
 }
@@ -395,6 +409,8 @@ interface BirthSteps {
   save: () => void;
   entriesWrittenAt: string | null;
   date: (daysAgo: number) => string;
+  /** Takes the server's clock at the births' end, once their call has answered. */
+  ended: (clock: string) => void;
 }
 
 /**
@@ -407,7 +423,7 @@ async function insertDemoBirths(
   client: SupabaseClient,
   haciendaId: string,
   dataset: DemoDataset,
-  { taken, birthLots, idByCode, ids, save, entriesWrittenAt, date }: BirthSteps,
+  { taken, birthLots, idByCode, ids, save, entriesWrittenAt, date, ended }: BirthSteps,
 ): Promise<void> {
   const calves = new Map(dataset.animals.map((a) => [a.code, a]));
   const births = dataset.births.filter(
@@ -442,6 +458,7 @@ async function insertDemoBirths(
   });
   if (error) throw error;
   const reply = data as SavedBirths;
+  if (typeof reply.clock === 'string') ended(reply.clock);
   for (const saved of reply.births) {
     ids.births.push(saved.birth_id);
     ids.animals.push(saved.child_animal_id);
@@ -461,6 +478,7 @@ interface SavedBirths {
   warnings: { child_code: string; message: string }[];
   moves: string[];
   error: string | null;
+  clock?: string;
 }
 
 interface RemovalReply {
