@@ -1,5 +1,5 @@
 import type { SupabaseClient } from '@supabase/supabase-js';
-import { buildDemoDataset, daysAgoIso, type DemoAnimal, type DemoDataset } from './demoGenerator';
+import { buildDemoDataset, daysAgoFrom, type DemoAnimal, type DemoDataset } from './demoGenerator';
 import type { DemoKind } from './demoPresets';
 
 /** The ids of every row one insertion wrote, per table, so exactly those can be removed. */
@@ -162,7 +162,8 @@ export async function insertDemoDataWith(
     storage.setItem(demoDataIdsKey(userId), JSON.stringify(merged));
   };
   const scope = { user_id: userId, hacienda_id: haciendaId };
-  const date = daysAgoIso;
+  // Every row's date counts back from one today, reckoned once for the whole insertion.
+  const date = daysAgoFrom();
 
   // Lotes: existing ones stay as they are; a failure here does not stop the insertion. They and
   // the account's codes are independent of each other: both go at once.
@@ -184,6 +185,10 @@ export async function insertDemoDataWith(
     }
   })();
   const [taken] = await Promise.all([takenCodes(client, userId, dataset.animals), lotesWritten]);
+  // The calves' lots are read while the herd is written; the births wait for them. Left unread,
+  // a failed read must not surface as an unhandled rejection.
+  const birthLots = calfLots(client, haciendaId, dataset, taken);
+  birthLots.catch(() => undefined);
   // Calves born on the farm are made by their births, below, like every birth's calf.
   const born = new Set(dataset.births.map((b) => b.childCode));
   const { data: herdReply, error: herdError } = await client.rpc('bulk_create_animals', {
@@ -334,29 +339,78 @@ export async function insertDemoDataWith(
   for (const step of written) if (step.status === 'rejected') throw step.reason;
   const entriesWrittenAt = (written[2] as PromiseFulfilledResult<string | null>).value;
 
+  // The births' answer carries the server's clock at their end; without it the clock is asked for.
+  let clockAtEnd: string | null = null;
   try {
-    await insertDemoBirths(client, haciendaId, dataset, { taken, idByCode, ids, save, entriesWrittenAt });
+    await insertDemoBirths(client, haciendaId, dataset, {
+      taken,
+      birthLots,
+      idByCode,
+      ids,
+      save,
+      entriesWrittenAt,
+      date,
+      ended: (clock) => {
+        clockAtEnd = clock;
+      },
+    });
   } catch (err) {
     console.warn('[demoDataService] Births skipped:', err);
   }
-  await stampWrittenAt(client, ids, save);
+  await stampWrittenAt(client, ids, save, clockAtEnd);
 }
 
 /** Stores the server's clock at the insertion's end; without it the removal bounds by the rows' own times. */
-async function stampWrittenAt(client: SupabaseClient, ids: DemoDataIds, save: () => void): Promise<void> {
-  const { data, error } = await client.rpc('demo_data_status', { p_ids: { animals: [] } });
-  const clock = (data as { clock?: unknown } | null)?.clock;
-  if (error || typeof clock !== 'string') return;
+async function stampWrittenAt(
+  client: SupabaseClient,
+  ids: DemoDataIds,
+  save: () => void,
+  known: string | null,
+): Promise<void> {
+  let clock: unknown = known;
+  if (clock === null) {
+    const { data, error } = await client.rpc('demo_data_status', { p_ids: { animals: [] } });
+    if (error) return;
+    clock = (data as { clock?: unknown } | null)?.clock;
+  }
+  if (typeof clock !== 'string') return;
   ids.writtenAt = clock;
   save();
 }
 
+/** The lot ids of the calves whose births may be written (none taken by the account), by name. */
+async function calfLots(
+  client: SupabaseClient,
+  haciendaId: string,
+  dataset: DemoDataset,
+  taken: Set<string>,
+): Promise<Map<string, string>> {
+  const calves = new Map(dataset.animals.map((a) => [a.code, a]));
+  const names = dataset.births
+    .filter((b) => !taken.has(b.childCode))
+    .map((b) => calves.get(b.childCode)?.current_lote ?? '');
+  if (names.length === 0) return new Map();
+  const lots = await rowsOrThrow<{ id: string; nombre: string }>(
+    client
+      .from('lotes')
+      .select('id, nombre')
+      .eq('hacienda_id', haciendaId)
+      .in('nombre', [...new Set(names)]),
+  );
+  return new Map(lots.map((l) => [l.nombre, l.id]));
+}
+
 interface BirthSteps {
   taken: Set<string>;
+  /** The farm's lot ids by name, for the lots of the calves not already on the account. */
+  birthLots: Promise<Map<string, string>>;
   idByCode: Map<string, string>;
   ids: DemoDataIds;
   save: () => void;
   entriesWrittenAt: string | null;
+  date: (daysAgo: number) => string;
+  /** Takes the server's clock at the births' end, once their call has answered. */
+  ended: (clock: string) => void;
 }
 
 /**
@@ -369,21 +423,14 @@ async function insertDemoBirths(
   client: SupabaseClient,
   haciendaId: string,
   dataset: DemoDataset,
-  { taken, idByCode, ids, save, entriesWrittenAt }: BirthSteps,
+  { taken, birthLots, idByCode, ids, save, entriesWrittenAt, date, ended }: BirthSteps,
 ): Promise<void> {
   const calves = new Map(dataset.animals.map((a) => [a.code, a]));
   const births = dataset.births.filter(
     (b) => !taken.has(b.childCode) && idByCode.has(b.motherCode) && idByCode.has(b.fatherCode),
   );
   if (births.length === 0) return;
-  const lots = await rowsOrThrow<{ id: string; nombre: string }>(
-    client
-      .from('lotes')
-      .select('id, nombre')
-      .eq('hacienda_id', haciendaId)
-      .in('nombre', [...new Set(births.map((b) => calves.get(b.childCode)?.current_lote ?? ''))]),
-  );
-  const lotOf = new Map(lots.map((l) => [l.nombre, l.id]));
+  const lotOf = await birthLots;
   // One call runs every birth's steps in the database, in order, rather than three requests each.
   const { data, error } = await client.rpc('demo_save_births', {
     p_hacienda_id: haciendaId,
@@ -392,7 +439,7 @@ async function insertDemoBirths(
       return {
         child_code: b.childCode,
         child_display_name: calf.display_name,
-        date: daysAgoIso(b.daysAgo),
+        date: date(b.daysAgo),
         sex: b.sex === 'Macho' ? 'macho' : 'hembra',
         animal_type: b.animalType,
         weight: b.weight,
@@ -411,6 +458,7 @@ async function insertDemoBirths(
   });
   if (error) throw error;
   const reply = data as SavedBirths;
+  if (typeof reply.clock === 'string') ended(reply.clock);
   for (const saved of reply.births) {
     ids.births.push(saved.birth_id);
     ids.animals.push(saved.child_animal_id);
@@ -430,6 +478,7 @@ interface SavedBirths {
   warnings: { child_code: string; message: string }[];
   moves: string[];
   error: string | null;
+  clock?: string;
 }
 
 interface RemovalReply {

@@ -3,6 +3,7 @@ import {
   buildDemoDataset,
   buildDemoHerd,
   createSeededRandom,
+  daysAgoFrom,
   daysAgoIso,
   makeNameSequence,
   seededShuffle,
@@ -262,8 +263,21 @@ describe('daysAgoIso in Caracas (UTC−4)', () => {
     vi.useFakeTimers({ now: new Date('2026-03-05T21:00:00-04:00') });
     try {
       expect(daysAgoIso(0)).toBe('2026-03-05');
+      expect(daysAgoFrom()(0)).toBe('2026-03-05');
     } finally {
       vi.useRealTimers();
+    }
+  });
+
+  it('gives, through daysAgoFrom, the dates daysAgoIso gives at the same moment', () => {
+    for (const at of [
+      '2026-03-05T21:00:00-04:00',
+      '2026-03-02T23:30:00-04:00',
+      '2026-12-31T22:00:00-04:00',
+    ]) {
+      const now = new Date(at);
+      const date = daysAgoFrom(now);
+      for (const n of [0, 1, 5, 30, 365, -1, -365]) expect(date(n), `${at} ${n}`).toBe(daysAgoIso(n, now));
     }
   });
 });

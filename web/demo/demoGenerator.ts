@@ -128,6 +128,15 @@ export function daysAgoIso(n: number, now: Date = new Date()): string {
   return addDays(farmToday(now), -n);
 }
 
+/**
+ * daysAgoIso for many rows at one moment: the farm's today is reckoned once, since finding the
+ * zone behind it costs far more than the day arithmetic.
+ */
+export function daysAgoFrom(now: Date = new Date()): (n: number) => string {
+  const today = farmToday(now);
+  return (n) => addDays(today, -n);
+}
+
 const code = (preset: DemoSpeciesPreset, n: number) => `${preset.prefix}-${String(n).padStart(3, '0')}`;
 
 export function buildDemoHerd(preset: DemoSpeciesPreset, n: number): DemoAnimal[] {

@@ -13,6 +13,7 @@ import {
   type DemoDataIds,
   type DemoStorage,
 } from '../demo/demoDataStore';
+import { buildDemoDataset } from '../demo/demoGenerator';
 
 const cloud = inject('cloud');
 
@@ -326,6 +327,36 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     stolen.setItem(demoDataIdsKey(owner.userId), theirs.getItem(demoDataIdsKey(other.userId))!);
     await removeDemoDataWith({ client: owner.client, storage: stolen }, owner.userId);
     expect(await counts(other.client, otherFarm)).toEqual(before);
+  });
+
+  it('an insertion without births still keeps the clock, and its removal keeps nothing', async () => {
+    const plainFarm = await must<string>(
+      owner.client.rpc('create_hacienda_with_check', { p_nombre: 'Sin Partos' }),
+    );
+    const storage = memoryStorage();
+    const dataset = { ...buildDemoDataset('vacuno'), births: [] };
+    await insertDemoDataWith({ client: owner.client, storage }, owner.userId, plainFarm, 'vacuno', dataset);
+    const ids = recordOf(storage, owner.userId)!;
+    expect(ids.births).toEqual([]);
+    expect(Math.abs(Date.parse(ids.writtenAt!) - Date.now())).toBeLessThan(60_000);
+    const result = await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    expect(result).toMatchObject({ keptAnimals: [], keptRows: 0 });
+    expect(Object.values(await counts(owner.client, plainFarm)).every((n) => n === 0)).toBe(true);
+  });
+
+  it('the status counts nothing for a record that lists no row, reads the clock, and refuses a malformed list', async () => {
+    const status = (ids: unknown) => owner.client.rpc('demo_data_status', { p_ids: ids });
+    for (const ids of [{}, { animals: [] }, { animals: [], births: [], sales: [] }]) {
+      const { data, error } = await status(ids);
+      expect(error, JSON.stringify(ids)).toBeNull();
+      const reply = data as { rows: number; clock: string };
+      expect(reply.rows, JSON.stringify(ids)).toBe(0);
+      expect(Math.abs(Date.parse(reply.clock) - Date.now())).toBeLessThan(60_000);
+    }
+    for (const ids of [[], { animals: [], sales: null }, { births: 'x' }, { animals: {} }]) {
+      const { error } = await status(ids);
+      expect(error?.code, JSON.stringify(ids)).toBe('22023');
+    }
   });
 
   it('a record that is not JSON fails before any delete', async () => {

@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { afterAll, beforeAll, it } from 'vitest';
 import { insertDemoDataWith, removeDemoDataWith, type DemoStorage } from '../demo/demoDataStore';
 import type { DemoKind } from '../demo/demoPresets';
-import { buildDemoDataset, daysAgoIso, type DemoDataset } from '../demo/demoGenerator';
+import { buildDemoDataset, daysAgoFrom, type DemoDataset } from '../demo/demoGenerator';
 import { ANIMAL_COLUMNS } from '../core/animals/animalTypes';
 import { buildPage } from './harness/buildPage';
 import { launchBrowser, type Browser } from './harness/browser';
@@ -65,7 +65,8 @@ type Client = Awaited<ReturnType<typeof confirmedAccount>>['client'];
  */
 async function plainDemoWrite(client: Client, userId: string, farm: string, dataset: DemoDataset) {
   const scope = { user_id: userId, hacienda_id: farm };
-  const date = daysAgoIso;
+  // Dates as the insertion reckons them, once per run: the row building costs both sides alike.
+  const date = daysAgoFrom();
   const insert = (table: string, rows: object[], columns = 'id') =>
     must(client.from(table).insert(rows).select(columns)) as Promise<Record<string, string>[]>;
   const [, animals] = await Promise.all([
