@@ -164,6 +164,19 @@ describe.skipIf(!cloudBinary())('milk isolation', () => {
     }
   });
 
+  it("her lactations' figures are hers to read alone, and only her weighings write them", async () => {
+    const figures = { farm_id: her.farm, lactation_id: her.lactation, animal_id: her.cow };
+    expect(
+      await must(ana.client.from('milk_lactation_figures').select('owner_id, farm_id, lactation_id, animal_id, peak_liters, last_liters')),
+    ).toEqual([{ owner_id: ana.userId, ...figures, peak_liters: 9, last_liters: 9 }]);
+    expect(await must(beto.client.from('milk_lactation_figures').select('*').eq('farm_id', her.farm))).toEqual([]);
+    const forged = { owner_id: ana.userId, ...figures, peak_liters: 1, peak_date: '2026-03-11', last_liters: 1, last_date: '2026-03-11' };
+    for (const db of [ana.client, beto.client]) {
+      expect((await db.from('milk_lactation_figures').insert(forged)).error?.code).toBe('42501');
+      expect((await db.from('milk_lactation_figures').update({ peak_liters: 1 }).eq('farm_id', her.farm)).error?.code).toBe('42501');
+    }
+  });
+
   it('her figures count none of his weighings', async () => {
     await must(
       beto.client.from('milk_weighing_records').insert(weighingOf(his.farm, his.cow, his.lactation, '2026-03-10')),

@@ -95,9 +95,14 @@ afterAll(async () => cloud?.stop());
 beforeEach(() => {
   if (cloud) use(farm);
 });
-// Whatever a case wrote, the day totals the figures read agree with the weighings.
+// Whatever a case wrote, the day totals and the lactations' figures the dashboards read agree
+// with the weighings.
+const drift = async () => [
+  ...((await must(ana.client.rpc('conf_milk_day_totals_drift'))) as string[]),
+  ...((await must(ana.client.rpc('conf_milk_lactation_figures_drift'))) as string[]),
+];
 afterEach(async () => {
-  if (cloud) expect(await must(ana.client.rpc('conf_milk_day_totals_drift'))).toEqual([]);
+  if (cloud) expect(await drift()).toEqual([]);
 });
 
 describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
@@ -345,22 +350,29 @@ describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
     });
   });
 
-  it('keeps the stored day totals equal to the weighings summed afresh through every kind of write', async () => {
+  it('keeps the stored day totals and lactation figures equal to the weighings afresh through every kind of write', async () => {
     const other = await must(ana.client.rpc('create_hacienda_with_check', { p_nombre: 'Temporal' }));
     const [a, b, c] = [await animal(farm, 'TOT-1'), await animal(farm, 'TOT-2'), await animal(farm, 'TOT-3')];
+    const lactation: Record<string, string> = {};
+    for (const cow of [a, b, c]) lactation[cow] = (await createLactation(cow, '2025-12-01', 'vacuno')).id;
     const row = (animalId: string, date: string, am: number, pm: number | null = null) => ({
       user_id: ana.userId,
       hacienda_id: farm,
       animal_id: animalId,
+      lactation_id: lactation[animalId],
       date,
       am_liters: am,
       pm_liters: pm,
     });
     const weighings = ana.client.from('milk_weighing_records');
+    // Two weighings of one lactation, so its top and newest can pass from one to the other.
     const inserted = (await must(
-      weighings.insert([row(a, '2026-01-10', 5), row(b, '2026-01-10', 2.5), row(c, '2026-01-10', 3, 1)]).select('id, animal_id'),
-    )) as { id: string; animal_id: string }[];
+      weighings
+        .insert([row(a, '2026-01-10', 5), row(b, '2026-01-10', 2.5), row(c, '2026-01-10', 3, 1), row(a, '2025-12-30', 5.5)])
+        .select('id, animal_id, date'),
+    )) as { id: string; animal_id: string; date: string }[];
     const id = (cow: string) => inserted.find((r) => r.animal_id === cow)!.id;
+    const december = inserted.find((r) => r.date === '2025-12-30')!.id;
     const january = async () =>
       (
         (await must(
@@ -372,8 +384,15 @@ describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
     // Each step, then the stored totals against a fresh sum (as text: 9 and 9.0 differ).
     const steps: [string, () => PromiseLike<unknown>][] = [
       ['litres, to another number of decimals', () => must(weighings.update({ am_liters: 6.5 }).eq('id', id(a)))],
+      ['the top lowered to equal litres', () => must(weighings.update({ am_liters: 5.5 }).eq('id', id(a)))],
       ['the date', () => must(weighings.update({ date: '2026-01-11' }).eq('id', id(b)))],
       ['the farm', () => must(weighings.update({ hacienda_id: other }).eq('id', id(c)))],
+      ['the lactation left out', () => must(weighings.update({ lactation_id: null }).eq('id', december))],
+      ['the lactation named again', () => must(weighings.update({ lactation_id: lactation[a] }).eq('id', december))],
+      [
+        'the animal and its lactation',
+        () => must(weighings.update({ animal_id: b, lactation_id: lactation[b] }).eq('id', id(c))),
+      ],
       ['the notes alone', () => must(weighings.update({ notes: 'Cojera' }).eq('id', id(a)))],
       [
         "the day's weighing upserted",
@@ -384,7 +403,7 @@ describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
     ];
     for (const [name, step] of steps) {
       await step();
-      expect(await must(ana.client.rpc('conf_milk_day_totals_drift')), name).toEqual([]);
+      expect(await drift(), name).toEqual([]);
     }
     expect(await january()).toEqual([
       ['2026-01-12', 2.5, 1],
@@ -396,7 +415,10 @@ describe.skipIf(!cloudBinary())('milk service against the local cloud', () => {
     expect(await january()).toEqual([]);
     await must(weighings.insert({ ...row(a, '2026-01-13', 2), hacienda_id: other }));
     await must(ana.client.rpc('conf_milk_purge_farm', { p_hacienda_id: other }));
-    expect(await must(ana.client.rpc('conf_milk_day_totals_drift'))).toEqual([]);
+    expect(await drift()).toEqual([]);
+    await deleteLactation(lactation[a]);
+    expect(await drift()).toEqual([]);
+    expect(await must(ana.client.from('milk_lactation_figures').select('lactation_id').in('lactation_id', Object.values(lactation)))).toEqual([]);
   });
 
   it('refuses the figures of a farm that is not the caller', async () => {

@@ -104,3 +104,34 @@ begin
 end
 $$;
 grant execute on function public.conf_milk_purge_farm(uuid) to authenticated;
+
+-- Test-only: every lactation's stored top and newest weighing that differs from the weighings
+-- ranked afresh (litres as text, so 12 and 12.0 differ); empty when they agree.
+create function public.conf_milk_lactation_figures_drift() returns setof text
+language sql security definer set search_path = ''
+as $$
+  with fresh as (
+    select p.user_id, p.hacienda_id, p.lactation_id, p.animal_id, p.total_liters::text as peak,
+           p.date as peak_date, n.total_liters::text as last, n.date as last_date
+    from (
+      select distinct on (w.user_id, w.hacienda_id, w.lactation_id, w.animal_id) w.*
+      from public.milk_weighing_records w where w.lactation_id is not null
+      order by w.user_id, w.hacienda_id, w.lactation_id, w.animal_id, w.total_liters desc, w.date desc
+    ) p
+    join (
+      select distinct on (w.user_id, w.hacienda_id, w.lactation_id, w.animal_id) w.*
+      from public.milk_weighing_records w where w.lactation_id is not null
+      order by w.user_id, w.hacienda_id, w.lactation_id, w.animal_id, w.date desc
+    ) n using (user_id, hacienda_id, lactation_id, animal_id)
+  ),
+  stored as (
+    select f.owner_id, f.farm_id, f.lactation_id, f.animal_id, f.peak_liters::text, f.peak_date,
+           f.last_liters::text, f.last_date
+    from public.milk_lactation_figures f
+  )
+  select 'stored ' || s::text from ((table stored) except (table fresh)) s
+  union all
+  select 'fresh ' || f::text from ((table fresh) except (table stored)) f
+  order by 1
+$$;
+grant execute on function public.conf_milk_lactation_figures_drift() to authenticated;

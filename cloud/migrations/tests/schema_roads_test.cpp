@@ -161,7 +161,7 @@ TEST(SchemaRoads, AnUpgradedDatabaseKeepsEveryRowAndReachesTheNewDatabasesSchema
   // Tables the upgrade makes are filled from the rows already stored; every other table keeps
   // exactly its rows.
   auto after = row_counts(conn.get());
-  for (const char* table : {"public.milk_farm_day_totals"}) {
+  for (const char* table : {"public.milk_farm_day_totals", "public.milk_lactation_figures"}) {
     EXPECT_GT(after[table], 0) << table << " was not filled from the stored rows";
     after.erase(table);
   }
@@ -174,6 +174,23 @@ TEST(SchemaRoads, AnUpgradedDatabaseKeepsEveryRowAndReachesTheNewDatabasesSchema
     select count(*) from ((table stored except table fresh) union all
                           (table fresh except table stored)) d)sql");
   EXPECT_EQ(db::text(unequal_days.get(), 0, 0), "0");
+  auto unequal_lactations = db::exec(conn.get(), R"sql(
+    with stored as (select owner_id, farm_id, lactation_id, animal_id, peak_liters::text,
+                           peak_date, last_liters::text, last_date
+                    from public.milk_lactation_figures),
+         fresh as (select p.user_id, p.hacienda_id, p.lactation_id, p.animal_id,
+                          p.total_liters::text, p.date, n.total_liters::text, n.date
+                   from (select distinct on (user_id, hacienda_id, lactation_id, animal_id) *
+                         from public.milk_weighing_records where lactation_id is not null
+                         order by user_id, hacienda_id, lactation_id, animal_id,
+                                  total_liters desc, date desc) p
+                   join (select distinct on (user_id, hacienda_id, lactation_id, animal_id) *
+                         from public.milk_weighing_records where lactation_id is not null
+                         order by user_id, hacienda_id, lactation_id, animal_id, date desc) n
+                   using (user_id, hacienda_id, lactation_id, animal_id))
+    select count(*) from ((table stored except table fresh) union all
+                          (table fresh except table stored)) d)sql");
+  EXPECT_EQ(db::text(unequal_lactations.get(), 0, 0), "0");
 
   auto fresh_conn = fresh.connect();
   const auto upgraded = catalog(conn.get());

@@ -1,11 +1,13 @@
 -- Per active lactation: the mean daily litres of the last 7 days (those with a weighing), the
 -- peak and the newest litres, and the trend of that mean against the 7 days before it.
 -- Each lactation reads only what it shows: its last 14 days, its top weighing by litres (the
--- newest of equal ones) and its newest weighing, each found through an index, instead of
--- aggregating every weighing of the year on each call. The top and the newest are taken apart
--- from the weighings that name the lactation and from the animal's that name none, then the
--- better of the two (and the 14 days are both ranges summed): so each is one ordered index
--- lookup, where an `or` of the two sets read or sorted the animal's year.
+-- newest of equal ones) and its newest weighing, instead of aggregating every weighing of the
+-- year on each call. The top and the newest are taken apart from the weighings that name the
+-- lactation and from the animal's that name none, then the better of the two (and the 14 days
+-- are both ranges summed). Those that name the lactation come from the figures the weighings'
+-- triggers keep (0972), taken over all its weighings: they stand for those from the calving on
+-- when they lie there themselves; a top that lies before is looked up again, and a newest that
+-- does leaves none after. The others are one ordered index lookup each.
 -- Changed: the 7-day windows end on the farm's today.
 create or replace function public.milk_animal_dashboard(p_hacienda_id uuid, p_user_id uuid default null)
 returns table (
@@ -59,50 +61,59 @@ begin
         and w.date between greatest(v_today - 13, act.calving_date) and v_today
     ) w
   ) f on true
+  left join public.milk_lactation_figures g
+    on g.owner_id = act.user_id and g.farm_id = act.hacienda_id and g.lactation_id = act.id
+   and g.animal_id = act.animal_id
   left join lateral (
-    select top.total_liters as peak
-    from (
-      (select w.total_liters, w.date
-       from public.milk_weighing_records w
-       where w.lactation_id = act.id and w.user_id = act.user_id
-         and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
-         and w.date >= act.calving_date
-       order by w.total_liters desc, w.date desc
-       limit 1)
-      union all
-      (select w.total_liters, w.date
-       from public.milk_weighing_records w
-       where w.lactation_id is null and w.user_id = act.user_id
-         and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
-         and w.date >= act.calving_date
-       order by w.total_liters desc, w.date desc
-       limit 1)
-    ) top
-    order by top.total_liters desc, top.date desc
+    select w.total_liters, w.date
+    from public.milk_weighing_records w
+    where g.peak_date < act.calving_date
+      and w.lactation_id = act.id and w.user_id = act.user_id
+      and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
+      and w.date >= act.calving_date
+    order by w.total_liters desc, w.date desc
     limit 1
-  ) pk on true
+  ) early on true
   left join lateral (
-    select top.total_liters as last
-    from (
-      (select w.total_liters, w.date
-       from public.milk_weighing_records w
-       where w.lactation_id = act.id and w.user_id = act.user_id
-         and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
-         and w.date >= act.calving_date
-       order by w.date desc
-       limit 1)
-      union all
-      (select w.total_liters, w.date
-       from public.milk_weighing_records w
-       where w.lactation_id is null and w.user_id = act.user_id
-         and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
-         and w.date >= act.calving_date
-       order by w.date desc
-       limit 1)
-    ) top
-    order by top.date desc
+    select w.total_liters, w.date
+    from public.milk_weighing_records w
+    where w.lactation_id is null and w.user_id = act.user_id
+      and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
+      and w.date >= act.calving_date
+    order by w.total_liters desc, w.date desc
     limit 1
-  ) lst on true
+  ) upk on true
+  left join lateral (
+    select w.total_liters, w.date
+    from public.milk_weighing_records w
+    where w.lactation_id is null and w.user_id = act.user_id
+      and w.animal_id = act.animal_id and w.hacienda_id = act.hacienda_id
+      and w.date >= act.calving_date
+    order by w.date desc
+    limit 1
+  ) ulst on true
+  cross join lateral (
+    select case when g.peak_date >= act.calving_date then g.peak_liters else early.total_liters end
+             as liters,
+           case when g.peak_date >= act.calving_date then g.peak_date else early.date end as date
+  ) lpk
+  cross join lateral (
+    select case
+             when upk.date is null then lpk.liters
+             when lpk.date is null then upk.total_liters
+             when upk.total_liters > lpk.liters
+               or (upk.total_liters = lpk.liters and upk.date > lpk.date) then upk.total_liters
+             else lpk.liters
+           end as peak
+  ) pk
+  cross join lateral (
+    select case
+             when ulst.date is null then
+               case when g.last_date >= act.calving_date then g.last_liters end
+             when g.last_date >= act.calving_date and g.last_date > ulst.date then g.last_liters
+             else ulst.total_liters
+           end as last
+  ) lst
   order by act.code, act.calving_date desc, act.id;
 end
 $$;
