@@ -285,6 +285,43 @@ describe.skipIf(!cloudBinary())("reproduction cycles", () => {
     expect(stored).toEqual([{ cycle_status: "abierta", open_days: 182 }]);
   });
 
+  it("answers each cycle as its stored row less its owner, beside its mother and its last events", async () => {
+    const farm = await newFarm(ana, "Filas");
+    const cow = await newCow(ana, farm, "F-1", { display_name: "Ñata \"la mansa\"" });
+    const birth = await addBirth(ana, farm, cow, "2026-01-01");
+    const { cycle_id: cycle } = (await must(
+      ana.client.rpc("reproduction_upsert_cycle_for_birth", { p_birth_id: birth }),
+    )) as { cycle_id: string };
+    await must(event(ana, cycle, "heat", "2026-02-20"));
+    await must(event(ana, cycle, "service", "2026-02-21", { p_service_mode: "ia" }));
+    const [item] = (await must(
+      ana.client.rpc("reproduction_get_dashboard", {
+        p_include_closed: true,
+        p_hacienda_id: farm,
+        p_today: "2026-03-01",
+      }),
+    )) as Record<string, unknown>[];
+    const stored = (await must(
+      ana.client.from("reproduction_cycles").select("*").eq("id", cycle).single(),
+    )) as Record<string, unknown>;
+    const { user_id: _owner, created_by_profile_id: _profile, ...own } = stored;
+    // Every column of the cycle but its owner's: a column added to the table shows here too.
+    expect(item).toEqual({
+      ...own,
+      mother_code: "F-1",
+      mother_name: 'Ñata "la mansa"',
+      mother_status: "activo",
+      last_service_date: "2026-02-21",
+      last_service_mode: "ia",
+      last_heat_date: "2026-02-20",
+      last_check_date: null,
+      last_check_result: null,
+      is_due: false,
+      total_services: 1,
+    });
+    expect(own).toMatchObject({ cycle_status: "servida", next_check_due_date: "2026-03-23" });
+  });
+
   it("reads the waiting period from the farm row, else the account-wide row, clamped", async () => {
     const farm = await newFarm(ana, "Parametros");
     useFarm(ana, farm);

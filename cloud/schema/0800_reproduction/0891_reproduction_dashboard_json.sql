@@ -14,12 +14,21 @@ declare
     from public.reproduction_cycle_states(p_hacienda_id, null, p_today) s);
 begin
   perform public.reproduction_store_states(p_hacienda_id, v_states, p_today);
-  -- One array made JSON at the end: jsonb_agg would take each row's JSON apart and build it again
-  -- twice on the way in.
+  -- jsonb_agg of the rows themselves: each row is made JSON once, on its way in. Made JSON first
+  -- and its owner columns taken out, each row was built twice more, and an array made JSON at the
+  -- end held every row's JSON a second time: fresh memory a large farm's read paid for each call.
+  -- The columns are the cycle's own less its owner (user_id, created_by_profile_id), named one by
+  -- one for that; a conformance case fails when the table gains a column this list lacks.
   return (
-    select to_jsonb(array_agg(to_jsonb(r) - '{user_id,created_by_profile_id}'::text[]))
+    select jsonb_agg(r)
     from (
-      select c.*, a.code as mother_code, a.display_name as mother_name, a.status as mother_status,
+      select c.id, c.hacienda_id, c.mother_animal_id, c.birth_id, c.species, c.calving_date,
+             c.waiting_period_days, c.cycle_status, c.pregnancy_status,
+             c.conception_service_event_id, c.conception_date, c.open_days, c.postpartum_days,
+             c.next_heat_due_date, c.next_check_due_date, c.next_reproduction_due_date,
+             c.next_reproduction_action, c.activity_id, c.activity_task_id, c.notes, c.closed_at,
+             c.created_at, c.updated_at, c.deleted_at,
+             a.code as mother_code, a.display_name as mother_name, a.status as mother_status,
              s.last_service_date, s.last_service_mode, s.last_heat_date, s.last_check_date,
              s.last_check_result, s.is_due, s.total_services
       from unnest(v_states) s
