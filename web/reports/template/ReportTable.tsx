@@ -13,7 +13,7 @@ import { usePageWindow } from './usePageWindow';
 export const DRAW_ALL_UP_TO = 2_000;
 
 // A piece of the export's copy: few enough lines to draw and lay out in well under a tenth of a second.
-const PIECE_ITEMS = 100;
+export const PIECE_ITEMS = 100;
 
 interface Props<Row> {
   columns: ReportColumn<Row>[];
