@@ -201,6 +201,8 @@ async function readPieces(
   for (let index = 0; ; index++) {
     const page = await pieces.draw(index);
     if (!page) throw notDrawn();
+    // Drawing the piece and laying it out go in separate turns: together they could hold the page.
+    await pause();
     const from = page.querySelector('[data-piece-start]');
     const until = page.querySelector('[data-piece-next]');
     await reader.read(page, { from, until, measureOnly: tooLong });
@@ -211,7 +213,6 @@ async function readPieces(
     if (!until) break;
     if (format !== 'pdf')
       tooLong = singleCanvasScale(page.offsetWidth, reader.reached(), CAPTURE_SCALE) < MIN_PICTURE_SCALE;
-    await pause();
   }
   const drawing = reader.finish();
   if (format !== 'pdf') pictureScale(drawing.width, drawing.height, format);
