@@ -213,6 +213,23 @@ describe('report export in Chromium', () => {
     await page.close();
   });
 
+  it('prints every row of a report longer than its preview draws once, in order, groups and totals kept', async () => {
+    const rows = 2_100;
+    const page = await open(`rows=${rows}&group=lote&orientation=landscape`);
+    const { path } = await download(page, 'PDF', 'Descargar PDF');
+    const text = pdfText(path);
+    // The rows of each lot in turn, as the harness deals them out: Norte, Sur, Ordeño, none.
+    const expected = [0, 1, 2, 3].flatMap((lot) =>
+      Array.from({ length: rows / 4 }, (_, i) => `B-${String(i * 4 + lot + 1).padStart(5, '0')}`),
+    );
+    expect(text.match(/B-\d{5}/g)).toEqual(expected);
+    expect(text).toMatch(
+      /LOTE: NORTE[^]*LOTE: SUR[^]*LOTE: ORDEÑO[^]*LOTE: \(SIN VALOR\)[^]*\b2100\s+758625\b/,
+    );
+    expect(text.match(/Corralix •/g)).toHaveLength(1);
+    await page.close();
+  });
+
   it('exports 20,000 rows as a PDF of every page, and says in Spanish why not as one JPG', async () => {
     const page = await open('rows=20000&orientation=portrait', 300_000);
     const height = await pageHeight(page);

@@ -2,7 +2,7 @@ import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, type
 import { AlertCircle, CheckCircle2, X } from 'lucide-react';
 import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
-import { exportReportPdfOrImage } from '../export/exportReportPdfOrImage';
+import { exportReportPdfOrImage, type PagePieces } from '../export/exportReportPdfOrImage';
 import type {
   Orientation,
   ReportColumn,
@@ -75,9 +75,9 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const pageRef = useRef<HTMLDivElement>(null);
   const messageTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
   // A long table's preview draws only what is on the screen; the export reads a full copy, drawn
-  // out of sight while it runs.
+  // out of sight a piece at a time while it runs (drawing it whole would hold the page for seconds).
   const needsCopy = !props.customContent && rows.length > DRAW_ALL_UP_TO;
-  const [copying, setCopying] = useState(false);
+  const [piece, setPiece] = useState<number | null>(null);
   const copyRef = useRef<HTMLDivElement>(null);
   const copyDrawn = useRef<((page: HTMLDivElement | null) => void) | undefined>(undefined);
   const visual = format === 'pdf' || format === 'jpg';
@@ -114,16 +114,18 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   }, [format, orientation, rows, columns, props.stats]);
 
   useEffect(() => {
-    if (!copying) return;
+    if (piece === null) return;
     copyDrawn.current?.(copyRef.current);
     copyDrawn.current = undefined;
-  }, [copying]);
+  }, [piece]);
 
-  const drawCopy = () =>
-    new Promise<HTMLDivElement | null>((resolve) => {
-      copyDrawn.current = resolve;
-      setCopying(true);
-    });
+  const copyPieces: PagePieces = {
+    draw: (index) =>
+      new Promise<HTMLDivElement | null>((resolve) => {
+        copyDrawn.current = resolve;
+        setPiece(index);
+      }),
+  };
 
   // Closing the dialog stops an export that is still running.
   const running = useRef<AbortController>(undefined);
@@ -131,6 +133,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
     () => () => {
       clearTimeout(messageTimer.current);
       running.current?.abort();
+      copyDrawn.current?.(null);
     },
     [],
   );
@@ -151,7 +154,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
       else if (format === 'csv' && onExportCsv) await onExportCsv();
       else
         await exportReportPdfOrImage(
-          needsCopy ? await drawCopy() : pageRef.current,
+          needsCopy ? copyPieces : pageRef.current,
           filenameBase,
           format === 'jpg' ? 'jpg' : 'pdf',
           orientation,
@@ -164,7 +167,7 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
     } finally {
       running.current = undefined;
       if (!controller.signal.aborted) {
-        setCopying(false);
+        setPiece(null);
         setBusy(false);
         setProgress(null);
       }
@@ -179,10 +182,10 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const groupByKey = props.groupByKey ?? null;
   const includeTotals = props.includeTotals ?? false;
   const printablePage = useMemo(
-    () => (drawAll: boolean) => (
+    () => (piece: number | null) => (
       <WhiteReportTemplate
-        ref={drawAll ? copyRef : pageRef}
-        drawAll={drawAll}
+        ref={piece === null ? pageRef : copyRef}
+        piece={piece ?? undefined}
         logoUrl={logoUrl}
         farmName={farmName}
         reportTitle={reportTitleOf(title)}
@@ -221,8 +224,8 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
     ],
   );
 
-  const preview = useMemo(() => printablePage(false), [printablePage]);
-  const copy = useMemo(() => (copying ? printablePage(true) : null), [printablePage, copying]);
+  const preview = useMemo(() => printablePage(null), [printablePage]);
+  const copy = useMemo(() => (piece === null ? null : printablePage(piece)), [printablePage, piece]);
 
   const note =
     format === 'pdf'

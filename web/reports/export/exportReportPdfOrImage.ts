@@ -1,7 +1,7 @@
 import type { Orientation } from '../reportTypes';
 import { paintDrawing } from './canvasDrawing';
-import { readPageDrawing, type PageDrawing, type Picture, type TextRun } from './pageDrawing';
-import { loadPictures, pictureBytes, textPicture } from './pagePictures';
+import { pageReader, readPageDrawing, type PageDrawing, type Picture, type TextRun } from './pageDrawing';
+import { loadPictures, pictureBytes, takePicture, textPicture } from './pagePictures';
 import type { PlainDrawing } from './drawingTransfer';
 import { runDrawingWorker, type WorkerRun } from './drawingWorker';
 import type { PdfExtra, PdfImage } from './pdfDrawing';
@@ -13,6 +13,18 @@ export type CaptureFormat = 'pdf' | 'jpg' | 'png';
 
 /** Where a long export is; the dialog shows it so the page never looks frozen. */
 export type ExportProgress = (text: string) => void;
+
+/**
+ * A page too long to lay out at once, drawn out of sight a piece at a time. Each piece is the whole
+ * page with part of its rows: the first row it adds is marked `data-piece-start` (save in the
+ * first piece), the row where the next piece starts `data-piece-next` (save in the last), and an
+ * element marked `data-pieces` says how many pieces there are. Before its first marked row a
+ * piece also draws the row that stands there on the whole page.
+ */
+export interface PagePieces {
+  /** Draws piece `index` (replacing the one before) and gives its page once laid out. */
+  draw: (index: number) => Promise<HTMLElement | null>;
+}
 
 export interface ExportOptions {
   onProgress?: ExportProgress;
@@ -98,18 +110,18 @@ function encodeCanvas(canvas: HTMLCanvasElement, type: string, quality: number):
   );
 }
 
+const notDrawn = () =>
+  new Error('El informe aún no se ha dibujado en pantalla. Espera a que aparezca y vuelve a exportar.');
+
 /** PDF, JPG or PNG of the printable page, saved under its dated name. */
 export async function exportReportPdfOrImage(
-  element: HTMLElement | null | undefined,
+  element: HTMLElement | PagePieces | null | undefined,
   filenameBase: string,
   format: CaptureFormat,
   orientation: Orientation = 'landscape',
   options: ExportOptions = {},
 ): Promise<string> {
-  if (!element)
-    throw new Error(
-      'El informe aún no se ha dibujado en pantalla. Espera a que aparezca y vuelve a exportar.',
-    );
+  if (!element) throw notDrawn();
   const line = progressLine(options.onProgress);
   try {
     const file = await makeFile(element, format, orientation, line.show, options.signal);
@@ -121,13 +133,14 @@ export async function exportReportPdfOrImage(
 }
 
 async function makeFile(
-  element: HTMLElement,
+  element: HTMLElement | PagePieces,
   format: CaptureFormat,
   orientation: Orientation,
   progress: Progress,
   signal?: AbortSignal,
 ): Promise<Blob | Uint8Array | string> {
-  if (format !== 'pdf') pictureScale(element.offsetWidth, element.offsetHeight, format);
+  const whole = element instanceof HTMLElement ? element : null;
+  if (whole && format !== 'pdf') pictureScale(whole.offsetWidth, whole.offsetHeight, format);
   if (document.fonts?.ready) await document.fonts.ready;
   progress('Preparando la página…', true);
   const pause = async () => {
@@ -136,12 +149,12 @@ async function makeFile(
   };
   // The click's own redraw goes first, apart from the first slice of reading.
   await pause();
-  const drawing = await readPageDrawing(element, {
-    pause,
-    onProgress: (share) => progress(`Preparando la página (${Math.round(share * 100)} %)…`),
-  });
+  const share = (part: number) => progress(`Preparando la página (${Math.round(part * 100)} %)…`);
+  const { drawing, taken } = whole
+    ? { drawing: await readPageDrawing(whole, { pause, onProgress: share }), taken: undefined }
+    : await readPieces(element as PagePieces, format, pause, share);
   stopIfCancelled(signal);
-  const pictures = await loadPictures(drawing);
+  const pictures = await loadPictures(drawing, taken);
   stopIfCancelled(signal);
   // `shown` picks the steps that are always shown, however soon after the one before.
   const run = (
@@ -169,6 +182,41 @@ async function makeFile(
   );
   progress('Guardando…', true);
   return bytes;
+}
+
+/**
+ * Reads a long page piece by piece, each laid out on its own and dropped once read, so that no
+ * step holds the page for long. A picture found too long to be drawn stops being read, but the
+ * pieces are still laid out to learn the page's height, which the refusal states.
+ */
+async function readPieces(
+  pieces: PagePieces,
+  format: CaptureFormat,
+  pause: () => Promise<void>,
+  share: (part: number) => void,
+): Promise<{ drawing: PageDrawing; taken: Promise<CanvasImageSource | null>[] }> {
+  const reader = pageReader({ pause });
+  const taken: Promise<CanvasImageSource | null>[] = [];
+  let tooLong = false;
+  for (let index = 0; ; index++) {
+    const page = await pieces.draw(index);
+    if (!page) throw notDrawn();
+    // Drawing the piece and laying it out go in separate turns: together they could hold the page.
+    await pause();
+    const from = page.querySelector('[data-piece-start]');
+    const until = page.querySelector('[data-piece-next]');
+    await reader.read(page, { from, until, measureOnly: tooLong });
+    // A piece's pictures are taken before the piece is dropped.
+    for (let i = taken.length; i < reader.sources.length; i++) taken.push(takePicture(reader.sources[i]));
+    const count = Number(page.querySelector('[data-pieces]')?.getAttribute('data-pieces')) || 1;
+    share(Math.min(1, (index + 1) / count));
+    if (!until) break;
+    if (format !== 'pdf')
+      tooLong = singleCanvasScale(page.offsetWidth, reader.reached(), CAPTURE_SCALE) < MIN_PICTURE_SCALE;
+  }
+  const drawing = reader.finish();
+  if (format !== 'pdf') pictureScale(drawing.width, drawing.height, format);
+  return { drawing, taken };
 }
 
 /**

@@ -63,9 +63,21 @@ async function pictureOf(el: Element): Promise<CanvasImageSource | null> {
   return null;
 }
 
-/** One drawable per source of the drawing, or null for a picture that cannot be drawn. */
-export async function loadPictures(drawing: PageDrawing): Promise<(CanvasImageSource | null)[]> {
-  const pictures = await Promise.all(drawing.sources.map(pictureOf));
+/**
+ * Starts making a drawable of a picture on the page; what it needs from the page is taken at once,
+ * so a piece of a page may be dropped as soon as it is read.
+ */
+export const takePicture = pictureOf;
+
+/**
+ * One drawable per source of the drawing, or null for a picture that cannot be drawn; `taken`
+ * holds those already started with takePicture, one per source.
+ */
+export async function loadPictures(
+  drawing: PageDrawing,
+  taken?: Promise<CanvasImageSource | null>[],
+): Promise<(CanvasImageSource | null)[]> {
+  const pictures = await Promise.all(taken ?? drawing.sources.map(pictureOf));
   return pictures.map((p) => (p && readable(p) ? p : null));
 }
 

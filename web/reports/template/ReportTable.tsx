@@ -12,6 +12,9 @@ import { usePageWindow } from './usePageWindow';
  */
 export const DRAW_ALL_UP_TO = 2_000;
 
+// A piece of the export's copy: few enough lines to draw and lay out in well under a tenth of a second.
+export const PIECE_ITEMS = 100;
+
 interface Props<Row> {
   columns: ReportColumn<Row>[];
   rows: Row[];
@@ -19,8 +22,13 @@ interface Props<Row> {
   orientation: Orientation;
   groupByKey: string | null;
   includeTotals: boolean;
-  /** Every row, however many: the copy an export reads. */
-  drawAll?: boolean;
+  /**
+   * Only this piece of the rows, for an export that reads a long copy piece by piece: the head,
+   * the piece's lines (the first marked `data-piece-start`), the line before them, and the next
+   * piece's first line (marked `data-piece-next`), so that the piece's lines lie as in the whole
+   * table. The body says in `data-pieces` how many pieces there are.
+   */
+  piece?: number;
 }
 
 /** One line of the table's body: a group's head, a row or a total. */
@@ -74,7 +82,7 @@ export function ReportTable<Row>({
   orientation,
   groupByKey,
   includeTotals,
-  drawAll = false,
+  piece,
 }: Props<Row>) {
   const { layout, tableBorderColor: rule } = config;
   const sizing = tableSizing(columns.length, layout);
@@ -95,13 +103,25 @@ export function ReportTable<Row>({
   );
   const kindOf = useCallback((i: number) => items[i].kind, [items]);
   const bodyRef = useRef<HTMLTableSectionElement>(null);
-  const windowed = !drawAll && rows.length > DRAW_ALL_UP_TO;
+  const windowed = piece === undefined && rows.length > DRAW_ALL_UP_TO;
   const shown = usePageWindow(bodyRef, items.length, kindOf, windowed);
+
+  const pieces = Math.max(1, Math.ceil(items.length / PIECE_ITEMS));
+  const from = piece === undefined ? shown.start : piece * PIECE_ITEMS;
+  const to = piece === undefined ? shown.end : Math.min(items.length, from + PIECE_ITEMS);
+  const pieceMark = (item: number) =>
+    piece === undefined
+      ? {}
+      : {
+          'data-piece-start': item === from && piece > 0 ? '' : undefined,
+          'data-piece-next': item === to ? '' : undefined,
+        };
 
   const dataRow = (row: Row, index: number, key: string, item: number) => (
     <tr
       key={key}
       data-item={windowed ? item : undefined}
+      {...pieceMark(item)}
       style={{
         background: index % 2 === 0 ? '#FFFFFF' : '#F9FAFB',
         borderBottom: boxed ? undefined : `1px solid ${rule}`,
@@ -133,6 +153,7 @@ export function ReportTable<Row>({
       <tr
         key={key}
         data-item={windowed ? item : undefined}
+        {...pieceMark(item)}
         style={{
           background: total ? '#E5E7EB' : '#F9FAFB',
           borderTop: `2px solid ${rule}`,
@@ -167,7 +188,7 @@ export function ReportTable<Row>({
   };
 
   const groupHead = (label: string, count: number, key: string, item: number) => (
-    <tr key={key} data-item={windowed ? item : undefined}>
+    <tr key={key} data-item={windowed ? item : undefined} {...pieceMark(item)}>
       <td
         colSpan={columns.length}
         style={{
@@ -197,7 +218,9 @@ export function ReportTable<Row>({
     ) : null;
 
   const body: ReactNode[] = [spacer(shown.before, 'before')];
-  for (let i = shown.start; i < shown.end; i++) {
+  const first = piece === undefined ? from : Math.max(0, from - 1);
+  const last = piece === undefined ? to : Math.min(items.length, to + 1);
+  for (let i = first; i < last; i++) {
     const item = items[i];
     if (item.kind === 'group') body.push(groupHead(item.label, item.count, item.key, i));
     else if (item.kind === 'row') body.push(dataRow(item.row, item.index, item.key, i));
@@ -233,7 +256,9 @@ export function ReportTable<Row>({
           ))}
         </tr>
       </thead>
-      <tbody ref={bodyRef}>{body}</tbody>
+      <tbody ref={bodyRef} data-pieces={piece === undefined ? undefined : pieces}>
+        {body}
+      </tbody>
     </table>
   );
 }

@@ -1,6 +1,7 @@
 import { render, screen } from '@testing-library/react';
 import { describe, expect, it } from 'vitest';
 import type { ReportColumn } from '../reportTypes';
+import { PIECE_ITEMS } from './ReportTable';
 import { tableSizing } from './reportTableSizing';
 import { getReportTemplateConfig } from './templatePresets';
 import { WhiteReportTemplate } from './WhiteReportTemplate';
@@ -75,6 +76,25 @@ describe('WhiteReportTemplate', () => {
     expect(screen.getByText('Lote:').nextSibling?.textContent).toBe('-');
     expect(screen.getByText(/La Esperanza — Inventario/)).toBeTruthy();
     expect(screen.getByText('Sistema de Gestión Ganadera')).toBeTruthy();
+  });
+
+  // Two and a half pieces of rows: the line before each piece and the next piece's first line
+  // are drawn too, so that the piece's own lines lie as in the whole table.
+  const many = Array.from({ length: PIECE_ITEMS * 2.5 }, (_, i) => ({ code: `A${i}`, lote: '', kg: 1 }));
+  it.each([
+    [0, 0, PIECE_ITEMS + 1, null, PIECE_ITEMS],
+    [1, PIECE_ITEMS - 1, 2 * PIECE_ITEMS + 1, PIECE_ITEMS, 2 * PIECE_ITEMS],
+    [2, 2 * PIECE_ITEMS - 1, PIECE_ITEMS * 2.5, 2 * PIECE_ITEMS, null],
+  ])('draws piece %i of a long table with the lines around it marked', (piece, first, end, start, next) => {
+    const { container } = render(
+      <WhiteReportTemplate farmName="F" reportTitle="T" columns={columns} rows={many} piece={piece} />,
+    );
+    const codes = bodyRows(container).map((cells) => cells[0]);
+    expect(codes).toEqual(many.slice(first, end).map((r) => r.code));
+    const code = (selector: string) => container.querySelector(selector)?.querySelector('td')?.textContent;
+    expect(code('[data-piece-start]') ?? null).toBe(start === null ? null : `A${start}`);
+    expect(code('[data-piece-next]') ?? null).toBe(next === null ? null : `A${next}`);
+    expect(container.querySelector('tbody')?.dataset.pieces).toBe('3');
   });
 
   it('shrinks text for wide tables', () => {

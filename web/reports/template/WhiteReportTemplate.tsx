@@ -25,8 +25,8 @@ export interface WhiteReportTemplateProps<Row = ReportRow> {
   templatePreset?: string;
   groupByKey?: string | null;
   includeTotals?: boolean;
-  /** Every row of a long table, not only those on the screen: the copy an export reads. */
-  drawAll?: boolean;
+  /** Only this piece of a long table's rows, for an export that reads its copy piece by piece. */
+  piece?: number;
 }
 
 /** The printable letter-size page of every report; what PDF and JPG files capture. */
@@ -51,7 +51,7 @@ export function WhiteReportTemplate<Row = ReportRow>(
     templatePreset = 'default',
     groupByKey = null,
     includeTotals = false,
-    drawAll = false,
+    piece,
   } = props;
   const config = getReportTemplateConfig(templatePreset);
   const now = new Date();
@@ -92,7 +92,7 @@ export function WhiteReportTemplate<Row = ReportRow>(
             orientation={orientation}
             groupByKey={groupByKey}
             includeTotals={includeTotals}
-            drawAll={drawAll}
+            piece={piece}
           />
         ))}
       {trailingSections}
