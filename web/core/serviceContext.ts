@@ -64,6 +64,15 @@ export async function getServiceContext(): Promise<ServiceContext> {
 }
 
 /**
+ * A reader of the context that reads the session the first time it is called and then gives the
+ * same answer, for the reads of one view (an animal record) that all need it.
+ */
+export function sharedServiceContext(): () => Promise<ServiceContext> {
+  let context: Promise<ServiceContext> | null = null;
+  return () => (context ??= getServiceContext());
+}
+
+/**
  * What a farm-scoped operation does without a farm id: refused once the user is known to have
  * farms, logged while the farm list is loading, allowed for a user without farms.
  */
