@@ -17,6 +17,7 @@ import {
   haciendaScope,
   logTelemetry,
   profileStamp,
+  serviceContextOf,
   sharedServiceContext,
   requireHaciendaId,
   setHaciendasLoadState,
@@ -100,6 +101,16 @@ describe('getServiceContext', () => {
     expect(await getServiceContext()).toEqual({ userId: 'beto', haciendaId: 'farm-b' });
     session.current = { user: { id: 'ana' } };
     expect(await getServiceContext()).toEqual({ userId: 'ana', haciendaId: 'farm-a' });
+  });
+
+  it('gives a known user the context the session read would give, without reading it', async () => {
+    writeActiveHaciendaId('ana', 'farm-a');
+    session.reads = 0;
+    expect(serviceContextOf('ana')).toEqual({ userId: 'ana', haciendaId: 'farm-a' });
+    expect(serviceContextOf('beto')).toEqual({ userId: 'beto', haciendaId: null });
+    expect(session.reads).toBe(0);
+    session.current = { user: { id: 'ana' } };
+    expect(await getServiceContext()).toEqual(serviceContextOf('ana'));
   });
 
   it('reads the session once for all the reads of one shared reader, again for a new one', async () => {

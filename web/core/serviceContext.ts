@@ -60,6 +60,14 @@ export async function getServiceContext(): Promise<ServiceContext> {
   const { data } = await supabase.auth.getSession();
   const userId = data.session?.user?.id;
   if (!userId) throw new Error('No authenticated user');
+  return serviceContextOf(userId);
+}
+
+/**
+ * The context of a user the caller already knows (a screen's signed-in account), without the
+ * session read that getServiceContext waits for.
+ */
+export function serviceContextOf(userId: string): ServiceContext {
   return { userId, haciendaId: readActiveHaciendaId(userId) };
 }
 
