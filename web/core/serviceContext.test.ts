@@ -1,8 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-const session = vi.hoisted(() => ({ current: null as null | { user: { id: string } } }));
+const session = vi.hoisted(() => ({ current: null as null | { user: { id: string } }, reads: 0 }));
 vi.mock('./supabase', () => ({
-  supabase: { auth: { getSession: async () => ({ data: { session: session.current } }) } },
+  supabase: {
+    auth: {
+      getSession: async () => {
+        session.reads++;
+        return { data: { session: session.current } };
+      },
+    },
+  },
 }));
 
 import {
@@ -10,6 +17,8 @@ import {
   haciendaScope,
   logTelemetry,
   profileStamp,
+  serviceContextOf,
+  sharedServiceContext,
   requireHaciendaId,
   setHaciendasLoadState,
   setStampProfileId,
@@ -92,6 +101,36 @@ describe('getServiceContext', () => {
     expect(await getServiceContext()).toEqual({ userId: 'beto', haciendaId: 'farm-b' });
     session.current = { user: { id: 'ana' } };
     expect(await getServiceContext()).toEqual({ userId: 'ana', haciendaId: 'farm-a' });
+  });
+
+  it('gives a known user the context the session read would give, without reading it', async () => {
+    writeActiveHaciendaId('ana', 'farm-a');
+    session.reads = 0;
+    expect(serviceContextOf('ana')).toEqual({ userId: 'ana', haciendaId: 'farm-a' });
+    expect(serviceContextOf('beto')).toEqual({ userId: 'beto', haciendaId: null });
+    expect(session.reads).toBe(0);
+    session.current = { user: { id: 'ana' } };
+    expect(await getServiceContext()).toEqual(serviceContextOf('ana'));
+  });
+
+  it('reads the session once for all the reads of one shared reader, again for a new one', async () => {
+    writeActiveHaciendaId('ana', 'farm-a');
+    session.current = { user: { id: 'ana' } };
+    session.reads = 0;
+    const read = sharedServiceContext();
+    const answers = await Promise.all([read(), read()]);
+    expect(await read()).toEqual({ userId: 'ana', haciendaId: 'farm-a' });
+    expect(answers).toEqual([await read(), await read()]);
+    expect(session.reads).toBe(1);
+    session.current = { user: { id: 'beto' } };
+    expect(await sharedServiceContext()()).toEqual({ userId: 'beto', haciendaId: null });
+    expect(session.reads).toBe(2);
+  });
+
+  it('fails each read of a shared reader without a signed-in user', async () => {
+    const read = sharedServiceContext();
+    await expect(read()).rejects.toThrow('No authenticated user');
+    await expect(read()).rejects.toThrow('No authenticated user');
   });
 });
 

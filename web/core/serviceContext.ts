@@ -60,7 +60,24 @@ export async function getServiceContext(): Promise<ServiceContext> {
   const { data } = await supabase.auth.getSession();
   const userId = data.session?.user?.id;
   if (!userId) throw new Error('No authenticated user');
+  return serviceContextOf(userId);
+}
+
+/**
+ * The context of a user the caller already knows (a screen's signed-in account), without the
+ * session read that getServiceContext waits for.
+ */
+export function serviceContextOf(userId: string): ServiceContext {
   return { userId, haciendaId: readActiveHaciendaId(userId) };
+}
+
+/**
+ * A reader of the context that reads the session the first time it is called and then gives the
+ * same answer, for the reads of one view (an animal record) that all need it.
+ */
+export function sharedServiceContext(): () => Promise<ServiceContext> {
+  let context: Promise<ServiceContext> | null = null;
+  return () => (context ??= getServiceContext());
 }
 
 /**

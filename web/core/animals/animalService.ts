@@ -1,7 +1,7 @@
 import { supabase } from '../supabase';
 import { queryClient } from '../queryClient';
 import { animalKeys } from './animalKeys';
-import { getServiceContext, withHacienda } from '../serviceContext';
+import { getServiceContext, withHacienda, type ServiceContext } from '../serviceContext';
 import {
   containsCondition,
   containsLiterally,
@@ -165,11 +165,15 @@ async function firstAnimal(query: ReturnType<typeof baseAnimalQuery>): Promise<A
   return data[0] as unknown as Animal;
 }
 
-export async function getAnimalById(id: string): Promise<Animal | null> {
+/** The animal of that id; `readContext` may share its session read with the caller's other reads. */
+export async function getAnimalById(
+  id: string,
+  readContext: () => Promise<ServiceContext> = getServiceContext,
+): Promise<Animal | null> {
   const fromCache = anyCachedAnimals()?.find((animal) => animal.id === id);
   if (fromCache) return fromCache;
 
-  const { userId, haciendaId } = await getServiceContext();
+  const { userId, haciendaId } = await readContext();
   const inFarm = await firstAnimal(withHacienda(baseAnimalQuery(userId).eq('id', id), haciendaId));
   if (inFarm) return inFarm;
   if (!haciendaId) return null;

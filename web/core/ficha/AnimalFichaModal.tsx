@@ -2,6 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { Beef, X } from 'lucide-react';
 import { Modal } from '@/ui/dialogs/Modal';
 import { getAnimalById } from '../animals/animalService';
+import { getServiceContext, sharedServiceContext } from '../serviceContext';
 import type { Animal } from '../animals/animalTypes';
 import { animalHasEvents } from '../events/traceabilityService';
 import type { FichaTab } from './animalFichaContext';
@@ -39,15 +40,19 @@ export default function AnimalFichaModal({
   const [loading, setLoading] = useState(false);
   const [tab, setTab] = useState<FichaTab>(initialTab);
   const [build, setBuild] = useState(0);
+  // The account and farm of the record's load: its sections read them without a session read
+  // of their own.
+  const [readContext, setReadContext] = useState(() => getServiceContext);
   const loadId = useRef(0);
 
   const load = useCallback(async (id: string) => {
     const mine = ++loadId.current;
     setLoading(true);
+    const context = sharedServiceContext();
     try {
       // The record's score asks only whether the feed has an event, not for the feed itself.
       const [found, anyEvent, tabs] = await Promise.all([
-        getAnimalById(id),
+        getAnimalById(id, context),
         animalHasEvents(id),
         loadFichaTabAvailability(id),
       ]);
@@ -62,6 +67,7 @@ export default function AnimalFichaModal({
       setAvailability(null);
     } finally {
       if (mine === loadId.current) {
+        setReadContext(() => context);
         setLoading(false);
         setBuild((n) => n + 1);
       }
@@ -169,6 +175,7 @@ export default function AnimalFichaModal({
               animalCode={animalCode ?? animal.code}
               refresh={refresh}
               onNavigate={onNavigate}
+              readContext={readContext}
             />
           ) : (
             <p className="py-10 text-center text-content-dim">Animal no encontrado</p>

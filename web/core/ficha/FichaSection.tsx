@@ -1,4 +1,5 @@
 import type { Animal } from '../animals/animalTypes';
+import type { ServiceContext } from '../serviceContext';
 import type { FichaTab } from './animalFichaContext';
 import { InformacionSection } from './sections/InformacionSection';
 import { SanidadSection } from './sections/SanidadSection';
@@ -18,17 +19,19 @@ export interface SectionProps {
   animalCode: string;
   refresh: () => void;
   onNavigate: (animalId: string, code: string) => void;
+  /** The record's account and farm, read once for its reads. */
+  readContext: () => Promise<ServiceContext>;
 }
 
 /** The active tab's section, with what the frame hands each one. */
-export function FichaSection({ tab, animal, animalCode, refresh, onNavigate }: SectionProps) {
+export function FichaSection({ tab, animal, animalCode, refresh, onNavigate, readContext }: SectionProps) {
   switch (tab) {
     case 'informacion':
       return <InformacionSection animal={animal} refresh={refresh} />;
     case 'sanidad':
       return <SanidadSection animalId={animal.id} refresh={refresh} />;
     case 'pesaje':
-      return <PesajeSection animalId={animal.id} refresh={refresh} />;
+      return <PesajeSection animalId={animal.id} refresh={refresh} readContext={readContext} />;
     case 'reproduccion':
       return <ReproduccionSection animalId={animal.id} birthDate={animal.birth_date} />;
     case 'destete':

@@ -1,5 +1,5 @@
 import { supabase } from '../supabase';
-import { getServiceContext, withHacienda } from '../serviceContext';
+import { getServiceContext, withHacienda, type ServiceContext } from '../serviceContext';
 import { failureText } from '@/ui/notices/failureText';
 import type { FichaTabAvailability } from './fichaTabs';
 import { isRecord, mergeWeighings, type FeedWeighing, type WeighingEntry } from './weighings';
@@ -41,15 +41,25 @@ const WEIGHING_LIMIT = 500;
 /**
  * The animal's fattening weighings and feed weighings, newest first, each weighing once. The
  * fattening tables may not be installed: the feed's weighings are then the whole history.
+ * `readContext` is the record's, whose session read is done once for all its reads.
  */
-export async function loadWeighingHistory(animalId: string): Promise<WeighingEntry[]> {
+export async function loadWeighingHistory(
+  animalId: string,
+  readContext: () => Promise<ServiceContext> = getServiceContext,
+): Promise<WeighingEntry[]> {
   // The two lists do not depend on each other: both reads run at once.
-  const [ceba, events] = await Promise.all([loadCebaWeighingEntries(animalId), loadFeedWeighings(animalId)]);
+  const [ceba, events] = await Promise.all([
+    loadCebaWeighingEntries(animalId),
+    loadFeedWeighings(animalId, readContext),
+  ]);
   return mergeWeighings(ceba, events);
 }
 
-async function loadFeedWeighings(animalId: string): Promise<FeedWeighing[]> {
-  const { userId, haciendaId } = await getServiceContext();
+async function loadFeedWeighings(
+  animalId: string,
+  readContext: () => Promise<ServiceContext>,
+): Promise<FeedWeighing[]> {
+  const { userId, haciendaId } = await readContext();
   const query = supabase
     .from('animal_events')
     .select('id, occurred_at, source_id, payload, notes, created_at')

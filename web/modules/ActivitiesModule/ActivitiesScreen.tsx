@@ -4,6 +4,7 @@ import { useCallback, useEffect, useMemo, useState } from 'react';
 import { ChevronLeft, ChevronRight, Download, Loader2 } from 'lucide-react';
 import { useAuth } from '@/access/auth/useAuth';
 import { ToastContainer, useToast } from '@/ui/notices';
+import { serviceContextOf } from '@/core/serviceContext';
 import { farmTodayDate } from '@/platform/bridge/dates';
 import { CalendarMonth } from './components/CalendarMonth';
 import { DayDialog } from './components/DayDialog';
@@ -67,7 +68,8 @@ export default function ActivitiesScreen() {
 
   useEffect(() => {
     let live = true;
-    loadActivities()
+    // The signed-in account is known here: the read need not wait for a session read first.
+    loadActivities(user ? serviceContextOf(user.id) : undefined)
       .then((list) => {
         if (live) setActivities(list);
       })

@@ -4,6 +4,7 @@ import { useAnimalFicha } from '../animalFichaContext';
 import { updateAnimal } from '@/core/animals/animalService';
 import { logAnimalEvent } from '@/core/events/traceabilityService';
 import { farmToday } from '@/core/farmDay';
+import type { ServiceContext } from '@/core/serviceContext';
 import { trendDirection } from '@/core/trend';
 import { loadWeighingHistory } from '../fichaService';
 import { formatFichaDate } from '../formatFichaDate';
@@ -16,21 +17,30 @@ import {
 } from '../weighings';
 
 /** The animal's weighings (fattening and feed), its gain and trend, and a new weight. */
-export function PesajeSection({ animalId, refresh }: { animalId: string; refresh: () => void }) {
+export function PesajeSection({
+  animalId,
+  refresh,
+  readContext,
+}: {
+  animalId: string;
+  refresh: () => void;
+  /** The record's account and farm; without it the section reads the session itself. */
+  readContext?: () => Promise<ServiceContext>;
+}) {
   const { navigateToModule } = useAnimalFicha();
   const [entries, setEntries] = useState<WeighingEntry[] | null>(null);
   const [formOpen, setFormOpen] = useState(false);
 
   useEffect(() => {
     let current = true;
-    loadWeighingHistory(animalId).then(
+    loadWeighingHistory(animalId, readContext).then(
       (list) => current && setEntries(list),
       () => current && setEntries([]),
     );
     return () => {
       current = false;
     };
-  }, [animalId]);
+  }, [animalId, readContext]);
 
   if (!entries) return <Placeholders count={3} />;
   if (entries.length === 0) {

@@ -1,6 +1,6 @@
 // The calendar's data: entries of `calendar_entries` and work days of `activities`, always the
 // signed-in user's rows of the active farm. Services log and raise; screens show the toasts.
-import { getServiceContext, haciendaScope, withHacienda } from '@/core/serviceContext';
+import { getServiceContext, haciendaScope, withHacienda, type ServiceContext } from '@/core/serviceContext';
 import { supabase } from '@/core/supabase';
 import { monthWindow, newUuid, noteTilt, statusFromTasks } from './calendarRules';
 import type { Activity, CalendarEntry } from './calendarTypes';
@@ -9,8 +9,13 @@ const MAX_ROWS = 20_000;
 
 const nowStamp = () => new Date().toISOString();
 
-export async function loadCalendarMonth(year: number, month: number): Promise<CalendarEntry[]> {
-  const { userId, haciendaId } = await getServiceContext();
+/** `context`: the screen's account and farm, when it knows them; else the session is read first. */
+export async function loadCalendarMonth(
+  year: number,
+  month: number,
+  context?: ServiceContext,
+): Promise<CalendarEntry[]> {
+  const { userId, haciendaId } = context ?? (await getServiceContext());
   const { from, to } = monthWindow(year, month);
   const query = supabase
     .from('calendar_entries')
@@ -108,8 +113,9 @@ export function deleteCalendarEntry(id: string): Promise<void> {
   return changeEntry(id, null);
 }
 
-export async function loadActivities(): Promise<Activity[]> {
-  const { userId, haciendaId } = await getServiceContext();
+/** `context`: the screen's account and farm, when it knows them; else the session is read first. */
+export async function loadActivities(context?: ServiceContext): Promise<Activity[]> {
+  const { userId, haciendaId } = context ?? (await getServiceContext());
   const query = supabase.from('activities').select('*').eq('user_id', userId);
   const { data, error } = await withHacienda(query, haciendaId)
     .order('date', { ascending: false })

@@ -1,7 +1,9 @@
 // One month's entries, cached per farm and month, and the changes that reload it.
 import { useCallback, useMemo, useState } from 'react';
 import { useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
+import { serviceContextOf } from '@/core/serviceContext';
 import {
   archiveCalendarEntry,
   deleteCalendarEntry,
@@ -15,6 +17,7 @@ const NO_ENTRIES: CalendarEntry[] = [];
 
 export function useCalendarEntries(year: number, month: number) {
   const { activeHaciendaId } = useHacienda();
+  const userId = useAuth().user?.id;
   const client = useQueryClient();
   const key = useMemo(
     () => ['calendarEntries', activeHaciendaId, year, month],
@@ -22,7 +25,8 @@ export function useCalendarEntries(year: number, month: number) {
   );
   const query = useQuery({
     queryKey: key,
-    queryFn: () => loadCalendarMonth(year, month),
+    // The signed-in account is known here: the read need not wait for a session read first.
+    queryFn: () => loadCalendarMonth(year, month, userId ? serviceContextOf(userId) : undefined),
     enabled: Boolean(activeHaciendaId),
   });
   const reload = useCallback(() => client.invalidateQueries({ queryKey: key }), [client, key]);

@@ -101,6 +101,8 @@ describe('loadWeaningBoard', () => {
           expected_weaning_date: '',
           ...born('MACHO', 'Búfalo', 'Enfermo', 'verified'),
         }),
+        // The dates of the events above, each in the other role.
+        event({ id: 'swapped', birth_date: '2024-03-09', expected_weaning_date: '2024-03-15', ...noBirth }),
       ],
     });
     const board = await loadWeaningBoard();
@@ -109,12 +111,14 @@ describe('loadWeaningBoard', () => {
       ['yesterday', 0, -1],
       ['tomorrow', 0, 1],
       ['blank', 0, 0],
+      ['swapped', 1, 5],
     ]);
     expect(board.map((e) => [e.sex, e.animal_type, e.condition, e.birth_date_confidence])).toEqual([
       ['Macho', 'Bufalo', 'Enfermo', 'verified'],
       ['Hembra', 'Vacuno', 'Sano', 'legacy'],
       ['Desconocido', 'Otro', 'Sano', 'legacy'],
       ['Macho', 'Bufalo', 'Enfermo', 'verified'],
+      ['Desconocido', 'Otro', 'Sano', 'legacy'],
     ]);
     expect(Object.keys(board[0]).some((key) => key.startsWith('birth_sex'))).toBe(false);
     // One read for the whole board, its events and their births together.

@@ -52,12 +52,25 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
   const rows = (data ?? []) as unknown as BoardRow[];
 
   const today = todayAtLocalMidnight();
-  // A board's dates repeat, and each local-midnight date costs a time-zone lookup.
-  const dates = new Map<string, Date | null>();
-  const dateOf = (text: string) => {
-    let date = dates.get(text);
-    if (date === undefined) dates.set(text, (date = parseLocalDate(text)));
-    return date;
+  // A board's dates repeat, and each day count costs time-zone lookups of two local dates: each
+  // date text's count is worked out once.
+  const sinceBirth = new Map<string, number>();
+  const daysSinceBirth = (text: string) => {
+    let days = sinceBirth.get(text);
+    if (days === undefined) {
+      const born = parseLocalDate(text);
+      sinceBirth.set(text, (days = born ? Math.max(0, daysBetween(born, today)) : 0));
+    }
+    return days;
+  };
+  const untilDue = new Map<string, number>();
+  const daysUntilDue = (text: string) => {
+    let days = untilDue.get(text);
+    if (days === undefined) {
+      const expected = parseLocalDate(text);
+      untilDue.set(text, (days = expected ? daysBetween(today, expected) : 0));
+    }
+    return days;
   };
   // So do the births' species texts, and each is normalized letter by letter.
   const species = new Map<unknown, WeaningBoardEntry['animal_type']>();
@@ -67,8 +80,6 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
     return kind;
   };
   return rows.map((event) => {
-    const born = dateOf(event.birth_date);
-    const expected = dateOf(event.expected_weaning_date);
     // Each entry is built in one literal: spreading the event into it and adding six fields took
     // most of a 20,000-entry board's time on the page.
     return {
@@ -90,8 +101,8 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
       animal_type: speciesOf(event.birth_animal_type),
       birth_date_confidence: String(event.birth_date_confidence || 'legacy'),
       condition: String(event.birth_condition || 'Sano'),
-      days_since_birth: born ? Math.max(0, daysBetween(born, today)) : 0,
-      days_until_due: expected ? daysBetween(today, expected) : 0,
+      days_since_birth: daysSinceBirth(event.birth_date),
+      days_until_due: daysUntilDue(event.expected_weaning_date),
     };
   });
 }
