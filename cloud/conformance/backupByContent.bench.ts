@@ -122,6 +122,9 @@ it.skipIf(!cloudBinary())(
     active.client = owner.client;
     writeActiveHaciendaId(owner.userId, farm);
     setHaciendasLoadState("populated");
+    // Connections the gateway closed while the farm was seeded are let go before the export.
+    for (let i = 0; i < 8; i++)
+      await owner.client.from("lotes").select("id").limit(1);
     const exported = await exportNormalizedBackup();
     if (!exported.success) throw new Error(exported.error);
     const text = exported.data!;
