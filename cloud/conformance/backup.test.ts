@@ -479,6 +479,75 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
     ).toEqual([20]);
   });
 
+  it("pairs the file's copies of a row with the farm's copies, and rewrites the farm's rows only on request", async () => {
+    const eva = await newFarmUser(cloud, "eva");
+    const farm = await newFarm(eva, "Copias");
+    useFarm(eva, farm);
+    const sale = (litros: number, more: Record<string, unknown> = {}) => ({
+      fecha_inicio: "2026-01-01",
+      fecha_cierre: "2026-01-07",
+      litros,
+      precio_cop: 5,
+      ...more,
+    });
+    const sales = () => farmTables(cloud, farm, ["sales"]).sales;
+    const litros = () =>
+      sales()
+        .map((row) => Number(row.litros))
+        .sort((a, b) => a - b);
+    const importSales = (rows: unknown[], overwrite: boolean) =>
+      importBackup(
+        JSON.stringify({ schema: "normalized-v2", sales: rows }),
+        overwrite,
+      );
+
+    // Without ids, the k-th copy of a row in the file is the farm's k-th copy.
+    const byContent: [unknown[], boolean, object, number[]][] = [
+      [
+        [sale(10), sale(10), sale(20)],
+        false,
+        { added: 3, skipped: 0 },
+        [10, 10, 20],
+      ],
+      [
+        [sale(10), sale(20), sale(10), sale(10)],
+        false,
+        { added: 1, skipped: 3 },
+        [10, 10, 10, 20],
+      ],
+      [[sale(10), sale(20)], true, { added: 0, replaced: 2 }, [10, 10, 10, 20]],
+    ];
+    for (const [rows, overwrite, outcome, after] of byContent) {
+      const result = await importSales(rows, overwrite);
+      expect(result.lists!.sales, JSON.stringify(rows)).toMatchObject(outcome);
+      expect(litros()).toEqual(after);
+    }
+
+    // By id: each row changed, the first to a value the database refuses.
+    const held = sales();
+    const changed = held.map((row, i) =>
+      sale(Number(row.litros) + 1, {
+        id: row.id,
+        ...(i === 0 ? { precio_cop: -5 } : {}),
+      }),
+    );
+    const kept = await importSales(changed, false);
+    expect(kept.lists!.sales).toMatchObject({ skipped: 4, replaced: 0 });
+    expect(sales()).toEqual(held);
+    const rewritten = await importSales(changed, true);
+    expect(rewritten.lists!.sales).toMatchObject({
+      added: 0,
+      replaced: 3,
+      refused: 1,
+    });
+    expect(rewritten.lists!.sales.reasons![0]).toMatch(/^registro 1: /);
+    expect(litros()).toEqual(
+      held
+        .map((row, i) => Number(row.litros) + (i === 0 ? 0 : 1))
+        .sort((a, b) => a - b),
+    );
+  });
+
   it("refuses the calendar import into another account's farm and both functions without a session", async () => {
     const payload = normalizeBackup(JSON.parse(fileA));
     const intoA = await beto.client.rpc(

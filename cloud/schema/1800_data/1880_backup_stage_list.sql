@@ -93,14 +93,20 @@ begin
       end loop;
       perform public.backup_damaged(l.list, '?', v_message);
     end;
+    -- The two sides are paired by grouping them together on (digest, k), not by joining them:
+    -- the planner, which sees neither the stage's size nor how many rows match, took each side
+    -- for one row and compared every row of the file with every row of the farm.
     execute format(
       'with f as (select s.ord, s.digest, row_number() over (partition by s.digest order by s.ord) k '
       '           from pg_temp.backup_stage s where s.list = $1 and s.state is null and s.made_id is null), '
       '     t as (select t.id::text as id, %1$s as digest from public.%2$I t %3$s), '
-      '     tk as (select t.id, t.digest, row_number() over (partition by t.digest order by t.id) k from t '
-      '            where t.digest in (select f.digest from f)) '
-      'update pg_temp.backup_stage s set state = ''copy'', new_id = tk.id '
-      'from f join tk on tk.digest = f.digest and tk.k = f.k where s.list = $1 and s.ord = f.ord',
+      '     tk as (select t.id, t.digest, row_number() over (partition by t.digest order by t.id) k from t), '
+      '     p as (select min(u.ord) as ord, min(u.id) as id '
+      '           from (select f.digest, f.k, f.ord, null::text as id from f '
+      '                 union all select tk.digest, tk.k, null, tk.id from tk) u '
+      '           group by u.digest, u.k having count(u.ord) > 0 and count(u.id) > 0) '
+      'update pg_temp.backup_stage s set state = ''copy'', new_id = p.id '
+      'from p where s.list = $1 and s.ord = p.ord',
       format(v_digest, 't'), l.tbl,
       case when v_has_farm then 'where t.hacienda_id = $2' else '' end)
       using l.list, p_farm;

@@ -66,12 +66,15 @@ begin
                      'where s.list = $1 and s.state = ''new'' %%s offset 0) q',
                      l.tbl, v_cols, v_insert, v_row_sql);
   -- The id is compared both ways so that either side's index can drive the join, whichever the
-  -- planner, which sees neither the stage's size nor the rows just written, puts first.
-  v_update := format('update public.%I t set %s from (select s.new_id, %s as r '
-                     'from pg_temp.backup_stage s where s.list = $1 and s.state in (%%s) %%s) q '
-                     'where t.id = q.new_id::%s and t.id::text = q.new_id %s',
+  -- planner, which sees neither the stage's size nor the rows just written, puts first. As in the
+  -- insert, the row is built once, for the rows that are rewritten only, and its columns read
+  -- from it.
+  v_update := format('update public.%1$I t set %2$s from (select w.id, %3$s as r '
+                     'from pg_temp.backup_stage s join public.%1$I w '
+                     'on w.id = s.new_id::%4$s and w.id::text = s.new_id %5$s '
+                     'where s.list = $1 and s.state in (%%s) %%s offset 0) q where t.id = q.id',
                      l.tbl, v_set, v_row_sql, public.backup_id_type(l.tbl),
-                     case when v_has_farm then 'and t.user_id = auth.uid() and t.hacienda_id = $2' else '' end);
+                     case when v_has_farm then 'and w.user_id = auth.uid() and w.hacienda_id = $2' else '' end);
   v_rewrite := case when p_over then '''own'', ''copy''' else '''none''' end;
 
   begin
