@@ -79,9 +79,12 @@ begin
 
   begin
     if l.match_column is not null then
+      -- The ids are gathered once and looked up in the table's key: as a join, the planner, which
+      -- sees neither side's size, read the stage's whole list again for every row of the table.
       execute format('delete from public.%I t where t.user_id = auth.uid() and t.hacienda_id = $2 '
-                     'and t.id::text in (select s.made_id from pg_temp.backup_stage s '
-                     'where s.list = $1 and s.state = ''new'')', l.tbl)
+                     'and t.id = any (array(select s.made_id::%s from pg_temp.backup_stage s '
+                     'where s.list = $1 and s.state = ''new'' and s.made_id is not null))',
+                     l.tbl, public.backup_id_type(l.tbl))
         using l.list, p_farm;
     end if;
     execute format(v_insert, '') using l.list, p_farm, v_base;
