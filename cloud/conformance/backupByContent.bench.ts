@@ -3,12 +3,12 @@
 // by id, into an empty farm and into a farm that already holds those rows, beside the import of
 // the farm's own file, whose rows are matched by id (ratio). The farm has ANIMALS animals
 // (BACKUP_BENCH_ANIMALS to change it) and the rows that point at them. Never fails a run.
-import { execFileSync } from "node:child_process";
 import { afterAll, beforeAll, it, vi } from "vitest";
 import {
   cloudBinary,
   must,
   newFarmUser,
+  psqlOn,
   startFarmCloud,
   type FarmCloud,
   type FarmUser,
@@ -39,12 +39,7 @@ beforeAll(async () => {
 });
 afterAll(async () => cloud?.stop());
 
-const psql = (sql: string) =>
-  execFileSync(
-    "psql",
-    ["-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", cloud!.db!, "-c", sql],
-    { encoding: "utf8", maxBuffer: 1 << 26 },
-  ).trim();
+const psql = (sql: string) => psqlOn(cloud!, sql);
 
 // Animals, half of them calves of the other half, each with a breed share and events, births and
 // palpations of the cows, and the farm's sales, movements and treatments.
@@ -97,13 +92,18 @@ const rowsOf = (farm: string) =>
     ),
   );
 
-async function timedImport(user: FarmUser, farm: string, text: string) {
+// Signs the page in as `user` on `farm`. Connections the gateway closed while the farm was
+// seeded are let go first, so none of them is timed.
+async function actAs(user: FarmUser, farm: string) {
   active.client = user.client;
   writeActiveHaciendaId(user.userId, farm);
   setHaciendasLoadState("populated");
-  // Connections the gateway closed while the farm was seeded are let go before timing.
   for (let i = 0; i < 8; i++)
     await user.client.from("lotes").select("id").limit(1);
+}
+
+async function timedImport(user: FarmUser, farm: string, text: string) {
+  await actAs(user, farm);
   const t0 = performance.now();
   const result = await importBackup(text);
   const ms = performance.now() - t0;
@@ -119,12 +119,7 @@ it.skipIf(!cloudBinary())(
       owner.client.rpc("create_hacienda_with_check", { p_nombre: "Origen" }),
     );
     seed(owner.userId, farm);
-    active.client = owner.client;
-    writeActiveHaciendaId(owner.userId, farm);
-    setHaciendasLoadState("populated");
-    // Connections the gateway closed while the farm was seeded are let go before the export.
-    for (let i = 0; i < 8; i++)
-      await owner.client.from("lotes").select("id").limit(1);
+    await actAs(owner, farm);
     const exported = await exportNormalizedBackup();
     if (!exported.success) throw new Error(exported.error);
     const text = exported.data!;

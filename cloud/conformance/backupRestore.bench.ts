@@ -3,12 +3,12 @@
 // animals and 200,000 other rows, exported, wiped, imported at the default settings. Figures are
 // times and the page process's peak memory, each beside a baseline measured in the same run (the
 // same rows copied by one SQL statement, and the memory before the round trip). Never fails a run.
-import { execFileSync } from "node:child_process";
 import { afterAll, beforeAll, it, vi } from "vitest";
 import {
   cloudBinary,
   must,
   newFarmUser,
+  psqlOn,
   startFarmCloud,
   type FarmCloud,
 } from "./farmCloud";
@@ -37,15 +37,7 @@ beforeAll(async () => {
 });
 afterAll(async () => cloud?.stop());
 
-const psql = (sql: string) =>
-  execFileSync(
-    "psql",
-    ["-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", cloud!.db!, "-c", sql],
-    {
-      encoding: "utf8",
-      maxBuffer: 1 << 26,
-    },
-  ).trim();
+const psql = (sql: string) => psqlOn(cloud!, sql);
 
 const countRows = (farm: string) =>
   TABLES.map((t) =>

@@ -1,5 +1,6 @@
 // A throwaway local cloud for the farm suites, and signed-in clients of it.
 import { createClient, type SupabaseClient } from "@supabase/supabase-js";
+import { execFileSync } from "node:child_process";
 import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import {
@@ -10,6 +11,15 @@ import {
 
 export type FarmCloud = ThrowawayCloud;
 export { cloudBinary };
+
+/** Runs SQL on the cloud's database as its owner (for seeding and counting); its output, trimmed. */
+export function psqlOn(cloud: FarmCloud, sql: string): string {
+  return execFileSync(
+    "psql",
+    ["-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", cloud.db!, "-c", sql],
+    { encoding: "utf8", maxBuffer: 1 << 26 },
+  ).trim();
+}
 
 /** Starts a cloud on a fresh data folder and a free port; null when none was built. */
 export function startFarmCloud(
