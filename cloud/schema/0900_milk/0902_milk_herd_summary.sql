@@ -9,6 +9,9 @@ returns table (
   avg_del numeric
 )
 language plpgsql stable set search_path = ''
+-- One plan serves every farm (ranges by owner, farm and day): planned once per
+-- connection, not again on each of a connection's first calls.
+set plan_cache_mode = force_generic_plan
 as $$
 declare
   v_uid uuid := auth.uid();

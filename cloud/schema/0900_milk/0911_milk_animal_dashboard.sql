@@ -16,6 +16,9 @@ returns table (
   trend text
 )
 language plpgsql stable set search_path = ''
+-- One plan serves every farm (lookups by owner, farm and lactation): planned once per
+-- connection, not again on each of a connection's first calls.
+set plan_cache_mode = force_generic_plan
 as $$
 declare
   v_today date;
