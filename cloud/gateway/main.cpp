@@ -19,6 +19,7 @@
 
 #include "app/instance.hpp"
 #include "base/log.hpp"
+#include "db/malloc_tuning.hpp"
 
 namespace {
 
@@ -67,6 +68,7 @@ options (they override DIR/settings.json):
 
 int main(int argc, char** argv) {
   using namespace corralix::cloud;
+  db::tune_own_malloc();
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const auto& a : args) {
     if (a == "--help" || a == "-h") {

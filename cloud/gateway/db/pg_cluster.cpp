@@ -1,5 +1,7 @@
 #include "db/pg_cluster.hpp"
 
+#include "db/malloc_tuning.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -72,12 +74,9 @@ void give_to(const fs::path& path, const RunAs& who) {
   }
 }
 
-// Our environment for the server. A server process builds each JSON answer in memory; by default
-// the C library maps every block over 128 KB afresh and unmaps it on free, so a 600 KB list paid
-// page faults for all its pages on every request. Keeping such blocks in the heap halved the time
-// of a 5,000-row list. Freed heap is kept up to 128 MB: a dashboard of 5,000 rows builds ~40 MB of
-// JSON, and with a lower limit each call gave it back and faulted it in again (2.4x its plain
-// select against 1.6x). A GLIBC_TUNABLES of the caller's own is left as it is.
+// Our environment for the server, with our tuning of the C library's memory (malloc_tuning.hpp;
+// it halved a 5,000-row list and took a 5,000-row dashboard from 2.4x its plain select to 1.6x).
+// A GLIBC_TUNABLES of the caller's own is left as it is.
 std::vector<std::string> server_environment() {
   std::vector<std::string> env;
   bool tuned = false;
@@ -86,9 +85,7 @@ std::vector<std::string> server_environment() {
     tuned = tuned || env.back().starts_with("GLIBC_TUNABLES=");
   }
   if (!tuned) {
-    env.emplace_back(
-        "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=33554432:glibc.malloc.trim_threshold="
-        "134217728");
+    env.push_back(malloc_tunables_entry());
   }
   return env;
 }
