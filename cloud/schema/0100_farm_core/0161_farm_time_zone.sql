@@ -2,13 +2,17 @@
 -- null for a farm that is not there or not the caller's. A row without a farm belongs to no
 -- farm's day and is reckoned in the installation's zone.
 create or replace function public.farm_time_zone(p_hacienda_id uuid) returns text
-language sql stable security definer set search_path = ''
+-- plpgsql: a SQL function with a pinned search path is planned again on every call, and this
+-- one runs for every row a stamp or a farm day touches.
+language plpgsql stable security definer set search_path = ''
 as $$
-  select case
-    when p_hacienda_id is null then public.installation_time_zone()
-    else (select h.time_zone from public.haciendas h
-          where h.id = p_hacienda_id and (h.user_id = auth.uid() or auth.uid() is null))
-  end
+begin
+  if p_hacienda_id is null then
+    return public.installation_time_zone();
+  end if;
+  return (select h.time_zone from public.haciendas h
+          where h.id = p_hacienda_id and (h.user_id = auth.uid() or auth.uid() is null));
+end
 $$;
 
 revoke all on function public.farm_time_zone(uuid) from public, anon;

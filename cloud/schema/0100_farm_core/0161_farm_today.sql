@@ -2,9 +2,13 @@
 -- Changed: the day of rows without a farm, from the one farm clock; the fixed date of tests
 -- gives way to the fixed instant of public.farm_day_clock.
 create or replace function public.farm_today(p_hacienda_id uuid) returns date
-language sql stable set search_path = ''
+-- plpgsql: a SQL function with a pinned search path is planned again on every call, and this
+-- one runs for every row a stamp or a farm day touches.
+language plpgsql stable set search_path = ''
 as $$
-  select public.farm_day(p_hacienda_id, public.farm_now())
+begin
+  return public.farm_day(p_hacienda_id, public.farm_now());
+end
 $$;
 
 create or replace function public.farm_today() returns date

@@ -9,8 +9,14 @@ returns table (
   last_service_date date, last_service_mode text, last_heat_date date, last_check_date date,
   last_check_result text, total_services integer
 )
-language sql stable security definer set search_path = ''
+-- plpgsql: its query's plan is kept for the session, where a SQL function with a pinned search
+-- path plans it again on every call (once per cycle write). Names resolve to columns first, as
+-- they did in SQL, where the result's names were no variables.
+language plpgsql stable security definer set search_path = ''
 as $$
+#variable_conflict use_column
+begin
+  return query
   -- Materialized: otherwise the farm's zone is looked up again for every cycle, twice.
   with cfg as materialized (select s.*, public.farm_time_zone(p_hacienda_id) as zone
                from public.reproduction_settings(p_hacienda_id) s),
@@ -115,7 +121,8 @@ as $$
     p.due, p.action,
     p.closed_at is null and p.due is not null and p.due <= p_today,
     p.s_date, p.ls_mode, p.h_date, p.lk_date, p.lk_result, coalesce(p.services, 0)
-  from planned p
+  from planned p;
+end
 $$;
 
 revoke all on function public.reproduction_cycle_states(uuid, uuid, date) from public, anon, authenticated;
