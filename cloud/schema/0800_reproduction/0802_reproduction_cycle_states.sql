@@ -9,10 +9,13 @@ returns table (
   last_service_date date, last_service_mode text, last_heat_date date, last_check_date date,
   last_check_result text, total_services integer
 )
--- plpgsql: its query's plan is kept for the session, where a SQL function with a pinned search
--- path plans it again on every call (once per cycle write). Names resolve to columns first, as
--- they did in SQL, where the result's names were no variables.
+-- plpgsql: its query is parsed once for the session, where a SQL function with a pinned search
+-- path parses it again on every call (once per cycle write). It is still planned for each call's
+-- values: one plan kept for both the farm's cycles and one cycle would read the farm's every
+-- cycle to refresh one. Names resolve to columns first, as they did in SQL, where the result's
+-- names were no variables.
 language plpgsql stable security definer set search_path = ''
+set plan_cache_mode = force_custom_plan
 as $$
 #variable_conflict use_column
 begin
