@@ -64,9 +64,15 @@ begin
         and w.date between greatest(v_today - 13, act.calving_date) and v_today
     ) w
   ) f on true
-  left join public.milk_lactation_figures g
-    on g.owner_id = act.user_id and g.farm_id = act.hacienda_id and g.lactation_id = act.id
-   and g.animal_id = act.animal_id
+  -- Looked up by its key for each lactation: as a plain join, the kept plan (which cannot know
+  -- how many lactations a farm has) compared every lactation with every stored row.
+  left join lateral (
+    select g.peak_liters, g.peak_date, g.last_liters, g.last_date
+    from public.milk_lactation_figures g
+    where g.owner_id = act.user_id and g.farm_id = act.hacienda_id and g.lactation_id = act.id
+      and g.animal_id = act.animal_id
+    limit 1
+  ) g on true
   left join lateral (
     select w.total_liters, w.date
     from public.milk_weighing_records w
