@@ -35,11 +35,21 @@ beforeAll(async () => {
   if (seeded.error) throw new Error(seeded.error.message);
   if (seeded.data !== ANIMALS * DAYS) throw new Error(`seeded ${seeded.data} weighings`);
   // A year of weighings is written over months, and the server's own vacuum marks its pages
-  // all-visible long before; written in one statement, they are not yet, and every read from an
-  // index alone would visit the table as well. Vacuum here what the server would have.
-  execFileSync('psql', ['-X', '-q', cloud.db!, '-c', 'vacuum (analyze) public.milk_weighing_records'], {
-    encoding: 'utf8',
-  });
+  // all-visible and counts every table's rows long before; written in one go, they are not yet:
+  // every read from an index alone would visit the table as well, and the planner would take the
+  // herd and its lactations for empty. Vacuum here what the server would have.
+  execFileSync(
+    'psql',
+    [
+      '-X',
+      '-q',
+      cloud.db!,
+      '-c',
+      'vacuum (analyze) public.milk_weighing_records, public.milk_lactation_periods, public.animals, ' +
+        'public.milk_lactation_figures, public.milk_farm_day_totals',
+    ],
+    { encoding: 'utf8' },
+  );
 });
 afterAll(async () => cloud?.stop());
 
