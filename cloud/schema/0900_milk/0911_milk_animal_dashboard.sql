@@ -21,11 +21,13 @@ language plpgsql stable set search_path = ''
 set plan_cache_mode = force_generic_plan
 as $$
 declare
+  -- The caller, read once: in the query, auth.uid() parses the request's claims for every row.
+  v_uid uuid := auth.uid();
   v_today date;
 begin
   perform public.milk_check_farm(p_hacienda_id);
   v_today := public.farm_today(p_hacienda_id);
-  if p_user_id is not null and p_user_id is distinct from auth.uid() then
+  if p_user_id is not null and p_user_id is distinct from v_uid then
     raise exception 'No puedes consultar la producción de otro usuario' using errcode = '42501';
   end if;
   return query
@@ -34,7 +36,7 @@ begin
            a.code, a.display_name
     from public.milk_lactation_periods l
     join public.animals a on a.id = l.animal_id
-    where l.user_id = auth.uid() and l.hacienda_id = p_hacienda_id and l.status = 'active'
+    where l.user_id = v_uid and l.hacienda_id = p_hacienda_id and l.status = 'active'
       and a.deleted_at is null
   )
   select act.animal_id, act.code, coalesce(act.display_name, ''), act.species, act.id,
