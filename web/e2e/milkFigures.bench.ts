@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { resolve } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchThrowawayCloud, type ThrowawayCloud } from '../../cloud/conformance/cloudProcess';
-import { newFarmUser, type FarmUser } from '../../cloud/conformance/farmCloud';
+import { newFarmUser, psqlOn, type FarmUser } from '../../cloud/conformance/farmCloud';
 
 const ANIMALS = 300;
 const DAYS = 365;
@@ -38,17 +38,10 @@ beforeAll(async () => {
   // all-visible and counts every table's rows long before; written in one go, they are not yet:
   // every read from an index alone would visit the table as well, and the planner would take the
   // herd and its lactations for empty. Vacuum here what the server would have.
-  execFileSync(
-    'psql',
-    [
-      '-X',
-      '-q',
-      cloud.db!,
-      '-c',
-      'vacuum (analyze) public.milk_weighing_records, public.milk_lactation_periods, public.animals, ' +
-        'public.milk_lactation_figures, public.milk_farm_day_totals',
-    ],
-    { encoding: 'utf8' },
+  psqlOn(
+    cloud,
+    'vacuum (analyze) public.milk_weighing_records, public.milk_lactation_periods, public.animals, ' +
+      'public.milk_lactation_figures, public.milk_farm_day_totals',
   );
 });
 afterAll(async () => cloud?.stop());
