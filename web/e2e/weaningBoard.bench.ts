@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 // Prints the weaning board's load of 20,000 open weanings with their births through the page's
 // service beside the plain reads of what it shows (the events' columns the board keeps and their
-// births' fields, read side by side), the board's database function beside the plain select of
-// its events, and the median birth save beside a plain one-row select, all against the same
+// births' fields, read side by side), the board's two database functions beside the plain selects
+// of their rows, and the median birth save beside a plain one-row select, all against the same
 // throwaway cloud.
 import { execFileSync } from 'node:child_process';
 import { resolve } from 'node:path';
@@ -88,12 +88,17 @@ it('prints the board load and the birth save', async () => {
   const plainReads = () => Promise.all([plainEvents(), plainBirths()]);
   const boardFunction = () =>
     rowsOf(user.client.rpc('weaning_board', { p_hacienda_id: farm }).range(0, EVENTS - 1));
+  const birthsFunction = () =>
+    rowsOf(user.client.rpc('weaning_board_births', { p_hacienda_id: farm }).range(0, EVENTS - 1));
   const board: number[] = [];
   const plain: number[] = [];
   const fn: number[] = [];
   const events: number[] = [];
+  const birthsFn: number[] = [];
+  const births: number[] = [];
   await plainReads();
   await boardFunction();
+  await birthsFunction();
   for (let round = 0; round < ROUNDS; round++) {
     plain.push(await timed(plainReads));
     board.push(
@@ -104,6 +109,8 @@ it('prints the board load and the birth save', async () => {
     );
     events.push(await timed(plainEvents));
     fn.push(await timed(boardFunction));
+    births.push(await timed(plainBirths));
+    birthsFn.push(await timed(birthsFunction));
   }
   const boardMs = median(board);
   console.log(
@@ -112,6 +119,10 @@ it('prints the board load and the birth save', async () => {
   const fnMs = median(fn);
   console.log(
     `weaning_board of ${EVENTS} events: ${fnMs.toFixed(0)} ms ratio ${(fnMs / median(events)).toFixed(2)} (aim <= 2)`,
+  );
+  const birthsFnMs = median(birthsFn);
+  console.log(
+    `weaning_board_births of ${EVENTS} events: ${birthsFnMs.toFixed(0)} ms ratio ${(birthsFnMs / median(births)).toFixed(2)} (aim <= 2)`,
   );
 
   const saves: number[] = [];

@@ -96,6 +96,7 @@ const std::set<std::string> kOpenToDevices = {
     "treatment_of_caller",
     "validate_profile_pin",
     "weaning_board",
+    "weaning_board_births",
     "weaning_complete",
     "weaning_sync_all_activities",
     "write_aggregated_inventory_entry",

@@ -68,43 +68,61 @@ describe('loadWeaningBoard', () => {
   it('adds the birth data and day counts, with defaults for an event without its birth', async () => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(new Date(2024, 2, 10, 15, 30));
-    const born = (sex: string, type: string, condition: string, confidence: string) => ({
-      birth_sex: sex,
-      birth_animal_type: type,
-      birth_condition: condition,
+    const born = (birth_id: string, sex: string, type: string, condition: string, confidence: string) => ({
+      birth_id,
+      sex,
+      animal_type: type,
+      condition,
       birth_date_confidence: confidence,
     });
-    const noBirth = {
-      birth_sex: null,
-      birth_animal_type: null,
-      birth_condition: null,
+    const noBirth = (birth_id: string) => ({
+      birth_id,
+      sex: null,
+      animal_type: null,
+      condition: null,
       birth_date_confidence: null,
-    };
-    fake.current!.answer({
-      data: [
-        event({
-          id: 'today',
-          birth_date: '2024-03-10',
-          expected_weaning_date: '2024-03-10',
-          ...born('MACHO', 'Búfalo', 'Enfermo', 'verified'),
-        }),
-        event({
-          id: 'yesterday',
-          birth_date: '2024-03-15',
-          expected_weaning_date: '2024-03-09',
-          ...born('hembra', 'vacuno', '', ''),
-        }),
-        event({ id: 'tomorrow', birth_date: '2024-00-10', expected_weaning_date: '2024-03-11', ...noBirth }),
-        event({
-          id: 'blank',
-          birth_date: '',
-          expected_weaning_date: '',
-          ...born('MACHO', 'Búfalo', 'Enfermo', 'verified'),
-        }),
-        // The dates of the events above, each in the other role.
-        event({ id: 'swapped', birth_date: '2024-03-09', expected_weaning_date: '2024-03-15', ...noBirth }),
-      ],
     });
+    fake.current!.answer(
+      {
+        data: [
+          event({
+            id: 'today',
+            birth_id: 'b1',
+            birth_date: '2024-03-10',
+            expected_weaning_date: '2024-03-10',
+          }),
+          event({
+            id: 'yesterday',
+            birth_id: 'b2',
+            birth_date: '2024-03-15',
+            expected_weaning_date: '2024-03-09',
+          }),
+          event({
+            id: 'tomorrow',
+            birth_id: 'b3',
+            birth_date: '2024-00-10',
+            expected_weaning_date: '2024-03-11',
+          }),
+          event({ id: 'blank', birth_id: 'b4', birth_date: '', expected_weaning_date: '' }),
+          // The dates of the events above, each in the other role.
+          event({
+            id: 'swapped',
+            birth_id: 'b5',
+            birth_date: '2024-03-09',
+            expected_weaning_date: '2024-03-15',
+          }),
+        ],
+      },
+      {
+        data: [
+          born('b1', 'MACHO', 'Búfalo', 'Enfermo', 'verified'),
+          born('b2', 'hembra', 'vacuno', '', ''),
+          noBirth('b3'),
+          born('b4', 'MACHO', 'Búfalo', 'Enfermo', 'verified'),
+          noBirth('b5'),
+        ],
+      },
+    );
     const board = await loadWeaningBoard();
     expect(board.map((e) => [e.id, e.days_since_birth, e.days_until_due])).toEqual([
       ['today', 0, 0],
@@ -120,13 +138,57 @@ describe('loadWeaningBoard', () => {
       ['Macho', 'Bufalo', 'Enfermo', 'verified'],
       ['Desconocido', 'Otro', 'Sano', 'legacy'],
     ]);
-    expect(Object.keys(board[0]).some((key) => key.startsWith('birth_sex'))).toBe(false);
-    // One read for the whole board, its events and their births together.
-    expect(fake.current!.requests).toHaveLength(1);
-    const [read] = fake.current!.requests;
-    expect(read.table).toBe('rpc:weaning_board');
-    expect(callsOf(read, 'rpc')).toEqual([[{ p_hacienda_id: 'farm-1' }]]);
-    expect(callsOf(read, 'range')).toEqual([[0, 19_999]]);
+    // Two reads side by side, the events and their births, both in the board's order and cut.
+    expect(fake.current!.requests.map((r) => r.table)).toEqual([
+      'rpc:weaning_board',
+      'rpc:weaning_board_births',
+    ]);
+    for (const read of fake.current!.requests) {
+      expect(callsOf(read, 'rpc')).toEqual([[{ p_hacienda_id: 'farm-1' }]]);
+      expect(callsOf(read, 'range')).toEqual([[0, 19_999]]);
+    }
+  });
+
+  it("reads by id the births of events that opened after the births' read, on the same farm", async () => {
+    const opened = Array.from({ length: 201 }, (_, i) => `new-${i}`);
+    fake.current!.answer(
+      { data: [event({ id: 'seen', birth_id: 'old' }), ...opened.map((id) => event({ id, birth_id: id }))] },
+      {
+        data: [
+          {
+            birth_id: 'old',
+            sex: 'hembra',
+            animal_type: 'vacuno',
+            condition: 'Sano',
+            birth_date_confidence: 'verified',
+          },
+        ],
+      },
+      {
+        data: [
+          {
+            id: 'new-0',
+            sex: 'macho',
+            animal_type: 'bufalo',
+            condition: 'Enfermo',
+            birth_date_confidence: 'exact',
+          },
+        ],
+      },
+      { data: [] },
+    );
+    const board = await loadWeaningBoard();
+    expect(board.slice(0, 3).map((e) => [e.id, e.sex, e.animal_type, e.condition])).toEqual([
+      ['seen', 'Hembra', 'Vacuno', 'Sano'],
+      ['new-0', 'Macho', 'Bufalo', 'Enfermo'],
+      ['new-1', 'Desconocido', 'Otro', 'Sano'],
+    ]);
+    const [, , first, second] = fake.current!.requests;
+    expect(fake.current!.requests).toHaveLength(4);
+    expect([first.table, second.table]).toEqual(['births', 'births']);
+    expect(callsOf(first, 'in')).toEqual([['id', opened.slice(0, 200)]]);
+    expect(callsOf(second, 'in')).toEqual([['id', opened.slice(200)]]);
+    expect(callsOf(first, 'eq')).toEqual([['hacienda_id', 'farm-1']]);
   });
 
   it.each([

@@ -31,25 +31,69 @@ function boardSpecies(type: unknown): WeaningBoardEntry['animal_type'] {
   return species === 'bufalo' ? 'Bufalo' : species === 'vacuno' ? 'Vacuno' : 'Otro';
 }
 
-/** One row of `weaning_board`: the event with its birth's raw fields, null without a birth. */
-type BoardRow = WeaningEvent & {
-  birth_sex: string | null;
-  birth_animal_type: string | null;
-  birth_condition: string | null;
+/** One row of `weaning_board_births`: an open event's birth id and its birth's raw fields. */
+type BoardBirth = {
+  birth_id: string;
+  sex: string | null;
+  animal_type: string | null;
+  condition: string | null;
   birth_date_confidence: string | null;
 };
+
+const BIRTH_COLUMNS = 'id, sex, animal_type, condition, birth_date_confidence';
+
+// Ids per read of births by id, so that a long list never outgrows a request's address.
+const IDS_PER_READ = 200;
+
+/**
+ * The births of events that opened between the board's two reads, which the births' read did not
+ * see yet: read by their ids, on the same farm as the births' read takes them.
+ */
+async function birthsOpenedMeanwhile(ids: string[], haciendaId: string | null): Promise<BoardBirth[]> {
+  const found = new Map<unknown, Row>();
+  for (let start = 0; start < ids.length; start += IDS_PER_READ) {
+    let read = supabase
+      .from('births')
+      .select(BIRTH_COLUMNS)
+      .in('id', ids.slice(start, start + IDS_PER_READ));
+    if (haciendaId) read = read.eq('hacienda_id', haciendaId);
+    const { data, error } = await read;
+    if (error) throwWeaningFailure(error, 'No se pudo cargar el tablero de destetes');
+    for (const birth of (data ?? []) as Row[]) found.set(birth.id, birth);
+  }
+  return ids.map((id) => {
+    const birth = found.get(id);
+    return {
+      birth_id: id,
+      sex: (birth?.sex as string | undefined) ?? null,
+      animal_type: (birth?.animal_type as string | undefined) ?? null,
+      condition: (birth?.condition as string | undefined) ?? null,
+      birth_date_confidence: (birth?.birth_date_confidence as string | undefined) ?? null,
+    };
+  });
+}
 
 /** The farm's open weanings, earliest expected first, with their births' data and day counts. */
 export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
   const { haciendaId } = await getServiceContext();
   if (!haciendaId) checkMissingHacienda();
-  // One read joins each event to its birth in the database: reading the births apart had to wait
-  // for the events (their ids) and then read the farm's births whole.
-  const { data, error } = await supabase
-    .rpc('weaning_board', { p_hacienda_id: haciendaId ?? null })
-    .range(0, BOARD_CEILING - 1);
+  // The events and their births' fields are read side by side, each on its own connection: one
+  // read joining them kept one connection busy with the join, the sort and the whole answer.
+  const farm = { p_hacienda_id: haciendaId ?? null };
+  const [events, births] = await Promise.all([
+    supabase.rpc('weaning_board', farm).range(0, BOARD_CEILING - 1),
+    supabase.rpc('weaning_board_births', farm).range(0, BOARD_CEILING - 1),
+  ]);
+  const error = events.error ?? births.error;
   if (error) throwWeaningFailure(error, 'No se pudo cargar el tablero de destetes');
-  const rows = (data ?? []) as unknown as BoardRow[];
+  const rows = (events.data ?? []) as unknown as WeaningEvent[];
+  const birthOf = new Map<string, BoardBirth>();
+  for (const birth of (births.data ?? []) as unknown as BoardBirth[]) birthOf.set(birth.birth_id, birth);
+  const unseen = rows.filter((event) => !birthOf.has(event.birth_id)).map((event) => event.birth_id);
+  if (unseen.length > 0) {
+    for (const birth of await birthsOpenedMeanwhile(unseen, haciendaId ?? null))
+      birthOf.set(birth.birth_id, birth);
+  }
 
   const today = todayAtLocalMidnight();
   // A board's dates repeat, and each day count costs time-zone lookups of two local dates: each
@@ -80,6 +124,7 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
     return kind;
   };
   return rows.map((event) => {
+    const birth = birthOf.get(event.birth_id);
     // Each entry is built in one literal: spreading the event into it and adding six fields took
     // most of a 20,000-entry board's time on the page.
     return {
@@ -97,10 +142,10 @@ export async function loadWeaningBoard(): Promise<WeaningBoardEntry[]> {
       activity_id: event.activity_id,
       activity_task_id: event.activity_task_id,
       source: event.source,
-      sex: boardSex(event.birth_sex),
-      animal_type: speciesOf(event.birth_animal_type),
-      birth_date_confidence: String(event.birth_date_confidence || 'legacy'),
-      condition: String(event.birth_condition || 'Sano'),
+      sex: boardSex(birth?.sex),
+      animal_type: speciesOf(birth?.animal_type ?? null),
+      birth_date_confidence: String(birth?.birth_date_confidence || 'legacy'),
+      condition: String(birth?.condition || 'Sano'),
       days_since_birth: daysSinceBirth(event.birth_date),
       days_until_due: daysUntilDue(event.expected_weaning_date),
     };

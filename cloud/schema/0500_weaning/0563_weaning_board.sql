@@ -1,13 +1,13 @@
--- The weaning board in one read: the farm's open events (every farm's, given null), earliest
--- expected first, each with what its birth on the same farm says (null where there is none).
--- Runs as the caller, so row security keeps to the caller's events and births. One join here
--- spares the page a second read of the farm's births and the wait for the first.
+-- The weaning board's events: the farm's open events (every farm's, given null), earliest
+-- expected first. Runs as the caller, so row security keeps to the caller's events. Their births'
+-- fields come from weaning_board_births, read beside this one on another connection: joining them
+-- here made one connection do the join, the sort of the wider rows and the whole answer's JSON
+-- while the other waited idle.
 create or replace function public.weaning_board(p_hacienda_id uuid)
 returns table (
   id uuid, birth_id uuid, child_animal_id uuid, mother_animal_id uuid, child_code text,
   mother_label text, birth_date date, expected_weaning_date date, actual_weaning_date date,
-  status text, notes text, activity_id uuid, activity_task_id uuid, source text,
-  birth_sex text, birth_animal_type text, birth_condition text, birth_date_confidence text
+  status text, notes text, activity_id uuid, activity_task_id uuid, source text
 )
 language plpgsql stable set search_path = ''
 as $$
@@ -18,20 +18,16 @@ begin
     return query
     select e.id, e.birth_id, e.child_animal_id, e.mother_animal_id, e.child_code, e.mother_label,
            e.birth_date, e.expected_weaning_date, e.actual_weaning_date, e.status, e.notes,
-           e.activity_id, e.activity_task_id, e.source,
-           b.sex, b.animal_type, b.condition, b.birth_date_confidence
+           e.activity_id, e.activity_task_id, e.source
     from public.weaning_events e
-    left join public.births b on b.id = e.birth_id
     where e.status in ('pending', 'due', 'overdue')
     order by e.expected_weaning_date, e.ctid;
   else
     return query
     select e.id, e.birth_id, e.child_animal_id, e.mother_animal_id, e.child_code, e.mother_label,
            e.birth_date, e.expected_weaning_date, e.actual_weaning_date, e.status, e.notes,
-           e.activity_id, e.activity_task_id, e.source,
-           b.sex, b.animal_type, b.condition, b.birth_date_confidence
+           e.activity_id, e.activity_task_id, e.source
     from public.weaning_events e
-    left join public.births b on b.id = e.birth_id and b.hacienda_id = p_hacienda_id
     where e.hacienda_id = p_hacienda_id and e.status in ('pending', 'due', 'overdue')
     order by e.expected_weaning_date, e.ctid;
   end if;
