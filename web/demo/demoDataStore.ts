@@ -335,44 +335,46 @@ export async function insertDemoDataWith(
       console.warn('[demoDataService] Lactations/weighings skipped — milk module unavailable?', err);
     }
   })();
-  const written = await Promise.allSettled([salesWritten, treatmentsWritten, movementsWritten, milkWritten]);
+  // The births need the herd's ids, the calves' lots and the time of the ledger entries above; the
+  // milk rows, sales and treatments are none of theirs, so the births go beside them.
+  const birthsWritten = movementsWritten.then(
+    async (entriesWrittenAt) => {
+      try {
+        await insertDemoBirths(client, haciendaId, dataset, {
+          taken,
+          birthLots,
+          idByCode,
+          ids,
+          save,
+          entriesWrittenAt,
+          date,
+        });
+      } catch (err) {
+        console.warn('[demoDataService] Births skipped:', err);
+      }
+    },
+    // The entries' failure is the insertion's, thrown below.
+    () => undefined,
+  );
+  const written = await Promise.allSettled([
+    salesWritten,
+    treatmentsWritten,
+    movementsWritten,
+    milkWritten,
+    birthsWritten,
+  ]);
   for (const step of written) if (step.status === 'rejected') throw step.reason;
-  const entriesWrittenAt = (written[2] as PromiseFulfilledResult<string | null>).value;
-
-  // The births' answer carries the server's clock at their end; without it the clock is asked for.
-  let clockAtEnd: string | null = null;
-  try {
-    await insertDemoBirths(client, haciendaId, dataset, {
-      taken,
-      birthLots,
-      idByCode,
-      ids,
-      save,
-      entriesWrittenAt,
-      date,
-      ended: (clock) => {
-        clockAtEnd = clock;
-      },
-    });
-  } catch (err) {
-    console.warn('[demoDataService] Births skipped:', err);
-  }
-  await stampWrittenAt(client, ids, save, clockAtEnd);
+  await stampWrittenAt(client, ids, save);
 }
 
-/** Stores the server's clock at the insertion's end; without it the removal bounds by the rows' own times. */
-async function stampWrittenAt(
-  client: SupabaseClient,
-  ids: DemoDataIds,
-  save: () => void,
-  known: string | null,
-): Promise<void> {
-  let clock: unknown = known;
-  if (clock === null) {
-    const { data, error } = await client.rpc('demo_data_status', { p_ids: { animals: [] } });
-    if (error) return;
-    clock = (data as { clock?: unknown } | null)?.clock;
-  }
+/**
+ * Stores the server's clock once every write has answered, as the insertion's end: the removal
+ * keeps a row changed after it. Without it the removal bounds by the rows' own times.
+ */
+async function stampWrittenAt(client: SupabaseClient, ids: DemoDataIds, save: () => void): Promise<void> {
+  const { data, error } = await client.rpc('demo_data_status', { p_ids: { animals: [] } });
+  if (error) return;
+  const clock = (data as { clock?: unknown } | null)?.clock;
   if (typeof clock !== 'string') return;
   ids.writtenAt = clock;
   save();
@@ -409,8 +411,6 @@ interface BirthSteps {
   save: () => void;
   entriesWrittenAt: string | null;
   date: (daysAgo: number) => string;
-  /** Takes the server's clock at the births' end, once their call has answered. */
-  ended: (clock: string) => void;
 }
 
 /**
@@ -423,7 +423,7 @@ async function insertDemoBirths(
   client: SupabaseClient,
   haciendaId: string,
   dataset: DemoDataset,
-  { taken, birthLots, idByCode, ids, save, entriesWrittenAt, date, ended }: BirthSteps,
+  { taken, birthLots, idByCode, ids, save, entriesWrittenAt, date }: BirthSteps,
 ): Promise<void> {
   const calves = new Map(dataset.animals.map((a) => [a.code, a]));
   const births = dataset.births.filter(
@@ -458,7 +458,6 @@ async function insertDemoBirths(
   });
   if (error) throw error;
   const reply = data as SavedBirths;
-  if (typeof reply.clock === 'string') ended(reply.clock);
   for (const saved of reply.births) {
     ids.births.push(saved.birth_id);
     ids.animals.push(saved.child_animal_id);
@@ -478,7 +477,6 @@ interface SavedBirths {
   warnings: { child_code: string; message: string }[];
   moves: string[];
   error: string | null;
-  clock?: string;
 }
 
 interface RemovalReply {

@@ -19,7 +19,7 @@ import { serveStatic, type StaticServer } from './harness/staticServer';
 import { confirmedAccount } from './farm-harness/buildHarness';
 
 const ROUNDS = 5;
-const DEMO_ROUNDS = 3;
+const DEMO_ROUNDS = 5;
 const HERD = 20_000;
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value: number) => value.toFixed(0);

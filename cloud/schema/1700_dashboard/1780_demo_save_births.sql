@@ -4,8 +4,6 @@
 -- those requests did. A birth or a move that fails stops the list there, keeping what came before
 -- it; a calf whose herd data could not be written is named and the list goes on. When any move
 -- was made, the lot moves' ledger rows written since p_entries_written_at are returned with it.
--- The answer carries the server's clock at its end: the births are the example's last writes, so
--- the page keeps it as the insertion's end without asking for the clock again.
 create or replace function public.demo_save_births(
   p_hacienda_id uuid,
   p_rows jsonb,
@@ -78,7 +76,7 @@ begin
       and m.created_at >= p_entries_written_at;
   end if;
   return jsonb_build_object('births', v_births, 'warnings', v_warnings, 'moves', v_moves,
-                            'error', v_error, 'clock', clock_timestamp());
+                            'error', v_error);
 end
 $$;
 
