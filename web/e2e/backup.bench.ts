@@ -64,7 +64,7 @@ it('backup export and import of 50,000 treatments and 50,000 movements', async (
   if (!cloud) return;
   const owner = await farmer('dueno');
   const own = `'${owner.userId}'::uuid, '${owner.farm}'::uuid`;
-  // Seeding takes minutes. Run it without blocking the event loop: a blocked loop cannot retire
+  // Seeding takes seconds. Run it without blocking the event loop: a blocked loop cannot retire
   // the client's idle kept-alive connections, nor see the gateway close them, and the reads
   // after it would be written onto connections closed long before.
   await promisify(execFile)('psql', [
@@ -74,13 +74,17 @@ it('backup export and import of 50,000 treatments and 50,000 movements', async (
     'ON_ERROR_STOP=1',
     cloud.db!,
     '-c',
-    `insert into public.treatments (user_id, hacienda_id, fecha_aplicacion, cantidad, lote, tipo, medicamento,
+    // The farm's history goes in as a restore writes it, from inside a block: a statement sent on
+    // its own is held to the ledger's counts, and each exit's check sums its lot's movements so
+    // far, which took the 16,667 exits below minutes.
+    `do $seed$ begin
+     insert into public.treatments (user_id, hacienda_id, fecha_aplicacion, cantidad, lote, tipo, medicamento,
        dias_reaplicacion, fecha_proxima, validacion)
      select ${own}, date '2025-01-01' + (i % 365), i % 40, 'Lote ' || (i % 12), 'Vacuna', 'Producto ' || (i % 30),
        i % 180, date '2025-06-01' + (i % 365), i % 2 = 0
      from generate_series(1, ${ROWS}) i;
-     -- The ledger refuses an exit of animals a lot never had: entries first, a year earlier,
-     -- and each exit of one head from a lot and owner that entered some.
+     -- Counts that hold as the ledger keeps them: entries first, a year earlier, and each exit
+     -- of one head from a lot and owner that entered some.
      insert into public.inventory_movements (user_id, hacienda_id, date, quantity, lote, owner, action,
        observation, weight, sex, animal_type)
      select ${own}, date '2024-01-01' + (i % 365), 1 + i % 5, 'Lote ' || (i % 12), 'Socio ' || (i % 7),
@@ -90,7 +94,8 @@ it('backup export and import of 50,000 treatments and 50,000 movements', async (
        observation, weight, sex, animal_type)
      select ${own}, date '2025-01-01' + (i % 365), 1, 'Lote ' || ((i + 1) % 12), 'Socio ' || (i % 7),
        'Salida', 'Movimiento ' || i, 250 + i % 200, 'hembra', 'Vaca'
-     from generate_series(1, ${ROWS}) i where i % 3 = 0;`,
+     from generate_series(1, ${ROWS}) i where i % 3 = 0;
+     end $seed$;`,
   ]);
 
   const plain: number[] = [];
