@@ -167,7 +167,7 @@ describe('loadWeaningBoard', () => {
       {
         data: [
           {
-            id: 'new-0',
+            birth_id: 'new-0',
             sex: 'macho',
             animal_type: 'bufalo',
             condition: 'Enfermo',

@@ -40,7 +40,8 @@ type BoardBirth = {
   birth_date_confidence: string | null;
 };
 
-const BIRTH_COLUMNS = 'id, sex, animal_type, condition, birth_date_confidence';
+// Named as weaning_board_births names them.
+const BIRTH_COLUMNS = 'birth_id:id, sex, animal_type, condition, birth_date_confidence';
 
 // Ids per read of births by id, so that a long list never outgrows a request's address.
 const IDS_PER_READ = 200;
@@ -50,7 +51,7 @@ const IDS_PER_READ = 200;
  * see yet: read by their ids, on the same farm as the births' read takes them.
  */
 async function birthsOpenedMeanwhile(ids: string[], haciendaId: string | null): Promise<BoardBirth[]> {
-  const found = new Map<unknown, Row>();
+  const found: BoardBirth[] = [];
   for (let start = 0; start < ids.length; start += IDS_PER_READ) {
     let read = supabase
       .from('births')
@@ -59,18 +60,9 @@ async function birthsOpenedMeanwhile(ids: string[], haciendaId: string | null): 
     if (haciendaId) read = read.eq('hacienda_id', haciendaId);
     const { data, error } = await read;
     if (error) throwWeaningFailure(error, 'No se pudo cargar el tablero de destetes');
-    for (const birth of (data ?? []) as Row[]) found.set(birth.id, birth);
+    found.push(...((data ?? []) as unknown as BoardBirth[]));
   }
-  return ids.map((id) => {
-    const birth = found.get(id);
-    return {
-      birth_id: id,
-      sex: (birth?.sex as string | undefined) ?? null,
-      animal_type: (birth?.animal_type as string | undefined) ?? null,
-      condition: (birth?.condition as string | undefined) ?? null,
-      birth_date_confidence: (birth?.birth_date_confidence as string | undefined) ?? null,
-    };
-  });
+  return found;
 }
 
 /** The farm's open weanings, earliest expected first, with their births' data and day counts. */
