@@ -87,9 +87,9 @@ async function seedFarm(db: SupabaseClient, user: string, name: string) {
   );
   await must(
     db.from('documents').insert([
-      { ...scoped, title: 'Guía', expiry_date: day(-1) },
-      { ...scoped, title: 'Permiso', expiry_date: day(10) },
-      { ...scoped, title: 'Registro', expiry_date: day(90) },
+      { ...scoped, title: 'Guía', type: 'expirable', expiry_date: day(-1) },
+      { ...scoped, title: 'Permiso', type: 'expirable', expiry_date: day(10) },
+      { ...scoped, title: 'Registro', type: 'expirable', expiry_date: day(90) },
     ]),
   );
   for (const [i, id] of ids.slice(0, 3).entries()) {

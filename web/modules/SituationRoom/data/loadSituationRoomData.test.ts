@@ -147,16 +147,20 @@ describe.each(['America/Caracas', 'UTC'])('on a clock in %s', (zone) => {
     expect(weighedIds).toHaveBeenCalledWith(daysAgo(30));
   });
 
+  // The archive's own rule: due today is urgent, not expired; a document without expiry has
+  // no state, whatever date it still carries.
   it.each([
     { expiries: [30], count: 1, severity: 'warn', meta: '≤30 días' },
     { expiries: [31], count: 0, severity: 'ok', meta: '≤30 días' },
+    { expiries: [0], count: 1, severity: 'warn', meta: '≤30 días' },
     { expiries: [-1, 1, 30], count: 3, severity: 'danger', meta: '1 vencido · 2 por vencer' },
     { expiries: [-1, -5], count: 2, severity: 'danger', meta: '2 vencidos · 0 por vencer' },
   ])('documents expiring in $expiries days: $meta', async ({ expiries, count, severity, meta }) => {
     const documents = async () => [
-      ...expiries.map((d) => ({ expiry_date: localDayOf(shiftDays(now, d)) })),
-      { expiry_date: '' },
-      { expiry_date: 'pronto' },
+      ...expiries.map((d) => ({ type: 'expirable', expiry_date: localDayOf(shiftDays(now, d)) })),
+      { type: 'fixed', expiry_date: localDayOf(shiftDays(now, -3)) },
+      { type: 'expirable', expiry_date: '' },
+      { type: 'expirable', expiry_date: 'pronto' },
     ];
     const data = await loadSituationRoomData({}, sources({ documents }));
     expect(data.alerts.documents_expiring).toMatchObject({ count, severity, meta });

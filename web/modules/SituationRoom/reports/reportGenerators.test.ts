@@ -145,6 +145,23 @@ describe('monthly report sections', () => {
     expect(data.rows.map((r) => r.fecha)).toEqual(['01/12/2026', '02/01/2027']);
   });
 
+  it('names its pregnancy rate for the open cycles it counts: 1 pregnant of 8 reads 12.5%', async () => {
+    const cycle = (cycle_status: string, extra = {}) => ({
+      mother_code: 'V',
+      cycle_status,
+      open_days: 0,
+      ...extra,
+    });
+    const reproduction = async () => [
+      cycle('prenada'),
+      ...Array.from({ length: 7 }, () => cycle('abierta')),
+      cycle('prenada', { cycle_status: 'cerrada' }),
+    ];
+    const data = await generateReportSection('reproduction', sources({ reproduction }), DECEMBER);
+    expect(stat(data, 'Tasa Prenez (ciclos activos)')).toBe('12.5%');
+    expect(stat(data, 'Ciclos Totales')).toBe(9);
+  });
+
   it('with 80 pending treatments shows "Pendientes" 80 and the first 50 by next date', async () => {
     const treatments = async () =>
       Array.from({ length: 80 }, (_, i) => ({

@@ -173,7 +173,8 @@ async function reproduction(sources: ReportSources): Promise<ReportSectionData> 
     title: 'Informe Reproductivo',
     stats: [
       { label: 'Ciclos Totales', value: kpis.totalCycles },
-      { label: 'Tasa Prenez', value: `${fixedN(kpis.pregnancyRate, 1)}%` },
+      // Pregnant among the open cycles: not the dashboard's rate, which counts palpated females.
+      { label: 'Tasa Prenez (ciclos activos)', value: `${fixedN(kpis.pregnancyRate, 1)}%` },
       { label: 'Dias Abiertos Prom.', value: fixedN(kpis.avgOpenDays, 0), unit: 'dias' },
       { label: 'Abiertas', value: kpis.openCount },
       { label: 'Repetidoras', value: kpis.repeaters?.length ?? 0 },
