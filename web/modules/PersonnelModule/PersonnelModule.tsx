@@ -141,29 +141,32 @@ export default function PersonnelModule() {
     }
   };
 
-  const pay = async (input: PayrollPaymentInput): Promise<boolean> => {
+  // Each save resolves with null once stored, else with the failure its dialog shows in place.
+  const pay = async (input: PayrollPaymentInput): Promise<string | null> => {
     try {
       await processPayrollPayment(input);
       setDialog(null);
       await reload();
       toast.success('Pago procesado correctamente');
-      return true;
+      return null;
     } catch (error) {
       console.error('Error saving payroll:', error);
       toast.error(withRefusal('Error al procesar pago', error));
-      return false;
+      return failureText(error, 'Revisa tu conexión e inténtalo de nuevo.');
     }
   };
 
-  const saveLoanFlow = async (loan: EmployeeLoan) => {
+  const saveLoanFlow = async (loan: EmployeeLoan): Promise<string | null> => {
     try {
       await saveEmployeeLoan(loan);
       setDialog(null);
       await reload();
       toast.success(loan.id ? 'Préstamo actualizado' : 'Préstamo registrado');
+      return null;
     } catch (error) {
       console.error('Error saving loan:', error);
       toast.error(withRefusal('Error al guardar préstamo', error));
+      return failureText(error, 'Revisa tu conexión e inténtalo de nuevo.');
     }
   };
 
@@ -295,7 +298,7 @@ export default function PersonnelModule() {
         <LoanFormModal
           employee={dialog.employee}
           loan={dialog.loan}
-          onSave={(loan) => void saveLoanFlow(loan)}
+          onSave={saveLoanFlow}
           onClose={() => setDialog(null)}
         />
       )}
