@@ -179,6 +179,22 @@ describe('monthly report sections', () => {
     expect(data.rows[0]).toMatchObject({ n: 1, lote: 'L79', fecha: '', estado: 'VENCIDO' });
   });
 
+  it('calls a dose due today pending, as the health plan does, and one due yesterday overdue', async () => {
+    const dose = (lote: string, fecha_proxima: string) => ({
+      id: lote,
+      lote,
+      fecha_proxima,
+      validacion: false,
+    });
+    const treatments = async () => [dose('Hoy', '15/12/2026'), dose('Ayer', '14/12/2026')];
+    const data = await generateReportSection('health', sources({ treatments }), DECEMBER);
+    expect(stat(data, 'Vencidos')).toBe(1);
+    expect(data.rows.map((r) => [r.lote, r.estado])).toEqual([
+      ['Ayer', 'VENCIDO'],
+      ['Hoy', 'Pendiente'],
+    ]);
+  });
+
   it('marks a fattening animal at its target "✓" and lists one without projection last', async () => {
     const animal = (tag: string, projection: unknown, extra = {}) => ({
       tag_number: tag,
