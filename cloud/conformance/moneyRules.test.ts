@@ -221,13 +221,11 @@ describe.skipIf(!cloudBinary())("a loan's repayments and its balance", () => {
     [
       "a loan of infinity",
       () => () =>
-        db()
-          .from("loans")
-          .insert({
-            hacienda_id: farm,
-            personnel_id: employee,
-            monto_original: "Infinity",
-          }),
+        db().from("loans").insert({
+          hacienda_id: farm,
+          personnel_id: employee,
+          monto_original: "Infinity",
+        }),
       "Ingrese un monto válido",
     ],
   ])("refuses %s", async (_case, request, message) => {
@@ -302,21 +300,17 @@ describe.skipIf(!cloudBinary())(
   "the employee a loan or a payroll payment names",
   () => {
     const loanFor = (personnelId: string) => () =>
-      db()
-        .from("loans")
-        .insert({
-          hacienda_id: farm,
-          personnel_id: personnelId,
-          monto_original: 10,
-        });
+      db().from("loans").insert({
+        hacienda_id: farm,
+        personnel_id: personnelId,
+        monto_original: 10,
+      });
     const paymentFor = (personnelId: string) => () =>
-      db()
-        .from("payroll_payments")
-        .insert({
-          hacienda_id: farm,
-          personnel_id: personnelId,
-          periodo: "2026-03",
-        });
+      db().from("payroll_payments").insert({
+        hacienda_id: farm,
+        personnel_id: personnelId,
+        periodo: "2026-03",
+      });
 
     it.each([
       ["an id that is not there", () => "nadie"],
@@ -357,13 +351,11 @@ describe.skipIf(!cloudBinary())(
     it("keeps an employee whom a loan names, unless removed with all their rows", async () => {
       const worker = await newEmployee(ana, farm, "Tomás");
       await must(
-        db()
-          .from("loans")
-          .insert({
-            hacienda_id: farm,
-            personnel_id: worker,
-            monto_original: 10,
-          }),
+        db().from("loans").insert({
+          hacienda_id: farm,
+          personnel_id: worker,
+          monto_original: 10,
+        }),
       );
       await expectRefused(
         () => db().from("personnel").delete().eq("id", worker),
@@ -379,13 +371,11 @@ describe.skipIf(!cloudBinary())(
     it("moves an employee's loans and payments along when the employee moves to another farm", async () => {
       const worker = await newEmployee(ana, farm, "Nicolás");
       await must(
-        db()
-          .from("loans")
-          .insert({
-            hacienda_id: farm,
-            personnel_id: worker,
-            monto_original: 10,
-          }),
+        db().from("loans").insert({
+          hacienda_id: farm,
+          personnel_id: worker,
+          monto_original: 10,
+        }),
       );
       await must(
         db()
@@ -442,55 +432,47 @@ describe.skipIf(!cloudBinary())("money amounts in every column", () => {
     [
       "a payroll payment of negative dollars",
       () =>
-        db()
-          .from("payroll_payments")
-          .insert({
-            hacienda_id: farm,
-            personnel_id: employee,
-            periodo: "2026-04",
-            total_neto_usd: -1,
-          }),
+        db().from("payroll_payments").insert({
+          hacienda_id: farm,
+          personnel_id: employee,
+          periodo: "2026-04",
+          total_neto_usd: -1,
+        }),
       "Los montos del pago no pueden ser negativos",
       "payroll_payments",
     ],
     [
       "a payroll payment of NaN pesos",
       () =>
-        db()
-          .from("payroll_payments")
-          .insert({
-            hacienda_id: farm,
-            personnel_id: employee,
-            periodo: "2026-04",
-            total_neto_cop: "NaN",
-          }),
+        db().from("payroll_payments").insert({
+          hacienda_id: farm,
+          personnel_id: employee,
+          periodo: "2026-04",
+          total_neto_cop: "NaN",
+        }),
       "Los montos del pago deben ser números.",
       "payroll_payments",
     ],
     [
       "a negative salary in an older column",
       () =>
-        db()
-          .from("personnel")
-          .insert({
-            hacienda_id: farm,
-            nombre: "Ana",
-            salario_cop: null,
-            pago_cop_monto: -5,
-          }),
+        db().from("personnel").insert({
+          hacienda_id: farm,
+          nombre: "Ana",
+          salario_cop: null,
+          pago_cop_monto: -5,
+        }),
       "El salario no puede ser negativo",
       "personnel",
     ],
     [
       "a salary of NaN",
       () =>
-        db()
-          .from("personnel")
-          .insert({
-            hacienda_id: farm,
-            nombre: "Ana",
-            salario_usd_efectivo: "NaN",
-          }),
+        db().from("personnel").insert({
+          hacienda_id: farm,
+          nombre: "Ana",
+          salario_usd_efectivo: "NaN",
+        }),
       "El salario debe ser un número.",
       "personnel",
     ],
@@ -603,7 +585,6 @@ describe.skipIf(!cloudBinary())("rows stored before the rules", () => {
     psqlOn(
       cloud!,
       `alter table public.loans drop constraint loans_balance_check;
-       alter table public.expenses drop constraint expenses_amount_positive_check;
        set session_replication_role = replica;
        update public.loans set monto_pendiente = 500 where id = '${loan.id}';
        insert into public.loan_payments (id, loan_id, monto) values ('antiguo', '${loan.id}', 300);

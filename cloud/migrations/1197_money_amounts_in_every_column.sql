@@ -8,16 +8,16 @@
 -- not (buyer_pricing_check_values).
 --
 -- Rows a farm may already hold that break these rules are left as they are, and
--- public.farm_rule_breaks_money names them: expenses without any amount above 0 (older rows, or
--- written straight to the table), negative buyer prices; when there are any, the check
--- constraints below are not added (see 0070_checks_where_rows_allow.sql).
+-- public.farm_rule_breaks_money names them: expenses without any amount above 0 (older versions
+-- saved them: amount_original empty and amount_cop 0), expenses with an infinite amount or rate,
+-- negative buyer prices. The amount above 0 is kept by the trigger alone, not declared as a check:
+-- farms of older versions hold such expenses, so it would be left out on them all. The checks
+-- below are left out where rows break them (see 0070_checks_where_rows_allow.sql).
 
 create trigger buyer_pricing_check_values
   before insert or update on public.buyer_pricing
   for each row execute function public.buyer_pricing_check_values();
 
-call public.add_check_where_rows_allow('public.expenses', 'expenses_amount_positive_check',
-  'amount_original is not null or amount_cop > 0 or coalesce(amount_usd, 0) > 0');
 call public.add_check_where_rows_allow('public.expenses', 'expenses_finite_check',
   'coalesce(amount_original, 0) < ''Infinity''::numeric '
   'and coalesce(amount_usd, 0) < ''Infinity''::numeric '
