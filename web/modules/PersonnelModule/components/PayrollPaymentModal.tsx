@@ -40,9 +40,10 @@ export function PayrollPaymentModal({ employee, loans, entry, period, onConfirm,
   const debt = debtForPayment(loans, employee.id, entry);
   const withoutDeduction = useMemo(() => computePayrollPayment(employee, days, 0), [employee, days]);
   const largest = maxDeduction(debt, withoutDeduction);
-  // A deduction beyond what may be repaid is refused at the field, and the typed figure stays.
+  // A deduction beyond what may be repaid is refused at the field; the figures follow what was
+  // typed, which stays as it is.
   const problem = deductionProblem(deduction, debt, withoutDeduction, money);
-  const applied = problem ? within(deduction, 0, largest) : deduction;
+  const applied = Math.max(0, Number.isFinite(deduction) ? deduction : 0);
   const pay = computePayrollPayment(employee, days, applied);
   // The loans as they stood before this payment, so the debt and the lines below it add up even
   // when an edit's earlier deduction already lowered them.
