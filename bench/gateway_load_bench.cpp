@@ -1,12 +1,16 @@
 // The gateway under load: 150 clients of the page mixing reads and writes (from ten addresses),
 // first alone (the baseline) and then beside the abusers: 200 clients failing sign-ins from one
 // address; two accounts sending 20 invitations each at once, over and over; one user keeping 16
-// slow calls running; clients sending a token whose role is a list; and six addresses holding
-// 200 connections each that send one byte of their headers a second. Figures: requests/s and
-// p50/p99 latency of the 150 under load, each against the same clients alone in this run, what
-// each abuser got, and rows acknowledged against rows stored. Usage: gateway_load_bench
-// [SECONDS_UNDER_LOAD [SECONDS_ALONE [ABUSERS]]] (default 60, 20 and all of sign-ins,invitations,
-// slow-calls,tokens,slow-sockets; name some, comma-separated, to see what each costs).
+// slow calls running; clients sending a token whose role is a list; six addresses holding 200
+// connections each that send one byte of their headers a second; four accounts each sending 8
+// heavy reads at once (a 500-term `or=(…ilike…)` filter over their own 20,000 rows); and four
+// accounts importing a backup over and over. Figures: requests/s and p50/p99 latency of the 150
+// under load, each against the same clients alone in this run, what each abuser got, and rows
+// acknowledged against rows stored. Before that, a light user reads beside two, then four,
+// accounts sending their heavy reads: its refusals and its p99 beside four against beside two.
+// Usage: gateway_load_bench [SECONDS_UNDER_LOAD [SECONDS_ALONE [ABUSERS [SECONDS_LIGHT]]]]
+// (default 60, 20, all of sign-ins,invitations,slow-calls,tokens,slow-sockets,heavy-reads,
+// imports,light-user, and 20; name some, comma-separated, to see what each costs).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -19,11 +23,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "base/jwt.hpp"
@@ -44,6 +51,12 @@ constexpr int kInvitesAtOnce = 20;  // per account, two accounts
 constexpr int kSlowCalls = 16;
 constexpr int kBadTokenClients = 4;
 constexpr int kItems = 5000;
+constexpr int kHeavyAccounts = 4;
+constexpr int kHeavyReadsAtOnce = 8;  // per account
+constexpr int kHeavyRows = 20000;     // per account
+constexpr int kHeavyTerms = 500;
+constexpr int kImporters = 4;
+constexpr int kImportedAnimals = 2000;
 
 constexpr const char* kTables = R"sql(
 CREATE TABLE public.load_items (
@@ -64,6 +77,12 @@ GRANT USAGE ON SEQUENCE public.load_notes_id_seq TO authenticated;
 CREATE FUNCTION public.load_take_seconds(p_seconds double precision) RETURNS integer
   LANGUAGE sql VOLATILE AS $$ SELECT 1 FROM pg_sleep(p_seconds) $$;
 GRANT EXECUTE ON FUNCTION public.load_take_seconds(double precision) TO authenticated;
+CREATE TABLE public.load_heavy (
+  id bigserial PRIMARY KEY, user_id uuid NOT NULL DEFAULT auth.uid(), name text NOT NULL);
+ALTER TABLE public.load_heavy ENABLE ROW LEVEL SECURITY;
+CREATE POLICY own ON public.load_heavy FOR SELECT TO authenticated
+  USING (user_id = (SELECT auth.uid()));
+GRANT SELECT ON public.load_heavy TO authenticated;
 )sql";
 
 // One keep-alive connection from a chosen loopback address (127.0.0.x), so the clients of the
@@ -270,6 +289,80 @@ void bad_tokens(int port, const std::string& key, const std::string& token,
   while (!stop) count(counts, conn.exchange(request), {401});
 }
 
+// One of an account's heavy reads, over and over: a 500-term `or=(…ilike…)` filter that no row
+// matches, so each read weighs every pattern against every one of its 20,000 rows (200; 503
+// when the database is busy, 504 when the time-out stops it, 500 when the run cancels it).
+std::string heavy_read(const std::string& key, const std::string& token) {
+  std::string filter = "or=(";
+  for (int t = 0; t < kHeavyTerms; ++t) {
+    if (t) filter += ",";
+    filter += "name.ilike.*zq" + std::to_string(t) + "x*";
+  }
+  filter += ")";
+  return "GET /rest/v1/load_heavy?select=id&" + filter +
+         " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + key + "\r\nAuthorization: Bearer " + token +
+         "\r\n\r\n";
+}
+
+void heavy_reads(int port, const std::string& request, const std::atomic<bool>& stop,
+                 Counts& counts) {
+  Connection conn("127.0.0.43", port);
+  while (!stop) count(counts, conn.exchange(request), {500, 503, 504});
+}
+
+// A backup of 2,000 animals with an event each, imported again and again over what is there.
+std::string backup_body() {
+  nlohmann::json animals = nlohmann::json::array(), events = nlohmann::json::array();
+  char id[40];
+  for (int i = 0; i < kImportedAnimals; ++i) {
+    std::snprintf(id, sizeof id, "00000000-0000-4000-8000-%012d", i);
+    animals.push_back({{"id", id}, {"code", "A-" + std::to_string(i)}, {"sex", "hembra"}});
+    const std::string animal = id;
+    std::snprintf(id, sizeof id, "00000000-0000-4000-9000-%012d", i);
+    events.push_back({{"id", id},
+                      {"animal_id", animal},
+                      {"event_type", "nota"},
+                      {"occurred_at", "2025-01-01"},
+                      {"source_module", "animales"},
+                      {"payload", {{"texto", "revisada"}}}});
+  }
+  return nlohmann::json{
+      {"backup_payload",
+       {{"schema", "normalized-v2"}, {"animals", animals}, {"animal_events", events}}},
+      {"overwrite_existing", true}}
+      .dump();
+}
+
+void imports(int port, const std::string& key, const std::string& token, const std::string& body,
+             const std::atomic<bool>& stop, Counts& counts) {
+  Connection conn("127.0.0.44", port);
+  const std::string request = post("/rest/v1/rpc/import_backup_bundle", key, token, body);
+  while (!stop) count(counts, conn.exchange(request), {500, 503, 504});
+}
+
+// A user of the page reading one of its rows at a time, ten a second: what each read took, and
+// the reads that were not answered 200.
+struct LightUser {
+  std::vector<double> latencies_ms;
+  long long refused = 0;
+};
+
+void light_user(int port, const std::string& key, const std::string& token,
+                const std::atomic<bool>& stop, LightUser& out) {
+  Connection conn("127.0.0.45", port);
+  for (long long n = 0; !stop; ++n) {
+    const auto start = Clock::now();
+    const int status = conn.exchange("GET /rest/v1/load_items?select=id,name&id=eq." +
+                                     std::to_string(1 + n % kItems) +
+                                     " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + key +
+                                     "\r\nAuthorization: Bearer " + token + "\r\n\r\n");
+    out.latencies_ms.push_back(
+        std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    if (status != 200) ++out.refused;
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(100));
+  }
+}
+
 // Connections from one address that send one byte of their headers a second; a refused or
 // timed-out one is opened again on its next turn.
 void slow_connections(int port, const std::string& from, const std::atomic<bool>& stop,
@@ -350,20 +443,71 @@ Phase run_page_clients(int port, const std::vector<std::string>& tokens, const s
   return p;
 }
 
+// Cancels the statements of the heavy readers and importers still running, so a phase ends
+// without waiting for their time-outs; until every one of `threads` is back.
+void end_heavy_work(testing::TempDatabase& database, std::vector<std::thread>& threads) {
+  auto conn = database.connect();
+  std::atomic<bool> joined{false};
+  std::thread canceller([&] {
+    while (!joined) {
+      db::exec(conn.get(),
+               "SELECT pg_cancel_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+               "AND (query LIKE '%load_heavy%' OR query LIKE '%import_backup_bundle%')");
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  for (auto& t : threads) t.join();
+  threads.clear();
+  joined = true;
+  canceller.join();
+}
+
+// A light user beside `accounts` heavy accounts' reads for `seconds`.
+LightUser light_beside(int port, const std::string& key, const std::string& light_token,
+                       const std::vector<std::string>& heavy_requests, int accounts, int seconds,
+                       testing::TempDatabase& database, Counts& heavy) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> readers;
+  for (int a = 0; a < accounts; ++a) {
+    for (int i = 0; i < kHeavyReadsAtOnce; ++i) {
+      readers.emplace_back(heavy_reads, port, std::cref(heavy_requests[a]), std::cref(stop),
+                           std::ref(heavy));
+    }
+  }
+  // The heavy reads take the database first, as they would have when the user comes.
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  LightUser light;
+  std::atomic<bool> stop_light{false};
+  std::thread reader(light_user, port, std::cref(key), std::cref(light_token),
+                     std::cref(stop_light), std::ref(light));
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  stop_light = true;
+  reader.join();
+  stop = true;
+  end_heavy_work(database, readers);
+  return light;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int under_load = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
   const int alone = argc > 2 ? std::max(1, std::atoi(argv[2])) : 20;
   const std::string abusers =
-      argc > 3 ? argv[3] : "sign-ins,invitations,slow-calls,tokens,slow-sockets";
+      argc > 3
+          ? argv[3]
+          : "sign-ins,invitations,slow-calls,tokens,slow-sockets,heavy-reads,imports,light-user";
+  const int light_seconds = argc > 4 ? std::max(1, std::atoi(argv[4])) : 20;
   const auto with = [&](const char* name) { return abusers.find(name) != std::string::npos; };
   testing::TempDatabase database(kTables);
   // The gateway's own defaults (the fixture's pool is smaller), and no hourly limit on
   // invitations, so the invitation flood keeps reaching the database.
   testing::RunningGateway gateway(
       [](Settings& s) {
-        s.pool_size = Settings{}.pool_size;
+        const Settings defaults;
+        s.pool_size = defaults.pool_size;
+        s.sign_in_sign_ups_per_address = defaults.sign_in_sign_ups_per_address;
+        s.sign_in_sign_ups_per_block = defaults.sign_in_sign_ups_per_block;
         s.invites_per_account_hour = 0;
       },
       {}, database.conninfo());
@@ -374,17 +518,22 @@ int main(int argc, char** argv) {
     tokens.push_back(
         gateway.sign_up("carga-" + std::to_string(u) + "@example.test").at("access_token"));
   }
+  const auto owner_with_farm = [&](const std::string& email) {
+    const std::string token = gateway.sign_up(email).at("access_token");
+    gateway.call("POST", "/rest/v1/rpc/bootstrap_my_account", nlohmann::json::object(), token);
+    const std::string farm =
+        nlohmann::json::parse(gateway
+                                  .call("POST", "/rest/v1/rpc/create_hacienda_with_check",
+                                        {{"p_nombre", "Casa"}}, token)
+                                  .body)
+            .get<std::string>();
+    return std::make_pair(token, farm);
+  };
 
   std::vector<Inviter> inviters;
   for (int a = 0; a < 2; ++a) {
     Inviter in;
-    in.token = gateway.sign_up("duena-" + std::to_string(a) + "@example.test").at("access_token");
-    gateway.call("POST", "/rest/v1/rpc/bootstrap_my_account", nlohmann::json::object(), in.token);
-    in.farm = nlohmann::json::parse(gateway
-                                        .call("POST", "/rest/v1/rpc/create_hacienda_with_check",
-                                              {{"p_nombre", "Casa"}}, in.token)
-                                        .body)
-                  .get<std::string>();
+    std::tie(in.token, in.farm) = owner_with_farm("duena-" + std::to_string(a) + "@example.test");
     in.role =
         nlohmann::json::parse(
             gateway.call("GET", "/rest/v1/roles?select=id&name=eq.Capataz", nullptr, in.token).body)
@@ -393,10 +542,60 @@ int main(int argc, char** argv) {
     inviters.push_back(in);
   }
   const std::string slow_user = gateway.sign_up("lenta@example.test").at("access_token");
+  const std::string light_token = gateway.sign_up("ligera@example.test").at("access_token");
+  std::vector<std::string> heavy_requests;
+  {
+    auto conn = database.connect();
+    for (int a = 0; a < kHeavyAccounts; ++a) {
+      const nlohmann::json session =
+          gateway.sign_up("pesada-" + std::to_string(a) + "@example.test");
+      db::exec(
+          conn.get(),
+          "INSERT INTO public.load_heavy (user_id, name) SELECT $1::uuid, 'Animal ' || g || ' ' "
+          "|| md5(g::text) FROM generate_series(1, $2::int) g",
+          {session.at("user").at("id").get<std::string>(), std::to_string(kHeavyRows)});
+      heavy_requests.push_back(heavy_read(key, session.at("access_token")));
+    }
+    db::exec(conn.get(), "ANALYZE public.load_heavy");
+  }
+  std::vector<std::string> importers;
+  for (int a = 0; a < kImporters; ++a) {
+    importers.push_back(owner_with_farm("importa-" + std::to_string(a) + "@example.test").first);
+  }
+  const std::string backup = backup_body();
   const nlohmann::json bad_claims = {{"role", {"authenticated"}},
                                      {"sub", "7d5e0e6c-3b0a-4a57-9a3e-0d2f7f1f6a11"},
                                      {"exp", 4102444800}};
   const std::string bad_token = sign_jwt(bad_claims, gateway.gateway().secret);
+
+  if (with("light-user")) {
+    Counts beside_two, beside_four;
+    LightUser two = light_beside(port, key, light_token, heavy_requests, 2, light_seconds, database,
+                                 beside_two);
+    LightUser four = light_beside(port, key, light_token, heavy_requests, kHeavyAccounts,
+                                  light_seconds, database, beside_four);
+    const double p99_two = percentile(two.latencies_ms, 0.99);
+    const double p99_four = percentile(four.latencies_ms, 0.99);
+    std::printf(
+        "light user beside 2 heavy accounts: %zu reads, p50 %.2f ms, p99 %.2f ms, max %.2f ms, "
+        "%lld refused; their heavy reads %s\n",
+        two.latencies_ms.size(), percentile(two.latencies_ms, 0.5), p99_two,
+        percentile(two.latencies_ms, 1), two.refused, beside_two.text().c_str());
+    std::printf(
+        "light user beside 4 heavy accounts: %zu reads, p50 %.2f ms, p99 %.2f ms, max %.2f ms, "
+        "%lld refused; their heavy reads %s\n",
+        four.latencies_ms.size(), percentile(four.latencies_ms, 0.5), p99_four,
+        percentile(four.latencies_ms, 1), four.refused, beside_four.text().c_str());
+    std::printf(
+        "light user beside 4 accounts x 8 heavy reads, p99: %.2f ms ratio %.2f (aim <= 3)\n",
+        p99_four, p99_two > 0 ? p99_four / p99_two : 0);
+    std::printf(
+        "light user beside 4 accounts x 8 heavy reads, refused: %lld requests ratio %.4f (aim 0)\n",
+        four.refused,
+        four.latencies_ms.empty()
+            ? 0
+            : static_cast<double>(four.refused) / static_cast<double>(four.latencies_ms.size()));
+  }
 
   const Phase base = run_page_clients(port, tokens, key, alone);
   std::printf("alone: %lld requests, %.0f/s, p50 %.2f ms, p99 %.2f ms, %lld failed\n",
@@ -404,8 +603,8 @@ int main(int argc, char** argv) {
 
   std::atomic<bool> stop_attack{false};
   std::atomic<long long> sign_in_answers{0}, slow_opened{0}, slow_held{0};
-  Counts invited, slowed, refused_tokens;
-  std::vector<std::thread> attackers;
+  Counts invited, slowed, refused_tokens, heavy, imported;
+  std::vector<std::thread> attackers, heavy_work;
   for (int i = 0; with("sign-ins") && i < kSignIns; ++i) {
     attackers.emplace_back(failing_sign_ins, port, i, std::cref(key), std::cref(stop_attack),
                            std::ref(sign_in_answers));
@@ -428,19 +627,31 @@ int main(int argc, char** argv) {
     attackers.emplace_back(slow_connections, port, "127.0.0." + std::to_string(30 + a),
                            std::cref(stop_attack), std::ref(slow_opened), std::ref(slow_held));
   }
+  for (int a = 0; with("heavy-reads") && a < kHeavyAccounts; ++a) {
+    for (int i = 0; i < kHeavyReadsAtOnce; ++i) {
+      heavy_work.emplace_back(heavy_reads, port, std::cref(heavy_requests[a]),
+                              std::cref(stop_attack), std::ref(heavy));
+    }
+  }
+  for (int a = 0; with("imports") && a < kImporters; ++a) {
+    heavy_work.emplace_back(imports, port, std::cref(key), std::cref(importers[a]),
+                            std::cref(backup), std::cref(stop_attack), std::ref(imported));
+  }
   // Give the slow connections their first turns before the page's clients start again.
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const long long held_at_start = slow_held;
   const Phase load = run_page_clients(port, tokens, key, under_load);
   stop_attack = true;
+  end_heavy_work(database, heavy_work);
   for (auto& t : attackers) t.join();
   std::printf(
       "under load: %lld requests, %.0f/s, p50 %.2f ms, p99 %.2f ms, %lld failed; %lld sign-in "
-      "answers; invitations %s; slow calls %s; list-role tokens %s; %lld slow connections "
-      "held at the start, %lld opened in all\n",
+      "answers; invitations %s; slow calls %s; list-role tokens %s; heavy reads %s; imports %s; "
+      "%lld slow connections held at the start, %lld opened in all\n",
       load.requests, load.requests_per_second, load.p50, load.p99, load.failed,
       sign_in_answers.load(), invited.text().c_str(), slowed.text().c_str(),
-      refused_tokens.text().c_str(), held_at_start, slow_opened.load());
+      refused_tokens.text().c_str(), heavy.text().c_str(), imported.text().c_str(), held_at_start,
+      slow_opened.load());
 
   auto conn = database.connect();
   const long long stored = std::atoll(
@@ -448,13 +659,13 @@ int main(int argc, char** argv) {
   const long long acknowledged = base.acknowledged + load.acknowledged;
   const long long unknown = base.unknown + load.unknown;
   const char* what =
-      "150 clients beside failing sign-ins, invitation floods, slow calls, list-role tokens and "
-      "1,200 slow connections";
-  std::printf("load, %s: %.0f requests/s ratio %.2f (aim -)\n", what, load.requests_per_second,
+      "150 clients beside failing sign-ins, invitation floods, slow calls, list-role tokens, "
+      "1,200 slow connections, 4 accounts x 8 heavy reads and 4 accounts importing";
+  std::printf("load, %s: %.0f requests/s ratio %.2f (aim >= 0.8)\n", what, load.requests_per_second,
               load.requests_per_second / base.requests_per_second);
   std::printf("load p50 of the 150 clients: %.2f ms ratio %.2f (aim -)\n", load.p50,
               load.p50 / base.p50);
-  std::printf("load p99 of the 150 clients: %.2f ms ratio %.2f (aim -)\n", load.p99,
+  std::printf("load p99 of the 150 clients: %.2f ms ratio %.2f (aim <= 2)\n", load.p99,
               load.p99 / base.p99);
   std::printf("load, failed requests of the 150 clients: %lld requests ratio %.4f (aim 0)\n",
               load.failed, static_cast<double>(load.failed) / static_cast<double>(load.requests));

@@ -25,11 +25,20 @@ export function cloudBinary(): string | null {
   return candidates.find((p): p is string => Boolean(p) && existsSync(p!)) ?? null;
 }
 
+/**
+ * The suites sign up and sign in far more accounts from 127.0.0.1 than the hosted service lets
+ * one address: their clouds take no such limit. Flags given later (a case that tests the limits)
+ * win.
+ */
+export const SUITE_SIGN_IN_LIMITS = ['--sign-in-sign-ups-per-address', '0', '--sign-in-sign-ups-per-block', '0'];
+
 /** Starts `--throwaway` with `args` and waits for its address line; null when no gateway was built. */
 export async function launchThrowawayCloud(args: string[]): Promise<ThrowawayCloud | null> {
   const binary = cloudBinary();
   if (!binary) return null;
-  const child = spawn(binary, ['--throwaway', ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+  const child = spawn(binary, ['--throwaway', ...SUITE_SIGN_IN_LIMITS, ...args], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
   // The cloud's log is kept for a start-up failure, not printed over the runner's output.
   const log: string[] = [];
   child.stderr!.on('data', (chunk: Buffer) => log.push(chunk.toString()));

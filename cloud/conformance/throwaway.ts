@@ -6,6 +6,7 @@ import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { fileURLToPath } from "node:url";
+import { SUITE_SIGN_IN_LIMITS } from "./cloudProcess";
 
 export interface Cloud {
   url: string;
@@ -29,8 +30,16 @@ function binary(): string {
   return found;
 }
 
-export async function startCloud(flags: string[] = []): Promise<Cloud> {
-  const child = spawn(binary(), ["--throwaway", ...flags], {
+/**
+ * Starts a throwaway cloud with `flags`. Unless `limits` is "defaults", it takes no limit on
+ * sign-ups and sign-ins per address, which the suites would meet (SUITE_SIGN_IN_LIMITS).
+ */
+export async function startCloud(
+  flags: string[] = [],
+  limits: "suite" | "defaults" = "suite",
+): Promise<Cloud> {
+  const own = limits === "suite" ? SUITE_SIGN_IN_LIMITS : [];
+  const child = spawn(binary(), ["--throwaway", ...own, ...flags], {
     stdio: [
       "ignore",
       "pipe",

@@ -40,6 +40,11 @@ function startOnce(args) {
       PAGE_ORIGIN,
       "--email-confirmation",
       "off",
+      // The desktop suites make many accounts from this one address.
+      "--sign-in-sign-ups-per-address",
+      "0",
+      "--sign-in-sign-ups-per-block",
+      "0",
       ...args,
     ],
     { stdio: ["ignore", "pipe", "pipe"] },

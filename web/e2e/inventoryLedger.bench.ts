@@ -9,7 +9,7 @@ import { build } from 'vite';
 import { pageAlias } from '../build/pageAlias';
 import { createClient } from '@supabase/supabase-js';
 import { launchBrowser, type Browser } from './harness/browser';
-import { cloudBinary } from './harness/cloud';
+import { cloudBinary, SUITE_SIGN_IN_LIMITS } from './harness/cloud';
 
 const MOVEMENTS = 50_000;
 const ROUNDS = 5;
@@ -27,9 +27,13 @@ beforeAll(async () => {
   if (!binary) return;
   // The seeding function of the ledger suites fills the ledger in one statement.
   const fixtures = fileURLToPath(new URL('../../cloud/conformance/inventory-fixtures', import.meta.url));
-  cloud = spawn(binary, ['--throwaway', '--email-confirmation', 'off', '--extra-migrations', fixtures], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
+  cloud = spawn(
+    binary,
+    ['--throwaway', ...SUITE_SIGN_IN_LIMITS, '--email-confirmation', 'off', '--extra-migrations', fixtures],
+    {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    },
+  );
   info = await new Promise((resolve) => {
     createInterface({ input: cloud!.stdout! }).on('line', (line) => {
       try {

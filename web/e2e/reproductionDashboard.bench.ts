@@ -8,7 +8,7 @@ import { afterAll, beforeAll, it } from 'vitest';
 import { build } from 'vite';
 import { createClient } from '@supabase/supabase-js';
 import { launchBrowser, type Browser } from './harness/browser';
-import { cloudBinary } from './harness/cloud';
+import { cloudBinary, SUITE_SIGN_IN_LIMITS } from './harness/cloud';
 
 const CYCLES = 5_000;
 const EVENTS_PER_CYCLE = 8;
@@ -25,9 +25,13 @@ beforeAll(async () => {
   const binary = cloudBinary();
   if (!binary) return;
   const fixtures = fileURLToPath(new URL('../../cloud/conformance/reproduction-fixtures', import.meta.url));
-  cloud = spawn(binary, ['--throwaway', '--email-confirmation', 'off', '--extra-migrations', fixtures], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
+  cloud = spawn(
+    binary,
+    ['--throwaway', ...SUITE_SIGN_IN_LIMITS, '--email-confirmation', 'off', '--extra-migrations', fixtures],
+    {
+      stdio: ['ignore', 'pipe', 'ignore'],
+    },
+  );
   info = await new Promise((resolve) => {
     createInterface({ input: cloud!.stdout! }).on('line', (line) => {
       try {

@@ -98,6 +98,8 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
       self->conninfo_, static_cast<std::size_t>(std::max(1, settings.pool_size)),
       static_cast<std::size_t>(std::max(0, settings.db_work_per_caller)),
       std::chrono::seconds(std::max(1, settings.db_queue_seconds)));
+  g.hashing = std::make_unique<HashingQueue>(
+      HashingQueue::Limits{HashingQueue::threads_for_this_machine(), 64, 8});
   g.mailer = std::make_unique<mail::Mailer>(data / "outbox", settings.smtp,
                                             [](const std::string& m) { log_event("warn", m); });
   g.storage_dir = data / "storage";
@@ -114,6 +116,11 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
   limits.max_connections_per_client =
       static_cast<std::size_t>(std::max(1, settings.max_connections_per_client));
   limits.head_seconds = std::max(1, settings.request_head_seconds);
+  try {
+    limits.trusted_proxies = http::TrustedProxies(settings.trusted_proxies);
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error(std::string("trusted_proxies: ") + e.what());
+  }
   self->server_ = std::make_unique<http::Server>(
       [&g](http::Request& r) { return handle_request(g, r); },
       [&g](const http::Request& r, int status, const std::string& message) {

@@ -203,8 +203,10 @@ http::Response handle_request(Gateway& g, http::Request& req) {
     res = session_ended(service);
   } catch (const db::DbError& e) {
     if (e.busy()) {
-      log_event("warn", "database share busy", {{"service", service}, {"path", req.path}});
-      res = user_facing_answer(service, db::share_busy());
+      const bool own = e.busy_with_own_work();
+      log_event("warn", own ? "database share busy" : "database busy with others' work",
+                {{"service", service}, {"path", req.path}});
+      res = user_facing_answer(service, own ? db::share_busy() : db::server_busy());
     } else if (e.outcome_unknown()) {
       g.database_was_down = true;
       log_event("warn", "commit outcome unknown",

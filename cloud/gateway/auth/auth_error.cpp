@@ -5,6 +5,10 @@
 
 namespace corralix::cloud::auth {
 
+namespace {
+constexpr int kRefusalHoldMs = 1000;
+}  // namespace
+
 namespace auth_errors {
 AuthError invalid_credentials() {
   return {400, "invalid_credentials", "Invalid login credentials"};
@@ -86,6 +90,9 @@ http::Response to_response(const AuthError& error) {
   if (error.status == 503) r.headers["Retry-After"] = "1";
   if (error.status == 429) {
     r.headers["Retry-After"] = std::to_string(std::max(1, error.retry_after_seconds));
+    // A client refused for asking too often waits a moment for the answer, so one that asks
+    // again as soon as it is answered costs the server little.
+    r.hold_ms = kRefusalHoldMs;
   }
   return r;
 }

@@ -10,6 +10,7 @@
 #include "base/gateway.hpp"
 #include "base/log.hpp"
 #include "db/connection.hpp"
+#include "http/client_address.hpp"
 #include "http/url.hpp"
 
 namespace corralix::cloud::auth {
@@ -133,6 +134,24 @@ void count_client(Gateway& g, const http::Request& req) {
                 std::chrono::seconds(60));
 }
 
+// Sign-ups and sign-ins per client address and per address block, before anything is read or
+// hashed for them.
+void limit_sign_ins(Gateway& g, const http::Request& req) {
+  const std::string& address = req.remote_address;
+  const int wait = g.sign_in_buckets.take(
+      {{"address:" + address, g.settings.sign_in_sign_ups_per_address},
+       {"block:" + http::address_block(address), g.settings.sign_in_sign_ups_per_block}},
+      std::chrono::minutes(5));
+  if (wait > 0) {
+    log_event("info", "sign-ins refused", {{"reason", "rate limit"}});
+    throw Failure{errs::request_rate_limit(wait)};
+  }
+}
+
+HashingFor hashing_for(const http::Request& req) {
+  return {http::address_block(req.remote_address), req.remote_address};
+}
+
 struct UserRow {
   std::string id;
   std::string password_hash;
@@ -154,6 +173,7 @@ json metadata_of(const json& body) {
 }
 
 http::Response signup(Gateway& g, const http::Request& req, const std::string& share) {
+  limit_sign_ins(g, req);
   const json body = parse_body(req);
   const std::string email = normalise_email(string_field(body, "email"));
   const std::string password = string_field(body, "password");
@@ -171,10 +191,12 @@ http::Response signup(Gateway& g, const http::Request& req, const std::string& s
     throw Failure{errs::user_already_exists()};
   }
   // Hashing waits for its slot without holding a database connection.
-  const std::string hash = existing ? existing->password_hash : hash_password(password);
+  const std::string hash =
+      existing ? existing->password_hash : hash_password(*g.hashing, hashing_for(req), password);
   // A sign-up for an address that already has an account never changes its password. When it
   // brings another password, the address's owner gets a reset link instead of a confirmation.
-  const bool same_sign_up = !existing || verify_password(existing->password_hash, password);
+  const bool same_sign_up =
+      !existing || verify_password(*g.hashing, hashing_for(req), existing->password_hash, password);
   auto lease = g.pool->acquire(share);
   PGconn* conn = lease.get();
   db::exec(conn, "BEGIN");
@@ -217,6 +239,7 @@ http::Response signup(Gateway& g, const http::Request& req, const std::string& s
 }
 
 http::Response password_grant(Gateway& g, const http::Request& req, const std::string& share) {
+  limit_sign_ins(g, req);
   const json body = parse_body(req);
   const std::string email = normalise_email(string_field(body, "email"));
   const std::string password = string_field(body, "password");
@@ -234,8 +257,8 @@ http::Response password_grant(Gateway& g, const http::Request& req, const std::s
     user = find_user_by_email(lease.get(), email);
   }
   // Hashing waits for its slot without holding a database connection.
-  if (!user) verify_nothing(password);
-  if (!user || !verify_password(user->password_hash, password)) {
+  if (!user) verify_nothing(*g.hashing, hashing_for(req), password);
+  if (!user || !verify_password(*g.hashing, hashing_for(req), user->password_hash, password)) {
     log_event("info", "sign-in refused", {{"reason", "invalid_credentials"}});
     throw Failure{errs::invalid_credentials()};
   }
@@ -310,8 +333,10 @@ http::Response update_user(Gateway& g, const http::Request& req, const Identity&
   if (body.contains("password")) {
     const std::string password = string_field(body, "password");
     check_password(password);
-    if (verify_password(stored_hash, password)) throw Failure{errs::same_password()};
-    new_hash = hash_password(password);
+    if (verify_password(*g.hashing, hashing_for(req), stored_hash, password)) {
+      throw Failure{errs::same_password()};
+    }
+    new_hash = hash_password(*g.hashing, hashing_for(req), password);
   }
   auto lease = g.pool->acquire(id.caller.share);
   PGconn* conn = lease.get();
@@ -573,6 +598,10 @@ http::Response handle_auth(Gateway& g, const http::Request& req, const std::stri
     throw Failure{errs::not_found()};
   } catch (const Failure& f) {
     return to_response(f.error);
+  } catch (const HashingBusy&) {
+    // More passwords wait to be checked than the queue holds: try again in a moment.
+    log_event("warn", "password hashing queue full");
+    return to_response(errs::request_rate_limit(1));
   }
 }
 

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "base/edge_function.hpp"
+#include "base/hashing_queue.hpp"
 #include "base/jwt.hpp"
 #include "base/rate_limiter.hpp"
 #include "base/rest_bridge.hpp"
+#include "base/token_buckets.hpp"
 #include "db/pool.hpp"
 #include "http/message.hpp"
 #include "mail/mailer.hpp"
@@ -27,6 +29,8 @@ struct Gateway {
   std::unique_ptr<mail::Mailer> mailer;
   std::filesystem::path storage_dir;
   RateLimiter limiter;
+  TokenBuckets sign_in_buckets;  // sign-ups and sign-ins per client address and block
+  std::unique_ptr<HashingQueue> hashing;
   functions::Registry functions;
   RestBridge rest;
   // Set when a request found the database unreachable; the next good request re-reads the

@@ -43,11 +43,14 @@ class DbError : public std::runtime_error {
     outcome_unknown_ = true;
     return *this;
   }
-  // True when the caller's share of the connections stayed taken for the whole wait: nothing
-  // was done, and the request may be tried again shortly.
+  // True when no connection came free for the caller in the whole wait: nothing was done, and
+  // the request may be tried again shortly. `busy_with_own_work`: the caller's own requests held
+  // its share; otherwise others' work kept the connections.
   bool busy() const { return busy_; }
-  DbError& mark_busy() {
+  bool busy_with_own_work() const { return busy_ && busy_own_; }
+  DbError& mark_busy(bool own_work = true) {
     busy_ = true;
+    busy_own_ = own_work;
     return *this;
   }
 
@@ -58,6 +61,7 @@ class DbError : public std::runtime_error {
   bool connection_lost_;
   bool outcome_unknown_ = false;
   bool busy_ = false;
+  bool busy_own_ = false;
 };
 
 // True when a failed statement means the server went away: the connection is broken, the

@@ -12,12 +12,22 @@ struct Pool::Waiter {
   std::uint64_t ticket;
   std::condition_variable granted_cv;
   bool granted = false;
+  PoolClock::time_point granted_at{};
 };
 
 namespace {
 
-DbError busy() {
-  return DbError("every database connection this caller may use is busy").mark_busy();
+// Rules that follow the clock (a lease turning long, light callers leaving) are looked at again
+// this often by a waiting request, so no one waits for an event that will not come.
+constexpr auto kLookAgain = std::chrono::milliseconds(250);
+// A caller with no work for this long is forgotten, with its typical lease length.
+constexpr auto kForgetAfter = std::chrono::seconds(30);
+
+DbError busy(BusyCause cause) {
+  if (cause == BusyCause::own_work) {
+    return DbError("every database connection this caller may use is busy").mark_busy(true);
+  }
+  return DbError("every database connection is busy with other callers' work").mark_busy(false);
 }
 
 }  // namespace
@@ -27,70 +37,97 @@ Lease::Lease(Lease&& other) noexcept
       conn_(std::move(other.conn_)),
       generation_(other.generation_),
       share_(std::move(other.share_)),
+      started_(other.started_),
       holder_(other.holder_) {
   other.pool_ = nullptr;
 }
 
 Lease::~Lease() {
-  if (pool_) pool_->give_back(std::move(conn_), generation_, share_, holder_);
+  if (pool_) pool_->give_back(std::move(conn_), generation_, share_, holder_, started_);
 }
 
 Pool::Pool(std::string conninfo, std::size_t size, std::size_t per_share,
            std::chrono::milliseconds queue_wait)
-    : conninfo_(std::move(conninfo)),
-      size_(size == 0 ? 1 : size),
-      per_share_(per_share == 0 ? size_ : std::min(per_share, size_)),
-      queue_wait_(queue_wait) {}
+    : conninfo_(std::move(conninfo)), queue_wait_(queue_wait) {
+  shape_.size = size == 0 ? 1 : size;
+  shape_.per_caller_cap = per_share;
+}
 
-void Pool::hand_out() {
-  while (in_use_ < size_) {
-    Waiter* best = nullptr;
-    std::size_t best_held = 0;
-    for (Waiter* w : waiting_) {
-      const std::size_t held = shares_[*w->share].held;
-      if (held >= per_share_) continue;
-      if (!best || held < best_held || (held == best_held && w->ticket < best->ticket)) {
-        best = w;
-        best_held = held;
-      }
-    }
-    if (!best) return;
-    waiting_.erase(std::find(waiting_.begin(), waiting_.end(), best));
-    Share& share = shares_[*best->share];
-    --share.waiting;
-    ++share.held;
+bool Pool::light_about(PoolClock::time_point now) const {
+  if (now - last_light_grant_ < kLightAbout) return true;
+  return std::any_of(callers_.begin(), callers_.end(), [&](const auto& entry) {
+    const CallerLoad& load = entry.second;
+    return (load.held > 0 || load.waiting > 0) && !is_heavy(load, now);
+  });
+}
+
+void Pool::hand_out(PoolClock::time_point now) {
+  std::vector<Turn> turns;
+  while (in_use_ < shape_.size && !waiting_.empty()) {
+    turns.clear();
+    for (const Waiter* w : waiting_) turns.push_back({*w->share, w->ticket});
+    const auto chosen = next_turn(turns, callers_, in_use_, light_about(now), now, shape_);
+    if (!chosen) return;
+    Waiter* w = waiting_[*chosen];
+    waiting_.erase(waiting_.begin() + static_cast<std::ptrdiff_t>(*chosen));
+    CallerLoad& load = callers_[*w->share];
+    --load.waiting;
+    ++load.held;
+    load.lease_starts.push_back(now);
+    load.last_seen = now;
+    if (!is_heavy(load, now)) last_light_grant_ = now;
     ++in_use_;
-    best->granted = true;
-    best->granted_cv.notify_one();
+    w->granted = true;
+    w->granted_at = now;
+    w->granted_cv.notify_one();
+  }
+}
+
+void Pool::forget_idle_callers(PoolClock::time_point now) {
+  if (now - last_forget_ < std::chrono::seconds(5)) return;
+  last_forget_ = now;
+  for (auto it = callers_.begin(); it != callers_.end();) {
+    const CallerLoad& load = it->second;
+    const bool idle = load.held == 0 && load.waiting == 0 && now - load.last_seen > kForgetAfter;
+    it = idle ? callers_.erase(it) : std::next(it);
   }
 }
 
 Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait) {
   const std::thread::id me = std::this_thread::get_id();
   unsigned generation;
+  PoolClock::time_point started;
   {
     std::unique_lock lock(mutex_);
     if (holders_.count(me)) {
       throw std::logic_error("a database connection was asked for while one is held");
     }
-    Share& share = shares_[share_key];
-    if (share.waiting >= kQueuedPerShare) {
-      if (share.held == 0 && share.waiting == 0) shares_.erase(share_key);
-      throw busy();
-    }
-    Waiter me_waiting{&share_key, next_ticket_++, {}, false};
+    const auto asked = PoolClock::now();
+    forget_idle_callers(asked);
+    CallerLoad& load = callers_[share_key];
+    load.last_seen = asked;
+    if (load.waiting >= kQueuedPerShare) throw busy(BusyCause::own_work);
+    Waiter me_waiting{&share_key, next_ticket_++, {}, false, {}};
     waiting_.push_back(&me_waiting);
-    ++share.waiting;
-    hand_out();
-    if (!me_waiting.granted_cv.wait_for(lock, wait, [&] { return me_waiting.granted; })) {
-      waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &me_waiting));
-      Share& mine = shares_[share_key];
-      --mine.waiting;
-      if (mine.held == 0 && mine.waiting == 0) shares_.erase(share_key);
-      throw busy();
+    ++load.waiting;
+    hand_out(asked);
+    const auto deadline = asked + wait;
+    while (!me_waiting.granted) {
+      const auto now = PoolClock::now();
+      if (now >= deadline) {
+        waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &me_waiting));
+        --callers_[share_key].waiting;
+        const BusyCause cause = busy_cause(share_key, callers_, light_about(now), now, shape_);
+        // Whoever this one stood in front of may be allowed now.
+        hand_out(now);
+        throw busy(cause);
+      }
+      me_waiting.granted_cv.wait_until(lock, std::min(deadline, now + kLookAgain));
+      if (!me_waiting.granted) hand_out(PoolClock::now());
     }
     holders_.insert(me);
     generation = generation_;
+    started = me_waiting.granted_at;
     while (!idle_.empty()) {
       Connection conn = std::move(idle_.back());
       idle_.pop_back();
@@ -99,44 +136,56 @@ Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait
       pollfd pfd{PQsocket(conn.get()), POLLIN, 0};
       const bool stale = poll(&pfd, 1, 0) != 0;
       if (!stale && PQstatus(conn.get()) == CONNECTION_OK) {
-        return Lease(this, std::move(conn), generation, share_key);
+        return Lease(this, std::move(conn), generation, share_key, started);
       }
     }
   }
   try {
-    return Lease(this, connect(conninfo_), generation, share_key);
+    return Lease(this, connect(conninfo_), generation, share_key, started);
   } catch (...) {
     std::lock_guard lock(mutex_);
-    release_slot(share_key, me);
+    release_slot(share_key, me, started);
     throw;
   }
 }
 
-void Pool::release_slot(const std::string& share_key, std::thread::id holder) {
+void Pool::release_slot(const std::string& share_key, std::thread::id holder,
+                        PoolClock::time_point started) {
+  const auto now = PoolClock::now();
   auto held = holders_.find(holder);
   if (held != holders_.end()) holders_.erase(held);
-  auto share = shares_.find(share_key);
-  if (share != shares_.end()) {
-    --share->second.held;
-    if (share->second.held == 0 && share->second.waiting == 0) shares_.erase(share);
+  auto found = callers_.find(share_key);
+  if (found != callers_.end()) {
+    CallerLoad& load = found->second;
+    --load.held;
+    auto start = std::find(load.lease_starts.begin(), load.lease_starts.end(), started);
+    if (start != load.lease_starts.end()) load.lease_starts.erase(start);
+    record_lease(load, now - started);
+    load.last_seen = now;
   }
   --in_use_;
-  hand_out();
+  hand_out(now);
 }
 
 void Pool::give_back(Connection conn, unsigned generation, const std::string& share,
-                     std::thread::id holder) {
+                     std::thread::id holder, PoolClock::time_point started) {
   const bool reusable = conn && PQstatus(conn.get()) == CONNECTION_OK &&
                         PQtransactionStatus(conn.get()) == PQTRANS_IDLE;
   std::lock_guard lock(mutex_);
   if (reusable && generation == generation_) idle_.push_back(std::move(conn));
-  release_slot(share, holder);
+  release_slot(share, holder, started);
 }
 
 std::size_t Pool::waiting(const std::string& share) {
   std::lock_guard lock(mutex_);
-  auto found = shares_.find(share);
-  return found == shares_.end() ? 0 : found->second.waiting;
+  auto found = callers_.find(share);
+  return found == callers_.end() ? 0 : found->second.waiting;
+}
+
+std::size_t Pool::held(const std::string& share) {
+  std::lock_guard lock(mutex_);
+  auto found = callers_.find(share);
+  return found == callers_.end() ? 0 : found->second.held;
 }
 
 void Pool::reset() {

@@ -2,16 +2,17 @@
 // A fixed-size pool of database connections, opened on demand. A connection that broke or was
 // left inside a transaction is closed instead of being handed out again.
 //
-// The connections are shared fairly between callers. Each lease is taken for a share (a user,
-// or a client address for anonymous calls): one share holds at most `per_share` connections at
-// once, and a freed connection goes to the waiting share that holds the fewest, the longest
-// waiting first. So a caller with many requests queues behind itself, never in front of others.
+// The connections are shared fairly between callers (see pool_schedule.hpp for the rule and
+// why): each lease is taken for a caller (a user, or a client address for anonymous calls), a
+// caller with nothing in flight is served before anyone's surplus, a few connections stay free
+// for such callers, a caller's share follows the callers with work at the pool, and callers
+// whose statements run long share a small lane while others are about. A request whose turn
+// does not come in time is refused, saying whether its own caller's work or others' kept it.
 // A thread never waits for a second connection while it holds one: that could leave every
 // connection held by a request waiting for another, and is refused as a programming error.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "db/connection.hpp"
+#include "db/pool_schedule.hpp"
 
 namespace corralix::cloud::db {
 
@@ -27,8 +29,13 @@ class Pool;
 // One borrowed connection; goes back to the pool when destroyed.
 class Lease {
  public:
-  Lease(Pool* pool, Connection conn, unsigned generation, std::string share)
-      : pool_(pool), conn_(std::move(conn)), generation_(generation), share_(std::move(share)) {}
+  Lease(Pool* pool, Connection conn, unsigned generation, std::string share,
+        PoolClock::time_point started)
+      : pool_(pool),
+        conn_(std::move(conn)),
+        generation_(generation),
+        share_(std::move(share)),
+        started_(started) {}
   Lease(Lease&& other) noexcept;
   Lease& operator=(Lease&&) = delete;
   ~Lease();
@@ -39,30 +46,34 @@ class Lease {
   Connection conn_;
   unsigned generation_;
   std::string share_;
+  PoolClock::time_point started_;
   std::thread::id holder_ = std::this_thread::get_id();
 };
 
 class Pool {
  public:
-  // Requests of one share that may wait at once; one more answers busy without waiting.
+  // Requests of one caller that may wait at once; one more answers busy without waiting.
   static constexpr std::size_t kQueuedPerShare = 32;
 
-  // `per_share` 0: the whole pool. `queue_wait`: how long acquire(share) waits.
+  // `per_share`: the most one caller may hold whatever its share (0: no such cap).
+  // `queue_wait`: how long acquire(share) waits.
   Pool(std::string conninfo, std::size_t size, std::size_t per_share = 0,
        std::chrono::milliseconds queue_wait = std::chrono::seconds(10));
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
-  // Waits up to `wait` for a connection of `share`. Throws DbError: marked busy when the share
-  // got none in time (or queues too many requests already), connection_lost when the database
-  // cannot be reached. Throws std::logic_error when this thread already holds a lease.
+  // Waits up to `wait` for a connection of `share`. Throws DbError: marked busy when the caller
+  // got none in time (or queues too many requests already), naming whose work kept it;
+  // connection_lost when the database cannot be reached. Throws std::logic_error when this
+  // thread already holds a lease.
   Lease acquire(const std::string& share) { return acquire(share, queue_wait_); }
   Lease acquire(const std::string& share, std::chrono::milliseconds wait);
 
   const std::string& conninfo() const { return conninfo_; }
   // Requests of `share` waiting for a connection now.
   std::size_t waiting(const std::string& share);
-  std::size_t per_share() const { return per_share_; }
+  // Connections `share` holds now.
+  std::size_t held(const std::string& share);
 
   // Forgets every connection opened so far (idle ones now, leased ones when they come back):
   // for when the server was restarted and old sessions may still look alive.
@@ -71,26 +82,26 @@ class Pool {
  private:
   friend class Lease;
   struct Waiter;
-  struct Share {
-    std::size_t held = 0;
-    std::size_t waiting = 0;
-  };
   void give_back(Connection conn, unsigned generation, const std::string& share,
-                 std::thread::id holder);
-  // Hands free connections to waiters, fairest first. Called with the mutex held.
-  void hand_out();
-  void release_slot(const std::string& share, std::thread::id holder);
+                 std::thread::id holder, PoolClock::time_point started);
+  // Hands free connections to waiters by the schedule. Called with the mutex held.
+  void hand_out(PoolClock::time_point now);
+  bool light_about(PoolClock::time_point now) const;
+  void release_slot(const std::string& share, std::thread::id holder,
+                    PoolClock::time_point started);
+  void forget_idle_callers(PoolClock::time_point now);
 
   std::string conninfo_;
-  std::size_t size_;
-  std::size_t per_share_;
+  PoolShape shape_;
   std::chrono::milliseconds queue_wait_;
   std::size_t in_use_ = 0;
   unsigned generation_ = 0;
   std::uint64_t next_ticket_ = 0;
+  PoolClock::time_point last_light_grant_{};
+  PoolClock::time_point last_forget_{};
   std::vector<Connection> idle_;
   std::vector<Waiter*> waiting_;
-  std::map<std::string, Share> shares_;
+  CallerLoads callers_;
   std::multiset<std::thread::id> holders_;
   std::mutex mutex_;
 };

@@ -113,6 +113,8 @@ TEST(Pool, AnswersBusyWhenACallersTurnDoesNotComeAndRefusesASecondLease) {
       ADD_FAILURE() << "expected busy";
     } catch (const DbError& e) {
       EXPECT_TRUE(e.busy());
+      // Its own request held its share: that is what the answer says.
+      EXPECT_TRUE(e.busy_with_own_work());
       EXPECT_FALSE(e.connection_lost());
     }
   }).join();
@@ -121,6 +123,22 @@ TEST(Pool, AnswersBusyWhenACallersTurnDoesNotComeAndRefusesASecondLease) {
   EXPECT_EQ(other.got(std::chrono::seconds(20)), true);
   // The thread holding a lease may not wait for another: that is how a pool deadlocks.
   EXPECT_THROW(pool.acquire("user:c"), std::logic_error);
+}
+
+TEST(Pool, ARequestKeptWaitingByOthersWorkIsNotBlamedOnItsCaller) {
+  testing::TempDatabase database;
+  Pool pool(database.conninfo(), 1, 0, std::chrono::milliseconds(200));
+  Holder other(pool, "user:a");
+  ASSERT_EQ(other.got(std::chrono::seconds(20)), true);
+  std::thread([&] {
+    try {
+      pool.acquire("user:b");
+      ADD_FAILURE() << "expected busy";
+    } catch (const DbError& e) {
+      EXPECT_TRUE(e.busy());
+      EXPECT_FALSE(e.busy_with_own_work());
+    }
+  }).join();
 }
 
 TEST(Pool, ParametersAreValuesNeverSql) {

@@ -11,7 +11,7 @@ namespace corralix::cloud::db {
 
 struct UserFacingError {
   int status;
-  std::string code;  // the SQLSTATE, or PGRST003 for a share of connections that stayed busy
+  std::string code;  // the SQLSTATE, or PGRST003 when no connection came free in time
   std::string message;
 };
 
@@ -32,11 +32,20 @@ inline std::optional<UserFacingError> user_facing(std::string_view sqlstate) {
   return std::nullopt;
 }
 
-// The caller's share of the database connections stayed busy for the whole wait (see Pool).
+// The caller's own requests held its share of the database connections for the whole wait
+// (see Pool).
 inline UserFacingError share_busy() {
   return {503, "PGRST003",
           "Hay demasiadas consultas tuyas en curso; no se hizo nada con esta. Espera unos "
           "segundos e inténtalo de nuevo."};
+}
+
+// Others' work kept every connection the caller could have had for the whole wait: the cause is
+// the server's load, not the caller.
+inline UserFacingError server_busy() {
+  return {503, "PGRST003",
+          "El servidor está ocupado atendiendo a otros usuarios; no se hizo nada con esta "
+          "consulta. Espera unos segundos e inténtalo de nuevo."};
 }
 
 }  // namespace corralix::cloud::db

@@ -15,4 +15,11 @@ struct ClientAddress {
 
 ClientAddress client_address(const sockaddr_storage& address);
 
+// The same for an address in text (as a proxy forwards it); empty text when it is not one.
+ClientAddress client_address(const std::string& text);
+
+// The block an address belongs to, as limits per network count it: an IPv4 address's /24, an
+// IPv6 address's /64 ("192.0.2.0/24", "2001:db8:1:2::/64"). Text that is no address is its own.
+std::string address_block(const std::string& text);
+
 }  // namespace corralix::cloud::http

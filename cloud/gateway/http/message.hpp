@@ -11,7 +11,9 @@ struct Request {
   std::string query;                           // raw, without '?'
   std::map<std::string, std::string> headers;  // lower-case names; repeats joined with ", "
   std::string body;
+  // The client: the connection's peer, or the address a trusted proxy forwarded it for.
   std::string remote_address;
+  std::string peer_address;  // the connection's peer as it is
 
   // The header's value, or empty.
   std::string header(const std::string& lower_name) const {
@@ -24,6 +26,9 @@ struct Response {
   int status = 200;
   std::map<std::string, std::string> headers;  // names as they should be sent
   std::string body;
+  // Milliseconds the server keeps the answer before sending it, holding no thread: a client
+  // refused for asking too often then cannot ask again at once.
+  int hold_ms = 0;
 };
 
 // A JSON answer with the given status.

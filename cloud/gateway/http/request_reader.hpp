@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "http/forwarded_for.hpp"
 #include "http/message.hpp"
 
 namespace corralix::cloud::http {
@@ -23,9 +24,13 @@ struct Limits {
   std::size_t min_body_rate = 16u << 10;
   // Connections held at once, in all and from one client address (an IPv6 client counts by its
   // /64 network). A connection costs a thread only while its request is being answered, so the
-  // first may be large.
+  // first may be large. The last tenth of them is kept for addresses that hold few; when slots
+  // run short, the oldest idle or slowest connections of the heaviest addresses make room.
   std::size_t max_connections = 10000;
   std::size_t max_connections_per_client = 128;
+  // Proxies whose X-Forwarded-For names the client (see forwarded_for.hpp); their own
+  // connections carry many clients and are not held to one address's share.
+  TrustedProxies trusted_proxies;
   // Requests answered at once (one thread each); more wait for a free thread.
   std::size_t max_workers = 1024;
 };

@@ -16,7 +16,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <list>
+#include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +47,10 @@ constexpr std::size_t kDrainBytes = 16u << 20;
 constexpr auto kDrainTime = std::chrono::seconds(2);
 // Descriptors kept for the database pool, files and mail beside the connections.
 constexpr std::size_t kSpareDescriptors = 256;
+// The last part of the connections kept for addresses holding few (one in ten), and how few:
+// an address over its share or in the reserve gives up its own oldest connection instead.
+constexpr std::size_t kReserveShare = 10;
+constexpr std::size_t kFewConnectionsShare = 16;
 
 // The wait for a kept-alive connection's next request that its answers announce: a few seconds
 // less than it is held open, so a client whose timers run late still retires the connection
@@ -100,6 +107,10 @@ struct Connection {
   Clock::time_point started;  // the request's first byte, or its body's start
   Clock::time_point last_byte;
   Clock::time_point deadline = Clock::time_point::max();
+  // In its address's line of connections that may make room (idle or still arriving), oldest
+  // first.
+  bool lined = false;
+  std::list<std::uint64_t>::iterator in_line;
   std::string method;  // of the request being answered
   std::string out_head;
   std::string out_body;
@@ -173,9 +184,20 @@ class Server::Loop {
   void close_later(Connection& c) {
     if (c.closing) return;
     c.closing = true;
+    leave_line(c);
     closing_.push_back(&c);
   }
   void close_connection(Connection& c);
+  // Shares of the slots: counts per address, the line of each address's connections that may
+  // make room, and making it.
+  void count_in(const std::string& share);
+  void count_out(const std::string& share);
+  void line_up(Connection& c);
+  void leave_line(Connection& c);
+  bool make_room_from(const std::string& share);
+  bool make_room_from_heaviest(std::size_t newcomer_holds);
+  bool admit(const ClientAddress& from);
+  void send_held(Clock::time_point now);
   void close_pending() {
     for (Connection* c : closing_) close_connection(*c);
     closing_.clear();
@@ -200,7 +222,12 @@ class Server::Loop {
   std::uint64_t next_id_ = 2;
   std::unordered_map<std::uint64_t, Connection> connections_;
   std::unordered_map<std::string, std::size_t> per_client_;
+  std::set<std::pair<std::size_t, std::string>> by_count_;  // (connections, address)
+  std::unordered_map<std::string, std::list<std::uint64_t>> lines_;
+  // Answers kept back for a while (Response::hold_ms), by when they go.
+  std::multimap<Clock::time_point, Answered> held_;
   std::unordered_map<int, std::string> door_answers_;
+  std::string room_answer_;    // to a partly sent request whose connection made room
   std::size_t answering_ = 0;  // requests handed to workers and not yet back
   std::mutex answered_mutex_;
   std::vector<Answered> answered_;
@@ -251,6 +278,10 @@ void Server::Loop::run() {
           close_later(c);
         }
       }
+      for (auto& [when, a] : held_) {
+        if (auto it = connections_.find(a.id); it != connections_.end()) close_later(it->second);
+      }
+      held_.clear();
     }
     if (!stopping_ && listen_fd_ >= 0 && !listening_ && now >= accept_again_) {
       epoll_event ev{};
@@ -321,14 +352,13 @@ void Server::Loop::accept_all() {
     const ClientAddress from = client_address(addr);
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    if (connections_.size() >= limits_.max_connections) {
-      refuse_at_door(fd, 503, "Too many open connections; try again shortly.");
-      continue;
-    }
-    auto held = per_client_.find(from.share);
-    if (held != per_client_.end() && held->second >= limits_.max_connections_per_client) {
-      refuse_at_door(fd, 429,
-                     "Too many open connections from this address; close some and try again.");
+    if (!admit(from)) {
+      if (connections_.size() >= limits_.max_connections) {
+        refuse_at_door(fd, 503, "Too many open connections; try again shortly.");
+      } else {
+        refuse_at_door(fd, 429,
+                       "Too many open connections from this address; close some and try again.");
+      }
       continue;
     }
     const std::uint64_t id = next_id_++;
@@ -337,7 +367,8 @@ void Server::Loop::accept_all() {
     c.fd = fd;
     c.from = from;
     c.idle_since = Clock::now();
-    ++per_client_[from.share];
+    count_in(from.share);
+    line_up(c);
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLRDHUP;
     ev.data.u64 = id;
@@ -345,6 +376,94 @@ void Server::Loop::accept_all() {
     c.watched = ev.events;
     set_deadline(c);
   }
+}
+
+// Whether a new connection from `from` may be held, making room for it where the rules say:
+// an address at its share gives up its own oldest idle or slowest connection; one that already
+// holds more than a few gives one up while only the reserve is left; and when every slot is
+// taken the heaviest address gives one up for a newcomer that holds fewer.
+bool Server::Loop::admit(const ClientAddress& from) {
+  const bool proxy = limits_.trusted_proxies.contains(from.text);
+  const auto found = per_client_.find(from.share);
+  const std::size_t holds = found == per_client_.end() ? 0 : found->second;
+  const std::size_t total = connections_.size();
+  const std::size_t reserve = limits_.max_connections / kReserveShare;
+  const std::size_t few =
+      std::max<std::size_t>(1, limits_.max_connections_per_client / kFewConnectionsShare);
+  if (!proxy && holds >= limits_.max_connections_per_client) return make_room_from(from.share);
+  if (total >= limits_.max_connections) return make_room_from_heaviest(holds);
+  if (!proxy && holds >= few && total + reserve >= limits_.max_connections) {
+    return make_room_from(from.share);
+  }
+  return true;
+}
+
+void Server::Loop::count_in(const std::string& share) {
+  std::size_t& n = per_client_[share];
+  if (n > 0) by_count_.erase({n, share});
+  ++n;
+  by_count_.insert({n, share});
+}
+
+void Server::Loop::count_out(const std::string& share) {
+  auto held = per_client_.find(share);
+  if (held == per_client_.end()) return;
+  by_count_.erase({held->second, share});
+  if (--held->second == 0) {
+    per_client_.erase(held);
+  } else {
+    by_count_.insert({held->second, share});
+  }
+}
+
+void Server::Loop::line_up(Connection& c) {
+  leave_line(c);
+  auto& line = lines_[c.from.share];
+  c.in_line = line.insert(line.end(), c.id);
+  c.lined = true;
+}
+
+void Server::Loop::leave_line(Connection& c) {
+  if (!c.lined) return;
+  auto line = lines_.find(c.from.share);
+  line->second.erase(c.in_line);
+  if (line->second.empty()) lines_.erase(line);
+  c.lined = false;
+}
+
+// Closes the address's connection that has waited longest for a request (idle) or for the
+// rest of one (slow); one that was partly sent is told the server is busy. False when the
+// address has none that may go (all being answered).
+bool Server::Loop::make_room_from(const std::string& share) {
+  auto line = lines_.find(share);
+  if (line == lines_.end()) return false;
+  auto it = connections_.find(line->second.front());
+  if (it == connections_.end()) return false;
+  Connection& c = it->second;
+  if (!c.in.empty() || c.phase == Phase::body) {
+    std::string& bytes = room_answer_;
+    if (bytes.empty()) {
+      Response res =
+          refusal(Request{}, 503, "The server needed this connection; send the request again.");
+      res.headers["Retry-After"] = "1";
+      bytes = answer_head(res, false) + res.body;
+    }
+    [[maybe_unused]] const auto n =
+        ::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  }
+  c.closing = true;
+  close_connection(c);
+  return true;
+}
+
+bool Server::Loop::make_room_from_heaviest(std::size_t newcomer_holds) {
+  // The heaviest first; an address that has nothing that may go is passed over.
+  int tries = 0;
+  for (auto it = by_count_.rbegin(); it != by_count_.rend() && tries < 8; ++it, ++tries) {
+    if (it->first <= newcomer_holds + 1) return false;
+    if (make_room_from(it->second)) return true;
+  }
+  return false;
 }
 
 // The answer is made (and logged) once per status: a client that knocks again and again costs
@@ -431,7 +550,10 @@ void Server::Loop::advance(Connection& c) {
       }
       c.request = Request{};
       c.request.remote_address = c.from.text;
+      c.request.peer_address = c.from.text;
       parse_head(std::string_view(c.in).substr(0, head_size), c.request, c.keep_alive, limits_);
+      c.request.remote_address = forwarded_client(c.from.text, c.request.header("x-forwarded-for"),
+                                                  limits_.trusted_proxies);
       c.in.erase(0, head_size);
       if (auto refused = admission(c.request)) {
         // The body stays unread, so the stream is no longer at a request boundary.
@@ -460,6 +582,7 @@ void Server::Loop::advance(Connection& c) {
 }
 
 void Server::Loop::start_answer(Connection& c) {
+  leave_line(c);
   c.phase = Phase::answering;
   c.deadline = Clock::time_point::max();
   watch(c, 0);
@@ -472,7 +595,8 @@ void Server::Loop::start_answer(Connection& c) {
   workers_.post([this, id = c.id, fd = c.fd, direct, method = c.method,
                  request = std::move(c.request)]() mutable {
     Answered done{id, handle(request)};
-    const bool quiet = direct && !stopping_ && send_directly(fd, id, method, done);
+    const bool quiet =
+        direct && !stopping_ && done.response.hold_ms <= 0 && send_directly(fd, id, method, done);
     {
       std::lock_guard lock(answered_mutex_);
       answered_.push_back(std::move(done));
@@ -522,6 +646,11 @@ void Server::Loop::take_answers() {
       close_later(c);
       continue;
     }
+    if (!a.direct && a.response.hold_ms > 0) {
+      const auto when = Clock::now() + std::chrono::milliseconds(a.response.hold_ms);
+      held_.emplace(when, std::move(a));
+      continue;
+    }
     if (a.direct) {
       // The worker made the answer as answer() would have; the rest of it goes from here.
       c.out_head = std::move(a.head);
@@ -538,6 +667,7 @@ void Server::Loop::take_answers() {
 }
 
 void Server::Loop::answer(Connection& c, Response response, bool keep_alive) {
+  leave_line(c);
   c.keep_alive = keep_alive && !c.peer_closed && !stopping_;
   if (c.method.empty()) c.method = c.request.method;
   c.out_head = answer_head(response, c.keep_alive, announced_idle_seconds(limits_));
@@ -587,6 +717,7 @@ void Server::Loop::write_some(Connection& c) {
 
 void Server::Loop::next_request(Connection& c) {
   c.phase = Phase::head;
+  line_up(c);
   c.finder.reset();
   c.body = BodyReader();
   c.idle_since = Clock::now();
@@ -635,8 +766,24 @@ void Server::Loop::expire(Connection& c) {
   }
 }
 
+void Server::Loop::send_held(Clock::time_point now) {
+  while (!held_.empty() && held_.begin()->first <= now) {
+    Answered a = std::move(held_.begin()->second);
+    held_.erase(held_.begin());
+    auto it = connections_.find(a.id);
+    if (it == connections_.end()) continue;
+    Connection& c = it->second;
+    if (c.broken || stopping_) {
+      close_later(c);
+      continue;
+    }
+    answer(c, std::move(a.response), c.keep_alive);
+  }
+}
+
 void Server::Loop::sweep() {
   const Clock::time_point now = Clock::now();
+  send_held(now);
   std::vector<Connection*> late;
   for (auto& [id, c] : connections_) {
     if (c.deadline <= now) late.push_back(&c);
@@ -647,8 +794,8 @@ void Server::Loop::sweep() {
 // Never while a worker answers the connection's request: that one is closed when it is done.
 void Server::Loop::close_connection(Connection& c) {
   ::close(c.fd);  // also leaves the epoll set
-  auto held = per_client_.find(c.from.share);
-  if (held != per_client_.end() && --held->second == 0) per_client_.erase(held);
+  leave_line(c);
+  count_out(c.from.share);
   connections_.erase(c.id);
 }
 

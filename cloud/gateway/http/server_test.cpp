@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -20,16 +21,22 @@ namespace {
 
 // An echo server: answers with the method, the query's length and the body. /boom throws
 // from the handler and /door from the look at the head, neither of them an std::exception.
+// /hold waits until the test releases it; /held is answered a while after it is ready.
 struct EchoServer {
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
   Server server;
   int port;
   std::thread thread;
   explicit EchoServer(Limits limits)
       : server(
-            [](Request& r) {
+            [gate = gate](Request& r) {
               if (r.path == "/boom") throw 42;
+              if (r.path == "/hold") gate.wait();
               Response res;
               res.body = r.method + " " + std::to_string(r.query.size()) + " " + r.body;
+              if (r.path == "/held") res.hold_ms = 600;
+              if (r.path == "/who") res.body = r.remote_address + " " + r.peer_address;
               return res;
             },
             [](const Request&, int status, const std::string& message) {
@@ -43,8 +50,15 @@ struct EchoServer {
         port(server.listen("127.0.0.1", 0)),
         thread([this] { server.run(); }) {}
   ~EchoServer() {
+    open_gate();
     server.stop();
     thread.join();
+  }
+  void open_gate() {
+    try {
+      release.set_value();
+    } catch (const std::future_error&) {
+    }
   }
 };
 
@@ -164,29 +178,90 @@ TEST(HttpServer, GivesUpOnRequestsThatDoNotArriveInTime) {
   trickle.join();
 }
 
-TEST(HttpServer, LimitsTheConnectionsOfOneClientAddress) {
+TEST(HttpServer, AnAddressAtItsShareMakesRoomFromItsOwnOldestConnection) {
   Limits limits = small_limits();
   limits.max_connections_per_client = 2;
   EchoServer echo(limits);
-  auto first = std::make_unique<Client>(echo.port);
-  Client second(echo.port);
+  Client slow(echo.port);
+  slow.send_text("GET / HTTP/1.1\r\nX-Slow: ");
+  Client idle(echo.port);
+  // A third from the address is served: the one waiting longest for the rest of its request
+  // made room, told that the server needed its connection.
   Client third(echo.port);
-  EXPECT_EQ(third.status(), "HTTP/1.1 429");
+  third.send_text("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(third.status(), "HTTP/1.1 200");
+  EXPECT_EQ(slow.status(), "HTTP/1.1 503");
+}
+
+TEST(HttpServer, RefusesAnAddressWhoseConnectionsAreAllBeingAnswered) {
+  Limits limits = small_limits();
+  limits.max_connections_per_client = 2;
+  EchoServer echo(limits);
+  Client first(echo.port), second(echo.port);
+  first.send_text("GET /hold HTTP/1.1\r\nConnection: close\r\n\r\n");
+  second.send_text("GET /hold HTTP/1.1\r\nConnection: close\r\n\r\n");
+  // Neither may go while it is answered: a third is refused until one is done.
+  std::string answer;
+  for (int i = 0; i < 100 && answer.rfind("HTTP/1.1 429", 0) != 0; ++i) {
+    Client third(echo.port);
+    answer = third.read_all();
+  }
+  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 429");
   // Another address is served meanwhile.
   Client elsewhere(echo.port, "127.0.0.2");
   elsewhere.send_text("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(elsewhere.status(), "HTTP/1.1 200");
-  // Once one of the two closes, the address is served again (the server notices the close
-  // on its own time, so ask until it has).
-  first.reset();
-  std::string answer;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (answer.rfind("HTTP/1.1 200", 0) != 0 && std::chrono::steady_clock::now() < give_up) {
-    Client again(echo.port);
-    again.send_text("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
-    answer = again.read_all();
-  }
-  EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 200");
+  echo.open_gate();
+  EXPECT_EQ(first.status(), "HTTP/1.1 200");
+  EXPECT_EQ(second.status(), "HTTP/1.1 200");
+}
+
+TEST(HttpServer, WhenSlotsRunShortTheHeaviestAddressMakesRoomAndTheReserveIsForTheFew) {
+  Limits limits = small_limits();
+  limits.max_connections = 12;  // one kept in reserve
+  limits.max_connections_per_client = 10;
+  EchoServer echo(limits);
+  std::vector<std::unique_ptr<Client>> heavy;
+  for (int i = 0; i < 10; ++i) heavy.push_back(std::make_unique<Client>(echo.port, "127.0.0.2"));
+  Client light(echo.port, "127.0.0.3");
+  Client newcomer(echo.port, "127.0.0.4");  // the last slot, the reserve
+  // Every slot is taken: the heaviest address's oldest idle connection makes room.
+  Client late(echo.port, "127.0.0.5");
+  late.send_text("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(late.status(), "HTTP/1.1 200");
+  EXPECT_EQ(heavy.front()->read_all(), "");  // closed without a word: it had sent nothing
+  // An address that already holds one takes no more of the reserve: its own oldest goes.
+  Client again(echo.port, "127.0.0.3");
+  again.send_text("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(again.status(), "HTTP/1.1 200");
+  EXPECT_EQ(light.read_all(), "");
+  newcomer.send_text("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
+  EXPECT_EQ(newcomer.status(), "HTTP/1.1 200");
+}
+
+TEST(HttpServer, HoldsAnAnswerWithoutHoldingOthersUp) {
+  EchoServer echo(small_limits());
+  Client held(echo.port);
+  const auto start = std::chrono::steady_clock::now();
+  held.send_text("GET /held HTTP/1.1\r\nConnection: close\r\n\r\n");
+  // Others are answered while it is held.
+  EXPECT_EQ(testing::request(echo.port, "GET", "/").status, 200);
+  EXPECT_EQ(held.status(), "HTTP/1.1 200");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+TEST(HttpServer, TakesTheClientFromATrustedProxyOnly) {
+  Limits limits = small_limits();
+  limits.trusted_proxies = TrustedProxies({"127.0.0.7"});
+  EchoServer echo(limits);
+  const auto who = [&](const char* from) {
+    Client c(echo.port, from);
+    c.send_text("GET /who HTTP/1.1\r\nX-Forwarded-For: 203.0.113.9\r\nConnection: close\r\n\r\n");
+    const std::string answer = c.read_all();
+    return answer.substr(answer.find("\r\n\r\n") + 4);
+  };
+  EXPECT_EQ(who("127.0.0.7"), "203.0.113.9 127.0.0.7");
+  EXPECT_EQ(who("127.0.0.8"), "127.0.0.8 127.0.0.8");
 }
 
 TEST(HttpServer, AcceptsRequestLinesUpToTheDefaultLimit) {

@@ -88,6 +88,9 @@ void load_settings_file(Settings& s, const std::filesystem::path& file) {
   read(j, "statement_timeout_anon_ms", s.statement_timeout_anon_ms);
   read(j, "statement_timeout_authenticated_ms", s.statement_timeout_authenticated_ms);
   read(j, "auth_requests_per_client", s.auth_requests_per_client);
+  read(j, "sign_in_sign_ups_per_address", s.sign_in_sign_ups_per_address);
+  read(j, "sign_in_sign_ups_per_block", s.sign_in_sign_ups_per_block);
+  read(j, "trusted_proxies", s.trusted_proxies);
   read(j, "invites_per_account_hour", s.invites_per_account_hour);
   read(j, "max_connections", s.max_connections);
   read(j, "max_connections_per_client", s.max_connections_per_client);
@@ -165,6 +168,12 @@ std::vector<std::string> apply_flags(Settings& s, const std::vector<std::string>
       s.statement_timeout_authenticated_ms = parse_count(flag, value());
     } else if (flag == "--auth-requests-per-client") {
       s.auth_requests_per_client = parse_count(flag, value());
+    } else if (flag == "--sign-in-sign-ups-per-address") {
+      s.sign_in_sign_ups_per_address = parse_count(flag, value());
+    } else if (flag == "--sign-in-sign-ups-per-block") {
+      s.sign_in_sign_ups_per_block = parse_count(flag, value());
+    } else if (flag == "--trusted-proxy") {
+      s.trusted_proxies.push_back(value());
     } else if (flag == "--invites-per-account-hour") {
       s.invites_per_account_hour = parse_count(flag, value());
     } else if (flag == "--db-work-per-caller") {

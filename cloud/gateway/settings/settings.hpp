@@ -42,9 +42,11 @@ struct Settings {
   bool email_confirmation = false;
   int access_token_seconds = 3600;
   int pool_size = 16;
-  // Database connections one caller (a user, or a client address for anonymous calls) may use
-  // at once; its further requests wait for its own, never for others' (0: the whole pool).
-  int db_work_per_caller = 4;
+  // The most database connections one caller (a user, or a client address for anonymous calls)
+  // may use at once, whatever its share (0: no cap beyond the share). The share itself follows
+  // the callers with work at the pool: a lone caller may use the pool but for a few connections
+  // kept for callers with nothing in flight; its further requests wait behind its own.
+  int db_work_per_caller = 0;
   // Seconds a request may wait for its caller's turn at the database before it answers 503.
   int db_queue_seconds = 10;
   // The longest one statement of a page request may run, per role, in milliseconds (0: no
@@ -53,6 +55,14 @@ struct Settings {
   int statement_timeout_authenticated_ms = 15000;
   // Sign-ups, sign-ins and mail requests one client address may make in a minute.
   int auth_requests_per_client = 300;
+  // Sign-ups and sign-ins one client address, and one address block (an IPv4 /24, an IPv6 /64),
+  // may make in five minutes, counted as the hosted accounts service counts them: a burst of up to
+  // that many, then one each time a share of the five minutes has passed (0: no limit).
+  int sign_in_sign_ups_per_address = 30;
+  int sign_in_sign_ups_per_block = 120;
+  // Proxies trusted to name the client in X-Forwarded-For, addresses or networks ("127.0.0.1",
+  // "10.0.0.0/8"); none by default, so the header is ignored.
+  std::vector<std::string> trusted_proxies;
   // Team invitations one account may send in an hour (0: no limit).
   int invites_per_account_hour = 20;
   // Connections held open at once, in all and from one client address.

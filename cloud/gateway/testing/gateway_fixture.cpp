@@ -13,6 +13,9 @@ RunningGateway::RunningGateway(const std::function<void(Settings&)>& adjust,
   s.data_dir = dir_;
   s.listen_port = 0;
   s.pool_size = 4;
+  // Tests sign many accounts up from 127.0.0.1; those that test the limits set them.
+  s.sign_in_sign_ups_per_address = 0;
+  s.sign_in_sign_ups_per_block = 0;
   if (database_url.empty()) {
     database_ = std::make_unique<TempDatabase>();
     database_url = database_->conninfo();

@@ -1,6 +1,6 @@
 import { launchThrowawayCloud, type ThrowawayCloud } from '../../../cloud/conformance/cloudProcess';
 
-export { cloudBinary } from '../../../cloud/conformance/cloudProcess';
+export { cloudBinary, SUITE_SIGN_IN_LIMITS } from '../../../cloud/conformance/cloudProcess';
 
 export type CloudInfo = Omit<ThrowawayCloud, 'stop' | 'log'>;
 export type RunningCloud = ThrowawayCloud;
