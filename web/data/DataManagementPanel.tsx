@@ -10,6 +10,7 @@ import { GoogleSheetsSection } from './sheets/GoogleSheetsSection';
 import { failureText } from '@/ui/notices/failureText';
 import { StatusBox } from './StatusBox';
 import { DemoDataSection } from './DemoDataSection';
+import { RuleBreaksSection } from './RuleBreaksSection';
 
 export interface DataManagementPanelProps {
   onDataImported?: () => void;
@@ -220,6 +221,9 @@ export function DataManagementPanel({
           {exportResult && <StatusBox text={exportResult} testId="export-result" />}
         </div>
       </section>
+
+      <hr className="border-edge" />
+      <RuleBreaksSection />
 
       <hr className="border-edge" />
       <GoogleSheetsSection />

@@ -46,6 +46,8 @@ const std::set<std::string> kOpenToDevices = {
     "delete_report_preset",
     "exit_animals",
     "farm_day",
+    "farm_rule_breaks",
+    "farm_rule_breaks_herd",
     "farm_rule_breaks_money",
     "farm_now",
     "farm_time_zone",

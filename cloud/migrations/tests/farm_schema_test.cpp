@@ -138,7 +138,7 @@ TEST_F(FarmSchema, BulkMoveSetsLotWritesOneEventPerChangeAndRefusesForeignIds) {
   EXPECT_EQ(sqlstate_of(kBeto, move, {ids, std::nullopt, his_farm}), "42501");
   EXPECT_EQ(sqlstate_of(kBeto, move, {"{" + his + "}", lot, finca}), "42501");
   // One foreign id in the list stops the whole move.
-  as(kAna, "UPDATE animals SET current_lote_id = NULL");
+  EXPECT_EQ(as(kAna, move, {ids, std::nullopt, finca}), "2");
   EXPECT_EQ(sqlstate_of(kAna, move, {"{" + a1 + "," + his + "}", lot, finca}), "42501");
   EXPECT_EQ(lot_of(a1), "-|-");
   // A lot that is gone is refused rather than left dangling.

@@ -10,6 +10,7 @@ import {
   Upload,
   X,
 } from 'lucide-react';
+import { invalidateAnimals } from '@/core/animals/animalService';
 import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
 import { loadAnimalLifecycle, type AnimalLifecycleSummary } from '@/modules/WeaningModule';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
@@ -174,6 +175,8 @@ export function GenealogyModule() {
     if (!target) return;
     try {
       await registerAnimalDeath({ animal_id: target.id, ...details });
+      // The pickers offer live females only: the dead one leaves them now, not at the next load.
+      await invalidateAnimals();
       setDeathTarget(null);
       setSelected(null);
       if (currentCode) await loadFamily(currentCode, false);

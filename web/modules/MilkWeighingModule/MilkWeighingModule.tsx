@@ -324,7 +324,7 @@ export default function MilkWeighingModule() {
     femaleSearch.clear();
   };
 
-  const saveLactationFromForm = async (draft: LactationDraft): Promise<boolean> => {
+  const saveLactationFromForm = async (draft: LactationDraft): Promise<true | string> => {
     const editing = lactationDialog?.lactation;
     try {
       if (editing) {
@@ -337,8 +337,7 @@ export default function MilkWeighingModule() {
         await createLactation(draft.animalId!, draft.calvingDate, draft.species, draft.notes);
       }
     } catch (error) {
-      console.error('saveLactation error:', error);
-      return false;
+      return messageOf(error, 'No se pudo guardar la lactación. Revisa los datos e inténtalo de nuevo.');
     }
     closeLactationDialog();
     await afterLactationChange(true);
@@ -552,6 +551,7 @@ export default function MilkWeighingModule() {
         <LactationForm
           isOpen
           lactation={lactationDialog.lactation}
+          activeLactations={actives}
           searchText={femaleSearch.text}
           results={femaleSearch.results}
           onSearchText={femaleSearch.change}

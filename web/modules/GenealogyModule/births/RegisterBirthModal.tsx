@@ -1,7 +1,7 @@
 import { useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { AnimalCombobox } from '../parentPicker/AnimalCombobox';
 import { FormField } from '../parentPicker/FormField';
-import { candidateCode } from '../parentPicker/candidateRules';
+import { candidateCode, mothersOn } from '../parentPicker/candidateRules';
 import { useBreedingCandidates } from '../parentPicker/useBreedingCandidates';
 import { BirthDialogError, inputClass } from './birthFormParts';
 import { autoBirthCode } from './bulkBirths';
@@ -136,7 +136,7 @@ export function RegisterBirthModal({
           control={
             <AnimalCombobox
               value={form.mother_reference}
-              candidates={females}
+              candidates={mothersOn(females, form.date)}
               placeholder="Busca por arete, chip o nombre"
               createLabel="Crear nueva madre"
               resolved={form.mother_animal_id ? 'existing' : motherIsNew ? 'create' : null}

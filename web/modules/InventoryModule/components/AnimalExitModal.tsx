@@ -9,7 +9,7 @@ import { useLotes } from '@/core/lotes/useLotes';
 import { farmToday } from '@/platform/bridge/dates';
 import { canonicalOwnerName } from '../services/ownerNames';
 import { useInventoryOwners } from '../services/inventoryOwners';
-import { parseDecimal } from '../services/herdEntry';
+import { headCountRefusal, parseDecimal } from '../services/herdEntry';
 import {
   checkExitBalance,
   exitAnimals,
@@ -135,8 +135,9 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
 
   const counted = parseDecimal(quantity);
   const lote = lotes.find((l) => l.id === loteId);
-  const complete = Boolean(owner.trim()) && Number.isFinite(counted) && counted > 0 && Boolean(lote?.nombre);
-  const rounded = Math.round(counted);
+  // Head are whole: 1.5 is said at the field and never rounded into 2.
+  const quantityError = headCountRefusal(counted);
+  const complete = Boolean(owner.trim()) && Number.isInteger(counted) && counted > 0 && Boolean(lote?.nombre);
 
   const toggle = (id: string) =>
     setSelected((list) => (list.includes(id) ? list.filter((x) => x !== id) : [...list, id]));
@@ -194,14 +195,14 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
           owner: canonicalOwnerName(owner, owners),
           animalType,
           sex,
-          quantity: rounded,
+          quantity: counted,
           lote: lote!.nombre,
           weight: Number.isFinite(kg) && kg > 0 ? kg : null,
           buyerName: buyer.trim() || undefined,
           reason: cause.trim() || undefined,
           notes: notes.trim() || undefined,
         });
-        onComplete(rounded, exitType);
+        onComplete(counted, exitType);
       }
       onClose();
     } catch (failure) {
@@ -347,6 +348,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
               <>
                 <HeadCountFields
                   quantity={quantity}
+                  quantityError={quantityError}
                   animalType={animalType}
                   sex={sex}
                   onQuantity={setQuantity}
@@ -490,7 +492,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
             {ficha
               ? `${selected.length} seleccionado${selected.length === 1 ? '' : 's'}`
               : complete
-                ? `${rounded} ${animalType === 'bufalo' ? 'búfalo(s)' : 'vacuno(s)'} · ${owner.trim()}`
+                ? `${counted} ${animalType === 'bufalo' ? 'búfalo(s)' : 'vacuno(s)'} · ${owner.trim()}`
                 : 'Completa los campos obligatorios'}
           </p>
           <button type="button" className="rounded-lg border border-edge px-4 py-2 text-sm" onClick={onClose}>
@@ -506,7 +508,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
               ? 'Registrando...'
               : ficha
                 ? `Dar de baja${selected.length > 0 ? ` ${selected.length}` : ''}`
-                : `Registrar salida${complete ? ` (${rounded})` : ''}`}
+                : `Registrar salida${complete ? ` (${counted})` : ''}`}
           </button>
         </footer>
       </div>

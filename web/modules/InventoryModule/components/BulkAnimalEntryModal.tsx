@@ -11,6 +11,7 @@ import { writeAggregatedInventoryEntry } from '../services/inventoryEntryService
 import {
   PROCEDENCIA_OPTIONS,
   emptyBulkAnimalRow,
+  headCountRefusal,
   parseDecimal,
   type BulkAnimalRow,
   type ProcedenciaKey,
@@ -69,8 +70,9 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
 
   const effectiveMode: Mode = canWrite ? mode : 'ficha';
   const counted = parseDecimal(quantity);
-  const complete = Boolean(owner.trim()) && Number.isFinite(counted) && counted > 0 && Boolean(lote.trim());
-  const roundedQuantity = Math.round(counted);
+  // Head are whole: 1.5 is said at the field and never rounded into 2.
+  const quantityError = headCountRefusal(counted);
+  const complete = Boolean(owner.trim()) && Number.isInteger(counted) && counted > 0 && Boolean(lote.trim());
 
   const patchRow = (index: number, patch: Partial<BulkAnimalRow>) =>
     setRows((list) => list.map((row, i) => (i === index ? { ...row, ...patch } : row)));
@@ -99,7 +101,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
           owner: canonicalOwnerName(owner, owners),
           animalType,
           sex,
-          quantity: roundedQuantity,
+          quantity: counted,
           lote: lote.trim(),
           weight: Number.isFinite(kg) && kg > 0 ? kg : null,
           supplier: supplier.trim() || undefined,
@@ -107,7 +109,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
         });
         // The entry may have made its lot a lot of the farm: the exit offers it from the list.
         void refresh();
-        onComplete([], roundedQuantity);
+        onComplete([], counted);
       }
       onClose();
     } catch (failure) {
@@ -165,7 +167,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
               {ficha
                 ? `${rows.length} animal${rows.length > 1 ? 'es' : ''}`
                 : complete
-                  ? `${roundedQuantity} animales`
+                  ? `${counted} animales`
                   : 'Completa los campos *'}
             </span>
           </header>
@@ -386,6 +388,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                   {loteField}
                   <HeadCountFields
                     quantity={quantity}
+                    quantityError={quantityError}
                     animalType={animalType}
                     sex={sex}
                     onQuantity={setQuantity}
@@ -431,7 +434,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                 ? 'Guardando...'
                 : ficha
                   ? `Registrar ${rows.length}`
-                  : `Registrar${complete ? ` (${roundedQuantity})` : ''}`}
+                  : `Registrar${complete ? ` (${counted})` : ''}`}
             </button>
           </footer>
         </div>

@@ -13,6 +13,8 @@ type Setter = (value: string) => void;
 /** How many head a counted movement carries, of which kind and sex. */
 export function HeadCountFields(props: {
   quantity: string;
+  /** The quantity's refusal, shown under it. */
+  quantityError?: string | null;
   animalType: string;
   sex: string;
   onQuantity: Setter;
@@ -29,10 +31,17 @@ export function HeadCountFields(props: {
           className={inputClass}
           inputMode="decimal"
           aria-label="Cantidad"
+          aria-invalid={props.quantityError ? true : undefined}
+          aria-describedby={props.quantityError ? 'head-count-error' : undefined}
           placeholder="0"
           value={props.quantity}
           onChange={(e) => props.onQuantity(e.target.value)}
         />
+        {props.quantityError && (
+          <span id="head-count-error" role="alert" className="mt-1 block text-xs text-semantic-danger">
+            {props.quantityError}
+          </span>
+        )}
       </label>
       <label>
         <span className={labelClass}>Tipo</span>

@@ -5,6 +5,8 @@ import {
   emptyBulkAnimalRow,
   estimateBirthDateFromAge,
   formatTempCode,
+  headCountRefusal,
+  parseDecimal,
   parseEntryWeight,
   type BulkAnimalRow,
 } from './herdEntry';
@@ -35,6 +37,17 @@ describe('temporary codes and weights', () => {
     ['abc', null],
   ])('weight %j reads %j', (text, weight) => {
     expect(parseEntryWeight(text)).toBe(weight);
+  });
+
+  it.each([
+    ['1,5', 'La cantidad debe ser un número entero de cabezas.'],
+    ['0.4', 'La cantidad debe ser un número entero de cabezas.'],
+    ['12', null],
+    ['0', null],
+    ['-3', null],
+    ['', null],
+  ])('a head count typed %j is refused with %j', (text, refusal) => {
+    expect(headCountRefusal(parseDecimal(text))).toBe(refusal);
   });
 });
 

@@ -10,6 +10,17 @@ export function parseDecimal(text: string | null | undefined): number {
   return Number(trimmed.replace(',', '.'));
 }
 
+/**
+ * Why a typed head count cannot be stored, in the database's words: head are counted whole, so
+ * 1.5 is refused at the field instead of being rounded. Null for a whole count and for what the
+ * form's completeness already refuses (empty, 0 or less, not a number).
+ */
+export function headCountRefusal(counted: number): string | null {
+  return Number.isFinite(counted) && counted > 0 && !Number.isInteger(counted)
+    ? 'La cantidad debe ser un número entero de cabezas.'
+    : null;
+}
+
 /** "TEMP-" and the number, padded to at least four digits. */
 export function formatTempCode(n: number): string {
   return `TEMP-${String(n).padStart(4, '0')}`;
