@@ -10,6 +10,7 @@ declare
   v_keys text[];
   v_digest text;
   v_message text;
+  v_state text;
   v_bad record;
   v_n integer;
 begin
@@ -38,12 +39,20 @@ begin
     return;
   end if;
 
-  -- The caller's own rows of the farm, by id.
+  -- The caller's own rows of the farm, by id. A row of a table without a farm column is the
+  -- caller's own only under the parent row this file's parent became: the same file restored
+  -- into a second farm gets rows of its own there.
   execute format(
     'update pg_temp.backup_stage s set state = ''own'', new_id = t.id::text '
     'from public.%I t where s.list = $1 and s.old_id not like ''#%%'' '
     'and t.id = public.backup_key(%L, s.old_id)::%s %s',
-    l.tbl, v_typ, v_typ, case when v_has_farm then 'and t.hacienda_id = $2' else '' end)
+    l.tbl, v_typ, v_typ,
+    case when v_has_farm then 'and t.hacienda_id = $2'
+         when l.parent_list is not null then format(
+           'and t.%I::text = (select p.new_id from pg_temp.backup_stage p '
+           'where p.list = %L and p.old_id = s.rec ->> %L and p.state in (''own'', ''copy'', ''new'') limit 1)',
+           l.parent_column, l.parent_list, l.parent_column)
+         else '' end)
     using l.list, p_farm;
 
   -- A table keeping one row per value: the row the restore itself made for that value (a
@@ -81,7 +90,10 @@ begin
         public.backup_mapped_record_sql(l.tbl, l.pos - 1))
         using l.list;
     exception when others then
-      get stacked diagnostics v_message = message_text;
+      get stacked diagnostics v_message = message_text, v_state = returned_sqlstate;
+      if v_state not like '22%' then
+        perform public.backup_server_fault(l.list, v_message);
+      end if;
       -- Find the record that cannot be read, to name it.
       for v_bad in select s.pos_text, s.rec from pg_temp.backup_stage s where s.list = l.list order by s.ord loop
         begin
@@ -93,6 +105,9 @@ begin
       end loop;
       perform public.backup_damaged(l.list, '?', v_message);
     end;
+    -- A row the farm already holds under one of the table's unique keys of the farm (a fattening
+    -- category's name, a lot's name) is that row: written again, it would only be refused.
+    perform public.backup_match_unique_keys(l.list, l.tbl, p_farm);
     -- The two sides are paired by grouping them together on (digest, k), not by joining them:
     -- the planner, which sees neither the stage's size nor how many rows match, took each side
     -- for one row and compared every row of the file with every row of the farm.
@@ -117,14 +132,14 @@ begin
   update pg_temp.backup_stage s set state = 'new',
     new_id = case when s.old_id like '#%' then null else public.backup_key(v_typ, s.old_id) end
   where s.list = l.list and s.state is null;
-  delete from pg_temp.backup_taken;
-  insert into pg_temp.backup_taken
-  select public.backup_ids_taken(l.tbl, array_agg(s.new_id))
-  from pg_temp.backup_stage s where s.list = l.list and s.state = 'new' and s.new_id is not null
-  having count(*) > 0
-  on conflict do nothing;
-  update pg_temp.backup_stage s set new_id = null
-  from pg_temp.backup_taken t where s.list = l.list and s.state = 'new' and s.new_id = t.id;
+  -- An id the caller holds elsewhere (another farm, another row) is another row's. Ids held by
+  -- other accounts are not looked for: the write finds them when the table's key refuses them,
+  -- and gives those rows fresh ids then.
+  execute format(
+    'update pg_temp.backup_stage s set new_id = null from public.%I t '
+    'where s.list = $1 and s.state = ''new'' and s.new_id is not null and t.id = s.new_id::%s',
+    l.tbl, v_typ)
+    using l.list;
   -- Two rows of the file with one id: the later one is another row.
   update pg_temp.backup_stage s set new_id = null
   from (select s3.ord, row_number() over (partition by s3.new_id order by s3.ord) n
