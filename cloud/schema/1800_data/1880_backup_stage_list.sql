@@ -18,17 +18,19 @@ begin
   v_typ := public.backup_id_type(l.tbl);
   v_has_farm := exists (select 1 from public.backup_columns(l.tbl) c where c.col = 'hacienda_id');
 
+  -- A record's id is kept apart (its row's id is decided below): an id of another form, or an
+  -- empty one, is no value of the row.
   if l.parent_list is null then
     insert into pg_temp.backup_stage (list, tbl, ord, pos_text, old_id, rec)
     select l.list, l.tbl, e.n, e.n::text,
            coalesce(nullif(e.value ->> 'id', ''), '#' || l.list || ':' || e.n),
-           case when jsonb_typeof(e.value) = 'object' then e.value else '{}'::jsonb end
+           case when jsonb_typeof(e.value) = 'object' then e.value - 'id' else '{}'::jsonb end
     from jsonb_array_elements(public.backup_group(p_payload, l.list)) with ordinality e(value, n);
   else
     insert into pg_temp.backup_stage (list, tbl, ord, pos_text, old_id, rec)
     select l.list, l.tbl, p.n * 100000 + c.n, p.n || '.' || c.n,
            coalesce(nullif(c.value ->> 'id', ''), '#' || l.list || ':' || p.n || '.' || c.n),
-           case when jsonb_typeof(c.value) = 'object' then c.value else '{}'::jsonb end
+           case when jsonb_typeof(c.value) = 'object' then c.value - 'id' else '{}'::jsonb end
              || jsonb_build_object(l.parent_column,
                   coalesce(nullif(p.value ->> 'id', ''), '#' || l.parent_list || ':' || p.n))
     from jsonb_array_elements(public.backup_group(p_payload, l.parent_list)) with ordinality p(value, n),
