@@ -21,4 +21,4 @@ export function readablePlan(value: unknown): DxfMap | 'unreadable' | undefined 
 }
 
 export const UNREADABLE_PLAN =
-  'El plano guardado de esta hacienda no se puede dibujar (le faltan sus límites o sus elementos). Los potreros y marcadores se muestran sin él; importa el plano de nuevo para verlo.';
+  'El plano guardado de esta hacienda no se puede dibujar (le faltan sus límites o sus elementos). Los potreros, las notas y las rotaciones siguen en sus listas; importa el plano de nuevo para verlo.';
