@@ -36,8 +36,9 @@ type Row = Record<string, unknown>;
  */
 const NOT_IN_BACKUP: Record<string, string> = {
   // A birth's parent references the birth functions could not settle, with the candidate
-  // animals as a list of ids: made again by those functions, and settled on the birth itself.
-  genealogy_resolution_queue: "derived from the births",
+  // animals as a list of ids a restore cannot follow: the functions' work list, whose settled
+  // answers live on the births and animals themselves. Its open questions are not carried.
+  genealogy_resolution_queue: "the birth functions' work list",
   // The ids of the rows the example data wrote: a restored row is the farmer's own.
   demo_records: "the example data's own bookkeeping",
 };
