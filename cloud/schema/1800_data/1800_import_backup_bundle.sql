@@ -62,7 +62,7 @@ begin
   create temporary table if not exists backup_stage (
     list text not null, tbl text not null, ord bigint not null, pos_text text not null,
     old_id text not null, rec jsonb not null, state text, new_id text, digest text,
-    foreign_id boolean not null default false, made_id text,
+    foreign_id boolean not null default false, made_id text, reason text,
     primary key (list, ord)
   ) on commit drop;
   -- Tables are joined to the stage by the ids rows took; the planner knows nothing of this
@@ -71,8 +71,6 @@ begin
   create temporary table if not exists backup_before (tbl text not null, id text not null) on commit drop;
   delete from pg_temp.backup_stage;
   delete from pg_temp.backup_before;
-  create temporary table if not exists backup_taken (id text primary key) on commit drop;
-  delete from pg_temp.backup_taken;
   perform public.backup_begin();
   insert into pg_temp.backup_before
   select 'weaning_events', w.id::text from public.weaning_events w where w.hacienda_id = v_farm;

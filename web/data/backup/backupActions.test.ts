@@ -73,7 +73,7 @@ describe('export action', () => {
     const [name, bytes, type] = fake.save.mock.calls[0];
     expect([name, type]).toEqual(['corralixcloud_backup_2026-02-03.json', 'application/json']);
     const doc = JSON.parse(new TextDecoder().decode(bytes as Uint8Array));
-    expect(Object.keys(doc)).toHaveLength(45);
+    expect(Object.keys(doc)).toHaveLength(49);
     expect(doc.export_date).toBe('2026-02-03T10:00:00.000Z');
   });
 
@@ -103,7 +103,7 @@ describe('export action', () => {
     fake.readError = { code: '42501', message: 'permission denied' };
     const outcome = await exportBackup();
     expect(outcome).toMatch(
-      /^❌ Error: No se pudieron leer las tablas sales, treatments, inventory_movements, .*milk_weighing_records, lotes, animals, .*reproduction_config\. /,
+      /^❌ Error: No se pudieron leer las tablas sales, treatments, inventory_movements, .*milk_weighing_records, lotes, animals, .*reproduction_config, ceba_categories, report_presets, module_feature_flags\. /,
     );
     expect(fake.save).not.toHaveBeenCalled();
   });

@@ -29,16 +29,12 @@ export const NO_ACTIVE_FARM = 'No hay una hacienda activa. Elige una hacienda y 
 export const unreadTablesMessage = (tables: string[]) =>
   `No se pudieron leer las tablas ${tables.join(', ')}. No se guardó ningún archivo; revisa la conexión y vuelve a intentar.`;
 
-/** Every row of one table for the user and farm, in primary-key order. */
-const readWholeTable = (table: string, select: string, userId: string, haciendaId: string) =>
+/** Every row of one table for the user (where the table has an owner) and farm, in primary-key order. */
+const readWholeTable = (table: string, select: string, userId: string | null, haciendaId: string) =>
   readAllRows<Row>(async (from, to) => {
-    const { data, error } = await supabase
-      .from(table)
-      .select(select)
-      .eq('user_id', userId)
-      .eq('hacienda_id', haciendaId)
-      .order('id')
-      .range(from, to);
+    let query = supabase.from(table).select(select);
+    if (userId !== null) query = query.eq('user_id', userId);
+    const { data, error } = await query.eq('hacienda_id', haciendaId).order('id').range(from, to);
     return { data: data as unknown as Row[] | null, error };
   }, BACKUP_PAGE_ROWS);
 
@@ -52,6 +48,7 @@ export async function exportNormalizedBackup(
     // Without a farm the reads would gather every farm of the user into one file.
     if (!haciendaId) return { success: false, error: NO_ACTIVE_FARM };
     const selectOf = new Map(BACKUP_LISTS.map((entry) => [entry.table, entry.select]));
+    const byFarmOnly = new Set(BACKUP_LISTS.filter((entry) => entry.byUser === false).map((e) => e.table));
     // A few tables at a time: a large farm's pages would otherwise crowd the gateway at once.
     const answers: PromiseSettledResult<Row[]>[] = new Array(BACKUP_READ_ORDER.length);
     let next = 0;
@@ -61,7 +58,12 @@ export async function exportNormalizedBackup(
           const i = next++;
           const table = BACKUP_READ_ORDER[i];
           [answers[i]] = await Promise.allSettled([
-            readWholeTable(table, selectOf.get(table) ?? '*', userId, haciendaId),
+            readWholeTable(
+              table,
+              selectOf.get(table) ?? '*',
+              byFarmOnly.has(table) ? null : userId,
+              haciendaId,
+            ),
           ]);
         }
       }),

@@ -161,6 +161,9 @@ export async function importBackup(text: string, overwriteExisting = false): Pro
     if (first.error) {
       const error = first.error as RpcError;
       // The gateway refuses an oversized body before the database sees it, in its own words.
+      // The gateway's nesting limit, in its own English words: said as the page says it.
+      if (first.status === 400 && /nested too deeply/i.test(error.message ?? ''))
+        return failure(`❌ Error: ${TOO_DEEP}`);
       const message =
         first.status === 413 ? PAYLOAD_TOO_LARGE : error.message || 'Error desconocido en importación';
       if (isMissingImportFunction(error, message)) return failure(MISSING_IMPORT_FUNCTION);

@@ -70,15 +70,16 @@ export function FirstStepsChecklist({ onNavigate }: { onNavigate: (id: string) =
     try {
       const ctx = await getServiceContext();
       const displayName = nameRef.current();
-      const [animals, sales, treatments] = await Promise.all([
+      const [animals, sales, treatments, recorded] = await Promise.all([
         countRows('animals', ctx.userId, ctx.haciendaId),
         countRows('sales', ctx.userId, ctx.haciendaId),
         countRows('treatments', ctx.userId, ctx.haciendaId),
+        hasDemoData(userId),
       ]);
       write(keys.explored, 'true');
       if (!mounted.current) return;
       setSteps(markSteps({ displayName, animals, sales, treatments }));
-      setDemoRecorded(hasDemoData(userId));
+      setDemoRecorded(recorded);
     } catch (err) {
       console.error('Checklist check failed:', err);
     } finally {
@@ -112,7 +113,8 @@ export function FirstStepsChecklist({ onNavigate }: { onNavigate: (id: string) =
     } catch (err) {
       console.error('Failed to clean demo data:', err);
       // Ids whose delete failed stay recorded, so the clean stays on offer.
-      if (mounted.current) setDemoRecorded(hasDemoData(userId));
+      const recorded = await hasDemoData(userId);
+      if (mounted.current) setDemoRecorded(recorded);
     } finally {
       cleaningRef.current = false;
       if (mounted.current) setCleaning(false);
