@@ -5,7 +5,7 @@ import { HaciendaContext, type HaciendaContextValue } from '@/core/hacienda/haci
 const fakes = vi.hoisted(() => ({
   preview: vi.fn(),
   cleanup: vi.fn(),
-  importText: vi.fn(),
+  importFile: vi.fn(),
   dropCaches: vi.fn(),
   user: null as { id: string } | null,
   hasDemo: false,
@@ -25,7 +25,7 @@ vi.mock('./cleanup/cleanupService', () => ({
   cleanupAllDuplicates: fakes.cleanup,
   cleanupPreviewText: (plan: { total: number }) => `Se eliminarán ${plan.total}`,
 }));
-vi.mock('./backupTools', () => ({ importBackupText: fakes.importText, downloadBackup: vi.fn() }));
+vi.mock('./backupTools', () => ({ importBackupFile: fakes.importFile, downloadBackup: vi.fn() }));
 vi.mock('./sheets/GoogleSheetsSection', () => ({ GoogleSheetsSection: () => <p>hoja</p> }));
 
 const { DataManagementPanel } = await import('./DataManagementPanel');
@@ -142,7 +142,7 @@ it.each([
 );
 
 it('the same file imports twice; the details follow the message', async () => {
-  fakes.importText.mockResolvedValue({
+  fakes.importFile.mockResolvedValue({
     success: true,
     message: '✅ Importado',
     stats: { sales: 2 },
@@ -158,7 +158,7 @@ it('the same file imports twice; the details follow the message', async () => {
     await waitFor(() => expect(chooser.disabled).toBe(false));
     expect(chooser.value).toBe('');
   }
-  expect(fakes.importText).toHaveBeenNthCalledWith(2, '{"schema":"normalized-v2"}');
+  expect(fakes.importFile).toHaveBeenNthCalledWith(2, file, expect.any(Function));
   const result = screen.getByTestId('import-result');
   expect(result.textContent).toBe(
     '✅ Importado\n\n📊 Detalles:\n• Ventas: 2 agregados, 1 ya estaban, 0 rechazados',
@@ -167,7 +167,7 @@ it('the same file imports twice; the details follow the message', async () => {
 });
 
 it('a failed import shows the importer message in the danger style and calls nothing', async () => {
-  fakes.importText.mockResolvedValue({ success: false, message: '❌ Archivo inválido', stats: {} });
+  fakes.importFile.mockResolvedValue({ success: false, message: '❌ Archivo inválido', stats: {} });
   const imported = vi.fn();
   mount(true, imported);
   fireEvent.change(screen.getByTestId('import-file'), { target: { files: [new File(['x'], 'x.json')] } });
@@ -180,7 +180,7 @@ it.each([
   ['a successful import', true, 1],
   ['a failed import', false, 0],
 ])('after %s the screens reload once the panel is left, not before', async (_n, success, bumps) => {
-  fakes.importText.mockResolvedValue({ success, message: success ? '✅ Importado' : '❌ No', stats: {} });
+  fakes.importFile.mockResolvedValue({ success, message: success ? '✅ Importado' : '❌ No', stats: {} });
   const { unmount } = mount(true);
   fireEvent.change(screen.getByTestId('import-file'), { target: { files: [new File(['{}'], 'r.json')] } });
   await screen.findByTestId('import-result');
