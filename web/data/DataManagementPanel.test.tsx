@@ -169,7 +169,7 @@ it('the same file imports twice; the details follow the message', async () => {
 
 it('shows each step of an import and of a download while it runs, and none once it ends', async () => {
   type Report = (progress: unknown) => void;
-  const steps: ((report: Report) => void)[] = [];
+  const steps: Report[] = [];
   let finish: (value: unknown) => void = () => {};
   const running = (report: Report) =>
     new Promise((resolve) => {
