@@ -12,15 +12,17 @@ declare
   v_message text;
   v_state text;
   v_bad record;
-  v_n integer;
 begin
   select * into l from public.backup_lists() b where b.pos = p_pos;
   v_typ := public.backup_id_type(l.tbl);
   v_has_farm := exists (select 1 from public.backup_columns(l.tbl) c where c.col = 'hacienda_id');
 
-  -- A record's id is kept apart (its row's id is decided below): an id of another form, or an
-  -- empty one, is no value of the row.
-  if l.parent_list is null then
+  -- Without a payload the list's rows are in the stage already (a job's staged rows). A record's
+  -- id is kept apart (its row's id is decided below): an id of another form, or an empty one, is
+  -- no value of the row.
+  if p_payload is null then
+    null;
+  elsif l.parent_list is null then
     insert into pg_temp.backup_stage (list, tbl, ord, pos_text, old_id, rec)
     select l.list, l.tbl, e.n, e.n::text,
            coalesce(nullif(e.value ->> 'id', ''), '#' || l.list || ':' || e.n),
@@ -36,8 +38,7 @@ begin
     from jsonb_array_elements(public.backup_group(p_payload, l.parent_list)) with ordinality p(value, n),
          jsonb_array_elements(public.backup_children(p.value, l.parent_key)) with ordinality c(value, n);
   end if;
-  get diagnostics v_n = row_count;
-  if v_n = 0 then
+  if not exists (select 1 from pg_temp.backup_stage s where s.list = l.list) then
     return;
   end if;
 
