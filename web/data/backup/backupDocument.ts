@@ -444,11 +444,10 @@ export function buildBackupBundle(rowsByTable: BackupRows, now: Date): Row {
     export_date: now.toISOString(),
     source: 'CorralixCloud',
     schema: 'normalized-v2',
-    // Ahead of the lists, so a reader that goes list by list knows how to take their values.
-    [VALUES]: AS_STORED,
   };
   for (const entry of BACKUP_LISTS)
     bundle[entry.member] = (rowsByTable[entry.table] ?? []).map(entry.toMember);
+  bundle[VALUES] = AS_STORED;
   return bundle;
 }
 

@@ -28,8 +28,6 @@ export class BundleWriter {
       export_date: now.toISOString(),
       source: 'CorralixCloud',
       schema: 'normalized-v2',
-      // Ahead of the lists, so a reader that goes list by list knows how to take their values.
-      [VALUES]: AS_STORED,
     };
     const text = JSON.stringify(head, null, 2);
     // Without its closing brace: the lists follow.
@@ -55,9 +53,9 @@ export class BundleWriter {
     await this.put(this.inList === 0 ? ']' : '\n  ]');
   }
 
-  /** Closes the document and hands on what is left. */
+  /** Closes the document, saying its values are kept as stored, and hands on what is left. */
   async end(): Promise<void> {
-    this.push('\n}');
+    this.push(`,\n  ${JSON.stringify(VALUES)}: ${JSON.stringify(AS_STORED)}\n}`);
     await this.flush();
   }
 

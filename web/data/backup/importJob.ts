@@ -17,7 +17,10 @@ import {
 } from './importBackup';
 import { MemberReader, MemberReadError, type MemberEvent } from './memberReader';
 import { normalizeBackup } from './normalizeBackup';
-import { VALUES } from './rowRules';
+import { AS_STORED, VALUES } from './rowRules';
+
+/** The end of a document whose values are kept as stored. */
+const AS_STORED_TAIL = new RegExp(`"${VALUES}"\\s*:\\s*"${AS_STORED}"\\s*}\\s*$`);
 
 export type ImportProgress =
   { phase: 'uploading'; share: number } | { phase: 'queued' } | { phase: 'applying' };
@@ -116,13 +119,18 @@ async function stageFile(
   let pending: unknown[] = [];
   let pendingChars = 0;
   let placedInList = 0;
+  // How the lists' values are to be taken: this system's export says it last, after the lists,
+  // so its closing lines are read first; a file that says it earlier says it before its lists.
+  let valuesKept: unknown = AS_STORED_TAIL.test(await file.slice(Math.max(0, file.size - 256)).text())
+    ? AS_STORED
+    : undefined;
 
   const flush = async (key: string) => {
     if (pending.length === 0) return;
     const rows = pending;
     pending = [];
     pendingChars = 0;
-    const payload = normalizeBackup({ [VALUES]: outline[VALUES], [key]: rows }, now);
+    const payload = normalizeBackup({ [VALUES]: valuesKept, [key]: rows }, now);
     for (const [list, records] of Object.entries(payload)) {
       if (Array.isArray(records) && records.length > 0) await sender.send(list, key, records);
     }
@@ -138,6 +146,7 @@ async function stageFile(
           return;
         }
         outline[event.key] = event.value;
+        if (event.key === VALUES) valuesKept = event.value;
         if (event.key === 'schema' && event.value !== 'normalized-v2')
           throw new FileRefused(unknownSchema(event.value));
         return;
