@@ -115,9 +115,21 @@ const std::set<std::string> kOpenToDevices = {
     "backup_references",
     "backup_id_type",
     "backup_key",
-    "backup_ids_taken",
     "backup_columns",
     "backup_mapped_record_sql",
+    "backup_restore_lists",
+    "backup_match_unique_keys",
+    "backup_parent_references",
+    "backup_refusal_reason",
+    "backup_row_noun",
+    "backup_server_fault",
+    // A restore as a job: staged and applied with the caller's row rules, one job per account.
+    "backup_job_begin",
+    "backup_job_put",
+    "backup_job_stage_list",
+    "backup_job_apply",
+    "backup_job_status",
+    "backup_job_cancel",
     "backup_damaged",
     "backup_is_refusal",
     "backup_stage_list",
@@ -140,6 +152,11 @@ const std::set<std::string> kOpenToDevices = {
     "demo_data_status",
     "demo_record_tables",
     "remove_demo_data",
+    // The record of what the example data wrote, kept with the farm it was written to.
+    "demo_record",
+    "save_demo_record",
+    "remove_demo_record",
+    "demo_ids_union",
 };
 
 // Functions that administer the account: a device session is refused (42501).
