@@ -1,0 +1,28 @@
+-- Reproduction events of a female lie within her life and not after her farm's today, whoever
+-- writes them (see 0393_animal_event_dates.sql): the events of her cycles, the services of her
+-- registered pregnancies and her palpations. The expected calving is a plan and is not judged. A
+-- female's birth or exit does not move past her stored reproduction events. Rows a farm may
+-- already hold that break the rule are kept; public.farm_rule_breaks_dates names them.
+
+create trigger reproduction_events_keep_in_life
+  before insert or update of mother_animal_id, event_date, event_type on public.reproduction_events
+  for each row
+  execute function public.keep_event_in_life('mother_animal_id', 'event_date',
+                                             'el evento reproductivo', 'event_type');
+
+create trigger pregnancy_records_keep_in_life
+  before insert or update of mother_animal_id, service_date on public.pregnancy_records
+  for each row
+  execute function public.keep_event_in_life('mother_animal_id', 'service_date', 'el servicio');
+
+create trigger palpation_records_keep_in_life
+  before insert or update of animal_id, palpation_date on public.palpation_records
+  for each row
+  execute function public.keep_event_in_life('animal_id', 'palpation_date', 'la palpación');
+
+create trigger animals_keep_reproduction_in_life
+  before update of birth_date, exit_date, status on public.animals
+  for each row
+  when (new.birth_date is distinct from old.birth_date or new.exit_date is distinct from old.exit_date
+        or new.status is distinct from old.status)
+  execute function public.animals_keep_events_in_life('public.reproduction_event_days');

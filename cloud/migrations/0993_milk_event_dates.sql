@@ -1,0 +1,45 @@
+-- Milk events of a female lie within her life and not after her farm's today, whoever writes
+-- them (see 0393_animal_event_dates.sql): the start and the dry-off of a lactation and each
+-- weighing; a lactation is dried off on or after its start. A weighing weighs more than zero,
+-- and its milkings are refused in the form's words rather than the constraints' own (a negative
+-- milking sent straight to the table was answered in PostgreSQL's English). A female's birth or
+-- exit does not move past her stored milk events.
+--
+-- Rows a farm may already hold that break these rules are kept as they are, and
+-- public.farm_rule_breaks_dates names them: weighings of no milk (the control sheet saved a
+-- row's zeros), events dated outside the animal's life or ahead, dry-offs before their start.
+-- When there are weighings of no milk, milk_weighing_records_total_check is not added and the
+-- notice says how many rows break it (see 0070_checks_where_rows_allow.sql).
+
+create trigger milk_lactation_periods_check_dates
+  before insert or update of calving_date, dry_off_date on public.milk_lactation_periods
+  for each row execute function public.milk_lactation_periods_check_dates();
+
+create trigger milk_lactation_periods_keep_start_in_life
+  before insert or update of animal_id, calving_date on public.milk_lactation_periods
+  for each row
+  execute function public.keep_event_in_life('animal_id', 'calving_date', 'el inicio de la lactancia');
+
+create trigger milk_lactation_periods_keep_dry_off_in_life
+  before insert or update of animal_id, dry_off_date on public.milk_lactation_periods
+  for each row
+  execute function public.keep_event_in_life('animal_id', 'dry_off_date', 'el secado');
+
+create trigger milk_weighing_records_check_values
+  before insert or update of am_liters, pm_liters on public.milk_weighing_records
+  for each row execute function public.milk_weighing_records_check_values();
+
+create trigger milk_weighing_records_keep_in_life
+  before insert or update of animal_id, date on public.milk_weighing_records
+  for each row
+  execute function public.keep_event_in_life('animal_id', 'date', 'el pesaje de leche');
+
+create trigger animals_keep_milk_in_life
+  before update of birth_date, exit_date, status on public.animals
+  for each row
+  when (new.birth_date is distinct from old.birth_date or new.exit_date is distinct from old.exit_date
+        or new.status is distinct from old.status)
+  execute function public.animals_keep_events_in_life('public.milk_event_days');
+
+call public.add_check_where_rows_allow('public.milk_weighing_records',
+  'milk_weighing_records_total_check', 'total_liters > 0');
