@@ -7,9 +7,9 @@
 --
 -- Rows a farm may already hold that break these rules are kept as they are, and
 -- public.farm_rule_breaks_dates names them: weighings of no milk (the control sheet saved a
--- row's zeros), events dated outside the animal's life or ahead, dry-offs before their start.
--- When there are weighings of no milk, milk_weighing_records_total_check is not added and the
--- notice says how many rows break it (see 0070_checks_where_rows_allow.sql).
+-- row's zeros, so farms commonly hold them, and the rule is the trigger's alone rather than
+-- also a constraint that most upgraded databases would leave out), events dated outside the
+-- animal's life or ahead, dry-offs before their start.
 
 create trigger milk_lactation_periods_check_dates
   before insert or update of calving_date, dry_off_date on public.milk_lactation_periods
@@ -40,6 +40,3 @@ create trigger animals_keep_milk_in_life
   when (new.birth_date is distinct from old.birth_date or new.exit_date is distinct from old.exit_date
         or new.status is distinct from old.status)
   execute function public.animals_keep_events_in_life('public.milk_event_days');
-
-call public.add_check_where_rows_allow('public.milk_weighing_records',
-  'milk_weighing_records_total_check', 'total_liters > 0');
