@@ -18,7 +18,7 @@ import {
 } from '../services/herdExit';
 import type { ExitType } from '../services/inventoryTypes';
 import { failureText } from '@/ui/notices/failureText';
-import { isDateRefusal } from '@/core/animals/lifeDates';
+import { eventDateProblem, isDateRefusal } from '@/core/animals/lifeDates';
 import { HeadCountFields, NotesField, Star, TotalWeightField, inputClass, labelClass } from './herdFields';
 import { ScrollTable } from '@/ui/tables';
 
@@ -155,6 +155,19 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
 
   const save = async () => {
     if (busy.current || (ficha ? selected.length === 0 : !complete)) return;
+    if (ficha) {
+      // The first chosen animal the date does not fit, named, before anything is sent.
+      const phrase = sale ? 'la venta' : 'la muerte';
+      const today = farmToday();
+      for (const id of selected) {
+        const chosen = animals.find((a) => a.id === id);
+        const problem = eventDateProblem(phrase, date, chosen?.birth_date, today);
+        if (problem) {
+          setDateError(chosen && date ? `${chosen.code}: ${problem}` : problem);
+          return;
+        }
+      }
+    }
     if (!ficha) {
       const check = checkExitBalance(balance, {
         owner: canonicalOwnerName(owner, owners),
