@@ -475,6 +475,21 @@ describe.skipIf(!cloudBinary())("the events of each module", () => {
     await stored(() =>
       db().from("animal_events").insert(weighingEvent(entered, "2026-12-10")),
     );
+    // What a farmer reports of a cow's past as she arrives may precede her entry, never her
+    // birth: a service reckoned back from her months of gestation, a calving from her months in
+    // milk.
+    await stored(() =>
+      db().rpc("register_pregnancy", {
+        p_mother_animal_id: entered,
+        p_service_date: "2026-09-20",
+        p_hacienda_id: farm,
+      }),
+    );
+    await stored(() =>
+      db()
+        .from("milk_lactation_periods")
+        .insert(scoped({ animal_id: entered, calving_date: "2026-11-02" })),
+    );
     await stored(() =>
       db().from("milk_weighing_records").insert(milk(cow, TODAY, 0, 6.5)),
     );

@@ -1,6 +1,8 @@
 -- Milk events of a female lie within her life and not after her farm's today, whoever writes
 -- them (see 0393_animal_event_dates.sql): the start and the dry-off of a lactation and each
--- weighing; a lactation is dried off on or after its start. A weighing weighs more than zero,
+-- weighing; a lactation is dried off on or after its start. A lactation's start may lie before
+-- the cow's entry into the herd where her birth is not known (the lactation form reckons it back
+-- from the months in milk of a cow that arrives milking), never before her birth. A weighing weighs more than zero,
 -- and its milkings are refused in the form's words rather than the constraints' own (a negative
 -- milking sent straight to the table was answered in PostgreSQL's English). A female's birth or
 -- exit does not move past her stored milk events.
@@ -18,7 +20,8 @@ create trigger milk_lactation_periods_check_dates
 create trigger milk_lactation_periods_keep_start_in_life
   before insert or update of animal_id, calving_date on public.milk_lactation_periods
   for each row
-  execute function public.keep_event_in_life('animal_id', 'calving_date', 'el inicio de la lactancia');
+  execute function public.keep_event_in_life('animal_id', 'calving_date', 'el inicio de la lactancia',
+                                             '', 'previo');
 
 create trigger milk_lactation_periods_keep_dry_off_in_life
   before insert or update of animal_id, dry_off_date on public.milk_lactation_periods

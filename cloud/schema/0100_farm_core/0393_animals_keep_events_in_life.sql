@@ -3,7 +3,8 @@
 -- is refused with both dates ("La fecha de la muerte (01/05/2026) es anterior al pesaje del
 -- 10/05/2026."). Each module attaches it to the animals for its own tables, naming its
 -- *_event_days function (such as public.feed_event_days) as the argument; a birth in those lists
--- is the life's own start and is not judged, an entry only against the birth.
+-- is the life's own start and is not judged; an entry, and what was reported of the animal's past
+-- as it arrived ('previo'), only against the birth.
 create or replace function public.animals_keep_events_in_life() returns trigger
 language plpgsql security definer set search_path = ''
 as $$
@@ -21,7 +22,7 @@ begin
     execute format(
       'select e.day, e.phrase from %s(null, $1) e
        where e.kind is distinct from ''nacimiento''
-         and e.day < case when e.kind = ''entrada'' then $2 else $3 end
+         and e.day < case when e.kind in (''entrada'', ''previo'') then $2 else $3 end
        order by e.day limit 1', tg_argv[0]::regproc)
       into v_event using new.id, v_life.born, v_start;
     if v_event.day is not null then

@@ -1,8 +1,10 @@
 -- Refuses an event of an animal dated outside the animal's life (public.animal_life) or after
 -- its farm's today, in the words the page shows beside the date: "La fecha del pesaje
 -- (01/12/2026) es anterior al nacimiento del animal (11/12/2026)." p_phrase names the event with
--- its article ("el pesaje"). p_kind marks the events that make the life itself: an entry
--- ('entrada') is judged against the birth alone, a birth ('nacimiento') only against today.
+-- its article ("el pesaje"). p_kind marks the events judged otherwise: an entry ('entrada'),
+-- which makes the life itself, and what a farmer reports of an animal's past as it arrives
+-- ('previo': a service reckoned back from the months of gestation, a calving from the months in
+-- milk) are judged against the birth alone; a birth ('nacimiento') only against today.
 -- A plan (a next dose, an expected calving) is no event and never comes here.
 -- An animal or a farm that is not the caller's is left alone, for the row rule to refuse without
 -- telling anything about it; so is a day that could not be read.
@@ -39,7 +41,7 @@ begin
     return;
   end if;
   v_life := public.animal_life(v_animal);
-  v_start := case when p_kind is not distinct from 'entrada' then v_life.born
+  v_start := case when p_kind in ('entrada', 'previo') then v_life.born
                   else coalesce(v_life.born, v_life.entered) end;
   if p_day < v_start then
     perform public.refuse_life_date(format('La fecha de %s (%s) es anterior a %s del animal (%s).',

@@ -1,6 +1,7 @@
 -- The dated events of animals in the feed (animal_events), one row each: those of one animal, or
 -- those of one farm's animals. `kind` marks the entries ('entrada') and births ('nacimiento'),
--- the events that make an animal's life. Days the feed keeps as text that is no date are left
+-- the events that make an animal's life (other modules mark with 'previo' what may lie before
+-- the entry). Days the feed keeps as text that is no date are left
 -- out. One of the family of *_event_days functions that each module keeps for its own tables:
 -- the checks of an animal's life (as the owner) and public.farm_rule_breaks_dates (as the caller,
 -- whose row rules decide what it sees) read them all.
@@ -12,7 +13,8 @@ begin
   return query
   select e.animal_id, 'animal_events'::text, e.id::text, public.iso_day(left(e.occurred_at, 10)),
          coalesce(public.animal_event_phrase(e.event_type), 'el evento'),
-         case e.event_type when 'inventory_in' then 'entrada' when 'birth' then 'nacimiento' end
+         case e.event_type when 'inventory_in' then 'entrada' when 'birth' then 'nacimiento'
+                           when 'lactation_start' then 'previo' end
   from public.animal_events e
   where (p_animal_id is null or e.animal_id = p_animal_id)
     and (p_hacienda_id is null or e.hacienda_id = p_hacienda_id)

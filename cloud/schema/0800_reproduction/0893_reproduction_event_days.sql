@@ -1,7 +1,7 @@
 -- The reproduction events of females, of one animal or of one farm's animals (see
 -- public.feed_event_days): heats, services, checks, losses and notes of their cycles, the
--- services of their registered pregnancies and their palpations. An expected calving is a plan,
--- not an event.
+-- services of their registered pregnancies (which may predate the entry, 'previo') and their
+-- palpations. An expected calving is a plan, not an event.
 create or replace function public.reproduction_event_days(p_hacienda_id uuid, p_animal_id uuid)
 returns table (animal_id uuid, table_name text, row_id text, day date, phrase text, kind text)
 language plpgsql stable security invoker set search_path = ''
@@ -15,7 +15,8 @@ begin
     and (p_hacienda_id is null or e.hacienda_id = p_hacienda_id)
     and e.deleted_at is null
   union all
-  select p.mother_animal_id, 'pregnancy_records', p.id::text, p.service_date, 'el servicio', null
+  select p.mother_animal_id, 'pregnancy_records', p.id::text, p.service_date, 'el servicio',
+         'previo'
   from public.pregnancy_records p
   where (p_animal_id is null or p.mother_animal_id = p_animal_id)
     and (p_hacienda_id is null or p.hacienda_id = p_hacienda_id)

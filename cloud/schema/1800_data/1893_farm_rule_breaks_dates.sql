@@ -38,7 +38,8 @@ begin
       and (a.hacienda_id = p_hacienda_id or a.id in (select e.animal_id from events e))
   ), judged as (
     select e.*, l.code, l.born, l.ended, l.end_phrase,
-           case when e.kind = 'entrada' then l.born else coalesce(l.born, l.entered) end as start
+           case when e.kind in ('entrada', 'previo') then l.born
+                else coalesce(l.born, l.entered) end as start
     from events e join life l on l.id = e.animal_id
   ), breaks as (
     select 'R2' as rule, j.table_name, j.row_id, j.code,
