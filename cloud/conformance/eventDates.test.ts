@@ -136,12 +136,20 @@ describe.skipIf(!cloudBinary())("an animal's own dates", () => {
   let calf = "";
   let cow = "";
   let weighed = "";
+  let lot: string[] = [];
   beforeAll(async () => {
     calf = await animal("TERNERA-11", { birth_date: "2026-12-11" });
     cow = await animal("VACA-2023", { birth_date: "2023-05-04" });
     weighed = await animal("PESADA", { birth_date: "2026-01-10" });
     await must(
       db().from("animal_events").insert(weighingEvent(weighed, "2026-12-15")),
+    );
+    lot = [
+      await animal("LOTE-A", { birth_date: "2025-02-01" }),
+      await animal("LOTE-B", { birth_date: "2025-02-01" }),
+    ];
+    await must(
+      db().from("animal_events").insert(weighingEvent(lot[1], "2026-12-16")),
     );
   });
   const EXIT_TABLES = [
@@ -182,6 +190,17 @@ describe.skipIf(!cloudBinary())("an animal's own dates", () => {
       "a death before a weighing already stored",
       () => exitAnimals([weighed], "muerto", "2026-12-10"),
       "La fecha de la muerte (10/12/2026) es anterior al pesaje del 15/12/2026.",
+    ],
+    [
+      "a sale of a lot before a weighing of one of its animals, naming it",
+      () =>
+        db().rpc("exit_animals", {
+          p_animal_ids: lot,
+          p_hacienda_id: farm,
+          p_exit_type: "vendido",
+          p_exit_date: "2026-12-12",
+        }),
+      "LOTE-B: La fecha de la venta (12/12/2026) es anterior al pesaje del 16/12/2026.",
     ],
     [
       "a birth date moved after a weighing already stored",

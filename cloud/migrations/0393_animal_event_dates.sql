@@ -21,11 +21,9 @@ create trigger animals_check_life
   for each row execute function public.animals_check_life();
 
 create trigger animals_keep_feed_in_life
-  before update of birth_date, exit_date, status on public.animals
-  for each row
-  when (new.birth_date is distinct from old.birth_date or new.exit_date is distinct from old.exit_date
-        or new.status is distinct from old.status)
-  execute function public.animals_keep_events_in_life('public.feed_event_days');
+  after update on public.animals
+  referencing old table as old_rows new table as new_rows
+  for each statement execute function public.animals_keep_events_in_life('public.feed_event_days');
 
 create trigger animal_events_keep_in_life
   before insert or update of animal_id, occurred_at, event_type on public.animal_events
@@ -37,8 +35,6 @@ create trigger animal_deaths_keep_in_life
   for each row execute function public.keep_event_in_life('animal_id', 'date', 'la muerte');
 
 create trigger animals_keep_deaths_in_life
-  before update of birth_date, exit_date, status on public.animals
-  for each row
-  when (new.birth_date is distinct from old.birth_date or new.exit_date is distinct from old.exit_date
-        or new.status is distinct from old.status)
-  execute function public.animals_keep_events_in_life('public.death_event_days');
+  after update on public.animals
+  referencing old table as old_rows new table as new_rows
+  for each statement execute function public.animals_keep_events_in_life('public.death_event_days');

@@ -25,8 +25,6 @@ create trigger palpation_records_keep_in_life
   execute function public.keep_event_in_life('animal_id', 'palpation_date', 'la palpación');
 
 create trigger animals_keep_reproduction_in_life
-  before update of birth_date, exit_date, status on public.animals
-  for each row
-  when (new.birth_date is distinct from old.birth_date or new.exit_date is distinct from old.exit_date
-        or new.status is distinct from old.status)
-  execute function public.animals_keep_events_in_life('public.reproduction_event_days');
+  after update on public.animals
+  referencing old table as old_rows new table as new_rows
+  for each statement execute function public.animals_keep_events_in_life('public.reproduction_event_days');

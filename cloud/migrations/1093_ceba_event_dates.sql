@@ -36,11 +36,9 @@ create trigger ceba_sales_not_ahead
   for each row execute function public.keep_event_in_life('', 'date', 'la venta');
 
 create trigger animals_keep_ceba_in_life
-  before update of birth_date, exit_date, status on public.animals
-  for each row
-  when (new.birth_date is distinct from old.birth_date or new.exit_date is distinct from old.exit_date
-        or new.status is distinct from old.status)
-  execute function public.animals_keep_events_in_life('public.ceba_event_days');
+  after update on public.animals
+  referencing old table as old_rows new table as new_rows
+  for each statement execute function public.animals_keep_events_in_life('public.ceba_event_days');
 
 call public.add_check_where_rows_allow('public.ceba_weighings',
   'ceba_weighings_weight_positive_check', 'weight > 0');

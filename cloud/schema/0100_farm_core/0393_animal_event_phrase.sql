@@ -2,9 +2,12 @@
 -- types and the reproduction events' types ("el pesaje", "el servicio"). Null for a type it does
 -- not know, so the caller names it itself.
 create or replace function public.animal_event_phrase(p_event_type text) returns text
-language sql immutable set search_path = ''
+-- plpgsql: a SQL function with a pinned search path is planned again on every call, and this
+-- one runs for every event a trigger judges.
+language plpgsql immutable set search_path = ''
 as $$
-  select case p_event_type
+begin
+  return case p_event_type
     when 'weighing' then 'el pesaje'
     when 'milk_weighing' then 'el pesaje de leche'
     when 'lactation_start' then 'el inicio de la lactancia'
@@ -29,7 +32,8 @@ as $$
     when 'weaning' then 'el destete'
     when 'ceba_entry' then 'la entrada a ceba'
     when 'ceba_exit' then 'la salida de ceba'
-  end
+  end;
+end
 $$;
 
 revoke all on function public.animal_event_phrase(text) from public, anon;

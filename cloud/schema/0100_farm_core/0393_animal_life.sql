@@ -1,8 +1,8 @@
 -- An animal's life on record: it starts at its birth or, where the birth date is not known, at
 -- its first entry into the herd, and it ends at its exit (sale, death or another leave) once the
--- animal is no longer active. Every dated event of the animal lies within it. `entered` is the
--- first entry whatever the birth date, so an entry itself is judged against the birth alone;
--- `end_phrase` names the exit as the refusals say it ("la muerte").
+-- animal is no longer active. Every dated event of the animal lies within it. `entered`, the
+-- first entry, is given only where the birth date is not known (an entry itself is judged
+-- against the birth alone); `end_phrase` names the exit as the refusals say it ("la muerte").
 -- Runs as its owner: it reads one animal's own row and feed, by id, for the checks that name the
 -- row being written; those checks leave an animal that is not the caller's alone.
 create or replace function public.animal_life(
@@ -16,8 +16,11 @@ language plpgsql stable security definer set search_path = ''
 as $$
 begin
   born := p_animal.birth_date;
-  entered := (select min(public.iso_day(e.occurred_at)) from public.animal_events e
-              where e.animal_id = p_animal.id and e.event_type = 'inventory_in');
+  -- The entry bounds the life only where the birth is not known; it is not looked up otherwise.
+  if born is null then
+    entered := (select min(public.iso_day(e.occurred_at)) from public.animal_events e
+                where e.animal_id = p_animal.id and e.event_type = 'inventory_in');
+  end if;
   if p_animal.status is distinct from 'activo' then
     ended := p_animal.exit_date;
   end if;

@@ -21,16 +21,17 @@ begin
   v_birth_changed := tg_op = 'INSERT' or new.birth_date is distinct from old.birth_date;
   v_exit_changed := tg_op = 'INSERT' or new.exit_date is distinct from old.exit_date
                     or new.status is distinct from old.status;
-  v_life := public.animal_life(new);
 
   if v_birth_changed and new.birth_date > v_today then
     perform public.refuse_life_date(format(
       'La fecha de nacimiento (%s) no puede ser posterior a hoy (%s).',
       to_char(new.birth_date, 'DD/MM/YYYY'), to_char(v_today, 'DD/MM/YYYY')));
   end if;
-  if v_life.ended is null or not (v_birth_changed or v_exit_changed) then
+  -- An animal still in the herd has no end to judge: the common write stops here.
+  if new.status = 'activo' or new.exit_date is null or not (v_birth_changed or v_exit_changed) then
     return new;
   end if;
+  v_life := public.animal_life(new);
   if v_exit_changed and v_life.ended > v_today then
     perform public.refuse_life_date(format('La fecha de %s (%s) no puede ser posterior a hoy (%s).',
       v_life.end_phrase, to_char(v_life.ended, 'DD/MM/YYYY'), to_char(v_today, 'DD/MM/YYYY')));

@@ -1,7 +1,7 @@
--- The fattening events of herd animals, of one animal or of one farm's animals (see
+-- The fattening events of herd animals, of the given animals (see
 -- public.feed_event_days): the entry into fattening of each fattening animal that is a herd
 -- animal, its exit once it has left, and its weighings, health events and lot moves.
-create or replace function public.ceba_event_days(p_hacienda_id uuid, p_animal_id uuid)
+create or replace function public.ceba_event_days(p_animal_ids uuid[])
 returns table (animal_id uuid, table_name text, row_id text, day date, phrase text, kind text)
 language plpgsql stable security invoker set search_path = ''
 as $$
@@ -9,8 +9,7 @@ begin
   return query
   with stays as (
     select c.* from public.ceba_animals c
-    where (p_animal_id is null or c.animal_uuid = p_animal_id)
-      and (p_hacienda_id is null or c.hacienda_id = p_hacienda_id)
+    where c.animal_uuid = any (p_animal_ids)
       and c.animal_uuid is not null and c.deleted_at is null
   )
   select c.animal_uuid, 'ceba_animals'::text, c.id::text, c.entry_date, 'la entrada a ceba'::text,
@@ -26,5 +25,5 @@ begin
 end
 $$;
 
-revoke all on function public.ceba_event_days(uuid, uuid) from public, anon;
-grant execute on function public.ceba_event_days(uuid, uuid) to authenticated, service_role;
+revoke all on function public.ceba_event_days(uuid[]) from public, anon;
+grant execute on function public.ceba_event_days(uuid[]) to authenticated, service_role;

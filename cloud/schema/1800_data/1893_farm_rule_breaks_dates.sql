@@ -15,17 +15,20 @@ language plpgsql stable security invoker set search_path = ''
 as $$
 declare
   v_today date := public.farm_today(p_hacienda_id);
+  v_animals uuid[];
   v_table record;
 begin
+  v_animals := array(select a.id from public.animals a
+                     where a.hacienda_id = p_hacienda_id and a.deleted_at is null);
   return query
   with events as (
-    select * from public.feed_event_days(p_hacienda_id, null)
-    union all select * from public.death_event_days(p_hacienda_id, null)
-    union all select * from public.weaning_event_days(p_hacienda_id, null)
-    union all select * from public.health_event_days(p_hacienda_id, null)
-    union all select * from public.reproduction_event_days(p_hacienda_id, null)
-    union all select * from public.milk_event_days(p_hacienda_id, null)
-    union all select * from public.ceba_event_days(p_hacienda_id, null)
+    select * from public.feed_event_days(v_animals)
+    union all select * from public.death_event_days(v_animals)
+    union all select * from public.weaning_event_days(v_animals)
+    union all select * from public.health_event_days(v_animals)
+    union all select * from public.reproduction_event_days(v_animals)
+    union all select * from public.milk_event_days(v_animals)
+    union all select * from public.ceba_event_days(v_animals)
   ), life as (
     select a.id, a.code, a.birth_date as born,
            (select min(public.iso_day(e.occurred_at)) from public.animal_events e
@@ -34,8 +37,7 @@ begin
            case a.status when 'muerto' then 'la muerte' when 'vendido' then 'la venta'
                          else 'la salida' end as end_phrase
     from public.animals a
-    where a.deleted_at is null
-      and (a.hacienda_id = p_hacienda_id or a.id in (select e.animal_id from events e))
+    where a.id = any (v_animals)
   ), judged as (
     select e.*, l.code, l.born, l.ended, l.end_phrase,
            case when e.kind in ('entrada', 'previo') then l.born
