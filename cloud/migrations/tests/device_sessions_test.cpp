@@ -139,6 +139,20 @@ const std::set<std::string> kOpenToDevices = {
     "backup_known_list",
     "import_backup_bundle",
     "import_backup_calendar_entries_for_user",
+    // The dates of an animal's events and the check that names the rows breaking their rules:
+    // they read as the caller, so the farm row rule limits them; the refusal helper only says
+    // what a trigger gives it.
+    "animal_event_phrase",
+    "ceba_event_days",
+    "ceba_stay_event_days",
+    "death_event_days",
+    "farm_rule_breaks_dates",
+    "feed_event_days",
+    "health_event_days",
+    "milk_event_days",
+    "refuse_life_date",
+    "reproduction_event_days",
+    "weaning_event_days",
     // The example data's births, within the caller's reachable farms.
     "demo_save_births",
     "insert_demo_births",

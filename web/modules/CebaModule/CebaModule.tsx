@@ -37,6 +37,7 @@ import {
 } from './services/cebaService';
 import type { CebaAnimal, CebaLote } from './services/cebaTypes';
 import { ScrollTable } from '@/ui/tables';
+import { failureText } from '@/ui/notices/failureText';
 
 type Dialog =
   | { kind: 'animal'; animal: CebaAnimal | null }
@@ -423,7 +424,7 @@ export function CebaModule() {
               await afterWrite('Animal guardado');
             } catch (error) {
               console.error('Error saving animal:', error);
-              toast.error('Error al guardar animal');
+              toast.error(failureText(error, 'Error al guardar animal'));
             } finally {
               saving.current = false;
             }
@@ -440,7 +441,7 @@ export function CebaModule() {
               await afterWrite('Pesaje registrado');
             } catch (error) {
               console.error('Error saving weighing:', error);
-              toast.error('Error al registrar pesaje');
+              toast.error(failureText(error, 'Error al registrar pesaje'));
             }
           }}
         />
@@ -473,7 +474,7 @@ export function CebaModule() {
               await afterWrite(`${ids.length} animales movidos a ${destination || 'sin lote'}`);
             } catch (error) {
               console.error('Error moving animals:', error);
-              toast.error('Error al mover animales');
+              toast.error(failureText(error, 'Error al mover animales'));
             }
           }}
         />
@@ -493,7 +494,7 @@ export function CebaModule() {
               await afterWrite(`${exits.length} animales registrados como ${word}`);
             } catch (error) {
               console.error('Error registering exit:', error);
-              toast.error('Error al registrar salida');
+              toast.error(failureText(error, 'Error al registrar salida'));
             }
           }}
         />

@@ -185,6 +185,8 @@ export function GenealogyModule() {
       const message = messageOf(error, 'Error al registrar muerte');
       setBanner(message);
       toast.error(message);
+      // The dialog keeps what was typed and shows the refusal at its field.
+      throw error;
     }
   };
 
@@ -463,6 +465,7 @@ export function GenealogyModule() {
         onClose={() => setDeathTarget(null)}
         animalCode={deathTarget?.code ?? ''}
         animalName={deathTarget?.display_name}
+        birthDate={deathTarget?.birth_date}
         onRegister={registerDeath}
       />
       {birthFormOpen && (

@@ -270,16 +270,16 @@ export default function MilkWeighingModule() {
     await refreshFigures();
   };
 
-  const saveWeighingFromForm = async (record: MilkWeighingRecord): Promise<boolean> => {
+  /** Null once saved; otherwise why not, for the form to show beside its fields. */
+  const saveWeighingFromForm = async (record: MilkWeighingRecord): Promise<string | null> => {
     try {
       await saveWeighing(record);
     } catch (error) {
-      console.error('saveWeighing error:', error);
-      return false;
+      return messageOf(error, 'No se pudo guardar el pesaje. Revisa los datos e inténtalo de nuevo.');
     }
     setWeighingDialog(null);
     await afterWeighingChange(record.animal_id);
-    return true;
+    return null;
   };
 
   const removeWeighing = async (recordId: string) => {

@@ -32,6 +32,16 @@ it.each([
     { code: 'PGRST003', message: 'Hay demasiadas consultas tuyas en curso; espera unos segundos.' },
     'Hay demasiadas consultas tuyas en curso; espera unos segundos.',
   ],
+  [
+    "a fraction where a whole number goes, in the gateway's words",
+    { code: '22P02', message: 'El valor "0.4" de litros no es válido: debe ser un número entero.' },
+    'El valor "0.4" de litros no es válido: debe ser un número entero.',
+  ],
+  [
+    "a required value missing, in the gateway's words",
+    { code: '23502', message: 'Falta el valor de litros, que es obligatorio.' },
+    'Falta el valor de litros, que es obligatorio.',
+  ],
   // The page's own messages too.
   ['our own error', new Error('Selecciona la madre de la lista.'), 'Selecciona la madre de la lista.'],
   ['a plain text of ours', 'tiempo agotado', 'tiempo agotado'],
@@ -74,6 +84,14 @@ it.each([
   ['a lost connection', new TypeError('Failed to fetch'), /No hay conexión/],
   ['an ended session', new Error('No authenticated user'), /Vuelve a iniciar sesión/],
   ['a refusal code without words', { code: '23514', message: '  ' }, /Revisa las cifras/],
+  [
+    "a missing value in the database's own words",
+    {
+      code: '23502',
+      message: 'null value in column "litros" of relation "sales" violates not-null constraint',
+    },
+    /Falta un dato obligatorio/,
+  ],
   // Nothing more precise: the caller's fallback.
   ['a lost server', { code: 'XX000', message: 'caída' }, FALLBACK],
   ['an unknown database code', { message: 'deadlock detected', code: '40P01' }, FALLBACK],

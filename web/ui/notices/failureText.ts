@@ -15,7 +15,10 @@ const REFUSAL_CODES = new Set([
   '22001', // a text too long
   '22003', // a number out of range
   '22007', // a date that is not valid
+  '22008', // a date that is not in the calendar
   '22023', // a value the function does not take
+  '22P02', // a value that cannot be read as its field's type (a fraction where a whole number goes)
+  '23502', // a required value missing
   '23505', // a code already taken
   '23514', // a rule of the stored rows
   '42501', // not the caller's

@@ -1,7 +1,9 @@
 import { useState, type FormEvent } from 'react';
 import { AlertTriangle, Calendar, FileText, Skull, X } from 'lucide-react';
 import { farmToday } from '@/platform/bridge/dates';
+import { eventDateProblem, isDateRefusal } from '@/core/animals/lifeDates';
 import { useEscapeLayer } from '@/ui/dialogs';
+import { failureText } from '@/ui/notices/failureText';
 
 export const DEATH_CAUSES = [
   'Enfermedad',
@@ -25,18 +27,24 @@ export interface DeathRecordDialogProps {
   onClose: () => void;
   animalCode: string;
   animalName?: string | null;
+  /** The animal's birth date, when known: no death is dated before it. */
+  birthDate?: string | null;
+  /** Fails with the refusal when the death was not recorded; the dialog then keeps its values. */
   onRegister: (details: DeathDetails) => Promise<void>;
 }
 
 /**
  * Date, cause and notes of a death. The values live as long as the screen that holds the
- * dialog, so a cancelled entry is still there at the next opening.
+ * dialog, so a cancelled entry is still there at the next opening. A death dated after today or
+ * before the birth is refused at the date field, by the dialog before sending and by the
+ * database after, and what was typed stays.
  */
 export function DeathRecordDialog({
   isOpen,
   onClose,
   animalCode,
   animalName,
+  birthDate,
   onRegister,
 }: DeathRecordDialogProps) {
   // The farm's calendar day, not the UTC one.
@@ -44,14 +52,21 @@ export function DeathRecordDialog({
   const [cause, setCause] = useState('');
   const [notes, setNotes] = useState('');
   const [submitting, setSubmitting] = useState(false);
+  const [dateError, setDateError] = useState('');
+  const [error, setError] = useState('');
   // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
   useEscapeLayer(isOpen, null);
 
   if (!isOpen) return null;
+  const today = farmToday();
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     if (!date || !cause || submitting) return;
+    setError('');
+    const problem = eventDateProblem('la muerte', date, birthDate, today);
+    setDateError(problem ?? '');
+    if (problem) return;
     setSubmitting(true);
     try {
       await onRegister({ date, cause, notes });
@@ -59,6 +74,10 @@ export function DeathRecordDialog({
       setCause('');
       setNotes('');
       onClose();
+    } catch (failure) {
+      const message = failureText(failure, 'No se pudo registrar la muerte');
+      if (isDateRefusal(message)) setDateError(message);
+      else setError(message);
     } finally {
       setSubmitting(false);
     }
@@ -112,9 +131,19 @@ export function DeathRecordDialog({
               type="date"
               required
               value={date}
-              onChange={(e) => setDate(e.target.value)}
+              aria-invalid={dateError ? true : undefined}
+              aria-describedby={dateError ? 'death-date-error' : undefined}
+              onChange={(e) => {
+                setDate(e.target.value);
+                setDateError('');
+              }}
               className={fieldClass}
             />
+            {dateError && (
+              <span id="death-date-error" role="alert" className="block text-xs text-semantic-danger">
+                {dateError}
+              </span>
+            )}
           </label>
           <label className="block space-y-1">
             <span className="flex items-center gap-1.5 text-xs font-semibold text-content-dim">
@@ -143,6 +172,11 @@ export function DeathRecordDialog({
               className={fieldClass}
             />
           </label>
+          {error && (
+            <p role="alert" className="text-sm text-semantic-danger">
+              {error}
+            </p>
+          )}
           <p className="rounded-lg border border-semantic-danger/30 bg-semantic-danger/10 p-3 text-xs text-semantic-danger">
             Esta acción cambiará el estado del animal a <strong>MUERTO</strong> y no podrá revertirse.
             Asegúrate de que la información sea correcta.
