@@ -161,7 +161,9 @@ function baseAnimalQuery(userId: string) {
 
 async function firstAnimal(query: ReturnType<typeof baseAnimalQuery>): Promise<Animal | null> {
   const { data, error } = await query.limit(1);
-  if (error || !data || data.length === 0) return null;
+  // A read that failed is no answer: "no such animal" would let a caller create it again.
+  if (error) throw error;
+  if (!data || data.length === 0) return null;
   return data[0] as unknown as Animal;
 }
 
@@ -214,7 +216,8 @@ export async function findAnimalByIdentifiers(ids: AnimalIdentifiers): Promise<A
   const query = withHacienda(baseAnimalQuery(userId), haciendaId).or(conditions.join(','));
   if (![code, chip, practical].some(patternIsWider)) return firstAnimal(query);
   const { data, error } = await query.limit(50);
-  if (error || !data) return null;
+  if (error) throw error;
+  if (!data) return null;
   const matches = (a: Animal) =>
     (code !== '' && equalsLiterally(a.code, code)) ||
     (chip !== '' && equalsLiterally(a.chip_code, chip)) ||

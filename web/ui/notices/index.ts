@@ -6,3 +6,4 @@ export { useConfirm } from './useConfirm';
 export { ConfirmModal } from './ConfirmModal';
 export type { ConfirmRequest, ConfirmState, ConfirmType } from './confirmTypes';
 export { ErrorBoundary } from './ErrorBoundary';
+export { LoadFailure } from './LoadFailure';
