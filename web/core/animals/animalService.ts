@@ -53,14 +53,15 @@ async function readFarmAnimals<T>(
   userId: string,
   haciendaId: string | null,
   what: string,
-): Promise<T[] | null> {
+): Promise<T[]> {
   const query = supabase.from('animals').select(columns).eq('user_id', userId).is('deleted_at', null);
   const { data, error } = await withHacienda(query, haciendaId)
     .order('code', { ascending: true })
     .range(0, ANIMAL_LIST_CEILING - 1);
   if (error) {
+    // A herd that could not be read is not an empty herd: the caller says so, or fails its save.
     console.error(`animalService.${what} error:`, error);
-    return null;
+    throw error;
   }
   const list = (data ?? []) as unknown as T[];
   if (list.length === ANIMAL_LIST_CEILING) {
@@ -76,7 +77,6 @@ export async function loadAnimals(): Promise<Animal[]> {
   const cached = cachedAnimalsFor(key);
   if (cached) return cached;
   const list = await readFarmAnimals<Animal>(ANIMAL_COLUMNS, userId, haciendaId, 'loadAnimals');
-  if (!list) return [];
   fillAnimalCache(key, list);
   return list;
 }
@@ -90,9 +90,7 @@ export async function loadAnimalStatuses(): Promise<Pick<Animal, 'status'>[]> {
   const { userId, haciendaId } = await getServiceContext();
   const cached = cachedAnimalsFor(animalCacheKey(userId, haciendaId));
   if (cached) return cached;
-  return (
-    (await readFarmAnimals<Pick<Animal, 'status'>>('status', userId, haciendaId, 'loadAnimalStatuses')) ?? []
-  );
+  return readFarmAnimals<Pick<Animal, 'status'>>('status', userId, haciendaId, 'loadAnimalStatuses');
 }
 
 function matchesCachedFilter(animal: Animal, needle: string): boolean {
