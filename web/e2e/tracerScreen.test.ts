@@ -179,7 +179,8 @@ describe.skipIf(!cloudBinary())('the traceability view', () => {
     expect(await page.getByText('No se encontraron animales').count()).toBe(0);
     await page.unroute(SEARCH);
     await failure.getByRole('button', { name: 'Reintentar' }).click();
-    await page.getByText('No se encontraron animales para "xyz"').waitFor();
+    await page.getByText('1 resultado', { exact: true }).waitFor();
+    expect(await hits()).toEqual([expect.stringContaining('XYZ-3')]);
     expect(await failure.count()).toBe(0);
   });
 
