@@ -125,7 +125,7 @@ it.each<[string, unknown, FailureKind]>([
     { message: 'TypeError: Failed to fetch', details: 'TypeError: Failed to fetch', hint: '', code: '' },
     'offline',
   ],
-  ['the account check', named('AuthRetryableFetchError', 'Failed to fetch', { status: 0 }), 'offline'],
+  ['the account check', named('AuthRetryableFetchError', '', { status: 0 }), 'offline'],
   [
     'an edge function',
     named('FunctionsFetchError', 'Failed to send a request to the Edge Function'),
