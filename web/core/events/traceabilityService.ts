@@ -166,8 +166,9 @@ export async function getRecentAnimalEvents(limit = 100): Promise<AnimalTimeline
     .order('occurred_at', { ascending: false })
     .limit(limit);
   if (error) {
+    // The radar says it could not read them; none would read as a quiet farm.
     console.error('[traceabilityService] getRecentAnimalEvents error:', error.message);
-    return [];
+    throw error;
   }
   return ((data ?? []) as unknown as EventRow[]).map((row) => toEntry(row, false));
 }

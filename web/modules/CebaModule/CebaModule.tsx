@@ -1,7 +1,7 @@
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Edit, Scale, Search, Trash2, X } from 'lucide-react';
 import { Pagination, paginate } from '@/reports';
-import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { CebaAnimalDetail } from './components/CebaAnimalDetail';
 import { CebaAnimalForm } from './components/CebaAnimalForm';
 import { CebaBulkEntryForm } from './components/CebaBulkEntryForm';
@@ -57,6 +57,7 @@ export function CebaModule() {
   const [animals, setAnimals] = useState<CebaAnimal[]>([]);
   const [lotes, setLotes] = useState<CebaLote[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
   const [dialog, setDialog] = useState<Dialog>(null);
   const [expanded, setExpanded] = useState<string | null>(null);
   const [typeFilter, setTypeFilter] = useState<TypeFilter>('all');
@@ -77,8 +78,10 @@ export function CebaModule() {
       if (!mounted.current) return;
       setAnimals(a);
       setLotes(l);
+      setFailure(null);
     } catch (error) {
       console.error('Error loading ceba data:', error);
+      if (mounted.current) setFailure(error ?? new Error());
     } finally {
       if (mounted.current) setLoading(false);
     }
@@ -172,6 +175,15 @@ export function CebaModule() {
     return (
       <div className="flex justify-center p-12" role="status" aria-label="Cargando">
         <div className="h-8 w-8 animate-spin rounded-full border-2 border-edge border-t-transparent" />
+      </div>
+    );
+  }
+
+  // Figures, lots and animals all come from this read: without it none of them is shown.
+  if (failure != null && dialog === null) {
+    return (
+      <div className="p-4" data-testid="ceba-screen" aria-busy={loading}>
+        <LoadFailure title="No se pudo cargar la ceba" failure={failure} onRetry={load} />
       </div>
     );
   }

@@ -4,10 +4,14 @@ import { planUrgencyLevel, reapplyIntervalText } from '../services/planRules';
 import type { PlanTreatment } from '../services/planTypes';
 import { UrgencyDot } from './urgencyDot';
 import { ScrollTable } from '@/ui/tables';
+import { LoadFailure } from '@/ui/notices';
 
 interface PlanTableProps {
   rows: PlanTreatment[];
   loading: boolean;
+  /** Set when the plan could not be read; it is shown instead of the rows. */
+  failure?: unknown;
+  onRetry?: () => unknown;
   onToggle: (entry: PlanTreatment) => void;
   onEdit: (entry: PlanTreatment) => void;
   onDelete: (entry: PlanTreatment) => void;
@@ -16,8 +20,19 @@ interface PlanTableProps {
 
 const HEADERS = ['Estado', 'Aplicación', 'Detalle (Lote / Tipo)', 'Medicamento', 'Próxima Fecha', 'Acciones'];
 
-export function PlanTable({ rows, loading, onToggle, onEdit, onDelete, onNew }: PlanTableProps) {
+export function PlanTable({
+  rows,
+  loading,
+  failure,
+  onRetry = () => {},
+  onToggle,
+  onEdit,
+  onDelete,
+  onNew,
+}: PlanTableProps) {
   if (loading) return <p className="p-6 text-center text-sm text-content-dim">Cargando tratamientos...</p>;
+  if (failure)
+    return <LoadFailure title="No se pudo cargar el plan sanitario" failure={failure} onRetry={onRetry} />;
   if (rows.length === 0) {
     return (
       <EmptyState

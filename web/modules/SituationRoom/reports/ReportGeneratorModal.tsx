@@ -16,7 +16,8 @@ import {
   type ReportSection,
   type ReportSectionData,
 } from './reportSections';
-import { generateReportSection, generationErrorText } from './reportGenerators';
+import { generateReportSection } from './reportGenerators';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { monthText, todayText } from './reportRules';
 import { useEscapeLayer } from '@/ui/dialogs';
 
@@ -73,7 +74,7 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
   const [results, setResults] = useState<SectionResult[]>([]);
   const [generating, setGenerating] = useState(false);
   const [exporting, setExporting] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const [failure, setFailure] = useState<unknown>(null);
   const [orientation, setOrientation] = useState<Orientation>('portrait');
   const previewRef = useRef<HTMLDivElement>(null);
 
@@ -82,12 +83,12 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
   const backToSelection = () => {
     setSelection([]);
     setResults([]);
-    setError(null);
+    setFailure(null);
   };
 
   const generate = async () => {
     const keys = [...selection];
-    setError(null);
+    setFailure(null);
     setResults([]);
     setGenerating(true);
     try {
@@ -95,7 +96,7 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
       setResults(keys.map((type, i) => ({ type, data: data[i] })));
     } catch (failure) {
       setResults([]);
-      setError(generationErrorText(failure));
+      setFailure(failure ?? new Error());
     } finally {
       setGenerating(false);
     }
@@ -155,14 +156,14 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
               <Loader2 size={18} className="animate-spin" aria-hidden="true" />
               Generando {selection.length > 1 ? `${selection.length} secciones en paralelo...` : 'informe...'}
             </p>
-          ) : error !== null ? (
-            <div className="py-10 text-center">
-              <p className="text-semantic-danger" role="alert">
-                {error}
+          ) : failure != null ? (
+            <div className="space-y-3 py-6">
+              <LoadFailure title="No se pudo generar el informe" failure={failure} onRetry={generate} />
+              <p className="text-center">
+                <button type="button" className="text-sm text-accent underline" onClick={backToSelection}>
+                  Volver
+                </button>
               </p>
-              <button type="button" className="mt-3 text-sm text-accent underline" onClick={backToSelection}>
-                Volver
-              </button>
             </div>
           ) : showResults ? (
             <div className="space-y-3">
