@@ -15,12 +15,15 @@ import { seedLongValues, LONG_FARM_NAME } from './every-route/seedLongValues';
 const cloud = inject('cloud');
 const origin = inject('pageOrigin');
 
-const SIZES = [
-  { width: 375, height: 812 },
-  { width: 800, height: 600 },
-];
-// The theme of the working day and a light one.
-const THEMES = ['military', 'aurora'] as const;
+const PHONE = { width: 360, height: 740 };
+const TALL_PHONE = { width: 390, height: 844 };
+const SMALL_WINDOW = { width: 800, height: 600 };
+// The theme of the working day and a light one, each on the narrowest phone and in a small window;
+// the taller phone in one theme only, which keeps the walk's time in bounds.
+const WALKS = [
+  { theme: 'military', sizes: [PHONE, TALL_PHONE, SMALL_WINDOW] },
+  { theme: 'aurora', sizes: [PHONE, SMALL_WINDOW] },
+] as const;
 
 /** A button of the screen that opens one of its main dialogs. */
 interface Opener {
@@ -46,7 +49,12 @@ const ROUTES: { path: string; name: string; tabs?: string[]; dialogs: Opener[] }
     tabs: ['Nacimientos'],
     dialogs: [{ button: 'Registrar animales' }, { button: 'Registrar salida' }, { button: 'Mover de lote' }],
   },
-  { path: '/genealogy', name: 'genealogy', dialogs: [{ button: 'Nuevo' }, { button: 'Carga masiva' }] },
+  {
+    path: '/genealogy',
+    name: 'genealogy',
+    tabs: ['Nacimientos'],
+    dialogs: [{ button: 'Nuevo' }, { button: 'Carga masiva' }],
+  },
   {
     path: '/reproduction',
     name: 'reproduction',
@@ -84,7 +92,7 @@ function memoryStorage() {
   };
 }
 
-describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800Ã—600', () => {
+describe.skipIf(!cloud)('every route and its main dialogs on phones and at 800Ã—600', () => {
   let browser: Browser;
   let page: Page;
   let inFlight = 0;
@@ -106,7 +114,7 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800Ã
     );
     await seedLongValues(owner.client, owner.userId, farm as string);
 
-    browser = await launchBrowser(SIZES[0]);
+    browser = await launchBrowser(PHONE);
     page = await browser.context.newPage();
     page.on('request', () => void inFlight++);
     page.on('requestfinished', () => void inFlight--);
@@ -122,10 +130,22 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800Ã
   });
   afterAll(() => browser?.close());
 
-  /** Waits until no request is running, no spinner shows and the layout holds still. */
+  /**
+   * Waits until no request is running, no spinner shows, no entrance has a frame left to run (a
+   * fading row is read at its final colours) and the layout holds still.
+   */
   async function settle() {
+    const entering = () =>
+      page.evaluate(() =>
+        document
+          .getAnimations()
+          .some((a) => a.playState === 'running' && Number.isFinite(a.effect?.getComputedTiming().endTime)),
+      );
     await expect
-      .poll(async () => inFlight <= 0 && (await page.locator('.animate-spin:visible').count()) === 0)
+      .poll(
+        async () =>
+          inFlight <= 0 && (await page.locator('.animate-spin:visible').count()) === 0 && !(await entering()),
+      )
       .toBe(true);
     await page.evaluate(
       () =>
@@ -165,7 +185,7 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800Ã
       .toBe(before);
   }
 
-  it('never scrolls sideways, covers no control and cuts no input', async () => {
+  it('never scrolls sideways, covers or cuts nothing, and is readable and reachable', async () => {
     const started = Date.now();
     const problems: string[] = [];
     const shots = join(artifactsDir(), 'every-route');
@@ -177,12 +197,12 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800Ã
       await page.screenshot({ path: join(shots, `${label}.png`), animations: 'disabled' });
     };
 
-    for (const theme of THEMES) {
+    for (const { theme, sizes } of WALKS) {
       await page.evaluate((t) => {
         localStorage.setItem('app-theme', t);
         localStorage.setItem('app-theme-manual', 'true');
       }, theme);
-      for (const size of SIZES) {
+      for (const size of sizes) {
         await page.setViewportSize(size);
         for (const route of ROUTES) {
           await page.goto(`${origin}/#${route.path}`);
@@ -241,10 +261,10 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800Ã
       }
     }
 
-    console.log(`every route: ${Math.round((Date.now() - started) / 1000)} s for both themes and sizes`);
+    console.log(`every route: ${Math.round((Date.now() - started) / 1000)} s for every theme and size`);
     writeFileSync(join(shots, 'problems.txt'), [...problems, ...refused].join('\n') + '\n');
     expect([...problems, ...refused]).toEqual([]);
-    // Every route in both themes and both sizes in one walk: a loaded machine needs far more
+    // Every route in every theme and size in one walk: a loaded machine needs far more
     // than one flow's bound, and each wait inside still ends when the page shows what it waits for.
   }, 900_000);
 });
