@@ -5,12 +5,13 @@ import type { Page } from 'playwright-core';
  * from the colours the browser rendered: 4.5:1, 3:1 for large text (24 px, or 18.66 px bold) and
  * for the theme's muted text. The text's colour and each background under it are blended with
  * their opacities down to the first opaque one; over a gradient the worst of its colours counts.
- * Disabled controls are exempt, as WCAG exempts them, and so is a report's printable page. Each colour pair is reported once, with the
- * first text that shows it and how many more do.
+ * Disabled controls are exempt, as WCAG exempts them, and so is a report's printable page. Each
+ * colour pair is reported once, with the first text that shows it and how many more do.
  */
 export async function auditContrast(page: Page): Promise<string[]> {
-  // A row still fading in reads as faint: take the colours once two looks in a row agree.
+  // A row still fading in reads as faint: what falls short counts once two looks in a row agree.
   let last = await page.evaluate(audit);
+  if (last.length === 0) return last;
   for (let look = 0; look < 30; look++) {
     await page.evaluate(
       () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))),
