@@ -19,7 +19,8 @@ const PHONE = { width: 360, height: 740 };
 const TALL_PHONE = { width: 390, height: 844 };
 const SMALL_WINDOW = { width: 800, height: 600 };
 // The theme of the working day and a light one, each on the narrowest phone and in a small window;
-// the taller phone in one theme only, which keeps the walk's time in bounds.
+// the taller phone in one theme only and without the screens' dialogs (they are the narrow phone's
+// with more room), which keeps the walk's time in bounds.
 const WALKS = [
   { theme: 'military', sizes: [PHONE, TALL_PHONE, SMALL_WINDOW] },
   { theme: 'aurora', sizes: [PHONE, SMALL_WINDOW] },
@@ -135,18 +136,19 @@ describe.skipIf(!cloud)('every route and its main dialogs on phones and at 800×
    * fading row is read at its final colours) and the layout holds still.
    */
   async function settle() {
-    const entering = () =>
-      page.evaluate(() =>
+    await expect
+      .poll(async () => inFlight <= 0 && (await page.locator('.animate-spin:visible').count()) === 0)
+      .toBe(true);
+    // Every entrance with an end runs to it, and those it starts in turn (a screen that kept
+    // starting new ones would be read after a few rounds all the same).
+    await page.evaluate(async () => {
+      const running = () =>
         document
           .getAnimations()
-          .some((a) => a.playState === 'running' && Number.isFinite(a.effect?.getComputedTiming().endTime)),
-      );
-    await expect
-      .poll(
-        async () =>
-          inFlight <= 0 && (await page.locator('.animate-spin:visible').count()) === 0 && !(await entering()),
-      )
-      .toBe(true);
+          .filter((a) => a.playState === 'running' && Number.isFinite(a.effect?.getComputedTiming().endTime));
+      for (let round = 0, now = running(); now.length && round < 20; round++, now = running())
+        await Promise.all(now.map((a) => a.finished.catch(() => undefined)));
+    });
     await page.evaluate(
       () =>
         new Promise<void>((resolve) => {
@@ -191,9 +193,12 @@ describe.skipIf(!cloud)('every route and its main dialogs on phones and at 800×
     const shots = join(artifactsDir(), 'every-route');
     mkdirSync(shots, { recursive: true });
 
+    let audited = 0;
     const check = async (label: string) => {
       await settle();
+      const auditing = Date.now();
       for (const p of await auditLayout(page)) problems.push(`${label}: ${p}`);
+      audited += Date.now() - auditing;
       await page.screenshot({ path: join(shots, `${label}.png`), animations: 'disabled' });
     };
 
@@ -218,7 +223,7 @@ describe.skipIf(!cloud)('every route and its main dialogs on phones and at 800×
             await check(`${at}-${tab}`);
           }
           if (route.tabs) await page.locator('main').getByRole('tab').first().click();
-          for (const opener of route.dialogs) {
+          for (const opener of size === TALL_PHONE ? [] : route.dialogs) {
             const button = page
               .locator('main')
               .getByRole('button', { name: opener.button, exact: true })
@@ -261,7 +266,10 @@ describe.skipIf(!cloud)('every route and its main dialogs on phones and at 800×
       }
     }
 
-    console.log(`every route: ${Math.round((Date.now() - started) / 1000)} s for every theme and size`);
+    const seconds = (ms: number) => Math.round(ms / 1000);
+    console.log(
+      `every route: ${seconds(Date.now() - started)} s for every theme and size, ${seconds(audited)} s of it auditing`,
+    );
     writeFileSync(join(shots, 'problems.txt'), [...problems, ...refused].join('\n') + '\n');
     expect([...problems, ...refused]).toEqual([]);
     // Every route in every theme and size in one walk: a loaded machine needs far more

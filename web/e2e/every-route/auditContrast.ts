@@ -98,14 +98,14 @@ function audit(): string[] {
 
   const found = new Map<string, { first: string; more: number }>();
   for (const e of scope.querySelectorAll('*')) {
-    if (e instanceof SVGElement || !shown(e)) continue;
+    if (e instanceof SVGElement) continue;
     const text = [...e.childNodes]
       .filter((n) => n.nodeType === Node.TEXT_NODE)
       .map((n) => n.textContent!.trim())
       .join(' ')
       .trim();
     // Text made only of symbols (icons, arrows, emoji) carries no word to read.
-    if (!/[\p{L}\p{N}]/u.test(text)) continue;
+    if (!/[\p{L}\p{N}]/u.test(text) || !shown(e)) continue;
     // Disabled controls, and the printable page of a report preview, in the paper's own colours.
     if (e.closest(':disabled, [aria-disabled="true"], [data-report-page]')) continue;
     const s = getComputedStyle(e);
