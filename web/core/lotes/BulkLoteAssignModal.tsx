@@ -114,11 +114,11 @@ export function BulkLoteAssignModal({ isOpen, onClose, onComplete }: BulkLoteAss
           </span>
         </div>
 
-        <div className="flex items-center gap-2 text-sm">
+        <div className="flex flex-wrap items-center gap-2 text-sm">
           <ArrowRight size={14} /> Mover a:
           <select
             aria-label="Lote destino"
-            className={field}
+            className={`${field} min-w-0 flex-1 basis-full sm:flex-none sm:basis-auto`}
             style={border}
             value={target}
             onChange={(e) => setTarget(e.target.value)}

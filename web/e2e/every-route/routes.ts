@@ -22,7 +22,12 @@ export const ROUTES: { path: string; name: string; tabs?: string[]; dialogs: Ope
     tabs: ['Nacimientos'],
     dialogs: [{ button: 'Registrar animales' }, { button: 'Registrar salida' }, { button: 'Mover de lote' }],
   },
-  { path: '/genealogy', name: 'genealogy', dialogs: [{ button: 'Nuevo' }, { button: 'Carga masiva' }] },
+  {
+    path: '/genealogy',
+    name: 'genealogy',
+    tabs: ['Nacimientos'],
+    dialogs: [{ button: 'Nuevo' }, { button: 'Carga masiva' }],
+  },
   {
     path: '/reproduction',
     name: 'reproduction',

@@ -240,7 +240,10 @@ export default function ActivitiesScreen() {
 
           <div className="grid grid-cols-3 gap-2 sm:gap-4">
             {STATUS_CARDS.map(({ status, label, tone }) => (
-              <div key={status} className="rounded-xl border border-edge bg-surface-card p-3 text-center">
+              <div
+                key={status}
+                className="rounded-xl border border-edge bg-surface-card px-1 py-3 text-center sm:p-3"
+              >
                 <p className={`text-2xl font-bold ${tone}`} data-testid={`count-${status}`}>
                   {counts[status]}
                 </p>

@@ -36,7 +36,7 @@ import {
   saveCebaWeighing,
 } from './services/cebaService';
 import type { CebaAnimal, CebaLote } from './services/cebaTypes';
-import { ScrollTable } from '@/ui/tables';
+import { ScrollTable, TableCheckbox } from '@/ui/tables';
 import { failureText } from '@/ui/notices/failureText';
 
 type Dialog =
@@ -302,13 +302,13 @@ export function CebaModule() {
           </button>
         </div>
 
-        <ScrollTable>
+        {/* The check box and the ear tag stay in view while the row scrolls sideways. */}
+        <ScrollTable fixed={2}>
           <table className="w-full text-sm" data-testid="ceba-animal-list">
             <thead>
               <tr className="text-left text-xs text-content-muted">
                 <th>
-                  <input
-                    type="checkbox"
+                  <TableCheckbox
                     aria-label="Seleccionar todos"
                     checked={allFilteredSelected}
                     ref={(el) => {
@@ -341,8 +341,7 @@ export function CebaModule() {
                 <Fragment key={a.id}>
                   <tr data-testid="ceba-animal-row">
                     <td>
-                      <input
-                        type="checkbox"
+                      <TableCheckbox
                         aria-label={`Seleccionar ${animalCode(a)}`}
                         checked={selected.has(a.id)}
                         onChange={() =>

@@ -317,7 +317,7 @@ export default function ReproductionModule() {
   return (
     <div className="flex flex-col gap-4 p-4">
       <header className="flex flex-col gap-3">
-        <span className="w-fit rounded-full bg-rose-500/15 px-2 py-0.5 text-xs font-medium text-rose-500">
+        <span className="w-fit rounded-full bg-accent/15 px-2 py-0.5 text-xs font-medium text-accent">
           Salud reproductiva
         </span>
         <h1 className="text-2xl font-semibold text-content">Reproduccion</h1>

@@ -223,7 +223,7 @@ export function BulkBirthEntryModal({
             </p>
           )}
         </div>
-        <div className="flex items-center justify-between gap-3 border-t border-edge p-4">
+        <div className="flex flex-wrap items-center justify-between gap-3 border-t border-edge p-4">
           {results ? (
             <>
               <span className="text-sm font-semibold text-content">Carga completada</span>

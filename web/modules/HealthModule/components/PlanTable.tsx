@@ -3,7 +3,7 @@ import { EmptyState } from '@/reports/list/EmptyState';
 import { planUrgencyLevel, reapplyIntervalText } from '../services/planRules';
 import type { PlanTreatment } from '../services/planTypes';
 import { UrgencyDot } from './urgencyDot';
-import { ScrollTable } from '@/ui/tables';
+import { ScrollTable, TableCheckbox } from '@/ui/tables';
 import { LoadFailure } from '@/ui/notices';
 
 interface PlanTableProps {
@@ -48,7 +48,8 @@ export function PlanTable({
   const now = new Date();
   return (
     <div className="rounded-xl border border-edge">
-      <ScrollTable>
+      {/* The mark, the date and the lot or animal stay in view while the row scrolls sideways. */}
+      <ScrollTable fixed={3}>
         <table className="w-full text-sm text-content">
           <thead className="bg-surface-hover text-left text-xs text-content-dim">
             <tr>
@@ -65,8 +66,7 @@ export function PlanTable({
                 <td className="px-3 py-2">
                   <div className="flex items-center gap-2">
                     <UrgencyDot level={planUrgencyLevel(entry, now)} />
-                    <input
-                      type="checkbox"
+                    <TableCheckbox
                       checked={entry.validacion}
                       aria-label={entry.validacion ? 'Marcar como pendiente' : 'Marcar como aplicado'}
                       onChange={() => onToggle(entry)}

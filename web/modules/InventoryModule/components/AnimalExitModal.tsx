@@ -20,7 +20,7 @@ import type { ExitType } from '../services/inventoryTypes';
 import { failureText } from '@/ui/notices/failureText';
 import { eventDateProblem, isDateRefusal } from '@/core/animals/lifeDates';
 import { HeadCountFields, NotesField, Star, TotalWeightField, inputClass, labelClass } from './herdFields';
-import { ScrollTable } from '@/ui/tables';
+import { ScrollTable, TableCheckbox } from '@/ui/tables';
 
 type Mode = 'ficha' | 'agregada';
 const NO_LOTE = '__sin_lote__';
@@ -460,13 +460,12 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
                       : 'Ningún animal coincide con el filtro.'}
                   </p>
                 ) : (
-                  <ScrollTable>
+                  <ScrollTable fixed={2}>
                     <table className="w-full text-left text-sm">
                       <thead className="text-xs text-content-muted">
                         <tr>
                           <th className="px-2 py-1">
-                            <input
-                              type="checkbox"
+                            <TableCheckbox
                               aria-label="Seleccionar todos"
                               checked={allListedSelected}
                               onChange={toggleAll}
@@ -487,15 +486,15 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
                             onClick={() => toggle(a.id)}
                           >
                             <td className="px-2 py-1">
-                              <input
-                                type="checkbox"
+                              <TableCheckbox
                                 aria-label={`Seleccionar ${a.code}`}
                                 checked={selectedSet.has(a.id)}
                                 onClick={(e) => e.stopPropagation()}
                                 onChange={() => toggle(a.id)}
                               />
                             </td>
-                            <td className="px-2 py-1">
+                            {/* Bounded, so the identity stays in view whole while the row scrolls. */}
+                            <td className="max-w-[10rem] px-2 py-1 sm:max-w-[16rem]">
                               <AnimalIdentityCell
                                 code={a.code}
                                 displayName={a.display_name}

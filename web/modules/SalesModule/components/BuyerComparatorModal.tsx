@@ -170,7 +170,7 @@ export function BuyerComparatorModal({
             </button>
           </header>
 
-          <div className="flex gap-3">
+          <div className="flex flex-col gap-3 sm:flex-row">
             {litres('Litros Vaca (Est.)', litrosVaca, setLitrosVaca)}
             {litres('Litros Búfala (Est.)', litrosBufala, setLitrosBufala)}
           </div>

@@ -74,7 +74,7 @@ export function ExpensesTab({ rates }: { rates: ExpenseRates }) {
           >
             {t.label}
             {t.key === 'por_pagar' && unpaid > 0 && (
-              <span className="ml-2 rounded-full bg-semantic-warning px-1.5 text-xs text-white">
+              <span className="ml-2 rounded-full bg-semantic-warning px-1.5 text-xs text-on-warning">
                 {unpaid}
               </span>
             )}

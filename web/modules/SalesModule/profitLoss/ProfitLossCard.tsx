@@ -73,7 +73,8 @@ export function ProfitLossCard({ sales, rates }: Props) {
   }
 
   const { missing } = pnl;
-  const resultColour = pnl.gain === null ? undefined : pnl.gain ? 'var(--success)' : 'var(--danger)';
+  const resultColour =
+    pnl.gain === null ? undefined : pnl.gain ? 'var(--success-text)' : 'var(--danger-text)';
   const resultTitle = pnl.gain === null ? 'Resultado $ p2p' : pnl.gain ? 'Ganancia $ p2p' : 'Pérdida $ p2p';
   // A figure that needs a rate the page lacks is "—" with the reason, never a sum with a 0 rate.
   const profitText =
@@ -112,7 +113,7 @@ export function ProfitLossCard({ sales, rates }: Props) {
         <div className="grid gap-3 md:grid-cols-3">
           <div className="nothing-pl-card p-4">
             <div className="nothing-label">Ingresos $ p2p</div>
-            <div className="nothing-pl-value" style={{ color: 'var(--success)' }}>
+            <div className="nothing-pl-value" style={{ color: 'var(--success-text)' }}>
               ${dec(pnl.revenueUsd, 2)}
             </div>
             <div>
@@ -122,7 +123,7 @@ export function ProfitLossCard({ sales, rates }: Props) {
           </div>
           <div className="nothing-pl-card p-4">
             <div className="nothing-label">Egresos $ p2p</div>
-            <div className="nothing-pl-value" style={{ color: 'var(--danger)' }}>
+            <div className="nothing-pl-value" style={{ color: 'var(--danger-text)' }}>
               {expensesText}
             </div>
             <div>{pnl.summary.count} gastos</div>

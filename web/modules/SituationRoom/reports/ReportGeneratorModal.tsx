@@ -19,7 +19,7 @@ import {
 import { generateReportSection } from './reportGenerators';
 import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { monthText, todayText } from './reportRules';
-import { useEscapeLayer } from '@/ui/dialogs';
+import { Modal } from '@/ui/dialogs';
 
 interface SectionResult {
   type: ReportSection;
@@ -68,8 +68,6 @@ function metaFor(key: ReportSection, farm: string, now: Date): ReportMetaField[]
 
 export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
   const { getDisplayName, getLogoUrl } = useHacienda();
-  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
-  useEscapeLayer(true, null);
   const [selection, setSelection] = useState<ReportSection[]>([]);
   const [results, setResults] = useState<SectionResult[]>([]);
   const [generating, setGenerating] = useState(false);
@@ -126,18 +124,8 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
         : `${selection.length} de 6 secciones`;
 
   return (
-    <div
-      className="fixed inset-0 z-[100] flex items-center justify-center bg-black/60 p-4 backdrop-blur-[4px]"
-      onClick={onClose}
-      data-testid="report-generator-backdrop"
-    >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="report-generator-title"
-        className="flex max-h-[90vh] w-full max-w-[1024px] flex-col overflow-hidden rounded-2xl border border-edge bg-surface-main"
-        onClick={(e) => e.stopPropagation()}
-      >
+    <Modal isOpen onClose={onClose} labelledBy="report-generator-title" className="max-w-[1024px]">
+      <div className="flex max-h-[90vh] w-full flex-col overflow-hidden rounded-2xl border border-edge bg-surface-main">
         <header className="flex items-center gap-3 border-b border-edge p-4">
           <FileText size={20} className="text-accent" aria-hidden="true" />
           <div className="flex-1">
@@ -356,6 +344,6 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
           )}
         </div>
       </div>
-    </div>
+    </Modal>
   );
 }
