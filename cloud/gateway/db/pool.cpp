@@ -20,6 +20,7 @@ namespace {
 // Rules that follow the clock (a lease turning long, light callers leaving) are looked at again
 // this often by a waiting request, so no one waits for an event that will not come.
 constexpr auto kLookAgain = std::chrono::milliseconds(250);
+constexpr auto kLookForLeaving = std::chrono::milliseconds(100);
 // A caller with no work for this long is forgotten, with its typical lease length.
 constexpr auto kForgetAfter = std::chrono::seconds(30);
 
@@ -93,7 +94,8 @@ void Pool::forget_idle_callers(PoolClock::time_point now) {
   }
 }
 
-Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait) {
+Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait,
+                    const std::function<bool()>& give_up) {
   const std::thread::id me = std::this_thread::get_id();
   unsigned generation;
   PoolClock::time_point started;
@@ -114,7 +116,8 @@ Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait
     const auto deadline = asked + wait;
     while (!me_waiting.granted) {
       const auto now = PoolClock::now();
-      if (now >= deadline) {
+      const bool left = give_up && give_up();
+      if (now >= deadline || left) {
         waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &me_waiting));
         --callers_[share_key].waiting;
         const BusyCause cause = busy_cause(share_key, callers_, light_about(now), now, shape_);
@@ -122,7 +125,9 @@ Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait
         hand_out(now);
         throw busy(cause);
       }
-      me_waiting.granted_cv.wait_until(lock, std::min(deadline, now + kLookAgain));
+      // A request whose client may leave looks at it every tenth of a second.
+      const auto look = give_up ? kLookForLeaving : kLookAgain;
+      me_waiting.granted_cv.wait_until(lock, std::min(deadline, now + look));
       if (!me_waiting.granted) hand_out(PoolClock::now());
     }
     holders_.insert(me);

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -67,7 +68,10 @@ class Pool {
   // connection_lost when the database cannot be reached. Throws std::logic_error when this
   // thread already holds a lease.
   Lease acquire(const std::string& share) { return acquire(share, queue_wait_); }
-  Lease acquire(const std::string& share, std::chrono::milliseconds wait);
+  // `give_up`, when given, is asked every tenth of a second while waiting: true stops the wait
+  // (as busy), for a request whose client has left.
+  Lease acquire(const std::string& share, std::chrono::milliseconds wait,
+                const std::function<bool()>& give_up = {});
 
   const std::string& conninfo() const { return conninfo_; }
   // Requests of `share` waiting for a connection now.

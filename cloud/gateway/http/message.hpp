@@ -1,6 +1,8 @@
 #pragma once
 // The plain records an HTTP exchange travels in, between the server and the routes.
+#include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace corralix::cloud::http {
@@ -14,6 +16,9 @@ struct Request {
   // The client: the connection's peer, or the address a trusted proxy forwarded it for.
   std::string remote_address;
   std::string peer_address;  // the connection's peer as it is
+  // Turns true once the client has gone away (or will send nothing more) while its request is
+  // being answered, so that long work can stop early. Null outside the server.
+  std::shared_ptr<const std::atomic<bool>> client_gone;
 
   // The header's value, or empty.
   std::string header(const std::string& lower_name) const {
