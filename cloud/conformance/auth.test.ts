@@ -1,5 +1,6 @@
 // Accounts through the unmodified client: the calls and error texts the page relies on.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describeServiceRefusal } from "@/access/auth/serviceRefusals";
 import {
   client,
   follow,
@@ -217,4 +218,49 @@ describe("accounts with e-mail confirmation", () => {
     });
     expect(later.error).toBeNull();
   });
+});
+
+describe("sign-ins at the default limits, behind a trusted local proxy", () => {
+  let cloud: Cloud;
+  beforeAll(async () => {
+    cloud = await startCloud(["--trusted-proxy", "127.0.0.1"], "defaults");
+  });
+  afterAll(() => cloud.stop());
+
+  // A sign-in of an unknown account, for a client the proxy names.
+  const signIn = (client: string) =>
+    fetch(`${cloud.url}/auth/v1/token?grant_type=password`, {
+      method: "POST",
+      headers: {
+        apikey: cloud.anonKey,
+        "content-type": "application/json",
+        "x-forwarded-for": client,
+      },
+      body: JSON.stringify({ email: "nadie@example.test", password: "clave-segura-1" }),
+    });
+  async function tries(client: string, n: number): Promise<number[]> {
+    const statuses: number[] = [];
+    for (let i = 0; i < n; i++) statuses.push((await signIn(client)).status);
+    return statuses;
+  }
+
+  it("limit each client address and its /24 block, and say how long to wait", async () => {
+    expect(new Set(await tries("203.0.113.1", 30))).toEqual(new Set([400]));
+    const refused = await signIn("203.0.113.1");
+    expect(refused.status).toBe(429);
+    expect(Number(refused.headers.get("retry-after"))).toBeGreaterThan(0);
+    const body = await refused.json();
+    expect(body.error_code).toBe("over_request_rate_limit");
+    expect(describeServiceRefusal(body.msg)).toBe(
+      "Demasiados intentos. Espera un momento e intenta de nuevo.",
+    );
+    // Other addresses of the block have their own share until the block's is spent.
+    const others = await Promise.all(
+      ["203.0.113.2", "203.0.113.3", "203.0.113.4"].map((client) => tries(client, 30)),
+    );
+    expect(new Set(others.flat())).toEqual(new Set([400]));
+    expect((await signIn("203.0.113.5")).status).toBe(429);
+    // Another block, and the proxy's own clients elsewhere, are not held back.
+    expect((await signIn("198.51.100.7")).status).toBe(400);
+  }, 240_000);
 });

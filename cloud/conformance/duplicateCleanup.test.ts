@@ -2,6 +2,7 @@
 // The page's duplicate clean-up against a real local cloud: only rows equal in every column but
 // the id, the timestamps and the stamp are copies; the preview counts what the confirmed delete
 // removes, and a delete whose preview no longer holds removes nothing.
+import { failureText } from "@/ui/notices/failureText";
 import { afterAll, beforeAll, describe, expect, it, vi } from "vitest";
 import {
   cloudBinary,
@@ -223,6 +224,15 @@ describe.skipIf(!cloudBinary())(
       await expect(
         cleanupAllDuplicates(edited, depsFor(ana, farm)),
       ).rejects.toMatchObject({ code: "40001" });
+      expect(await count(ana, "sales", farm)).toBe(3);
+      // Answered as a conflict the page words, never as a failure of the server.
+      const stale = await ana.client.rpc("cleanup_duplicates", {
+        p_hacienda_id: farm,
+        p_ids: { sales: [keeper.id] },
+      });
+      expect(stale.status).toBe(409);
+      expect(stale.error?.code).toBe("40001");
+      expect(failureText(stale.error)).toMatch(/^Los datos cambiaron desde la revisión/);
       expect(await count(ana, "sales", farm)).toBe(3);
       expect(
         removedOf(await cleanupAllDuplicates(fresh, depsFor(ana, farm))),

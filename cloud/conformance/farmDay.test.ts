@@ -336,6 +336,14 @@ describe.skipIf(!cloudBinary())("a farm's zone", () => {
     const [row] = await must(ana.client.from('haciendas').select('time_zone').eq('id', farm));
     expect(row.time_zone).toBe(installation);
     await expect(must(update('America/Caracas'))).resolves.toEqual([{ time_zone: 'America/Caracas' }]);
+    // Names the database knows but the browser does not take: page and database would reckon
+    // today in two zones.
+    for (const zone of ['localtime', 'posixrules', 'Factory', 'posix/America/Caracas', 'right/UTC']) {
+      await expect(update(zone)).resolves.toMatchObject({ error: refused });
+    }
+    for (const zone of ['UTC', 'Etc/GMT+4', 'America/Argentina/Buenos_Aires']) {
+      await expect(must(update(zone))).resolves.toEqual([{ time_zone: zone }]);
+    }
   });
 
   it("refuses another account's farm", async () => {

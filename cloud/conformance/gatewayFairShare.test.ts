@@ -1,6 +1,7 @@
-// One caller cannot take the database from the others: a caller's requests wait behind its own
-// (a few connections each), a request that cannot start in time is turned away with a wait to
-// try again after, a statement past its time-out is stopped and answered in Spanish, and an
+// One caller cannot take the database from the others: a lone caller may use the pool but for
+// the few connections kept for callers with nothing in flight, busy callers share it, a request
+// that cannot start in time is turned away with a wait to try again after and words that say
+// whose work kept it, a statement past its time-out is stopped and answered in Spanish, and an
 // invitation never waits for a second connection while holding one.
 import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
@@ -58,7 +59,7 @@ async function reads(user: FarmUser, table: string): Promise<number[]> {
 }
 
 describe.skipIf(!cloudBinary())("one user's slow calls", () => {
-  it("run a few at a time, the rest are turned away in time, and another user is served meanwhile", async () => {
+  it("use the pool but the few kept for others, the rest are turned away in time, and another user is served meanwhile", async () => {
     const slow = await newFarmUser(busy!, "lenta");
     const other = await newFarmUser(busy!, "otra");
     const token = await tokenOf(slow);
@@ -84,7 +85,7 @@ describe.skipIf(!cloudBinary())("one user's slow calls", () => {
         exposed: res.headers.get("access-control-expose-headers") ?? "",
       };
     });
-    // The database runs the user's share of them, no more.
+    // The database runs all of them it may: the pool (16) but the two kept for light callers.
     const running = () =>
       Number(
         psql(
@@ -92,7 +93,7 @@ describe.skipIf(!cloudBinary())("one user's slow calls", () => {
           "select count(*) from pg_stat_activity where state = 'active' and query like '%take_seconds%' and pid <> pg_backend_pid()",
         ),
       );
-    await vi.waitFor(() => expect(running()).toBe(4), {
+    await vi.waitFor(() => expect(running()).toBe(14), {
       timeout: 20_000,
       interval: 20,
     });
@@ -106,8 +107,8 @@ describe.skipIf(!cloudBinary())("one user's slow calls", () => {
 
     const stopped = results.filter((r) => r.status === 504);
     const turnedAway = results.filter((r) => r.status === 503);
-    expect(stopped).toHaveLength(4);
-    expect(turnedAway).toHaveLength(12);
+    expect(stopped).toHaveLength(14);
+    expect(turnedAway).toHaveLength(2);
     for (const r of stopped) {
       // What the page shows for it: the Spanish text, told apart from a lost database.
       expect(r.body.code).toBe("57014");
@@ -120,7 +121,66 @@ describe.skipIf(!cloudBinary())("one user's slow calls", () => {
       // The page may read the wait.
       expect(r.exposed).toContain("Retry-After");
     }
-  });
+  }, 90_000);
+});
+
+describe.skipIf(!cloudBinary())("four accounts' heavy calls", () => {
+  it("leave a fifth, light account served and never refused, and refuse in words that name the cause", async () => {
+    const heavy = await Promise.all(
+      [1, 2, 3, 4].map((n) => newFarmUser(busy!, `pesada${n}`)),
+    );
+    const light = await newFarmUser(busy!, "ligera");
+    const tokens = await Promise.all(heavy.map(tokenOf));
+    const calls = tokens.flatMap((token) =>
+      Array.from({ length: 8 }, async () => {
+        const res = await fetch(`${busy!.url}/rest/v1/rpc/take_seconds`, {
+          method: "POST",
+          headers: {
+            apikey: busy!.key,
+            authorization: `Bearer ${token}`,
+            "content-type": "application/json",
+          },
+          body: JSON.stringify({ p_seconds: 4 }),
+        });
+        return {
+          status: res.status,
+          body: await res.json(),
+          retryAfter: res.headers.get("retry-after"),
+          at: performance.now(),
+        };
+      }),
+    );
+    await vi.waitFor(
+      () =>
+        expect(
+          Number(
+            psql(
+              busy!,
+              "select count(*) from pg_stat_activity where state = 'active' and query like '%take_seconds%' and pid <> pg_backend_pid()",
+            ),
+          ),
+        ).toBe(14),
+      { timeout: 20_000, interval: 20 },
+    );
+    // Every read of the light account is answered (reads() fails on a refusal) while the heavy
+    // calls still hold the database.
+    await reads(light, "limit_notes");
+    const readsDoneAt = performance.now();
+    const results = await Promise.all(calls);
+    const done = results.filter((r) => r.status === 200);
+    expect(readsDoneAt).toBeLessThan(Math.min(...done.map((r) => r.at)));
+    expect(done.length).toBeGreaterThanOrEqual(14);
+    const refused = results.filter((r) => r.status !== 200);
+    expect(refused.length).toBeGreaterThan(0);
+    for (const r of refused) {
+      expect(r.status).toBe(503);
+      expect(r.body.code).toBe("PGRST003");
+      expect(Number(r.retryAfter)).toBeGreaterThan(0);
+      expect(failureText(r.body)).toMatch(
+        /^(Hay demasiadas consultas tuyas|El servidor está ocupado atendiendo a otros usuarios)/,
+      );
+    }
+  }, 90_000);
 });
 
 describe.skipIf(!cloudBinary())("invitations sent all at once", () => {

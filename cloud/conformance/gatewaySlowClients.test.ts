@@ -1,16 +1,20 @@
 // Slow, stalled and oversized clients are refused while the others are served: a request must
-// arrive within its deadline, and one client address may hold only so many connections. Waiting
-// connections cost no thread, so a few addresses holding all they may never lock others out.
+// arrive within its deadline, and one client address may hold only so many connections, its
+// oldest idle or slowest one making room for its next. Waiting connections cost no thread, and
+// the last tenth of the slots is kept for addresses holding few, so slow sockets from many
+// addresses never lock a new client out.
 import { connect, type Socket } from "node:net";
-import { afterAll, beforeAll, expect, it } from "vitest";
+import { afterAll, beforeAll, expect, it, vi } from "vitest";
 import { signedIn, startCloud, type Cloud } from "./throwaway";
 
 let cloud: Cloud;
 let port: number;
 // With the default share of each address (128 connections).
 let roomy: Cloud;
+// With few slots in all.
+let small: Cloud;
 beforeAll(async () => {
-  [cloud, roomy] = await Promise.all([
+  [cloud, roomy, small] = await Promise.all([
     startCloud([
       "--email-confirmation",
       "off",
@@ -21,10 +25,20 @@ beforeAll(async () => {
     ]),
     // Room for opening 1,200 sockets and a sign-up on a loaded machine before the first expires.
     startCloud(["--email-confirmation", "off", "--request-head-seconds", "15"]),
+    startCloud([
+      "--email-confirmation",
+      "off",
+      "--request-head-seconds",
+      "15",
+      "--max-connections",
+      "100",
+      "--max-connections-per-client",
+      "64",
+    ]),
   ]);
   port = Number(new URL(cloud.url).port);
 });
-afterAll(() => Promise.all([cloud.stop(), roomy.stop()]));
+afterAll(() => Promise.all([cloud.stop(), roomy.stop(), small.stop()]));
 
 interface Peer {
   socket: Socket;
@@ -74,10 +88,14 @@ it("refuses slow and crowding connections while others are served", async () => 
     Array.from({ length: 20 }, () => open("127.0.0.3")),
   );
   for (const peer of slow) trickle(peer, head, 500);
-  // A twenty-first from that address is turned away at once.
+  // A twenty-first from that address is served: the address's slowest connection makes room
+  // (told 503 to send its request again, when its half-read request lets the answer through).
   const crowding = await open("127.0.0.3");
-  expect(status(await crowding.answer)).toBe(429);
-  expect(await crowding.answer).toMatch(/retry-after: 1/i);
+  crowding.socket.write(head.replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n"));
+  expect(status(await crowding.answer)).toBe(200);
+  await vi.waitFor(() => expect(slow.filter((p) => p.closed())).toHaveLength(1));
+  const madeRoom = slow.filter((p) => p.closed());
+  expect([0, 503]).toContain(status(await madeRoom[0].answer));
 
   // A stalled body: headers in full, then ten bytes of the thousand announced.
   const stalled = await open("127.0.0.4");
@@ -102,7 +120,9 @@ it("refuses slow and crowding connections while others are served", async () => 
   expect(read.data).toEqual([{ nombre: "El Paso" }]);
 
   // The slow ones are answered 408 and closed by their deadline, well before their headers end.
-  for (const peer of slow) expect(status(await peer.answer)).toBe(408);
+  for (const peer of slow.filter((p) => p !== madeRoom[0])) {
+    expect(status(await peer.answer)).toBe(408);
+  }
   expect(status(await stalled.answer)).toBe(408);
   expect(status(await oversized.answer)).toBe(413);
 
@@ -132,11 +152,37 @@ it("holds six addresses' slow sockets, each to its share, while a new client is 
   expect(written.error).toBeNull();
   const read = await db.from("haciendas").select("nombre");
   expect(read.data).toEqual([{ nombre: "La Vega" }]);
-  // The slow ones were still held while that happened: none had been closed yet but those
-  // beyond their address's share, which were turned away at once.
+  // The slow ones were still held while that happened: none had been closed yet but the oldest
+  // of each address, which made room for its newer ones beyond the address's share.
   expect(peers.filter((p) => !p.closed())).toHaveLength(6 * 128);
   const answers = await Promise.all(peers.map((p) => p.answer));
   const statuses = answers.map(status);
   expect(statuses.filter((s) => s === 408)).toHaveLength(6 * 128);
-  expect(statuses.filter((s) => s === 429)).toHaveLength(6 * 72);
+  expect(statuses.filter((s) => s !== 408)).toHaveLength(6 * 72);
+  for (const s of statuses.filter((s) => s !== 408)) expect([0, 503]).toContain(s);
+});
+
+it("keeps the last slots for a new client while slow sockets from many addresses fill the rest", async () => {
+  const to = Number(new URL(small.url).port);
+  const head = `GET /auth/v1/settings HTTP/1.1\r\nHost: x\r\napikey: ${small.anonKey}\r\n`;
+  // Five addresses open twenty each (a hundred: every slot) and send part of a head.
+  const peers: Peer[] = [];
+  for (let a = 0; a < 5; a++) {
+    for (let i = 0; i < 20; i++) {
+      const peer = await open(`127.0.0.${40 + a}`, to);
+      peer.socket.write(head);
+      peers.push(peer);
+    }
+  }
+  // They hold ninety: past that each new one took the place of its own address's oldest.
+  await vi.waitFor(() => expect(peers.filter((p) => !p.closed())).toHaveLength(90));
+  // The page on this machine signs up, writes and reads in the slots kept for it.
+  const { db, userId } = await signedIn(small, "reserva@example.test");
+  const written = await db
+    .from("haciendas")
+    .insert({ nombre: "La Reserva", user_id: userId });
+  expect(written.error).toBeNull();
+  const read = await db.from("haciendas").select("nombre");
+  expect(read.data).toEqual([{ nombre: "La Reserva" }]);
+  for (const p of peers) p.socket.destroy();
 });

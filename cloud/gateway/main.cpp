@@ -51,9 +51,9 @@ options (they override DIR/settings.json):
                              no thread)
   --max-connections-per-client N  connections one client address may hold (default 128; an
                              IPv6 client counts by its /64 network)
-  --db-work-per-caller N     database connections one user (or client address, for anonymous
-                             calls) may use at once; its further requests queue behind its own
-                             (default 4; 0: the whole pool)
+  --db-work-per-caller N     most database connections one user (or client address, for
+                             anonymous calls) may use at once whatever its fair share; its
+                             further requests queue behind its own (default 0: no cap)
   --db-queue-seconds N       longest wait for that turn before a request answers 503 (default 10)
   --statement-timeout-anon-ms N, --statement-timeout-authenticated-ms N
                              longest run of one statement of a page request (default 5000 and
@@ -63,6 +63,13 @@ options (they override DIR/settings.json):
   --backup-jobs N            long jobs (a restore's apply) that run at once, each on a database
                              connection of its own beside the pool; others wait their turn
                              (default 2)
+  --auth-requests-per-client N  sign-ups, sign-ins and mails one address may ask in a minute
+                             (default 300)
+  --sign-in-sign-ups-per-address N, --sign-in-sign-ups-per-block N
+                             sign-ups and sign-ins one address, and one /24 or /64 block, may
+                             make in five minutes (default 30 and 120; 0: no limit)
+  --trusted-proxy ADDRESS    a proxy (address or network) whose X-Forwarded-For names the
+                             client; repeat for more (default: none)
   --extra-migrations DIR     apply this folder's NNNN_name.sql files after the built-in ones
   --throwaway                fresh instance in a temporary folder; prints its address and key
 )";

@@ -60,6 +60,11 @@ void HashingQueue::run(const std::string& block_key, const std::string& address,
   done.get();
 }
 
+std::size_t HashingQueue::waiting() {
+  std::lock_guard lock(mutex_);
+  return queued_;
+}
+
 HashingQueue::Job* HashingQueue::next_job() {
   if (block_turns_.empty()) return nullptr;
   const std::string block_key = block_turns_.front();

@@ -43,6 +43,8 @@ class HashingQueue {
   // Runs `work` in the queue's turn for a client at `address`, whose block is `block`, and
   // waits for it. Throws HashingBusy when the queue, or the address's part of it, is full.
   void run(const std::string& block, const std::string& address, const std::function<void()>& work);
+  // Jobs waiting for a thread now.
+  std::size_t waiting();
 
  private:
   struct Job;

@@ -188,7 +188,8 @@ ApiError from_postgres(const std::string& sqlstate, const std::string& message,
 
 int status_for_sqlstate(const std::string& s, bool anonymous) {
   auto prefix = [&](const char* p) { return s.rfind(p, 0) == 0; };
-  if (s == "23503" || s == "23505") return 409;
+  // 40001: a confirmation made against data that changed since (nothing was done).
+  if (s == "23503" || s == "23505" || s == "40001") return 409;
   if (s == "25006") return 405;
   if (s == "42883" || s == "42P01") return 404;
   if (s == "42P17") return 500;

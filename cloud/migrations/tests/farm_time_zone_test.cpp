@@ -81,5 +81,18 @@ TEST(FarmTimeZoneMigration, RefusesAnInstallationZoneThatIsNoNameAndLeavesNothin
   EXPECT_EQ(db::text(column.get(), 0, 0), "0");
 }
 
+// The clock tests fix is theirs alone: a release reads the time and keeps no table for it, even
+// where an older version had made one.
+TEST(FarmTimeZoneMigration, AReleaseReckonsFarmDaysFromTheClockAlone) {
+  EmptyDatabase database;
+  auto conn = farm_then_migrate(database, "America/Caracas");
+  auto seams = db::exec(conn.get(),
+                        "SELECT (to_regclass('public.farm_day_clock') IS NULL)::text || '|' || "
+                        "(SELECT count(*) FROM pg_proc p JOIN pg_namespace n ON n.oid = "
+                        "p.pronamespace WHERE n.nspname = 'public' AND (p.proname LIKE 'conf\\_%' "
+                        "OR p.prosrc LIKE '%farm_day_clock%'))::text");
+  EXPECT_EQ(db::text(seams.get(), 0, 0), "true|0");
+}
+
 }  // namespace
 }  // namespace corralix::cloud

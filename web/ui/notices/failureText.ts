@@ -21,12 +21,13 @@ const REFUSAL_CODES = new Set([
   '23502', // a required value missing
   '23505', // a code already taken
   '23514', // a rule of the stored rows
+  '40001', // a confirmation of data that changed since
   '42501', // not the caller's
   '54000', // too many at once, or a value too large to keep
   '57014', // a query stopped by the time-out
   'P0001',
   'P0002',
-  'PGRST003', // the caller's share of connections stayed busy
+  'PGRST003', // no database connection came free in time
 ]);
 
 // Text written by the database or its service rather than by this application.

@@ -1,0 +1,1 @@
+../farm-clock-fixtures/9001_farm_day_clock.sql
