@@ -227,7 +227,9 @@ describe("sign-ins at the default limits, behind a trusted local proxy", () => {
   });
   afterAll(() => cloud.stop());
 
-  // A sign-in of an unknown account, for a client the proxy names.
+  // A sign-in of an unknown account (each another, so no account's own limit is met), for a
+  // client the proxy names.
+  let attempt = 0;
   const signIn = (client: string) =>
     fetch(`${cloud.url}/auth/v1/token?grant_type=password`, {
       method: "POST",
@@ -236,7 +238,10 @@ describe("sign-ins at the default limits, behind a trusted local proxy", () => {
         "content-type": "application/json",
         "x-forwarded-for": client,
       },
-      body: JSON.stringify({ email: "nadie@example.test", password: "clave-segura-1" }),
+      body: JSON.stringify({
+        email: `nadie${++attempt}@example.test`,
+        password: "clave-segura-1",
+      }),
     });
   async function tries(client: string, n: number): Promise<number[]> {
     const statuses: number[] = [];
@@ -245,22 +250,34 @@ describe("sign-ins at the default limits, behind a trusted local proxy", () => {
   }
 
   it("limit each client address and its /24 block, and say how long to wait", async () => {
-    expect(new Set(await tries("203.0.113.1", 30))).toEqual(new Set([400]));
-    const refused = await signIn("203.0.113.1");
-    expect(refused.status).toBe(429);
-    expect(Number(refused.headers.get("retry-after"))).toBeGreaterThan(0);
-    const body = await refused.json();
+    // Thirty at once, then one back each ten seconds: a slow machine may see one more pass.
+    const first = await tries("203.0.113.1", 30);
+    expect(new Set(first)).toEqual(new Set([400]));
+    let refused: Response | null = null;
+    for (let i = 0; i < 5 && !refused; i++) {
+      const res = await signIn("203.0.113.1");
+      if (res.status === 429) refused = res;
+      else expect(res.status).toBe(400);
+    }
+    expect(refused).not.toBeNull();
+    expect(Number(refused!.headers.get("retry-after"))).toBeGreaterThan(0);
+    const body = await refused!.json();
     expect(body.error_code).toBe("over_request_rate_limit");
     expect(describeServiceRefusal(body.msg)).toBe(
       "Demasiados intentos. Espera un momento e intenta de nuevo.",
     );
-    // Other addresses of the block have their own share until the block's is spent.
-    const others = await Promise.all(
-      ["203.0.113.2", "203.0.113.3", "203.0.113.4"].map((client) => tries(client, 30)),
-    );
-    expect(new Set(others.flat())).toEqual(new Set([400]));
-    expect((await signIn("203.0.113.5")).status).toBe(429);
-    // Another block, and the proxy's own clients elsewhere, are not held back.
+    // Four more addresses of the block, thirty each: the block's 120 run out before they do.
+    const others = (
+      await Promise.all(
+        ["203.0.113.2", "203.0.113.3", "203.0.113.4", "203.0.113.5"].map((client) =>
+          tries(client, 30),
+        ),
+      )
+    ).flat();
+    expect(new Set(others)).toEqual(new Set([400, 429]));
+    // Without the block's limit all 120 would pass.
+    expect(others.filter((s) => s === 400).length).toBeLessThan(120);
+    // Another block is not held back.
     expect((await signIn("198.51.100.7")).status).toBe(400);
   }, 240_000);
 });

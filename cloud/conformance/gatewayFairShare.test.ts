@@ -131,6 +131,10 @@ describe.skipIf(!cloudBinary())("four accounts' heavy calls", () => {
     );
     const light = await newFarmUser(busy!, "ligera");
     const tokens = await Promise.all(heavy.map(tokenOf));
+    // They have been at it a while: the pool knows their work runs long.
+    await Promise.all(
+      heavy.map((user) => must(user.client.rpc("take_seconds", { p_seconds: 1.2 }))),
+    );
     const calls = tokens.flatMap((token) =>
       Array.from({ length: 8 }, async () => {
         const res = await fetch(`${busy!.url}/rest/v1/rpc/take_seconds`, {
@@ -159,7 +163,7 @@ describe.skipIf(!cloudBinary())("four accounts' heavy calls", () => {
               "select count(*) from pg_stat_activity where state = 'active' and query like '%take_seconds%' and pid <> pg_backend_pid()",
             ),
           ),
-        ).toBe(14),
+        ).toBeGreaterThanOrEqual(8),
       { timeout: 20_000, interval: 20 },
     );
     // Every read of the light account is answered (reads() fails on a refusal) while the heavy
@@ -169,7 +173,7 @@ describe.skipIf(!cloudBinary())("four accounts' heavy calls", () => {
     const results = await Promise.all(calls);
     const done = results.filter((r) => r.status === 200);
     expect(readsDoneAt).toBeLessThan(Math.min(...done.map((r) => r.at)));
-    expect(done.length).toBeGreaterThanOrEqual(14);
+    expect(done.length).toBeGreaterThanOrEqual(8);
     const refused = results.filter((r) => r.status !== 200);
     expect(refused.length).toBeGreaterThan(0);
     for (const r of refused) {

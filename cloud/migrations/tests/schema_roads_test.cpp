@@ -149,7 +149,7 @@ TEST(SchemaRoads, AnUpgradedDatabaseKeepsEveryRowAndReachesTheNewDatabasesSchema
   EmptyDatabase older("older_release");
   restore_older_release(older);
   auto conn = older.connect();
-  const auto before = row_counts(conn.get());
+  auto before = row_counts(conn.get());
   for (const auto& [table, n] : before) {
     if (table.rfind("public.", 0) != 0) continue;
     EXPECT_GT(n, 0) << table << " has no row in the dump";
@@ -174,6 +174,9 @@ TEST(SchemaRoads, AnUpgradedDatabaseKeepsEveryRowAndReachesTheNewDatabasesSchema
     EXPECT_EQ(it->second, 0) << it->first << " was made with rows";
     it = after.erase(it);
   }
+  // The fixed clock of test runs is no release's table: the upgrade drops it.
+  EXPECT_EQ(after.count("public.farm_day_clock"), 0u);
+  before.erase("public.farm_day_clock");
   EXPECT_EQ(after, before);
   auto unequal_days = db::exec(conn.get(), R"sql(
     with stored as (select owner_id, farm_id, date, sum(total_liters)::text, sum(record_count)
