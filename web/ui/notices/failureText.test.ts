@@ -42,6 +42,23 @@ it.each([
     'Hay demasiadas consultas tuyas en curso; espera unos segundos.',
   ],
   [
+    "a server busy with others' work",
+    {
+      code: 'PGRST003',
+      message: 'El servidor está ocupado atendiendo a otros usuarios; no se hizo nada con esta consulta.',
+    },
+    'El servidor está ocupado atendiendo a otros usuarios; no se hizo nada con esta consulta.',
+  ],
+  [
+    'a confirmation of data that changed since',
+    {
+      code: '40001',
+      message:
+        'Los datos cambiaron desde la revisión: no se eliminó nada. Revisa de nuevo los duplicados y confirma.',
+    },
+    'Los datos cambiaron desde la revisión: no se eliminó nada. Revisa de nuevo los duplicados y confirma.',
+  ],
+  [
     "a fraction where a whole number goes, in the gateway's words",
     { code: '22P02', message: 'El valor "0.4" de litros no es válido: debe ser un número entero.' },
     'El valor "0.4" de litros no es válido: debe ser un número entero.',
