@@ -69,6 +69,10 @@ std::optional<std::size_t> next_turn(const std::vector<Turn>& waiting, const Cal
     // The reserve is for light callers: a heavy caller's first request does not take it either.
     if ((surplus || heavy) && free <= reserve) continue;
     if (surplus && load.held >= share) continue;
+    // A caller never seen before may be the first request of a heavy burst: it does not take the
+    // very last connection, which stays for a caller known to be light.
+    const bool unknown = load.typical_ms == 0 && load.held == 0;
+    if (unknown && reserve > 0 && free <= 1) continue;
     if (shape.per_caller_cap > 0 && load.held >= shape.per_caller_cap) continue;
     if (heavy && heavy_now >= lane) continue;
     const auto rank = std::make_tuple(surplus, heavy, load.held, waiting[i].ticket);

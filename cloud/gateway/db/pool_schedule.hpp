@@ -9,6 +9,8 @@
 // - A few connections stay free for such callers (the reserve): a caller's surplus, or any
 //   request of a heavy caller, is never given the last of them. Callers whose work runs long
 //   cannot hold every connection, so a newcomer does not wait for one of their statements to end.
+//   A caller never seen before may take the reserve but its last connection: the first request
+//   of a heavy burst looks like a light caller's, and the last one stays for callers known light.
 // - A caller's share follows the callers with work at the pool: the connections beyond the
 //   reserve divided among them. A lone caller may use all of those; four busy callers cannot take
 //   them from a fifth.
