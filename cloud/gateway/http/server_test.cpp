@@ -186,11 +186,13 @@ TEST(HttpServer, AnAddressAtItsShareMakesRoomFromItsOwnOldestConnection) {
   slow.send_text("GET / HTTP/1.1\r\nX-Slow: ");
   Client idle(echo.port);
   // A third from the address is served: the one waiting longest for the rest of its request
-  // made room, told that the server needed its connection.
+  // made room, closed (told that the server needed its connection when the answer gets through
+  // before the close).
   Client third(echo.port);
   third.send_text("GET / HTTP/1.1\r\nConnection: close\r\n\r\n");
   EXPECT_EQ(third.status(), "HTTP/1.1 200");
-  EXPECT_EQ(slow.status(), "HTTP/1.1 503");
+  const std::string made_room = slow.status();
+  EXPECT_TRUE(made_room.empty() || made_room == "HTTP/1.1 503") << made_room;
 }
 
 TEST(HttpServer, RefusesAnAddressWhoseConnectionsAreAllBeingAnswered) {
