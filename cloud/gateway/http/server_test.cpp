@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <atomic>
 
 #include <chrono>
 #include <filesystem>
@@ -25,14 +27,18 @@ namespace {
 struct EchoServer {
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
+  std::atomic<int> holding{0};  // requests of /hold being answered
   Server server;
   int port;
   std::thread thread;
   explicit EchoServer(Limits limits)
       : server(
-            [gate = gate](Request& r) {
+            [this, gate = gate](Request& r) {
               if (r.path == "/boom") throw 42;
-              if (r.path == "/hold") gate.wait();
+              if (r.path == "/hold") {
+                ++holding;
+                gate.wait();
+              }
               Response res;
               res.body = r.method + " " + std::to_string(r.query.size()) + " " + r.body;
               if (r.path == "/held") res.hold_ms = 600;
@@ -202,7 +208,8 @@ TEST(HttpServer, RefusesAnAddressWhoseConnectionsAreAllBeingAnswered) {
   Client first(echo.port), second(echo.port);
   first.send_text("GET /hold HTTP/1.1\r\nConnection: close\r\n\r\n");
   second.send_text("GET /hold HTTP/1.1\r\nConnection: close\r\n\r\n");
-  // Neither may go while it is answered: a third is refused until one is done.
+  // Once both are being answered, neither may go: a third is refused until one is done.
+  while (echo.holding.load() < 2) std::this_thread::yield();
   std::string answer;
   for (int i = 0; i < 100 && answer.rfind("HTTP/1.1 429", 0) != 0; ++i) {
     Client third(echo.port);
