@@ -7,7 +7,7 @@ import {
 } from '../../../web/modules/CebaModule/services/cebaService';
 import type { FarmRecords } from './farmRows';
 import type { HistoryStep } from './historyRun';
-import { addDays, dateSpec, dayOf, judged, page, pick, showSpec } from './stepKit';
+import { addDays, dateSpec, dayOf, judged, page, pick, showSpec, type Of } from './stepKit';
 
 const choice = fc.nat(999);
 const step = (label: string, act: HistoryStep['act']): HistoryStep => ({ label, act });
@@ -24,38 +24,40 @@ export function cebaDayProblem(animal: CebaRow, day: string, today: string): str
   return null;
 }
 
-const cebaEntry = fc
-  .record({
-    days: fc.oneof(fc.integer({ min: -120, max: 0 }), fc.integer({ min: 1, max: 10 })),
-    weight: fc.constantFrom(180, 262.5, 340),
-    male: fc.boolean(),
-  })
-  .map((p) =>
-    step(
-      `fattening entry today${p.days >= 0 ? '+' : ''}${p.days} of ${p.weight} kg`,
-      async ({ records, tag, next }) => {
-        const day = addDays(records.today, p.days);
-        const tagNumber = `${tag}-F${next()}`;
-        return page(
-          {
-            said: `saveCebaAnimal(${tagNumber}, entry ${day}, ${p.weight} kg)`,
-            ...judged([day > records.today ? `R2 a fattening entry on ${day}, after today` : null]),
-            writes: ['ceba_animals'],
-          },
-          () =>
-            saveCebaAnimal({
-              tag_number: tagNumber,
-              animal_type: 'vacuno',
-              sex: p.male ? 'macho' : 'hembra',
-              category: p.male ? 'novillo' : 'novilla',
-              origin: 'comprado',
-              entry_date: day,
-              entry_weight: p.weight,
-            }),
-        );
-      },
-    ),
+const cebaEntryParams = fc.record({
+  days: fc.oneof(fc.integer({ min: -120, max: 0 }), fc.integer({ min: 1, max: 10 })),
+  weight: fc.constantFrom(180, 262.5, 340),
+  male: fc.boolean(),
+});
+
+/** A fattening animal's entry. */
+export const cebaEntryStep = (p: Of<typeof cebaEntryParams>) =>
+  step(
+    `fattening entry today${p.days >= 0 ? '+' : ''}${p.days} of ${p.weight} kg`,
+    async ({ records, tag, next }) => {
+      const day = addDays(records.today, p.days);
+      const tagNumber = `${tag}-F${next()}`;
+      return page(
+        {
+          said: `saveCebaAnimal(${tagNumber}, entry ${day}, ${p.weight} kg)`,
+          ...judged([day > records.today ? `R2 a fattening entry on ${day}, after today` : null]),
+          writes: ['ceba_animals'],
+        },
+        () =>
+          saveCebaAnimal({
+            tag_number: tagNumber,
+            animal_type: 'vacuno',
+            sex: p.male ? 'macho' : 'hembra',
+            category: p.male ? 'novillo' : 'novilla',
+            origin: 'comprado',
+            entry_date: day,
+            entry_weight: p.weight,
+          }),
+      );
+    },
   );
+
+const cebaEntry = cebaEntryParams.map(cebaEntryStep);
 
 const cebaWeighing = fc
   .record({ n: choice, when: dateSpec, weight: fc.constantFrom(0, 260, 301.5) })

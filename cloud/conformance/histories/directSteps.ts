@@ -79,19 +79,17 @@ const milkWeighing = fc
             writes: ['milk_weighing_records'],
           },
           () =>
-            user.client
-              .from('milk_weighing_records')
-              .upsert(
-                {
-                  hacienda_id: farm,
-                  animal_id: cow.id,
-                  lactation_id: lactation.id,
-                  date: day,
-                  am_liters: p.am,
-                  pm_liters: 0,
-                },
-                { onConflict: 'user_id,animal_id,date' },
-              ),
+            user.client.from('milk_weighing_records').upsert(
+              {
+                hacienda_id: farm,
+                animal_id: cow.id,
+                lactation_id: lactation.id,
+                date: day,
+                am_liters: p.am,
+                pm_liters: 0,
+              },
+              { onConflict: 'user_id,animal_id,date' },
+            ),
         );
       },
     ),

@@ -25,6 +25,29 @@ export function farmTables(cloud: FarmCloud): string[] {
     .filter(Boolean);
 }
 
+type Row = Record<string, unknown>;
+
+/**
+ * Every row the farm holds in each of the tables, as the owner reads them, in a stable order:
+ * for comparing a farm with itself at another moment (after a restore, say).
+ */
+export async function farmRowsOf(
+  session: OwnerSession,
+  farm: string,
+  tables: readonly string[],
+): Promise<Record<string, Row[]>> {
+  const f = farmLiteral(farm);
+  const unknown = tables.find((t) => !/^[a-z_][a-z0-9_]*$/.test(t));
+  if (unknown) throw new Error(`not a table name: ${unknown}`);
+  const rows = tables.map(
+    (table) =>
+      `('${table}', (select coalesce(jsonb_agg(to_jsonb(t) order by t::text), '[]') from public.${table} t where t.hacienda_id = ${f}))`,
+  );
+  return JSON.parse(
+    await session.query(`select jsonb_object_agg(k, v) from (values ${rows.join(',\n')}) x(k, v)`),
+  ) as Record<string, Row[]>;
+}
+
 /** One text per table that changes whenever any of the farm's rows of it changes. */
 function fingerprintSql(f: string, tables: readonly string[]): string {
   const digest = (from: string) =>

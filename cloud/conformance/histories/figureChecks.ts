@@ -24,6 +24,7 @@ import { getExpiryStatus } from '../../../web/modules/DocumentsModule/services/d
 import { loadSituationRoomData } from '../../../web/modules/SituationRoom/data/loadSituationRoomData';
 import { farmLiteral } from './ruleChecks';
 import type { OwnerSession } from './ownerSession';
+import type { TrackedUser } from './trackedClient';
 import type { FarmRecords } from './farmRows';
 
 export type FigureArea = 'stock' | 'milk' | 'loans' | 'reproduction' | 'documents';
@@ -267,12 +268,14 @@ async function documentProblems(session: OwnerSession, farm: string): Promise<st
 /** Every figure of the areas that differs from its reckoning from the rows. */
 export async function figureProblems(
   session: OwnerSession,
+  user: TrackedUser,
   farm: string,
   records: FarmRecords,
   areas: readonly FigureArea[],
 ): Promise<string[]> {
   const problems: string[] = [];
   for (const area of areas) {
+    user.takeAnswers();
     const found =
       area === 'stock'
         ? await stockProblems(records)
@@ -283,7 +286,13 @@ export async function figureProblems(
             : area === 'reproduction'
               ? await reproductionProblems(session, farm)
               : await documentProblems(session, farm);
-    problems.push(...found.map((p) => `figure: ${p}`));
+    // Screens show a failed read as empty: a figure read that failed proves nothing either way.
+    const failed = user.takeAnswers().filter((a) => a.status === 0 || a.status >= 400);
+    if (failed.length > 0)
+      problems.push(
+        `figure: the ${area} figures could not be read: ${failed.map((a) => `${a.method} ${a.path.split('?')[0]} → ${a.status} ${a.error?.message ?? ''}`).join('; ')}`,
+      );
+    else problems.push(...found.map((p) => `figure: ${p}`));
   }
   return problems;
 }

@@ -21,7 +21,7 @@ import {
 } from '../../../web/modules/GenealogyModule/services/genealogyService';
 import type { AnimalRow, FarmRecords } from './farmRows';
 import type { HistoryStep, Outcome } from './historyRun';
-import { addDays, dateSpec, dayOf, judged, lifeProblem, page, pick, showSpec, who } from './stepKit';
+import { addDays, dateSpec, dayOf, judged, lifeProblem, page, pick, showSpec, who, type Of } from './stepKit';
 
 export const LOT_NAMES = ['Ordeño', 'Potrero Norte', 'Horro', 'La Vega'] as const;
 /** Owners of counted heads, apart from the owner of the animals with records. */
@@ -161,41 +161,46 @@ function birthJudgement(
   return { expect: 'valid' };
 }
 
-const registerBirth = fc
-  .record({
-    when: dateSpec,
-    sex: fc.constantFrom('hembra', 'macho'),
-    stillborn: fc.boolean(),
-    mother: parent,
-    father: choice,
-  })
-  .map((p) =>
-    step(
-      `birth ${showSpec(p.when)} of mother ${p.mother.kind}${p.mother.kind !== 'none' ? ` #${p.mother.n}` : ''}, father #${p.father}${p.stillborn ? ', stillborn' : ''}`,
-      async ({ records, tag, next }) => {
-        const mother = p.mother.kind === 'animal' ? pick(females(records), p.mother.n) : undefined;
-        const reference =
-          p.mother.kind === 'reference to a male' ? pick(males(records), p.mother.n) : undefined;
-        const father = pick(males(records), p.father);
-        const day = dayOf(p.when, records.today, mother?.start_date);
-        const form = {
-          ...emptyBirthForm(day),
-          child_code: `${tag}-C${next()}`,
-          sex: p.sex,
-          condition: p.stillborn ? 'Muerto' : 'Sano',
-          mother_animal_id: mother?.id,
-          mother_reference: reference?.code ?? '',
-          father_animal_id: father?.id,
-        };
-        const said = `registerGenealogyBirth(${form.child_code} on ${day}, mother ${mother ? who(mother) : reference ? `"${reference.code}" (a male's code)` : 'none'}, father ${father ? who(father) : 'none'}, ${form.condition})`;
-        return page({ said, ...birthJudgement(records, day, mother), writes: ['births'] }, () =>
-          registerGenealogyBirth(registrationInput(form)),
-        );
-      },
-    ),
+const birthParams = fc.record({
+  when: dateSpec,
+  sex: fc.constantFrom('hembra', 'macho'),
+  stillborn: fc.boolean(),
+  mother: parent,
+  father: fc.option(choice, { nil: undefined }),
+});
+
+/** A birth of a picked mother (or a male's code as her reference) and father. */
+export const birthStep = (p: Of<typeof birthParams>) =>
+  step(
+    `birth ${showSpec(p.when)} of mother ${p.mother.kind}${p.mother.kind !== 'none' ? ` #${p.mother.n}` : ''}, father ${p.father === undefined ? 'none' : `#${p.father}`}${p.stillborn ? ', stillborn' : ''}`,
+    async ({ records, tag, next }) => {
+      const mother = p.mother.kind === 'animal' ? pick(females(records), p.mother.n) : undefined;
+      const reference =
+        p.mother.kind === 'reference to a male' ? pick(males(records), p.mother.n) : undefined;
+      const father = p.father === undefined ? undefined : pick(males(records), p.father);
+      const day = dayOf(p.when, records.today, mother?.start_date);
+      const form = {
+        ...emptyBirthForm(day),
+        child_code: `${tag}-C${next()}`,
+        sex: p.sex,
+        condition: p.stillborn ? 'Muerto' : 'Sano',
+        mother_animal_id: mother?.id,
+        mother_reference: reference?.code ?? '',
+        father_animal_id: father?.id,
+      };
+      const said = `registerGenealogyBirth(${form.child_code} on ${day}, mother ${mother ? who(mother) : reference ? `"${reference.code}" (a male's code)` : 'none'}, father ${father ? who(father) : 'none'}, ${form.condition})`;
+      return page({ said, ...birthJudgement(records, day, mother), writes: ['births'] }, () =>
+        registerGenealogyBirth(registrationInput(form)),
+      );
+    },
   );
 
-const registerDeath = fc.record({ n: choice, when: dateSpec }).map((p) =>
+const registerBirth = birthParams.map(birthStep);
+
+const deathParams = fc.record({ n: choice, when: dateSpec });
+
+/** The death of a picked animal. */
+export const deathStep = (p: Of<typeof deathParams>) =>
   step(`death of animal #${p.n} ${showSpec(p.when)}`, async ({ records }) => {
     const animal = pick(records.animals, p.n);
     if (!animal) return null;
@@ -205,8 +210,9 @@ const registerDeath = fc.record({ n: choice, when: dateSpec }).map((p) =>
       { said: `registerAnimalDeath(${who(animal)}, ${day})`, ...judged([problem]), writes: ['animals'] },
       () => registerAnimalDeath({ animal_id: animal.id, date: day, cause: 'Timpanismo', notes: '' }),
     );
-  }),
-);
+  });
+
+const registerDeath = deathParams.map(deathStep);
 
 const exitHerd = fc
   .record({ ns: fc.uniqueArray(choice, { minLength: 1, maxLength: 2 }), sale: fc.boolean(), when: dateSpec })
@@ -331,40 +337,42 @@ const deleteLot = choice.map((n) =>
   }),
 );
 
-const countedEntry = fc
-  .record({
-    owner: fc.constantFrom(...COUNTED_OWNERS),
-    species,
-    sex: fc.constantFrom('hembra', 'macho', 'mixto'),
-    quantity: fc.constantFrom(1, 2, 3, 6, 1.5, 2.5),
-    lot: fc.constantFrom(...LOT_NAMES),
-    days: fc.integer({ min: -60, max: 0 }),
-  })
-  .map((p) =>
-    step(
-      `counted entry of ${p.quantity} ${p.species} ${p.sex} of ${p.owner} into "${p.lot}" today${p.days}`,
-      async ({ records }) => {
-        const day = addDays(records.today, p.days);
-        const whole = Number.isInteger(p.quantity) ? null : `R7 a counted entry of ${p.quantity} heads`;
-        return page(
-          {
-            said: `writeAggregatedInventoryEntry(${p.owner}, ${p.species} ${p.sex}, ${p.quantity}, "${p.lot}", ${day})`,
-            ...judged([whole]),
-            writes: ['inventory_movements'],
-          },
-          () =>
-            writeAggregatedInventoryEntry({
-              date: day,
-              owner: p.owner,
-              animalType: p.species,
-              sex: p.sex,
-              quantity: p.quantity,
-              lote: p.lot,
-            }),
-        );
-      },
-    ),
+const countedEntryParams = fc.record({
+  owner: fc.constantFrom(...COUNTED_OWNERS),
+  species,
+  sex: fc.constantFrom('hembra', 'macho', 'mixto'),
+  quantity: fc.constantFrom(1, 2, 3, 6, 1.5, 2.5),
+  lot: fc.constantFrom(...LOT_NAMES),
+  days: fc.integer({ min: -60, max: 0 }),
+});
+
+/** A counted entry of heads without records. */
+export const countedEntryStep = (p: Of<typeof countedEntryParams>) =>
+  step(
+    `counted entry of ${p.quantity} ${p.species} ${p.sex} of ${p.owner} into "${p.lot}" today${p.days}`,
+    async ({ records }) => {
+      const day = addDays(records.today, p.days);
+      const whole = Number.isInteger(p.quantity) ? null : `R7 a counted entry of ${p.quantity} heads`;
+      return page(
+        {
+          said: `writeAggregatedInventoryEntry(${p.owner}, ${p.species} ${p.sex}, ${p.quantity}, "${p.lot}", ${day})`,
+          ...judged([whole]),
+          writes: ['inventory_movements'],
+        },
+        () =>
+          writeAggregatedInventoryEntry({
+            date: day,
+            owner: p.owner,
+            animalType: p.species,
+            sex: p.sex,
+            quantity: p.quantity,
+            lote: p.lot,
+          }),
+      );
+    },
   );
+
+const countedEntry = countedEntryParams.map(countedEntryStep);
 
 const KINDS = [
   ['vacuno', 'hembra'],
@@ -373,45 +381,52 @@ const KINDS = [
   ['bufalo', 'macho'],
 ] as const;
 
-const countedExit = fc
-  .record({ n: choice, part: fc.constantFrom('one', 'all', 'more'), sale: fc.boolean(), when: dateSpec })
-  .map((p) =>
-    step(
-      `counted ${p.sale ? 'sale' : 'death'} of ${p.part} of ledger row #${p.n} ${showSpec(p.when)}`,
-      async ({ records }) => {
-        const rows = records.ledger.filter(
-          (g) => (COUNTED_OWNERS as readonly string[]).includes(g.owner) && Number(g.heads) > 0,
-        );
-        const row = pick(rows, p.n);
-        const kind = row && KINDS.find(([s, x]) => animalTypeLabel(s, x) === row.kind);
-        if (!row || !kind) return null;
-        const heads = Number(row.heads);
-        const quantity = p.part === 'one' ? 1 : p.part === 'all' ? heads : heads + 1;
-        const day = dayOf(p.when, records.today, null);
-        const problems = [
-          day > records.today ? `R2 a counted ${p.sale ? 'sale' : 'death'} dated ${day}, after today` : null,
-          quantity > heads ? `R8 ${row.owner} holds ${heads} in "${row.lote}", ${quantity} leave` : null,
-        ];
-        return page(
-          {
-            said: `writeAggregatedInventoryExit(${row.owner}, "${row.lote}", ${row.kind}, ${quantity} of ${heads}, ${p.sale ? 'vendido' : 'muerto'}, ${day})`,
-            ...judged(problems),
-            writes: ['inventory_movements'],
-          },
-          () =>
-            writeAggregatedInventoryExit({
-              exitType: p.sale ? 'vendido' : 'muerto',
-              exitDate: day,
-              owner: row.owner,
-              animalType: kind[0],
-              sex: kind[1],
-              quantity,
-              lote: row.lote,
-            }),
-        );
-      },
-    ),
+const countedExitParams = fc.record({
+  n: choice,
+  part: fc.constantFrom('one', 'all', 'more'),
+  sale: fc.boolean(),
+  when: dateSpec,
+});
+
+/** A counted exit of a picked ledger row of a counted owner. */
+export const countedExitStep = (p: Of<typeof countedExitParams>) =>
+  step(
+    `counted ${p.sale ? 'sale' : 'death'} of ${p.part} of ledger row #${p.n} ${showSpec(p.when)}`,
+    async ({ records }) => {
+      const rows = records.ledger.filter(
+        (g) => (COUNTED_OWNERS as readonly string[]).includes(g.owner) && Number(g.heads) > 0,
+      );
+      const row = pick(rows, p.n);
+      const kind = row && KINDS.find(([s, x]) => animalTypeLabel(s, x) === row.kind);
+      if (!row || !kind) return null;
+      const heads = Number(row.heads);
+      const quantity = p.part === 'one' ? 1 : p.part === 'all' ? heads : heads + 1;
+      const day = dayOf(p.when, records.today, null);
+      const problems = [
+        day > records.today ? `R2 a counted ${p.sale ? 'sale' : 'death'} dated ${day}, after today` : null,
+        quantity > heads ? `R8 ${row.owner} holds ${heads} in "${row.lote}", ${quantity} leave` : null,
+      ];
+      return page(
+        {
+          said: `writeAggregatedInventoryExit(${row.owner}, "${row.lote}", ${row.kind}, ${quantity} of ${heads}, ${p.sale ? 'vendido' : 'muerto'}, ${day})`,
+          ...judged(problems),
+          writes: ['inventory_movements'],
+        },
+        () =>
+          writeAggregatedInventoryExit({
+            exitType: p.sale ? 'vendido' : 'muerto',
+            exitDate: day,
+            owner: row.owner,
+            animalType: kind[0],
+            sex: kind[1],
+            quantity,
+            lote: row.lote,
+          }),
+      );
+    },
   );
+
+const countedExit = countedExitParams.map(countedExitStep);
 
 /** What deleting the movement does to its key's count, and whether the rules allow it. */
 export function movementDeleteJudgement(records: FarmRecords, movement: FarmRecords['movements'][number]) {

@@ -127,7 +127,9 @@ export class HistoryRun {
     }
     const areas = new Set([...figureAreasOf(changed), ...(outcome.figures ?? [])]);
     if (problems.length === 0 && areas.size > 0)
-      problems.push(...(await figureProblems(this.setting.session, this.farm, after.records, [...areas])));
+      problems.push(
+        ...(await figureProblems(this.setting.session, this.user, this.farm, after.records, [...areas])),
+      );
     if (problems.length > 0) this.fail(problems);
   }
 
@@ -135,7 +137,7 @@ export class HistoryRun {
   async finish(): Promise<void> {
     await this.user.settle();
     const observation = (this.observation ??= await this.setting.observer.observe(this.farm));
-    const problems = await figureProblems(this.setting.session, this.farm, observation.records, [
+    const problems = await figureProblems(this.setting.session, this.user, this.farm, observation.records, [
       'stock',
       'milk',
       'loans',

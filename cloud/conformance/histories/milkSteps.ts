@@ -9,7 +9,7 @@ import {
 import type { FarmRecords } from './farmRows';
 import type { HistoryStep, Outcome } from './historyRun';
 import { females } from './herdSteps';
-import { dateSpec, dayOf, judged, lifeProblem, page, pick, showSpec, who } from './stepKit';
+import { dateSpec, dayOf, judged, lifeProblem, page, pick, showSpec, who, type Of } from './stepKit';
 
 const choice = fc.nat(999);
 const step = (label: string, act: HistoryStep['act']): HistoryStep => ({ label, act });
@@ -25,7 +25,10 @@ export function lactationProblem(records: FarmRecords, animalId: string, calving
   return null;
 }
 
-const newLactation = fc.record({ n: choice, when: dateSpec }).map((p) =>
+const lactationParams = fc.record({ n: choice, when: dateSpec });
+
+/** A new lactation of a picked female. */
+export const lactationStep = (p: Of<typeof lactationParams>) =>
   step(`new lactation of female #${p.n} ${showSpec(p.when)}`, async ({ records }) => {
     const cow = pick(females(records), p.n);
     if (!cow) return null;
@@ -38,8 +41,9 @@ const newLactation = fc.record({ n: choice, when: dateSpec }).map((p) =>
       },
       () => createLactation(cow.id, day, cow.animal_type === 'bufalo' ? 'bufalo' : 'vacuno'),
     );
-  }),
-);
+  });
+
+const newLactation = lactationParams.map(lactationStep);
 
 const dryOff = fc.record({ n: choice, when: dateSpec }).map((p) =>
   step(`dry off open lactation #${p.n} ${showSpec(p.when)}`, async ({ records }) => {
@@ -68,43 +72,46 @@ const dryOff = fc.record({ n: choice, when: dateSpec }).map((p) =>
   }),
 );
 
-const weighing = fc
-  .record({ n: choice, when: dateSpec, am: fc.constantFrom(0, 6.5, 12), pm: fc.constantFrom(0, 0.4, 5) })
-  .map((p) =>
-    step(
-      `milk weighing of lactation #${p.n} ${showSpec(p.when)}: ${p.am} + ${p.pm} L`,
-      async ({ records }) => {
-        const lactation = pick(records.lactations, p.n);
-        const cow = lactation && records.animals.find((a) => a.id === lactation.animal_id);
-        if (!lactation || !cow) return null;
-        const day = dayOf(p.when, records.today, lactation.calving_date);
-        const outside =
-          day < lactation.calving_date || (lactation.dry_off_date !== null && day > lactation.dry_off_date);
-        const problem =
-          lifeProblem(cow, day, records.today) ?? (p.am + p.pm > 0 ? null : `R3 a weighing of 0 L`);
-        return page(
-          {
-            said: `saveWeighing(${who(cow)}, lactation of ${lactation.calving_date}, ${day}, ${p.am} + ${p.pm} L)`,
-            ...(problem || !outside ? judged([problem]) : { expect: 'either' as const }),
-            writes: ['milk_weighing_records'],
-          },
-          () =>
-            saveWeighing({
-              id: '',
-              animal_id: cow.id,
-              lactation_id: lactation.id,
-              date: day,
-              am_liters: p.am,
-              pm_liters: p.pm,
-              calf_size: 'mediano',
-              calf_present: true,
-              milking_type: 'doble',
-              notes: null,
-            }),
-        );
+const weighingParams = fc.record({
+  n: choice,
+  when: dateSpec,
+  am: fc.constantFrom(0, 6.5, 12),
+  pm: fc.constantFrom(0, 0.4, 5),
+});
+
+/** A milk weighing of a picked lactation. */
+export const weighingStep = (p: Of<typeof weighingParams>) =>
+  step(`milk weighing of lactation #${p.n} ${showSpec(p.when)}: ${p.am} + ${p.pm} L`, async ({ records }) => {
+    const lactation = pick(records.lactations, p.n);
+    const cow = lactation && records.animals.find((a) => a.id === lactation.animal_id);
+    if (!lactation || !cow) return null;
+    const day = dayOf(p.when, records.today, lactation.calving_date);
+    const outside =
+      day < lactation.calving_date || (lactation.dry_off_date !== null && day > lactation.dry_off_date);
+    const problem = lifeProblem(cow, day, records.today) ?? (p.am + p.pm > 0 ? null : `R3 a weighing of 0 L`);
+    return page(
+      {
+        said: `saveWeighing(${who(cow)}, lactation of ${lactation.calving_date}, ${day}, ${p.am} + ${p.pm} L)`,
+        ...(problem || !outside ? judged([problem]) : { expect: 'either' as const }),
+        writes: ['milk_weighing_records'],
       },
-    ),
-  );
+      () =>
+        saveWeighing({
+          id: '',
+          animal_id: cow.id,
+          lactation_id: lactation.id,
+          date: day,
+          am_liters: p.am,
+          pm_liters: p.pm,
+          calf_size: 'mediano',
+          calf_present: true,
+          milking_type: 'doble',
+          notes: null,
+        }),
+    );
+  });
+
+const weighing = weighingParams.map(weighingStep);
 
 export const milkSteps: { weight: number; arbitrary: fc.Arbitrary<HistoryStep> }[] = [
   { weight: 3, arbitrary: newLactation },

@@ -33,12 +33,13 @@ export function textProblem(message: string | undefined | null): string | null {
   return word ? `a refusal in PostgreSQL's or the API's words ("${word}"): ${text}` : null;
 }
 
-/** The problems of the refused answers a step received: 5xx, or texts not for a farmer. */
+/** The problems of the answers a step received: none at all, 5xx, or texts not for a farmer. */
 export function answerProblems(answers: readonly ApiAnswer[]): string[] {
   const problems: string[] = [];
   for (const answer of answers) {
-    if (answer.status < 400) continue;
     const where = `${answer.method} ${answer.path.split('?')[0]} → ${answer.status}`;
+    if (answer.status === 0) problems.push(`${where}: no answer (${answer.error?.message})`);
+    if (answer.status < 400) continue;
     if (answer.status >= 500) problems.push(`${where}: a server failure, not a refusal`);
     const problem = textProblem(answer.error?.message);
     if (problem) problems.push(`${where}: ${problem}`);

@@ -37,8 +37,8 @@ const SIGNED_HEADS = `case
 /**
  * The views the checks share: `farm` (id and today), `life` (each animal's first and last day
  * on the farm), `events` (every dated fact of an animal), `ledger` (heads per owner, lot and
- * kind) and `herd` (active animals per owner, lot and kind). `f` is the farm: a literal or a
- * parameter.
+ * kind), `loan_names` (a loan as a person reads it) and `herd` (active animals per owner, lot and
+ * kind). `f` is the farm: a literal or a parameter.
  */
 export function farmViews(f: string): string {
   return `
@@ -100,6 +100,11 @@ ledger as (
   from public.inventory_movements m
   where m.hacienda_id = ${f} and m.deleted_at is null
   group by 1, 2, 3),
+loan_names as (
+  select l.id, format('loan of %s to %s on %s', coalesce(l.monto_original, l.monto),
+                      coalesce((select e.nombre from public.personnel e where e.id = l.personnel_id), 'nobody'),
+                      l.fecha) as name
+  from public.loans l where l.hacienda_id = ${f}),
 herd as (
   select coalesce(nullif(btrim(l.owner), ''), 'Propias') as owner,
          coalesce(nullif(btrim(l.current_lote), ''), 'General') as lote,
@@ -279,10 +284,9 @@ where g.heads > 0 and g.lote <> 'General'
     id: 'R10',
     what: "a loan's payments never exceed it and its balance is what is left after them",
     sql: `
-select format('loan %s of %s: payments %s, stored balance %s, should be %s', l.id,
-              coalesce(l.monto_original, l.monto), coalesce(p.paid, 0), l.monto_pendiente,
-              coalesce(l.monto_original, l.monto) - coalesce(p.paid, 0))
-from public.loans l
+select format('%s: payments %s, stored balance %s, should be %s', n.name,
+              coalesce(p.paid, 0), l.monto_pendiente, coalesce(l.monto_original, l.monto) - coalesce(p.paid, 0))
+from public.loans l join loan_names n on n.id = l.id
 left join (select loan_id, sum(monto) as paid from public.loan_payments group by loan_id) p
   on p.loan_id = l.id
 where l.hacienda_id = (select id from farm)
@@ -294,17 +298,18 @@ where l.hacienda_id = (select id from farm)
     id: 'R11',
     what: 'a loan, a loan payment and a payroll payment name an employee of the same farm',
     sql: `
-select format('%s %s names employee %s, who is not of this farm', x.what, x.id, x.personnel_id)
-from (select 'loan' as what, l.id, l.personnel_id, l.user_id from public.loans l
-      where l.hacienda_id = (select id from farm)
+select format('%s names "%s", who is no employee of this farm', x.what,
+              coalesce((select e.nombre from public.personnel e where e.id = x.personnel_id), x.personnel_id))
+from (select n.name as what, l.personnel_id, l.user_id from public.loans l join loan_names n on n.id = l.id
       union all
-      select 'payroll payment', p.id, p.personnel_id, p.user_id from public.payroll_payments p
+      select format('payroll payment of %s on %s', p.periodo, p.fecha_pago), p.personnel_id, p.user_id
+      from public.payroll_payments p
       where p.hacienda_id = (select id from farm)) x
 where not exists (select 1 from public.personnel e
                   where e.id = x.personnel_id and e.user_id = x.user_id
                     and e.hacienda_id = (select id from farm))
 union all
-select format('payment %s of loan %s, which is not of this farm', p.id, p.loan_id)
+select format('payment of %s on %s for a loan that is not of this farm', p.monto, p.fecha)
 from public.loan_payments p
 where p.payroll_id in (select n.id from public.payroll_payments n where n.hacienda_id = (select id from farm))
   and not exists (select 1 from public.loans l
@@ -314,13 +319,13 @@ where p.payroll_id in (select n.id from public.payroll_payments n where n.hacien
     id: 'R12',
     what: 'every amount a screen requires positive is positive in the column it is stored in',
     sql: `
-select format('loan %s of %s', l.id, coalesce(l.monto_original, l.monto))
-from public.loans l
-where l.hacienda_id = (select id from farm) and not coalesce(coalesce(l.monto_original, l.monto) > 0, false)
+select n.name
+from public.loans l join loan_names n on n.id = l.id
+where not coalesce(coalesce(l.monto_original, l.monto) > 0, false)
 union all
-select format('loan payment %s of %s', p.id, p.monto)
-from public.loan_payments p join public.loans l on l.id = p.loan_id
-where l.hacienda_id = (select id from farm) and not coalesce(p.monto > 0, false)
+select format('payment of %s on %s of the %s', p.monto, p.fecha, n.name)
+from public.loan_payments p join loan_names n on n.id = p.loan_id
+where not coalesce(p.monto > 0, false)
 union all
 select format('expense "%s" of %s (original %s, COP %s, USD %s)', e.description, e.date,
               e.amount_original, e.amount_cop, e.amount_usd)
@@ -329,7 +334,8 @@ where e.hacienda_id = (select id from farm)
   and not coalesce(case when e.amount_original is not null then e.amount_original > 0 and e.amount_original <> 'NaN'
                         else e.amount_cop > 0 or e.amount_usd > 0 end, false)
 union all
-select format('sale %s: %s litres at %s USD / %s COP', s.id, s.litros, s.precio_usd, s.precio_cop)
+select format('sale of %s to %s: %s litres at %s USD / %s COP', s.fecha_inicio, s.fecha_cierre, s.litros,
+              s.precio_usd, s.precio_cop)
 from public.sales s
 where s.hacienda_id = (select id from farm) and s.deleted_at is null
   and (s.litros <= 0 or s.precio_usd = 'NaN' or s.precio_cop = 'NaN'
@@ -345,7 +351,9 @@ select format('cycle of %s (calving %s): stored %s/%s, %s days postpartum; as of
 from public.reproduction_cycles c
 join public.reproduction_cycle_states((select id from farm), null, (select today from farm)) s on s.id = c.id
 join public.animals a on a.id = c.mother_animal_id
-where c.deleted_at is null
+-- A closed cycle's days run to the day of its closing, an instant the server stamps by its own
+-- clock, which a test's fixed farm clock does not move: only open cycles compare here.
+where c.deleted_at is null and c.closed_at is null
   and (c.cycle_status, c.pregnancy_status, c.open_days, c.postpartum_days, c.next_reproduction_due_date,
        c.next_reproduction_action, c.conception_date)
       is distinct from
@@ -362,8 +370,10 @@ left join (select date, sum(total_liters) as liters, count(*) as records
            from public.milk_weighing_records where hacienda_id = (select id from farm) group by date) w using (date)
 where t.liters is distinct from w.liters or t.records is distinct from w.records
 union all
-select format('lactation %s: stored peak %s (%s), last %s (%s); the rows give %s (%s) and %s (%s)',
-              coalesce(k.lactation_id, r.lactation_id), k.peak_liters, k.peak_date, k.last_liters, k.last_date,
+select format('lactation of %s: stored peak %s (%s), last %s (%s); the rows give %s (%s) and %s (%s)',
+              (select a.code || ' calved ' || l.calving_date from public.milk_lactation_periods l
+               join public.animals a on a.id = l.animal_id where l.id = coalesce(k.lactation_id, r.lactation_id)),
+              k.peak_liters, k.peak_date, k.last_liters, k.last_date,
               r.peak_liters, r.peak_date, r.last_liters, r.last_date)
 from (select * from public.milk_lactation_figures where farm_id = (select id from farm)) k
 full join (

@@ -4,6 +4,9 @@ import fc from 'fast-check';
 import type { AnimalRow } from './farmRows';
 import type { Outcome } from './historyRun';
 
+/** The values an arbitrary generates. */
+export type Of<A> = A extends fc.Arbitrary<infer T> ? T : never;
+
 export function addDays(iso: string, days: number): string {
   const d = new Date(`${iso}T12:00:00Z`);
   d.setUTCDate(d.getUTCDate() + days);

@@ -9,8 +9,9 @@ export interface ApiAnswer {
   method: string;
   /** The path after /rest/v1/ and the query, e.g. `rpc/exit_animals` or `animals?select=*`. */
   path: string;
+  /** 0 when the request got no answer. */
   status: number;
-  /** The error body of a 4xx or 5xx answer. */
+  /** The error body of a 4xx or 5xx answer, or the network's error. */
   error?: { code?: string; message?: string };
 }
 
@@ -29,6 +30,11 @@ const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 export async function newTrackedUser(cloud: FarmCloud, name: string): Promise<TrackedUser> {
   const out = new Set<Promise<unknown>>();
+  const track = <T>(work: Promise<T>): Promise<T> => {
+    out.add(work);
+    void work.finally(() => out.delete(work)).catch(() => undefined);
+    return work;
+  };
   let answers: ApiAnswer[] = [];
   const record = async (method: string, url: string, response: Response) => {
     const at = url.indexOf('/rest/v1/');
@@ -47,13 +53,23 @@ export async function newTrackedUser(cloud: FarmCloud, name: string): Promise<Tr
     const url = typeof input === 'string' ? input : input instanceof URL ? input.href : input.url;
     const method = init?.method ?? (input instanceof Request ? input.method : 'GET');
     const request = (async () => {
-      const response = await fetch(input, init);
-      await record(method, url, response);
-      return response;
+      try {
+        const response = await fetch(input, init);
+        await record(method, url, response);
+        return response;
+      } catch (error) {
+        // No answer at all: kept as status 0, so a read that swallows it is not taken as empty.
+        if (url.includes('/rest/v1/'))
+          answers.push({
+            method,
+            path: url.slice(url.indexOf('/rest/v1/') + 9),
+            status: 0,
+            error: { message: String(error) },
+          });
+        throw error;
+      }
     })();
-    out.add(request);
-    void request.finally(() => out.delete(request)).catch(() => undefined);
-    return request;
+    return track(request);
   };
   const client = createClient(cloud.url, cloud.key, {
     auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
@@ -65,6 +81,10 @@ export async function newTrackedUser(cloud: FarmCloud, name: string): Promise<Tr
   if (signUp.error) throw signUp.error;
   const signIn = await client.auth.signInWithPassword({ email, password });
   if (signIn.error) throw signIn.error;
+  // A write the page starts without awaiting it (an event logged after a save) first reads the
+  // session, and only then sends its request: that read counts as work still out.
+  const getSession = client.auth.getSession.bind(client.auth);
+  client.auth.getSession = () => track(getSession());
   return {
     client,
     userId: signIn.data.user.id,
@@ -74,8 +94,8 @@ export async function newTrackedUser(cloud: FarmCloud, name: string): Promise<Tr
       return taken;
     },
     settle: async () => {
-      // A write the page starts without awaiting it begins a few turns after the call returns
-      // (it reads the session first): wait until several turns in a row start nothing.
+      // Work still out may start more (the session read, then the request): wait until a few
+      // turns in a row start nothing.
       for (let quiet = 0; quiet < 3;) {
         if (out.size > 0) {
           await Promise.allSettled([...out]);
