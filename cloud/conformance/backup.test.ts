@@ -133,6 +133,10 @@ export const RESTORED_TABLES = [
   "document_shelves",
   "documents",
   "expenses",
+  "animal_identifiers",
+  "ceba_categories",
+  "report_presets",
+  "module_feature_flags",
 ];
 
 type Row = Record<string, unknown>;
@@ -140,24 +144,9 @@ type Row = Record<string, unknown>;
 // Stamps the database sets on every write, and the price rules' counter ids: never compared.
 const STAMPS = ["created_at", "updated_at", "created_by_profile_id"];
 const COUNTER_IDS = ["buyer_pricing"];
-// The only value changes a restore makes, each by a rule of the format: (table, column, before, after).
-const RULE_CHANGES: [string, string, unknown, unknown | "today"][] = [
-  ["treatments", "validacion", null, false], // a truth value: null is false
-  ["treatments", "fecha_proxima", null, "today"], // an empty date is today
-  ["inventory_movements", "observation", null, ""], // a text: null is empty text
-  ["personnel", "fecha_ingreso", null, "2024-03-01"], // the entry date falls back to fecha_inicio
-  ["personnel", "salario_cop", null, 900000], // falls back to pago_cop_monto
-  ["loans", "monto", null, 500], // both vocabularies are written
-  ["loans", "saldo_pendiente", null, 450],
-  ["calendar_entries", "related_module", null, ""], // a text: null is empty text
-  ["ceba_animals", "notes", null, ""],
-  ["ceba_animals", "exit_reason", null, ""],
-  ["ceba_weighings", "notes", null, ""],
-  ["treatment_applications", "notas", null, ""],
-  ["ceba_sales", "notes", null, ""],
-  ["active_treatments", "descripcion", null, ""],
-  ["active_treatments", "responsible", null, ""],
-];
+// The only value changes a restore makes, each by a rule of the format: (table, column, before,
+// after). None: the document carries every stored value, so a restore writes back what was read.
+const RULE_CHANGES: [string, string, unknown, unknown | "today"][] = [];
 
 function comparable(
   table: string,
@@ -196,6 +185,8 @@ function farmTables(
       "buyer_id in (select id from public.buyers where hacienda_id = '%s')",
     treatment_applications:
       "treatment_id in (select id from public.active_treatments where hacienda_id = '%s')",
+    animal_identifiers:
+      "animal_id in (select id from public.animals where hacienda_id = '%s')",
   };
   const parts = tables.map((table) => {
     const where = (through[table] ?? "hacienda_id = '%s'").replace("%s", farm);
@@ -217,9 +208,12 @@ function wipeFarm(cloud: FarmCloud, farm: string) {
     .reverse()
     .filter(
       (t) =>
-        !["loan_payments", "buyer_pricing", "treatment_applications"].includes(
-          t,
-        ),
+        ![
+          "loan_payments",
+          "buyer_pricing",
+          "treatment_applications",
+          "animal_identifiers",
+        ].includes(t),
     )
     .map((t) => `delete from public.${t} where hacienda_id = '${farm}';`);
   psql(cloud, deletes.join(" "));
@@ -290,12 +284,12 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
       "source",
       "schema",
     ]);
-    expect(Object.entries(doc).slice(4)).toEqual(
-      Object.keys(doc)
-        .slice(4)
-        .map((key) => [key, []]),
+    expect(doc.values).toBe("as-stored");
+    const lists = Object.keys(doc).filter((key) => key !== "values");
+    expect(lists.slice(4).map((key) => [key, doc[key]])).toEqual(
+      lists.slice(4).map((key) => [key, []]),
     );
-    expect(Object.keys(doc)).toHaveLength(45);
+    expect(Object.keys(doc)).toHaveLength(49);
   });
 
   it("export, wipe, import: every table row for row, ids included; the same file again adds nothing", async () => {
@@ -348,7 +342,12 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
         ownerBefore[t].map((row) => String(row.id)),
       ),
     );
-    for (const table of RESTORED_TABLES.filter((t) => !COUNTER_IDS.includes(t)))
+    // A marker is keyed by its owner and farm with its id: another account's marker may keep
+    // the file's id without touching the owner's.
+    const keyedByOwner = ["potrero_markers"];
+    for (const table of RESTORED_TABLES.filter(
+      (t) => !COUNTER_IDS.includes(t) && !keyedByOwner.includes(t),
+    ))
       for (const row of b[table])
         expect(idsA.has(String(row.id)), `${table} ${String(row.id)}`).toBe(
           false,

@@ -398,6 +398,28 @@ export async function seedBackupFarm(
       updated_at: T2,
       archived_at: null,
     },
+    {
+      // A note saved without an hour.
+      id: id(40),
+      entry_date: "2026-02-12",
+      format: "note",
+      origin: "manual",
+      related_entity_id: null,
+      related_module: null,
+      title: "Llamar al veterinario",
+      content: "",
+      tasks: [],
+      event_time: null,
+      duration_minutes: null,
+      color: "yellow",
+      pinned: false,
+      rotation: 0,
+      status: "pending",
+      locked: false,
+      created_at: T1,
+      updated_at: T2,
+      archived_at: null,
+    },
   ]);
   await put("ceba_lotes", [
     {
@@ -418,7 +440,7 @@ export async function seedBackupFarm(
       origin: "nacido_finca",
       birth_id: id(2),
       purchase_info: {},
-      entry_date: "2026-01-02",
+      entry_date: "2026-01-22",
       entry_weight: 210,
       entry_age_months: 8,
       current_lote: "Ceba Norte",
@@ -542,5 +564,51 @@ export async function seedBackupFarm(
       aplicado: false,
       notas: null,
     },
+  ]);
+  await putBare("animal_identifiers", [
+    {
+      id: id(41),
+      user_id: userId,
+      animal_id: id(1),
+      identifier: "CHIP-0042",
+      identifier_type: "chip",
+    },
+    {
+      id: id(42),
+      user_id: userId,
+      animal_id: id(1),
+      identifier: "H-7",
+      identifier_type: null,
+    },
+  ]);
+  await putBare("ceba_categories", [
+    {
+      id: id(43),
+      hacienda_id: farm,
+      animal_type: "vacuno",
+      slug: "novillo_gordo",
+      label: "Novillo gordo",
+      position: 0,
+    },
+    {
+      id: id(44),
+      hacienda_id: farm,
+      animal_type: "bufalo",
+      slug: "bubillo",
+      label: "Bubillo",
+      position: 3,
+    },
+  ]);
+  await put("report_presets", [
+    {
+      id: id(45),
+      module_id: "milk",
+      name: "Semana",
+      config: { range: "7d" },
+      is_shared: true,
+    },
+  ]);
+  await put("module_feature_flags", [
+    { id: id(46), feature_code: "ceba", enabled: true },
   ]);
 }

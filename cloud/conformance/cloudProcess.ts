@@ -11,6 +11,9 @@ export interface ThrowawayCloud {
   outbox: string;
   /** The database's address, for benchmarks that time the same SQL directly. */
   db?: string;
+  /** The gateway's process and data folder. */
+  pid?: number;
+  dataDir?: string;
   /** What the gateway has logged so far. */
   log: () => string;
   stop: () => Promise<void>;
@@ -45,9 +48,18 @@ export async function launchThrowawayCloud(args: string[]): Promise<ThrowawayClo
           anon_key?: string;
           outbox?: string;
           db?: string;
+          pid?: number;
+          data_dir?: string;
         };
         if (parsed.url && parsed.anon_key && parsed.outbox)
-          resolve({ url: parsed.url, key: parsed.anon_key, outbox: parsed.outbox, db: parsed.db });
+          resolve({
+            url: parsed.url,
+            key: parsed.anon_key,
+            outbox: parsed.outbox,
+            db: parsed.db,
+            pid: parsed.pid,
+            dataDir: parsed.data_dir,
+          });
       } catch {
         // Log lines before the address line.
       }

@@ -7,6 +7,7 @@ import {
   cloudBinary,
   must,
   newFarmUser,
+  psqlOn,
   startFarmCloud,
   type FarmCloud,
   type FarmUser,
@@ -172,7 +173,7 @@ describe.skipIf(!cloudBinary())("payroll and loans through the gateway", () => {
     expect(await entries(e)).toEqual([]);
   });
 
-  it("never loses one of two repayments made at once, and stops at 0", async () => {
+  it("never loses one of two repayments made at once, and takes no more than is left", async () => {
     const e = await employee();
     const l = await loan(e, 300_000);
     const repay = (id: string, monto: number) =>
@@ -188,14 +189,17 @@ describe.skipIf(!cloudBinary())("payroll and loans through the gateway", () => {
     expect(await balance(l)).toBe(100_000);
     await must(repay("r-b", 100_000)); // a retry of the same repayment counts once
     expect(await balance(l)).toBe(100_000);
-    await must(repay("r-c", 300_000));
+    expect((await repay("r-c", 100_001)).error?.message).toBe(
+      "El abono (100001) supera el saldo pendiente del préstamo (100000).",
+    );
+    await must(repay("r-c", 100_000));
     expect(await balance(l)).toBe(0);
     expect((await repayments(l)).map((r) => r.id).sort()).toEqual(["r-a", "r-b", "r-c"]);
     expect((await repay("r-d", -5)).error?.code).toBe("22023");
     expect((await repay("r-e", Number.NaN)).error?.code).toBe("22023");
   });
 
-  it("moves a loan's balance with a corrected amount, never below 0", async () => {
+  it("moves a loan's balance with a corrected amount, never below what was repaid", async () => {
     const e = await employee();
     const l = await loan(e, 500_000);
     await must(pay(e, 200_000));
@@ -206,8 +210,15 @@ describe.skipIf(!cloudBinary())("payroll and loans through the gateway", () => {
         .eq("id", l),
     );
     expect(await balance(l)).toBe(400_000);
+    const { error } = await ana.client
+      .from("loans")
+      .update({ monto_original: 100_000 })
+      .eq("id", l);
+    expect(error?.message).toBe(
+      "El monto del préstamo (100000) no puede ser menor que lo ya abonado (200000).",
+    );
     await must(
-      ana.client.from("loans").update({ monto_original: 100_000 }).eq("id", l),
+      ana.client.from("loans").update({ monto_original: 200_000 }).eq("id", l),
     );
     expect(await balance(l)).toBe(0);
   });
@@ -233,13 +244,21 @@ describe.skipIf(!cloudBinary())("payroll and loans through the gateway", () => {
     expect(await balance(c)).toBe(200_000);
   });
 
-  it("keeps a removed employee's payments readable", async () => {
+  it("keeps a removed employee's older payments readable, and names them as breaking the rule", async () => {
+    // Written as an older version could, before an employee had to be of the farm.
+    psqlOn(
+      cloud!,
+      `set session_replication_role = replica;
+       insert into public.payroll_payments (id, user_id, hacienda_id, personnel_id, periodo, fecha_pago, total_neto_cop)
+       values ('pago-huerfano', '${ana.userId}', '${farm}', 'ya-no-esta', '2024-02-Q2', '2024-02-29', 5);`,
+    );
     const [row] = await must(
-      ana.client
-        .from("payroll_payments")
-        .insert({ hacienda_id: farm, personnel_id: "ya-no-esta", periodo: "2024-02-Q2", total_neto_cop: 5 })
-        .select("personnel_id"),
+      ana.client.from("payroll_payments").select("personnel_id").eq("id", "pago-huerfano"),
     );
     expect(row).toEqual({ personnel_id: "ya-no-esta" });
+    const breaks = (await must(
+      ana.client.rpc("farm_rule_breaks_money", { p_hacienda_id: farm }),
+    )) as { rule: string; row_id: string }[];
+    expect(breaks.filter((b) => b.row_id === "pago-huerfano").map((b) => b.rule)).toEqual(["R11"]);
   });
 });

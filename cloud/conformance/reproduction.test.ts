@@ -100,20 +100,26 @@ const addBirth = (
     }),
   );
 
+/** The dashboard as the farm's clock reads it on that day; the clock runs free again after. */
 async function dashboardOn(
   user: FarmUser,
   farm: string,
   today: string,
   includeClosed = false,
 ) {
-  const rows = await must(
-    user.client.rpc("reproduction_get_dashboard", {
-      p_include_closed: includeClosed,
-      p_hacienda_id: farm,
-      p_today: today,
-    }),
-  );
-  return (rows as Record<string, unknown>[]).map(toReproductionDashboardItem);
+  await must(user.client.rpc("conf_set_today", { p_today: today }));
+  try {
+    const rows = await must(
+      user.client.rpc("reproduction_get_dashboard", {
+        p_include_closed: includeClosed,
+        p_hacienda_id: farm,
+        p_today: today,
+      }),
+    );
+    return (rows as Record<string, unknown>[]).map(toReproductionDashboardItem);
+  } finally {
+    await must(user.client.rpc("conf_set_today", { p_today: null }));
+  }
 }
 
 const event = (
@@ -294,13 +300,14 @@ describe.skipIf(!cloudBinary())("reproduction cycles", () => {
     )) as { cycle_id: string };
     await must(event(ana, cycle, "heat", "2026-02-20"));
     await must(event(ana, cycle, "service", "2026-02-21", { p_service_mode: "ia" }));
+    await must(ana.client.rpc("conf_set_today", { p_today: "2026-03-01" }));
     const [item] = (await must(
       ana.client.rpc("reproduction_get_dashboard", {
         p_include_closed: true,
         p_hacienda_id: farm,
-        p_today: "2026-03-01",
       }),
     )) as Record<string, unknown>[];
+    await must(ana.client.rpc("conf_set_today", { p_today: null }));
     const stored = (await must(
       ana.client.from("reproduction_cycles").select("*").eq("id", cycle).single(),
     )) as Record<string, unknown>;

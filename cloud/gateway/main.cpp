@@ -60,6 +60,9 @@ options (they override DIR/settings.json):
                              15000; past it the request answers 504)
   --request-head-seconds N   time a request's headers may take to arrive (default 20; its body
                              gets as long again plus a second per 16 KiB)
+  --backup-jobs N            long jobs (a restore's apply) that run at once, each on a database
+                             connection of its own beside the pool; others wait their turn
+                             (default 2)
   --extra-migrations DIR     apply this folder's NNNN_name.sql files after the built-in ones
   --throwaway                fresh instance in a temporary folder; prints its address and key
 )";

@@ -303,6 +303,41 @@ TEST_F(ShellTest, APathPickedInTheSaveDialogIsWritableOnceChosen) {
   EXPECT_EQ(page->call("plugin:dialog|open", json::object()), ok(nullptr));
 }
 
+TEST_F(ShellTest, AChosenFileTakesPartsAddedAtItsEndUnderTheSameChecks) {
+  const std::string chosen = (root / "outside/respaldo.json").string();
+  const std::string other = (root / "outside/otro.json").string();
+  const json append{{"append", true}};
+  backend->dialog_answer = chosen;
+  EXPECT_EQ(page->call("plugin:dialog|save", {{"options", {{"defaultPath", "respaldo.json"}}}}),
+            ok(chosen));
+  // The first part replaces what the file held, the next ones go at its end.
+  { std::ofstream(chosen) << "viejo contenido"; }
+  EXPECT_EQ(page->call("plugin:fs|write_file", {{"path", chosen}, {"data", b64("{\"a\": [")}}),
+            ok(nullptr));
+  for (const char* part : {"1, ", "2", "]}"})
+    EXPECT_EQ(page->call("plugin:fs|write_file",
+                         {{"path", chosen}, {"data", b64(part)}, {"options", append}}),
+              ok(nullptr));
+  EXPECT_EQ(slurp(chosen), "{\"a\": [1, 2]}");
+  // Given up, the file is emptied.
+  EXPECT_EQ(page->call("plugin:fs|write_file", {{"path", chosen}, {"data", ""}}), ok(nullptr));
+  EXPECT_EQ(slurp(chosen), "");
+
+  // Adding to a file never chosen is refused as writing it is.
+  EXPECT_EQ(page->call("plugin:fs|write_file",
+                       {{"path", other}, {"data", b64("x")}, {"options", append}}),
+            err("forbidden path: " + other));
+  EXPECT_FALSE(fs::exists(other));
+  // A link put where the chosen file was is not followed.
+  fs::remove(chosen);
+  { std::ofstream(root / "outside/ajeno.txt") << "ajeno"; }
+  fs::create_symlink(root / "outside/ajeno.txt", chosen);
+  EXPECT_EQ(page->call("plugin:fs|write_file",
+                       {{"path", chosen}, {"data", b64("x")}, {"options", append}})["ok"],
+            false);
+  EXPECT_EQ(slurp((root / "outside/ajeno.txt").string()), "ajeno");
+}
+
 TEST_F(ShellTest, LocalDataFolderAdmitsItsEntriesButNotDeeper) {
   const json base{{"baseDir", "AppLocalData"}, {"recursive", true}};
   EXPECT_EQ(page->call("plugin:fs|exists", {{"path", "reports"}, {"options", base}}), ok(false));

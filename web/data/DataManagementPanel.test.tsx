@@ -1,11 +1,12 @@
-import { fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { beforeEach, expect, it, vi } from 'vitest';
 import { HaciendaContext, type HaciendaContextValue } from '@/core/hacienda/haciendaContext';
 
 const fakes = vi.hoisted(() => ({
   preview: vi.fn(),
   cleanup: vi.fn(),
-  importText: vi.fn(),
+  importFile: vi.fn(),
+  download: vi.fn(),
   dropCaches: vi.fn(),
   user: null as { id: string } | null,
   hasDemo: false,
@@ -25,7 +26,7 @@ vi.mock('./cleanup/cleanupService', () => ({
   cleanupAllDuplicates: fakes.cleanup,
   cleanupPreviewText: (plan: { total: number }) => `Se eliminarán ${plan.total}`,
 }));
-vi.mock('./backupTools', () => ({ importBackupText: fakes.importText, downloadBackup: vi.fn() }));
+vi.mock('./backupTools', () => ({ importBackupFile: fakes.importFile, downloadBackup: fakes.download }));
 vi.mock('./sheets/GoogleSheetsSection', () => ({ GoogleSheetsSection: () => <p>hoja</p> }));
 
 const { DataManagementPanel } = await import('./DataManagementPanel');
@@ -142,7 +143,7 @@ it.each([
 );
 
 it('the same file imports twice; the details follow the message', async () => {
-  fakes.importText.mockResolvedValue({
+  fakes.importFile.mockResolvedValue({
     success: true,
     message: '✅ Importado',
     stats: { sales: 2 },
@@ -158,7 +159,7 @@ it('the same file imports twice; the details follow the message', async () => {
     await waitFor(() => expect(chooser.disabled).toBe(false));
     expect(chooser.value).toBe('');
   }
-  expect(fakes.importText).toHaveBeenNthCalledWith(2, '{"schema":"normalized-v2"}');
+  expect(fakes.importFile).toHaveBeenNthCalledWith(2, file, expect.any(Function));
   const result = screen.getByTestId('import-result');
   expect(result.textContent).toBe(
     '✅ Importado\n\n📊 Detalles:\n• Ventas: 2 agregados, 1 ya estaban, 0 rechazados',
@@ -166,8 +167,44 @@ it('the same file imports twice; the details follow the message', async () => {
   expect(result.dataset.ok).toBe('true');
 });
 
+it('shows each step of an import and of a download while it runs, and none once it ends', async () => {
+  type Report = (progress: unknown) => void;
+  const steps: Report[] = [];
+  let finish: (value: unknown) => void = () => {};
+  const running = (report: Report) =>
+    new Promise((resolve) => {
+      finish = resolve;
+      steps.push(report);
+    });
+  fakes.importFile.mockImplementation((_file: File, report: Report) => running(report));
+  fakes.download.mockImplementation((report: Report) => running(report));
+  mount(true);
+
+  fireEvent.change(screen.getByTestId('import-file'), { target: { files: [new File(['{}'], 'r.json')] } });
+  await waitFor(() => expect(steps).toHaveLength(1));
+  for (const [progress, text] of [
+    [{ phase: 'uploading', share: 0.456 }, 'Subiendo el archivo… 45 %'],
+    [{ phase: 'queued' }, 'En cola… otras importaciones del servidor van primero.'],
+    [{ phase: 'applying' }, 'Aplicando… no cierres esta ventana hasta que termine.'],
+  ] as const) {
+    act(() => steps[0](progress));
+    expect(screen.getByTestId('import-progress').textContent).toBe(text);
+  }
+  await act(async () => finish({ success: false, message: '❌ No', stats: {} }));
+  expect(screen.queryByTestId('import-progress')).toBeNull();
+
+  fireEvent.click(screen.getByRole('button', { name: 'Descargar Backup' }));
+  await waitFor(() => expect(steps).toHaveLength(2));
+  act(() => steps[1]({ rows: 2500, total: 10000 }));
+  expect(screen.getByTestId('export-progress').textContent).toBe(
+    'Exportando… 25 % (2500 de 10.000 registros)',
+  );
+  await act(async () => finish('✅ Backup descargado: x.json'));
+  expect(screen.queryByTestId('export-progress')).toBeNull();
+});
+
 it('a failed import shows the importer message in the danger style and calls nothing', async () => {
-  fakes.importText.mockResolvedValue({ success: false, message: '❌ Archivo inválido', stats: {} });
+  fakes.importFile.mockResolvedValue({ success: false, message: '❌ Archivo inválido', stats: {} });
   const imported = vi.fn();
   mount(true, imported);
   fireEvent.change(screen.getByTestId('import-file'), { target: { files: [new File(['x'], 'x.json')] } });
@@ -180,7 +217,7 @@ it.each([
   ['a successful import', true, 1],
   ['a failed import', false, 0],
 ])('after %s the screens reload once the panel is left, not before', async (_n, success, bumps) => {
-  fakes.importText.mockResolvedValue({ success, message: success ? '✅ Importado' : '❌ No', stats: {} });
+  fakes.importFile.mockResolvedValue({ success, message: success ? '✅ Importado' : '❌ No', stats: {} });
   const { unmount } = mount(true);
   fireEvent.change(screen.getByTestId('import-file'), { target: { files: [new File(['{}'], 'r.json')] } });
   await screen.findByTestId('import-result');

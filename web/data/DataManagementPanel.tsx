@@ -4,12 +4,14 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { dropFarmDataCaches } from '@/core/farmDataCaches';
 import { useAuth } from '@/access/auth';
 import { Z_LAYERS, type ConfirmRequest } from '@/ui/notices';
-import { downloadBackup, importBackupText } from './backupTools';
+import { downloadBackup, importBackupFile } from './backupTools';
+import { exportProgressText, importProgressText } from './backupProgressText';
 import { importResultText } from './importResultText';
 import { GoogleSheetsSection } from './sheets/GoogleSheetsSection';
 import { failureText } from '@/ui/notices/failureText';
 import { StatusBox } from './StatusBox';
 import { DemoDataSection } from './DemoDataSection';
+import { RuleBreaksSection } from './RuleBreaksSection';
 
 export interface DataManagementPanelProps {
   onDataImported?: () => void;
@@ -36,7 +38,7 @@ function showCleanupNotice(): () => void {
   notice.dataset.testid = 'cleanup-notice';
   notice.textContent = '🧹 Limpiando todas las tablas...';
   notice.className =
-    'fixed bottom-4 right-4 rounded-lg bg-semantic-warning px-4 py-3 font-bold text-white shadow-lg';
+    'fixed bottom-4 right-4 rounded-lg bg-semantic-warning px-4 py-3 font-bold text-on-warning shadow-lg';
   notice.style.zIndex = String(Z_LAYERS.CRITICAL);
   document.body.appendChild(notice);
   return () => notice.remove();
@@ -53,8 +55,10 @@ export function DataManagementPanel({
   const userId = useAuth().user?.id ?? null;
   const [importing, setImporting] = useState(false);
   const [importResult, setImportResult] = useState<string | null>(null);
+  const [importProgress, setImportProgress] = useState<string | null>(null);
   const [exporting, setExporting] = useState(false);
   const [exportResult, setExportResult] = useState<string | null>(null);
+  const [exportProgress, setExportProgress] = useState<string | null>(null);
   // An import or a clean-up changes the farm's rows under the module screens, which are mounted
   // again to reload them. The settings dialog lies inside what that remounts, so it happens once
   // the panel is left: at once it would close the dialog before its outcome could be read.
@@ -81,7 +85,9 @@ export function DataManagementPanel({
     setImporting(true);
     setImportResult(null);
     try {
-      const result = await importBackupText(await file.text());
+      const result = await importBackupFile(file, (progress) =>
+        setImportProgress(importProgressText(progress)),
+      );
       setImportResult(importResultText(result));
       if (result.success) {
         dropFarmDataCaches();
@@ -93,6 +99,7 @@ export function DataManagementPanel({
       setImportResult(`❌ Error al importar: ${failureText(error)}`);
     } finally {
       setImporting(false);
+      setImportProgress(null);
       // Emptied, so the same file can be chosen again.
       input.value = '';
     }
@@ -102,11 +109,12 @@ export function DataManagementPanel({
     setExporting(true);
     setExportResult(null);
     try {
-      setExportResult(await downloadBackup());
+      setExportResult(await downloadBackup((progress) => setExportProgress(exportProgressText(progress))));
     } catch (error) {
       setExportResult(`❌ Error: ${failureText(error)}`);
     } finally {
       setExporting(false);
+      setExportProgress(null);
     }
   };
 
@@ -148,7 +156,7 @@ export function DataManagementPanel({
     }
   };
 
-  const busyButton = 'bg-semantic-warning text-white';
+  const busyButton = 'bg-semantic-warning text-on-warning';
   return (
     <div className="h-full space-y-8 overflow-y-auto p-4 md:p-6" data-testid="data-panel">
       <header>
@@ -189,6 +197,11 @@ export function DataManagementPanel({
               onChange={(e) => void onFile(e)}
             />
           </label>
+          {importProgress && (
+            <p role="status" className="text-sm text-content-dim" data-testid="import-progress">
+              {importProgress}
+            </p>
+          )}
           {importResult && <StatusBox text={importResult} testId="import-result" />}
         </div>
       </section>
@@ -217,9 +230,17 @@ export function DataManagementPanel({
               'Descargar Backup'
             )}
           </button>
+          {exportProgress && (
+            <p role="status" className="text-sm text-content-dim" data-testid="export-progress">
+              {exportProgress}
+            </p>
+          )}
           {exportResult && <StatusBox text={exportResult} testId="export-result" />}
         </div>
       </section>
+
+      <hr className="border-edge" />
+      <RuleBreaksSection />
 
       <hr className="border-edge" />
       <GoogleSheetsSection />

@@ -17,7 +17,7 @@ interface DemoDataSectionProps {
  * the farm holds besides: the count is of the recorded rows still in the database.
  */
 export function DemoDataSection({ userId, confirm, showSuccess, onRemoved }: DemoDataSectionProps) {
-  const [recorded, setRecorded] = useState(() => hasDemoData(userId));
+  const [recorded, setRecorded] = useState(false);
   const [left, setLeft] = useState<number | null>(null);
   const [removing, setRemoving] = useState(false);
   const [result, setResult] = useState<string | null>(null);
@@ -30,7 +30,10 @@ export function DemoDataSection({ userId, confirm, showSuccess, onRemoved }: Dem
   );
 
   const count = useCallback(async () => {
-    if (!hasDemoData(userId)) return;
+    // The record is kept with the account's farms: any browser of the account reads it.
+    const has = await hasDemoData(userId);
+    if (mounted.current) setRecorded(has);
+    if (!has) return;
     try {
       const n = await demoRowsLeft(userId);
       if (mounted.current) setLeft(n);
@@ -61,7 +64,7 @@ export function DemoDataSection({ userId, confirm, showSuccess, onRemoved }: Dem
       onRemoved();
       if (!mounted.current) return;
       setResult(`✅ ${text}`);
-      setRecorded(hasDemoData(userId));
+      setRecorded(await hasDemoData(userId));
       showSuccess(text);
     } catch (error) {
       console.error('Failed to clean demo data:', error);

@@ -63,6 +63,10 @@ const LIST_LABELS: Record<string, string> = {
   documents: 'Documentos',
   expenses: 'Gastos',
   reproduction_config: 'Ajustes de reproducción',
+  'animals.identifiers': 'Identificadores de animales',
+  ceba_categories: 'Categorías de ceba',
+  report_presets: 'Reportes guardados',
+  module_feature_flags: 'Módulos activados',
 };
 
 function listLine(name: string, list: ListOutcome): string[] {

@@ -63,7 +63,7 @@ export function DemoDataPrompt({ mode = 'auto', open = false, onClose }: DemoDat
     const check = async () => {
       try {
         if (isFlagSet(globalFlagKey(userId)) || isFlagSet(farmKey)) return;
-        if (hasDemoData(userId)) {
+        if (await hasDemoData(userId)) {
           setFlag(farmKey);
           return;
         }

@@ -1,9 +1,10 @@
 import { supabase } from '@/core/supabase';
 import { dropFarmDataCaches } from '@/core/farmDataCaches';
+import { readActiveHaciendaId } from '@/core/serviceContext';
 import type { DemoKind } from './demoPresets';
 import {
   demoRowsLeftWith,
-  hasDemoDataIn,
+  hasDemoDataWith,
   insertDemoDataWith,
   removeDemoDataWith,
   type DemoDeps,
@@ -21,7 +22,11 @@ function browserStorage(): DemoStorage {
   }
 }
 
-const pageDeps = (): DemoDeps => ({ client: supabase, storage: browserStorage() });
+const pageDeps = (userId: string): DemoDeps => ({
+  client: supabase,
+  storage: browserStorage(),
+  haciendaId: readActiveHaciendaId(userId),
+});
 
 // Both change the farm's rows, even when they fail halfway: no screen's cached copy may outlive them.
 
@@ -30,16 +35,16 @@ export const insertDemoData = (
   userId: string,
   haciendaId: string | null | undefined,
   kind: DemoKind = 'bufalo',
-) => insertDemoDataWith(pageDeps(), userId, haciendaId, kind).finally(() => dropFarmDataCaches());
+) => insertDemoDataWith(pageDeps(userId), userId, haciendaId, kind).finally(() => dropFarmDataCaches());
 
 /** Deletes the recorded rows that are still the demo's own; every screen then reads the database. */
 export const removeDemoData = (userId: string) =>
-  removeDemoDataWith(pageDeps(), userId).finally(() => dropFarmDataCaches());
+  removeDemoDataWith(pageDeps(userId), userId).finally(() => dropFarmDataCaches());
 
 /** How many recorded demo rows are still there; null without a record. */
-export const demoRowsLeft = (userId: string) => demoRowsLeftWith(pageDeps(), userId);
+export const demoRowsLeft = (userId: string) => demoRowsLeftWith(pageDeps(userId), userId);
 
-/** Whether the user's record lists demo sales or animals; never throws. */
-export const hasDemoData = (userId: string) => hasDemoDataIn(browserStorage(), userId);
+/** Whether the account's record, kept with its farms, lists any row; never throws. */
+export const hasDemoData = (userId: string) => hasDemoDataWith(pageDeps(userId), userId);
 
 export const demoDataService = { insertDemoData, removeDemoData, hasDemoData, demoRowsLeft };

@@ -17,10 +17,14 @@ export interface DemoDataIds {
 
 export type DemoStorage = Pick<Storage, 'getItem' | 'setItem' | 'removeItem'>;
 
-/** What the demo data works through: a database client signed in as the user and the browser storage. */
+/**
+ * What the demo data works through: a database client signed in as the user, the active farm,
+ * and the browser storage, where an older page kept its record (moved to the database on sight).
+ */
 export interface DemoDeps {
   client: SupabaseClient;
   storage: DemoStorage;
+  haciendaId?: string | null;
 }
 
 const ID_LISTS = [
@@ -86,14 +90,58 @@ export function hasDemoDataIn(storage: DemoStorage, userId: string): boolean {
   }
 }
 
+/**
+ * Moves a record an older page kept in this browser into the database, under the active farm,
+ * and forgets it here once stored; a record that cannot be read or stored stays where it is.
+ */
+async function moveBrowserRecord({ client, storage, haciendaId }: DemoDeps, userId: string): Promise<void> {
+  let ids: DemoDataIds | null;
+  try {
+    ids = readIds(storage, userId);
+  } catch {
+    return;
+  }
+  if (!ids || !haciendaId) return;
+  const { writtenAt, ...lists } = ids;
+  const { error } = await client.rpc('save_demo_record', {
+    p_hacienda_id: haciendaId,
+    p_ids: lists,
+    p_written_at: writtenAt ?? null,
+  });
+  if (error) throw error;
+  storage.removeItem(demoDataIdsKey(userId));
+}
+
+/** The account's record, kept in the database with its farms; null when it lists no row. */
+export async function readDemoRecord(deps: DemoDeps, userId: string): Promise<DemoDataIds | null> {
+  await moveBrowserRecord(deps, userId);
+  const { data, error } = await deps.client.rpc('demo_record');
+  if (error) throw error;
+  const rec = (data ?? {}) as Record<string, unknown>;
+  const ids = emptyDemoDataIds();
+  for (const list of ID_LISTS) {
+    const value = rec[list];
+    if (Array.isArray(value)) ids[list] = value.filter((v): v is string => typeof v === 'string');
+  }
+  if (typeof rec.writtenAt === 'string') ids.writtenAt = rec.writtenAt;
+  return recordedRows(ids) > 0 ? ids : null;
+}
+
+/** Whether the account's record lists any row; false when it cannot be read. */
+export async function hasDemoDataWith(deps: DemoDeps, userId: string): Promise<boolean> {
+  try {
+    return (await readDemoRecord(deps, userId)) !== null;
+  } catch (error) {
+    console.warn('[demoDataService] Could not read the demo record:', error);
+    return hasDemoDataIn(deps.storage, userId);
+  }
+}
+
 /** How many of the recorded rows are still in the database; null without a record. */
-export async function demoRowsLeftWith(
-  { client, storage }: DemoDeps,
-  userId: string,
-): Promise<number | null> {
-  const ids = readIds(storage, userId);
+export async function demoRowsLeftWith(deps: DemoDeps, userId: string): Promise<number | null> {
+  const ids = await readDemoRecord(deps, userId);
   if (!ids) return null;
-  const { data, error } = await client.rpc('demo_data_status', { p_ids: ids });
+  const { data, error } = await deps.client.rpc('demo_data_status', { p_ids: ids });
   if (error) throw error;
   return Number((data as { rows?: unknown } | null)?.rows ?? 0);
 }
@@ -138,28 +186,34 @@ async function takenCodes(
 }
 
 export async function insertDemoDataWith(
-  { client, storage }: DemoDeps,
+  deps: DemoDeps,
   userId: string,
   haciendaId: string | null | undefined,
   kind: DemoKind = 'bufalo',
   dataset: DemoDataset = buildDemoDataset(kind),
 ): Promise<void> {
   if (!haciendaId) throw new Error(MISSING_FARM_ERROR);
-  // One record per user: a second insertion (another farm, another kind) adds to it, so the rows
-  // of the first stay removable.
-  let earlier: DemoDataIds | null = null;
-  try {
-    earlier = readIds(storage, userId);
-  } catch {
-    earlier = null;
-  }
+  const { client } = deps;
+  await moveBrowserRecord({ ...deps, haciendaId }, userId).catch((error) =>
+    console.warn('[demoDataService] The browser record stays in this browser:', error),
+  );
+  // The farm's record in the database: every save adds this insertion's ids to it (a second
+  // insertion adds to the first, so its rows stay removable). Saves go one after another.
   const ids = emptyDemoDataIds();
+  let saving: Promise<void> = Promise.resolve();
+  let saveError: unknown = null;
   const save = () => {
-    const merged = emptyDemoDataIds();
-    for (const list of ID_LISTS) merged[list] = [...(earlier?.[list] ?? []), ...ids[list]];
-    if (ids.writtenAt) merged.writtenAt = ids.writtenAt;
-    else if (earlier?.writtenAt) merged.writtenAt = earlier.writtenAt;
-    storage.setItem(demoDataIdsKey(userId), JSON.stringify(merged));
+    // The lists as they stand now: the insertion goes on adding to them while this waits.
+    const lists = Object.fromEntries(ID_LISTS.map((list) => [list, [...ids[list]]]));
+    const writtenAt = ids.writtenAt;
+    saving = saving.then(async () => {
+      const { error } = await client.rpc('save_demo_record', {
+        p_hacienda_id: haciendaId,
+        p_ids: lists,
+        p_written_at: writtenAt ?? null,
+      });
+      if (error) saveError ??= error;
+    });
   };
   const scope = { user_id: userId, hacienda_id: haciendaId };
   // Every row's date counts back from one today, reckoned once for the whole insertion.
@@ -363,8 +417,14 @@ export async function insertDemoDataWith(
     milkWritten,
     birthsWritten,
   ]);
-  for (const step of written) if (step.status === 'rejected') throw step.reason;
-  await stampWrittenAt(client, ids, save);
+  try {
+    for (const step of written) if (step.status === 'rejected') throw step.reason;
+    await stampWrittenAt(client, ids, save);
+  } finally {
+    await saving;
+  }
+  // Rows the record does not list could not be removed later: the insertion says it failed.
+  if (saveError) throw saveError;
 }
 
 /**
@@ -488,22 +548,14 @@ interface RemovalReply {
 /**
  * Deletes the recorded rows that are still the demo's own, in one database transaction: rows the
  * user changed, and demo animals the user built on (a weighing, a sale, a birth), stay and are
- * named. The record goes once the removal succeeded; a failed removal leaves everything as it was.
+ * named. The record goes with the removal; a failed removal leaves everything as it was.
  */
-export async function removeDemoDataWith(
-  { client, storage }: DemoDeps,
-  userId: string,
-): Promise<DemoRemovalResult> {
-  const ids = readIds(storage, userId);
-  if (!ids) return { removed: 0, keptAnimals: [], keptRows: 0 };
-  const { writtenAt, ...lists } = ids;
-  const { data, error } = await client.rpc('remove_demo_data', {
-    p_ids: lists,
-    p_written_at: writtenAt ?? null,
-  });
+export async function removeDemoDataWith(deps: DemoDeps, userId: string): Promise<DemoRemovalResult> {
+  await moveBrowserRecord(deps, userId);
+  // The database removes the rows its record lists and the record with them, in one transaction.
+  const { data, error } = await deps.client.rpc('remove_demo_record');
   if (error) throw error;
   const reply = (data ?? {}) as RemovalReply;
-  storage.removeItem(demoDataIdsKey(userId));
   return {
     removed: Object.values(reply.removed ?? {}).reduce((sum, n) => sum + Number(n), 0),
     keptAnimals: reply.kept_animals ?? [],

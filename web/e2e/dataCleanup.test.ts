@@ -13,7 +13,7 @@ import { memoryStorage, must } from './harness/demoSeeding';
 import { signIn, throughWizard } from './harness/signIn';
 import { screenshotAtRest } from './harness/screenAtRest';
 import { confirmedAccount } from './farm-harness/buildHarness';
-import { demoDataIdsKey, insertDemoDataWith } from '../demo/demoDataStore';
+import { insertDemoDataWith, readDemoRecord } from '../demo/demoDataStore';
 
 const cloud = inject('cloud');
 const origin = inject('pageOrigin');
@@ -56,17 +56,13 @@ describe.skipIf(!cloud)('the data panel’s clean-ups in the browser', () => {
       )
     )[0]!.id;
 
-    // The example data, loaded as the dialog loads it, and its record where the page keeps it.
-    const storage = memoryStorage();
-    await insertDemoDataWith({ client: account.client, storage }, account.userId, farm, 'bufalo');
-    const record = storage.getItem(demoDataIdsKey(account.userId))!;
-    recorded = Object.values(JSON.parse(record) as Record<string, unknown>)
+    // The example data, loaded as the dialog loads it; its record is kept with the farm.
+    const deps = { client: account.client, storage: memoryStorage() };
+    await insertDemoDataWith(deps, account.userId, farm, 'bufalo');
+    const record = (await readDemoRecord(deps, account.userId))!;
+    recorded = Object.values(record)
       .filter(Array.isArray)
       .reduce((sum, list) => sum + list.length, 0);
-    await page.evaluate(
-      ([key, value]) => localStorage.setItem(key!, value!),
-      [demoDataIdsKey(account.userId), record],
-    );
     // A real animal of the farm's own, beside the example herd.
     await must(
       account.client.rpc('bulk_create_animals', {

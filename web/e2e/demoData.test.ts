@@ -7,11 +7,11 @@ import {
   demoDataIdsKey,
   demoRemovalText,
   demoRowsLeftWith,
-  hasDemoDataIn,
+  hasDemoDataWith,
   insertDemoDataWith,
+  readDemoRecord,
   removeDemoDataWith,
   type DemoDataIds,
-  type DemoStorage,
 } from '../demo/demoDataStore';
 import { buildDemoDataset } from '../demo/demoGenerator';
 
@@ -70,8 +70,9 @@ async function counts(client: SupabaseClient, farm: string) {
 
 const daysAgo = (n: number) => new Date(Date.now() - n * 86_400_000).toISOString().slice(0, 10);
 
-const recordOf = (storage: DemoStorage, userId: string) =>
-  JSON.parse(storage.getItem(demoDataIdsKey(userId)) ?? 'null') as DemoDataIds | null;
+/** The account's record as the database keeps it, read as any browser of the account would. */
+const recordOf = (account: Account) =>
+  readDemoRecord({ client: account.client, storage: memoryStorage() }, account.userId);
 const sizes = (ids: DemoDataIds | null) =>
   ids &&
   [ids.animals, ids.sales, ids.treatments, ids.movements, ids.lactations, ids.weighings, ids.births].map(
@@ -106,7 +107,7 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     const storage = memoryStorage();
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
 
-    const ids = recordOf(storage, owner.userId)!;
+    const ids = (await recordOf(owner))!;
     // BUF-001 is taken by the farm's own animal: no milk step (its cow is missing), and no birth
     // of which it would be the mother, so neither its calf BUF-076: 98 demo animals. The other 7
     // calves are made by their births and moved into their lot, each move two ledger rows.
@@ -142,7 +143,7 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     );
 
     await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
-    expect(storage.map.size).toBe(0);
+    expect(await recordOf(owner)).toBeNull();
     expect(await counts(owner.client, farm)).toEqual({
       animals: 1,
       sales: 0,
@@ -161,7 +162,8 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
   it('a clean farm records 100, 30, 8, 6 + 16, 35, 700 and 8 ids', async () => {
     const storage = memoryStorage();
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
-    expect(sizes(recordOf(storage, owner.userId))).toEqual([100, 30, 8, 6 + 16, 35, 700, 8]);
+    expect(storage.map.size).toBe(0);
+    expect(sizes(await recordOf(owner))).toEqual([100, 30, 8, 6 + 16, 35, 700, 8]);
     // The dashboard ranks cows by their last week of milk as the database dates it: every demo
     // cow in milk has one.
     const milk = await must<{ animal_code: string; avg_7d: number }[]>(
@@ -171,22 +173,22 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     expect(milk.filter((row) => !(Number(row.avg_7d) > 0)).map((row) => row.animal_code)).toEqual([]);
 
     // A removal forced to fail deletes nothing and keeps the record whole; the next try removes all.
-    const record = storage.getItem(demoDataIdsKey(owner.userId));
+    const record = await recordOf(owner);
     const failing = await refusingClient(
       owner,
-      (m, url) => m === 'POST' && url.includes('/rpc/remove_demo_data'),
+      (m, url) => m === 'POST' && url.includes('/rpc/remove_demo_record'),
     );
     await expect(removeDemoDataWith({ client: failing, storage }, owner.userId)).rejects.toMatchObject({
       code: 'XX000',
     });
-    expect(storage.getItem(demoDataIdsKey(owner.userId))).toBe(record);
+    expect(await recordOf(owner)).toEqual(record);
     expect((await counts(owner.client, farm)).animals).toBe(100);
     expect(await demoRowsLeftWith({ client: owner.client, storage }, owner.userId)).toBe(
       100 + 30 + 8 + 22 + 35 + 700 + 8,
     );
     const result = await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
     expect(result).toEqual({ removed: 903, keptAnimals: [], keptRows: 0 });
-    expect(storage.map.size).toBe(0);
+    expect(await recordOf(owner)).toBeNull();
     expect(Object.values(await counts(owner.client, farm)).every((n) => n === 0)).toBe(true);
   });
 
@@ -196,7 +198,7 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     );
     const storage = memoryStorage();
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, ownFarm, 'bufalo');
-    const ids = recordOf(storage, owner.userId)!;
+    const ids = (await recordOf(owner))!;
     expect(ids.writtenAt).toEqual(expect.any(String));
     const real = await must<{ created: { id: string }[] }>(
       owner.client.rpc('bulk_create_animals', {
@@ -247,7 +249,7 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     const result = await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
     expect(result.keptAnimals.map((a) => a.code).sort()).toEqual([weighed[0]!.code, dry!.code].sort());
     expect(demoRemovalText(result)).toContain(`${dry!.code} (`);
-    expect(hasDemoDataIn(storage, owner.userId)).toBe(false);
+    expect(await hasDemoDataWith({ client: owner.client, storage }, owner.userId)).toBe(false);
     const left = await counts(owner.client, ownFarm);
     // The two demo cows, the user's animal and the user's calf; the corrected sale; the weighed
     // cow's lactation and the user's weighing; the user's birth.
@@ -282,7 +284,7 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
       owner.client.rpc('create_hacienda_with_check', { p_nombre: 'Segunda' }),
     );
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, second, 'vacuno');
-    expect(recordOf(storage, owner.userId)!.animals).toHaveLength(200);
+    expect((await recordOf(owner))!.animals).toHaveLength(200);
     await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
     expect(Object.values(await counts(owner.client, farm)).every((n) => n === 0)).toBe(true);
     expect(Object.values(await counts(owner.client, second)).every((n) => n === 0)).toBe(true);
@@ -293,7 +295,7 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     const storage = memoryStorage();
     const noMilk = await refusingClient(owner, (m, url) => m === 'POST' && url.includes('/rest/v1/milk_'));
     await insertDemoDataWith({ client: noMilk, storage }, owner.userId, farm, 'vacuno');
-    expect(sizes(recordOf(storage, owner.userId))).toEqual([100, 30, 8, 6 + 16, 0, 0, 8]);
+    expect(sizes(await recordOf(owner))).toEqual([100, 30, 8, 6 + 16, 0, 0, 8]);
     expect(warn).toHaveBeenCalledWith(
       '[demoDataService] Lactations/weighings skipped — milk module unavailable?',
       expect.anything(),
@@ -317,16 +319,28 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
       ),
     ).rejects.toMatchObject({ code: '42501' });
 
-    const theirs = memoryStorage();
-    await insertDemoDataWith({ client: other.client, storage: theirs }, other.userId, otherFarm, 'mixto');
+    await insertDemoDataWith(
+      { client: other.client, storage: memoryStorage() },
+      other.userId,
+      otherFarm,
+      'mixto',
+    );
     const before = await counts(other.client, otherFarm);
     expect(before.animals).toBe(100);
     expect(before.milk_weighing_records).toBe(720);
-    // The neighbour's record, replayed under the owner's session and key.
+    // The neighbour's record, replayed in the owner's browser under the owner's key: it moves
+    // into the owner's record, and the removal deletes nothing of the neighbour's.
     const stolen = memoryStorage();
-    stolen.setItem(demoDataIdsKey(owner.userId), theirs.getItem(demoDataIdsKey(other.userId))!);
-    await removeDemoDataWith({ client: owner.client, storage: stolen }, owner.userId);
+    stolen.setItem(demoDataIdsKey(owner.userId), JSON.stringify(await recordOf(other)));
+    await removeDemoDataWith({ client: owner.client, storage: stolen, haciendaId: farm }, owner.userId);
     expect(await counts(other.client, otherFarm)).toEqual(before);
+    // Nor can the owner write a record into the neighbour's farm.
+    const { error: foreign } = await owner.client.rpc('save_demo_record', {
+      p_hacienda_id: otherFarm,
+      p_ids: { animals: [] },
+    });
+    expect(foreign?.code).toBe('42501');
+    expect(await recordOf(other)).not.toBeNull();
   });
 
   it('an insertion without births still keeps the clock, and its removal keeps nothing', async () => {
@@ -336,7 +350,7 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     const storage = memoryStorage();
     const dataset = { ...buildDemoDataset('vacuno'), births: [] };
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, plainFarm, 'vacuno', dataset);
-    const ids = recordOf(storage, owner.userId)!;
+    const ids = (await recordOf(owner))!;
     expect(ids.births).toEqual([]);
     expect(Math.abs(Date.parse(ids.writtenAt!) - Date.now())).toBeLessThan(60_000);
     const result = await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
@@ -359,18 +373,34 @@ describe.skipIf(!cloud)('demo data through the gateway', () => {
     }
   });
 
-  it('a record that is not JSON fails before any delete', async () => {
+  it('an older page’s record in this browser moves to the database on first sight; then any browser removes its rows', async () => {
     const storage = memoryStorage();
     await insertDemoDataWith({ client: owner.client, storage }, owner.userId, farm, 'bufalo');
-    const good = storage.getItem(demoDataIdsKey(owner.userId))!;
-    storage.setItem(demoDataIdsKey(owner.userId), '{not json');
-    await expect(removeDemoDataWith({ client: owner.client, storage }, owner.userId)).rejects.toThrow(
-      SyntaxError,
+    const record = (await recordOf(owner))!;
+    // As an older page kept it: in this browser only.
+    await must(owner.client.from('demo_records').delete().eq('user_id', owner.userId));
+    const older = memoryStorage();
+    older.setItem(demoDataIdsKey(owner.userId), JSON.stringify(record));
+    const elsewhere = { client: owner.client, storage: memoryStorage() };
+    expect(await hasDemoDataWith(elsewhere, owner.userId)).toBe(false);
+    // A record that is not JSON stays where it is and moves nothing.
+    const broken = memoryStorage();
+    broken.setItem(demoDataIdsKey(owner.userId), '{not json');
+    expect(
+      await hasDemoDataWith({ client: owner.client, storage: broken, haciendaId: farm }, owner.userId),
+    ).toBe(false);
+    expect(broken.map.size).toBe(1);
+
+    expect(
+      await hasDemoDataWith({ client: owner.client, storage: older, haciendaId: farm }, owner.userId),
+    ).toBe(true);
+    expect(older.map.size).toBe(0);
+    expect(await recordOf(owner)).toEqual(record);
+    expect(await demoRowsLeftWith(elsewhere, owner.userId)).toBe(
+      Object.values(record).reduce((n, list) => n + (Array.isArray(list) ? list.length : 0), 0),
     );
-    expect(hasDemoDataIn(storage, owner.userId)).toBe(false);
-    expect((await counts(owner.client, farm)).animals).toBe(100);
-    storage.setItem(demoDataIdsKey(owner.userId), good);
-    await removeDemoDataWith({ client: owner.client, storage }, owner.userId);
+    await removeDemoDataWith(elsewhere, owner.userId);
     expect((await counts(owner.client, farm)).animals).toBe(0);
+    expect(await recordOf(owner)).toBeNull();
   });
 });

@@ -135,7 +135,7 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     expect(await cardValues()).toEqual({ Total: 3, Mautas: 3 });
   });
 
-  it('a counted entry of 12 buffalo for El Álamo into a lot the farm lacked, refusing a quantity of 0.4 first', async () => {
+  it('a counted entry of 12 buffalo for El Álamo into a lot the farm lacked, refusing a quantity of 0.4 at its field first', async () => {
     await openDialog('Registrar animales', 'Entrada Masiva de Animales');
     const d = dialog();
     await d.getByRole('button', { name: 'Sin trazabilidad (lote)' }).click();
@@ -146,8 +146,11 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
       .fill('El Álamo');
     await d.locator('#entry-lote').fill('Bufalas');
     await d.getByLabel('Cantidad').fill('0.4');
-    await d.getByRole('button', { name: 'Registrar (0)' }).click();
-    await d.getByText('La cantidad debe ser mayor que cero.').waitFor();
+    await d
+      .getByRole('alert')
+      .filter({ hasText: 'La cantidad debe ser un número entero de cabezas.' })
+      .waitFor();
+    expect(await d.getByRole('button', { name: 'Registrar', exact: true }).isDisabled()).toBe(true);
     await d.getByLabel('Cantidad').fill('12');
     await d
       .getByRole('combobox')
@@ -376,7 +379,7 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     expect(there).toEqual([{ action: 'Traslado (Entrada)', quantity: 1, lote: 'Vacas Secas' }]);
   });
 
-  it('bad counted entries: −3 cannot be saved, "2,5" enters as 3 under the trimmed owner, a long owner stays whole', async () => {
+  it('bad counted entries: −3 and "2,5" cannot be saved, 3 enters under the trimmed owner, a long owner stays whole', async () => {
     const counted = async (owner: string, quantity: string) => {
       await openDialog('Registrar animales', 'Entrada Masiva de Animales');
       const d = dialog();
@@ -392,7 +395,14 @@ describe.skipIf(!cloudBinary())('the inventory screen', () => {
     const d = await counted('Ñandú', '-3');
     await d.getByText('Completa los campos *').waitFor();
     expect(await d.getByRole('button', { name: 'Registrar', exact: true }).isDisabled()).toBe(true);
+    // Half a head is said at the field, never rounded into a whole one.
     await d.getByLabel('Cantidad').fill('2,5');
+    await d
+      .getByRole('alert')
+      .filter({ hasText: 'La cantidad debe ser un número entero de cabezas.' })
+      .waitFor();
+    expect(await d.getByRole('button', { name: 'Registrar', exact: true }).isDisabled()).toBe(true);
+    await d.getByLabel('Cantidad').fill('3');
     await d
       .getByPlaceholder(/Escribe o selecciona|Ej: Terval/)
       .first()

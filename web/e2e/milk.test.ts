@@ -1,6 +1,7 @@
 // The milk control sheet in headless Chromium against the local cloud: litres typed into the
 // day's sheet are saved by themselves, refused values stay on the sheet, and nothing typed is
-// lost when the date changes. Each step starts where the last one left.
+// lost when the date changes; a female is in one lactation at a time. Each step starts where the
+// last one left.
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { Page } from 'playwright-core';
 import type { SupabaseClient } from '@supabase/supabase-js';
@@ -17,6 +18,9 @@ function day(offset: number): string {
   const pad = (n: number) => String(n).padStart(2, '0');
   return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
 }
+
+// yyyy-mm-dd as the screens write it, dd/mm/yyyy.
+const display = (iso: string) => iso.split('-').reverse().join('/');
 
 interface SentRequest {
   method: string;
@@ -280,5 +284,50 @@ describe.skipIf(!cloudBinary())('the milk control sheet', () => {
     // V-1 and the lactation opened above remain.
     await expect.poll(() => figure('En Lactancia').textContent()).toBe('2');
     await shot('dried');
+  });
+
+  it('refuses "Nueva Lactación" for a female in lactation at her field, sending nothing, and one that overlaps her last', async () => {
+    const lactations = () =>
+      must(db.from('milk_lactation_periods').select('*').eq('hacienda_id', farm).order('id'));
+    const before = await lactations();
+    const posts = () =>
+      sent.filter((r) => r.method === 'POST' && r.url.includes('/rest/v1/milk_lactation_periods')).length;
+    const posted = posts();
+    await page.getByRole('button', { name: 'Nueva Lactación' }).first().click();
+    const dialog = page.getByRole('dialog');
+    const search = dialog.getByPlaceholder('Escribe el código o nombre, o clic para ver todas...');
+    const pick = async (code: string) => {
+      await search.fill(code);
+      await dialog.getByRole('option').filter({ hasText: code }).first().click();
+    };
+    const fieldMessage = dialog.getByRole('alert');
+    await pick('V-1');
+    await expect
+      .poll(() => fieldMessage.textContent())
+      .toBe(
+        `Esta hembra ya está en lactación desde el ${display(day(-20))}. Registra su secado antes de abrir otra.`,
+      );
+    expect(await search.getAttribute('aria-invalid')).toBe('true');
+    await dialog.getByRole('button', { name: 'Guardar' }).click();
+    await fieldMessage.waitFor();
+    await shot('second-lactation');
+    expect(posts()).toBe(posted);
+
+    // V-2 was dried off today: a lactation from 15 days back overlaps hers, the database says so
+    // at the field, and one from today on is hers.
+    await pick('V-2');
+    await fieldMessage.waitFor({ state: 'detached' });
+    await dialog.getByRole('spinbutton').fill('0.5');
+    await dialog.getByRole('button', { name: 'Guardar' }).click();
+    await expect
+      .poll(() => fieldMessage.textContent())
+      .toBe(
+        `Esta lactación se superpone con otra de la misma hembra (del ${display(day(-20))} al ${display(day(0))}).`,
+      );
+    expect(await lactations()).toEqual(before);
+    await dialog.getByRole('spinbutton').fill('0');
+    await dialog.getByRole('button', { name: 'Guardar' }).click();
+    await dialog.waitFor({ state: 'detached' });
+    await row('V-2').waitFor();
   });
 });

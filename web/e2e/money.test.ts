@@ -243,8 +243,24 @@ describe.skipIf(!cloudBinary())('the farm money screens', () => {
     const today = new Date().toLocaleDateString('en-CA', { timeZone: 'America/Caracas' });
     await must(
       db.from('expenses').insert([
-        { hacienda_id: farm, date: today, category: 'alimentacion', description: 'Sal', amount_usd_p2p: 15 },
-        { hacienda_id: farm, date: today, category: 'nomina', description: 'Quincena', amount_usd_p2p: 10 },
+        {
+          hacienda_id: farm,
+          date: today,
+          category: 'alimentacion',
+          description: 'Sal',
+          currency: 'USD_P2P',
+          amount_original: 15,
+          amount_usd_p2p: 15,
+        },
+        {
+          hacienda_id: farm,
+          date: today,
+          category: 'nomina',
+          description: 'Quincena',
+          currency: 'USD_P2P',
+          amount_original: 10,
+          amount_usd_p2p: 10,
+        },
       ]),
     );
     const [y, m, d] = today.split('-');
@@ -276,5 +292,51 @@ describe.skipIf(!cloudBinary())('the farm money screens', () => {
     await page.getByText('Estado de Resultados').waitFor();
     await page.getByText('= 50 litros').waitFor();
     await shot('pnl-nothing');
+  });
+
+  it('refuses a loan repayment above the balance in the payment dialog: nothing sent, nothing stored, the figure kept', async () => {
+    const [{ id: worker }] = (await must(
+      db
+        .from('personnel')
+        .insert({ hacienda_id: farm, nombre: 'Rosa Díaz', cargo: 'Quesera', salario_cop: 1_000_000 })
+        .select('id'),
+    )) as { id: string }[];
+    const [{ id: loan }] = (await must(
+      db
+        .from('loans')
+        .insert({ hacienda_id: farm, personnel_id: worker, monto_original: 100_000, descripcion: 'Moto' })
+        .select('id'),
+    )) as { id: string }[];
+    const sent: string[] = [];
+    page.on('request', (r) => {
+      if (r.url().includes('/rpc/process_payroll_payment')) sent.push(r.url());
+    });
+    await open('view=personnel');
+    const row = page.getByTestId('employee-row').filter({ hasText: 'Rosa Díaz' });
+    await row.getByRole('button', { name: 'Procesar pago' }).click();
+    const field = dialog().getByLabel('Abono a préstamo');
+    await field.fill('150000');
+    const refusal = dialog().getByRole('alert');
+    await refusal
+      .getByText('El abono a préstamo ($150.000) supera la deuda pendiente del empleado ($100.000).')
+      .waitFor();
+    await dialog().getByRole('button', { name: '💰 Confirmar Pago' }).click();
+    await screenshotAtRest(page, `${artifactsDir()}money-payment-refused.png`);
+    expect(await field.inputValue()).toBe('150000');
+    expect(sent).toEqual([]);
+    expect(await must(db.from('payroll_payments').select('id').eq('personnel_id', worker))).toEqual([]);
+    expect(await must(db.from('loan_payments').select('id').eq('loan_id', loan))).toEqual([]);
+    expect(await must(db.from('loans').select('monto_pendiente').eq('id', loan))).toEqual([
+      { monto_pendiente: 100_000 },
+    ]);
+
+    // Exactly the balance goes through and repays the loan in full.
+    await field.fill('100000');
+    await refusal.waitFor({ state: 'detached' });
+    await dialog().getByRole('button', { name: '💰 Confirmar Pago' }).click();
+    await toast('Pago procesado correctamente');
+    expect(await must(db.from('loans').select('monto_pendiente').eq('id', loan))).toEqual([
+      { monto_pendiente: 0 },
+    ]);
   });
 });

@@ -283,4 +283,30 @@ describe.skipIf(!cloudBinary())('the pastures screen', () => {
       .toEqual([{ estado: 'completado' }]);
     await shot('note');
   });
+
+  it('says in the map that a stored plan without bounds cannot be drawn, and keeps the rest of the screen', async () => {
+    // A plan as an older page or a backup may carry it: no bounds.
+    const [map] = (await must(db.from('potrero_maps').select('id').eq('hacienda_id', farm))) as {
+      id: string;
+    }[];
+    await must(
+      db
+        .from('potrero_maps')
+        .update({ dxf_data: { entities: [], layers: [] } })
+        .eq('id', map.id),
+    );
+    await openScreen();
+    await page
+      .getByRole('status')
+      .filter({ hasText: 'El plano guardado de esta hacienda no se puede dibujar' })
+      .waitFor();
+    await listed('Potrero Norte').waitFor();
+    await canvas().waitFor();
+    expect(await page.getByText('Algo salió mal').count()).toBe(0);
+    await shot('plan-without-bounds');
+    // The stored plan stays as it was: nothing the farmer had is dropped by showing it.
+    expect(await must(db.from('potrero_maps').select('dxf_data').eq('id', map.id))).toEqual([
+      { dxf_data: { entities: [], layers: [] } },
+    ]);
+  });
 });

@@ -32,11 +32,13 @@ void apply_all(PGconn* conn, const Settings& settings) {
 }
 
 // Work the database does by the clock rather than on request: the weaning statuses move with
-// the date, and farms whose 30 days in the trash ran out are removed. Run at start and every
+// the date, farms whose 30 days in the trash ran out are removed, and so are restore jobs whose
+// client went quiet long ago. Run at start and every
 // hour; each job fails alone, is logged and is tried again next time.
 void run_clock_jobs(PGconn* conn) {
   for (const char* job :
-       {"SELECT public.weaning_refresh_statuses()", "SELECT public.purge_expired_haciendas()"}) {
+       {"SELECT public.weaning_refresh_statuses()", "SELECT public.purge_expired_haciendas()",
+        "SELECT public.backup_jobs_expire()"}) {
     try {
       db::exec(conn, job);
     } catch (const std::exception& e) {
@@ -98,6 +100,10 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
       self->conninfo_, static_cast<std::size_t>(std::max(1, settings.pool_size)),
       static_cast<std::size_t>(std::max(0, settings.db_work_per_caller)),
       std::chrono::seconds(std::max(1, settings.db_queue_seconds)));
+  // One job per caller at a time; a job waits its turn as long as its client stays.
+  g.job_pool = std::make_unique<db::Pool>(
+      self->conninfo_, static_cast<std::size_t>(std::max(1, settings.backup_jobs)), 1,
+      std::chrono::hours(1));
   g.mailer = std::make_unique<mail::Mailer>(data / "outbox", settings.smtp,
                                             [](const std::string& m) { log_event("warn", m); });
   g.storage_dir = data / "storage";
@@ -139,6 +145,7 @@ Instance::~Instance() {
   stop();
   if (watcher_.joinable()) watcher_.join();
   server_.reset();
+  gateway_.job_pool.reset();
   gateway_.pool.reset();
   if (cluster_) cluster_->stop();
 }
@@ -161,7 +168,10 @@ void Instance::watch() {
           log_event("warn", "the database server had stopped; started it again");
         }
         // The server may have restarted: sessions of its old life must not serve requests.
-        if (listener_was_lost) gateway_.pool->reset();
+        if (listener_was_lost) {
+          gateway_.pool->reset();
+          gateway_.job_pool->reset();
+        }
         listener = db::connect(conninfo_);
         db::exec(listener.get(), "LISTEN pgrst");
         listener_was_lost = false;

@@ -8,6 +8,7 @@
 #include "base/json_nesting.hpp"
 #include "base/log.hpp"
 #include "base/log_redaction.hpp"
+#include "db/cancel_when_gone.hpp"
 #include "db/connection.hpp"
 #include "db/user_facing_errors.hpp"
 #include "functions/device_pairing.hpp"
@@ -115,8 +116,28 @@ http::Response health(Gateway& g, const http::Request& req) {
   }
 }
 
+// How long a job may wait for its turn while its client stays; the page shows it queued.
+constexpr auto kJobQueueWait = std::chrono::hours(1);
+
+// A long job (a restore's apply) runs on the few connections kept for jobs, so it never holds
+// one that other requests need. While it waits for its turn or runs, it stops when its client
+// leaves: the wait is given up, the running statement cancelled.
+http::Response job(Gateway& g, const http::Request& req, const std::string& path,
+                   const Identity& id) {
+  const auto gone = [&req] { return req.client_gone && req.client_gone->load(); };
+  auto lease = g.job_pool->acquire(id.caller.share, kJobQueueWait, gone);
+  if (gone())
+    return http::json_response(400, R"({"message":"The client left before its job began."})");
+  // Should the gateway itself die mid-job, the database server notices within a second and
+  // stops the job there too.
+  db::exec(lease.get(), "SET client_connection_check_interval = 1000");
+  db::CancelWhenGone cancel(lease.get(), req.client_gone);
+  return g.rest.handle(req, path, id, lease.get(), g.settings);
+}
+
 http::Response rest(Gateway& g, const http::Request& req, const std::string& path,
                     const Identity& id) {
+  if (g.rest.runs_as_job(req, path)) return job(g, req, path, id);
   auto lease = g.pool->acquire(id.caller.share);
   if (g.database_was_down.exchange(false)) g.rest.reload(lease.get());
   return g.rest.handle(req, path, id, lease.get(), g.settings);

@@ -1,5 +1,9 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -170,6 +174,100 @@ TEST(Router, TheRowCapSettingReachesTableQueries) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   EXPECT_EQ(json::parse(body), json::parse(R"([{"id":1},{"id":2}])"));
+}
+
+// A request sent on a connection of its own, left unanswered until the connection is closed.
+class OpenRequest {
+ public:
+  OpenRequest(int port, const std::string& bytes) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(bytes.size())) {
+      throw std::runtime_error("cannot send the request");
+    }
+  }
+  ~OpenRequest() { leave(); }
+  // The client goes away, as a closed tab does.
+  void leave() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+std::string job_request(const RunningGateway& gw, const std::string& token, double seconds) {
+  const std::string body = "{\"p_seconds\":" + std::to_string(seconds) + "}";
+  return "POST /rest/v1/rpc/rt_slow_job HTTP/1.1\r\nHost: x\r\napikey: " +
+         const_cast<RunningGateway&>(gw).gateway().anon_key + "\r\nAuthorization: Bearer " + token +
+         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\n\r\n" + body;
+}
+
+TEST(Router, JobsRunOnTheirOwnLaneAndStopWhenTheirClientLeaves) {
+  RunningGateway gw([](Settings& s) {
+    s.pool_size = 1;
+    s.backup_jobs = 1;
+  });
+  auto db = gw.connect_db();
+  db::exec_script(
+      db.get(),
+      // Each job that starts takes a number, which its cancelling does not give back.
+      "CREATE SEQUENCE public.rt_jobs_started;"
+      "GRANT USAGE ON SEQUENCE public.rt_jobs_started TO authenticated;"
+      "CREATE FUNCTION public.rt_slow_job(p_seconds float8) RETURNS int LANGUAGE plpgsql "
+      "SET corralix.lane = 'jobs' AS $$ DECLARE n int; BEGIN "
+      "n := nextval('public.rt_jobs_started'); PERFORM pg_sleep(p_seconds); "
+      "RETURN n; END $$;"
+      "GRANT EXECUTE ON FUNCTION public.rt_slow_job(float8) TO authenticated;"
+      "NOTIFY pgrst, 'reload schema';");
+  const std::string ana = gw.sign_up("ana@example.test")["access_token"];
+  const std::string beto = gw.sign_up("beto@example.test")["access_token"];
+  int status = 0;
+  for (int i = 0; i < 100 && status != 200; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    status = gw.call("POST", "/rest/v1/rpc/rt_slow_job", {{"p_seconds", 0}}, ana).status;
+  }
+  ASSERT_EQ(status, 200);
+  const auto running = [&] {
+    auto r = db::exec(db.get(),
+                      "SELECT count(*) FROM pg_stat_activity WHERE state = 'active' "
+                      "AND query LIKE '%rt_slow_job%' AND pid <> pg_backend_pid()");
+    return std::stoi(db::text(r.get(), 0, 0));
+  };
+  const auto until = [](const std::function<bool()>& done) {
+    for (int i = 0; i < 200 && !done(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+  };
+
+  OpenRequest first(gw.port(), job_request(gw, ana, 60));
+  ASSERT_TRUE(until([&] { return running() == 1; }));
+  // The one connection of the shared pool is free for everyone else meanwhile.
+  EXPECT_EQ(gw.call("GET", "/rest/v1/haciendas?select=id", nullptr, beto).status, 200);
+  // The lane has room for one job: the second waits its turn.
+  OpenRequest second(gw.port(), job_request(gw, beto, 60));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(running(), 1);
+
+  // A client that leaves takes its job with it, waiting or running, long before it would end.
+  const auto left = std::chrono::steady_clock::now();
+  second.leave();
+  first.leave();
+  EXPECT_TRUE(until([&] { return running() == 0; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - left, std::chrono::seconds(5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(running(), 0);
+  // And the lane is free again; the job that only waited never ran.
+  auto last = gw.call("POST", "/rest/v1/rpc/rt_slow_job", {{"p_seconds", 0}}, beto);
+  EXPECT_EQ(last.status, 200);
+  EXPECT_EQ(last.body, "3");
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ struct Gateway {
   std::string service_key;        // role service_role; for the gateway's own callers
   std::string public_url;         // base of links in mails, e.g. http://127.0.0.1:54321
   std::unique_ptr<db::Pool> pool;
+  // The few connections long jobs (a restore's apply) run on, apart from `pool`.
+  std::unique_ptr<db::Pool> job_pool;
   std::unique_ptr<mail::Mailer> mailer;
   std::filesystem::path storage_dir;
   RateLimiter limiter;

@@ -3,6 +3,7 @@
 #include <shared_mutex>
 
 #include "base/caller_transaction.hpp"
+#include "http/url.hpp"
 
 // The build defines CORRALIX_HAVE_REST when the /rest/v1 library is part of it.
 #ifdef CORRALIX_HAVE_REST
@@ -43,6 +44,14 @@ void RestBridge::reload(PGconn* conn) {
 bool RestBridge::loaded() const {
   std::shared_lock lock(state_->mutex);
   return state_->cache != nullptr;
+}
+
+bool RestBridge::runs_as_job(const http::Request& request, const std::string& path) const {
+  if (request.method != "POST") return false;
+  const std::string name = http::percent_decode(path);
+  if (name.rfind("/rpc/", 0) != 0) return false;
+  std::shared_lock lock(state_->mutex);
+  return state_->cache && state_->cache->runs_as_job(name.substr(5));
 }
 
 http::Response RestBridge::handle(const http::Request& request, const std::string& path,
@@ -95,6 +104,7 @@ RestBridge::RestBridge() : state_(std::make_unique<State>()) {}
 RestBridge::~RestBridge() = default;
 void RestBridge::reload(PGconn*) {}
 bool RestBridge::loaded() const { return true; }
+bool RestBridge::runs_as_job(const http::Request&, const std::string&) const { return false; }
 http::Response RestBridge::handle(const http::Request&, const std::string&, const Identity&,
                                   PGconn*, const Settings&) {
   return http::json_response(

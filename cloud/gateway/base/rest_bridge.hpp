@@ -20,6 +20,8 @@ class RestBridge {
   // Reads the schema cache from the catalog. Throws db::DbError.
   void reload(PGconn* conn);
   bool loaded() const;
+  // Whether the request (`path` as for handle) calls a function that runs on the lane for jobs.
+  bool runs_as_job(const http::Request& request, const std::string& path) const;
   // `path` is what follows /rest/v1; `identity` is the checked token (its problems are answered
   // here, in this API's words). Throws db::DbError when the connection is lost.
   http::Response handle(const http::Request& request, const std::string& path,

@@ -65,7 +65,8 @@ void Pool::hand_out() {
   }
 }
 
-Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait) {
+Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait,
+                    const std::function<bool()>& give_up) {
   const std::thread::id me = std::this_thread::get_id();
   unsigned generation;
   {
@@ -82,7 +83,22 @@ Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait
     waiting_.push_back(&me_waiting);
     ++share.waiting;
     hand_out();
-    if (!me_waiting.granted_cv.wait_for(lock, wait, [&] { return me_waiting.granted; })) {
+    const auto granted = [&] { return me_waiting.granted; };
+    bool got;
+    if (give_up) {
+      const auto until = std::chrono::steady_clock::now() + wait;
+      constexpr auto kLookEvery = std::chrono::milliseconds(100);
+      for (got = granted(); !got && std::chrono::steady_clock::now() < until && !give_up();) {
+        got = me_waiting.granted_cv.wait_for(
+            lock,
+            std::min<std::chrono::steady_clock::duration>(kLookEvery,
+                                                          until - std::chrono::steady_clock::now()),
+            granted);
+      }
+    } else {
+      got = me_waiting.granted_cv.wait_for(lock, wait, granted);
+    }
+    if (!got) {
       waiting_.erase(std::find(waiting_.begin(), waiting_.end(), &me_waiting));
       Share& mine = shares_[share_key];
       --mine.waiting;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -57,7 +58,10 @@ class Pool {
   // got none in time (or queues too many requests already), connection_lost when the database
   // cannot be reached. Throws std::logic_error when this thread already holds a lease.
   Lease acquire(const std::string& share) { return acquire(share, queue_wait_); }
-  Lease acquire(const std::string& share, std::chrono::milliseconds wait);
+  // `give_up`, when given, is asked every tenth of a second while waiting: true stops the wait
+  // (as busy), for a request whose client has left.
+  Lease acquire(const std::string& share, std::chrono::milliseconds wait,
+                const std::function<bool()>& give_up = {});
 
   const std::string& conninfo() const { return conninfo_; }
   // Requests of `share` waiting for a connection now.

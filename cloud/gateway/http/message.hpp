@@ -1,6 +1,8 @@
 #pragma once
 // The plain records an HTTP exchange travels in, between the server and the routes.
+#include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace corralix::cloud::http {
@@ -12,6 +14,9 @@ struct Request {
   std::map<std::string, std::string> headers;  // lower-case names; repeats joined with ", "
   std::string body;
   std::string remote_address;
+  // Turns true once the client has gone away (or will send nothing more) while its request is
+  // being answered, so that long work can stop early. Null outside the server.
+  std::shared_ptr<const std::atomic<bool>> client_gone;
 
   // The header's value, or empty.
   std::string header(const std::string& lower_name) const {

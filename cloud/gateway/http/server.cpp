@@ -31,6 +31,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kListenTag = 0;
+// What a connection is watched for is not known here (see on_event): the next watch() sets it.
+constexpr std::uint32_t kWatchUnknown = ~0u;
 constexpr std::uint64_t kWakeTag = 1;
 // How often deadlines are looked at; they may run this much late.
 constexpr auto kSweepEvery = std::chrono::milliseconds(200);
@@ -92,6 +94,7 @@ struct Connection {
   HeadFinder finder;
   BodyReader body;
   Request request;
+  std::shared_ptr<std::atomic<bool>> gone;  // of the request being answered
   bool keep_alive = true;
   bool peer_closed = false;  // the peer will send nothing more
   bool broken = false;       // the peer went away while its request was being answered
@@ -364,11 +367,22 @@ void Server::Loop::refuse_at_door(int fd, int status, const std::string& message
 void Server::Loop::on_event(Connection& c, std::uint32_t events) {
   if (c.closing) return;
   if (c.phase == Phase::answering) {
+    if (events & (EPOLLHUP | EPOLLERR | EPOLLRDHUP)) {
+      // The client left: work that watches for it (a long job) may stop.
+      if (c.gone) c.gone->store(true);
+    }
     if (events & (EPOLLHUP | EPOLLERR)) {
       // Kept (with its share of the address) until its answer is done, then closed.
       c.broken = true;
       epoll_ctl(epoll_, EPOLL_CTL_DEL, c.fd, nullptr);
       c.watched = 0;
+    } else if (events & EPOLLRDHUP) {
+      // It sends nothing more; the answer still goes, in case it reads. Heard once: a worker
+      // answering directly may have watched the connection again meanwhile, so the next
+      // watch() sets the events afresh.
+      c.peer_closed = true;
+      watch(c, 0);
+      c.watched = kWatchUnknown;
     }
     return;
   }
@@ -462,7 +476,11 @@ void Server::Loop::advance(Connection& c) {
 void Server::Loop::start_answer(Connection& c) {
   c.phase = Phase::answering;
   c.deadline = Clock::time_point::max();
-  watch(c, 0);
+  // Only the client's leaving is heard meanwhile; a next request waits unread. A client that
+  // had already stopped sending before its answer began cannot be told from one that left.
+  watch(c, c.peer_closed ? 0u : static_cast<std::uint32_t>(EPOLLRDHUP));
+  c.gone = std::make_shared<std::atomic<bool>>(false);
+  c.request.client_gone = c.gone;
   if (c.peer_closed) c.keep_alive = false;
   c.method = c.request.method;
   ++answering_;
@@ -529,7 +547,7 @@ void Server::Loop::take_answers() {
       c.out_sent = a.sent;
       c.phase = Phase::writing;
       c.deadline = Clock::now() + transfer_time(c.out_body.size(), limits_);
-      if (a.rearmed) c.watched = EPOLLIN | EPOLLRDHUP;
+      if (a.rearmed && c.watched != kWatchUnknown) c.watched = EPOLLIN | EPOLLRDHUP;
       write_some(c);
       continue;
     }

@@ -54,6 +54,8 @@ SELECT coalesce(json_agg(json_build_object(
   'volatility', p.provolatile,
   'statement_timeout_ms', (SELECT (extract(epoch FROM split_part(c, '=', 2)::interval) * 1000)::bigint
                            FROM unnest(p.proconfig) AS c WHERE c LIKE 'statement_timeout=%' LIMIT 1),
+  'lane', (SELECT split_part(c, '=', 2) FROM unnest(p.proconfig) AS c
+           WHERE c LIKE 'corralix.lane=%' LIMIT 1),
   'returns_set', p.proretset,
   'return_type', format_type(p.prorettype, NULL),
   'return_typtype', t.typtype,
@@ -106,6 +108,14 @@ const Table* SchemaCache::table(const std::string& wanted) const {
   return it == tables.end() ? nullptr : &it->second;
 }
 
+bool SchemaCache::runs_as_job(const std::string& function_name) const {
+  const auto [from, to] = functions.equal_range(function_name);
+  for (auto it = from; it != to; ++it) {
+    if (it->second.lane == "jobs") return true;
+  }
+  return false;
+}
+
 SchemaCache load_schema_cache(PGconn* conn) {
   SchemaCache cache;
   for (const auto& t : query_json(conn, kTablesSql)) {
@@ -131,6 +141,7 @@ SchemaCache load_schema_cache(PGconn* conn) {
     if (f.contains("statement_timeout_ms") && f["statement_timeout_ms"].is_number()) {
       fn.statement_timeout_ms = f["statement_timeout_ms"].get<long long>();
     }
+    if (f.contains("lane") && f["lane"].is_string()) fn.lane = f["lane"];
     fn.returns_set = f["returns_set"];
     fn.return_type = f["return_type"];
     const std::string typtype = f["return_typtype"];

@@ -53,6 +53,9 @@ struct Function {
   // The function's own `set statement_timeout` (with a unit), which its calls run under instead
   // of the role's limit, as the hosted service does.
   std::optional<long long> statement_timeout_ms;
+  // The function's own `set corralix.lane`: "jobs" for long work that runs on the gateway's
+  // connections for jobs, apart from the pool every other request shares. Empty otherwise.
+  std::string lane;
 };
 
 struct SchemaCache {
@@ -61,6 +64,8 @@ struct SchemaCache {
   std::multimap<std::string, Function> functions;
 
   const Table* table(const std::string& name) const;
+  // Whether any function of that name runs on the lane for jobs.
+  bool runs_as_job(const std::string& function_name) const;
 };
 
 /// Reads the cache for schema `public`. Throws std::runtime_error when the catalog can't be read.

@@ -92,6 +92,7 @@ void load_settings_file(Settings& s, const std::filesystem::path& file) {
   read(j, "max_connections", s.max_connections);
   read(j, "max_connections_per_client", s.max_connections_per_client);
   read(j, "request_head_seconds", s.request_head_seconds);
+  read(j, "backup_jobs", s.backup_jobs);
   if (j.contains("smtp") && j["smtp"].is_object()) {
     const json& m = j["smtp"];
     read(m, "url", s.smtp.url);
@@ -177,6 +178,8 @@ std::vector<std::string> apply_flags(Settings& s, const std::vector<std::string>
       s.max_connections_per_client = parse_count(flag, value());
     } else if (flag == "--request-head-seconds") {
       s.request_head_seconds = parse_count(flag, value());
+    } else if (flag == "--backup-jobs") {
+      s.backup_jobs = parse_count(flag, value());
     } else if (flag == "--email-confirmation") {
       const std::string v = value();
       if (v != "on" && v != "off") throw SettingsError("--email-confirmation wants on or off");

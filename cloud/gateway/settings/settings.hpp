@@ -51,6 +51,9 @@ struct Settings {
   // limit). The service role (the gateway's own work) has none.
   int statement_timeout_anon_ms = 5000;
   int statement_timeout_authenticated_ms = 15000;
+  // Long jobs (a restore's apply) that run at once, each on a connection of its own beside the
+  // pool; further ones wait their turn, one per caller.
+  int backup_jobs = 2;
   // Sign-ups, sign-ins and mail requests one client address may make in a minute.
   int auth_requests_per_client = 300;
   // Team invitations one account may send in an hour (0: no limit).

@@ -45,15 +45,17 @@ TEST(Settings, TheFairShareOfTheDatabaseAndTheConnectionsComeFromTheFileAndFlags
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::filesystem::path file = std::filesystem::path(dir) / "settings.json";
   std::ofstream(file) << R"({"db_work_per_caller": 2, "db_queue_seconds": 3,
-                            "max_connections": 20000})";
+                            "max_connections": 20000, "backup_jobs": 3})";
   Settings s;
   load_settings_file(s, file);
   EXPECT_EQ(s.db_work_per_caller, 2);
   EXPECT_EQ(s.db_queue_seconds, 3);
   EXPECT_EQ(s.max_connections, 20000);
-  apply_flags(s, {"--db-work-per-caller", "6", "--max-connections", "500"});
+  EXPECT_EQ(s.backup_jobs, 3);
+  apply_flags(s, {"--db-work-per-caller", "6", "--max-connections", "500", "--backup-jobs", "1"});
   EXPECT_EQ(s.db_work_per_caller, 6);
   EXPECT_EQ(s.max_connections, 500);
+  EXPECT_EQ(s.backup_jobs, 1);
   EXPECT_THROW(apply_flags(s, {"--db-queue-seconds", "-1"}), SettingsError);
   std::ofstream(file) << R"({"db_work_per_caller": "four"})";
   EXPECT_THROW(load_settings_file(s, file), SettingsError);

@@ -138,7 +138,7 @@ TEST_F(FarmSchema, BulkMoveSetsLotWritesOneEventPerChangeAndRefusesForeignIds) {
   EXPECT_EQ(sqlstate_of(kBeto, move, {ids, std::nullopt, his_farm}), "42501");
   EXPECT_EQ(sqlstate_of(kBeto, move, {"{" + his + "}", lot, finca}), "42501");
   // One foreign id in the list stops the whole move.
-  as(kAna, "UPDATE animals SET current_lote_id = NULL");
+  EXPECT_EQ(as(kAna, move, {ids, std::nullopt, finca}), "2");
   EXPECT_EQ(sqlstate_of(kAna, move, {"{" + a1 + "," + his + "}", lot, finca}), "42501");
   EXPECT_EQ(lot_of(a1), "-|-");
   // A lot that is gone is refused rather than left dangling.
@@ -152,9 +152,10 @@ TEST_F(FarmSchema, MergeMovesEverythingAndFreesTheCode) {
   const auto dup = animal(kAna, finca, "A1-DUP");
   const auto calf = animal(kAna, finca, "C1");
   as(kAna, "UPDATE animals SET mother_animal_id = $1 WHERE id = $2", {dup, calf});
+  // A note written before the death below.
   as(kAna,
-     "INSERT INTO animal_events (user_id, hacienda_id, animal_id, event_type, source_module) "
-     "VALUES (auth.uid(), $1, $2, 'note', 'ficha')",
+     "INSERT INTO animal_events (user_id, hacienda_id, animal_id, event_type, source_module, "
+     "occurred_at) VALUES (auth.uid(), $1, $2, 'note', 'ficha', '2026-03-01')",
      {finca, dup});
   as(kAna,
      "INSERT INTO animal_identifiers (user_id, animal_id, identifier) VALUES (auth.uid(), $1, "

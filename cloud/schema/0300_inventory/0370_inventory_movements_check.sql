@@ -16,6 +16,11 @@ begin
      and (new.quantity is null or new.quantity <= 0 or new.quantity = 'NaN'::numeric) then
     raise exception 'La cantidad debe ser mayor que cero.' using errcode = '23514';
   end if;
+  -- A head is counted whole: half a cow is no stock.
+  if (tg_op = 'INSERT' or new.quantity is distinct from old.quantity)
+     and new.quantity <> trunc(new.quantity) then
+    raise exception 'La cantidad debe ser un número entero de cabezas.' using errcode = '23514';
+  end if;
   if (tg_op = 'INSERT' or new.weight is distinct from old.weight)
      and (new.weight < 0 or new.weight = 'NaN'::numeric) then
     raise exception 'El peso total no puede ser negativo.' using errcode = '23514';
@@ -29,7 +34,8 @@ begin
     return new;
   end if;
 
-  -- What this row adds to its count, and what it added before the change.
+  -- What this row adds to its count, and what it added before the change. A row marked deleted
+  -- adds nothing any more.
   if new.deleted_at is null then
     v_new_part := new.quantity * case
       when lower(coalesce(new.action, '')) = 'nacimiento'
@@ -88,6 +94,12 @@ begin
       raise exception 'Saldo insuficiente: % tiene % %(s) en "%", pero estás bajando %.',
         v_key[2], trim_scale(v_before), coalesce(nullif(lower(v_key[4]), ''), 'animal'),
         v_key[3], trim_scale(new.quantity)
+        using errcode = '23514';
+    end if;
+    if new.deleted_at is not null and old.deleted_at is null then
+      raise exception 'Borrar este movimiento dejaría el inventario de % en "%"% en % cabezas. Borra antes las salidas que dependen de él.',
+        v_key[2], v_key[3],
+        coalesce(' (' || nullif(v_key[4], '') || ')', ''), trim_scale(v_after)
         using errcode = '23514';
     end if;
     raise exception 'Este cambio dejaría el inventario de % en "%"% en % cabezas. Revisa las salidas de ese lote antes de cambiar el movimiento.',

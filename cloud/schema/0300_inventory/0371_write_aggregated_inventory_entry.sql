@@ -1,7 +1,8 @@
 -- A counted entry: a partner's lot that enters the ledger as a quantity, without individual
 -- records. Its lot becomes a lot of the farm when it is not one yet (a lot of the same name in
 -- other capitals is that lot, and one set aside is taken up again), so the counted exit, which
--- offers the farm's lots, can take those head out again under the same name.
+-- offers the farm's lots, can take those head out again under the same name. A count is of whole
+-- head: 2.5 is refused, never rounded.
 create or replace function public.write_aggregated_inventory_entry(
   p_hacienda_id uuid,
   p_date text,
@@ -34,6 +35,9 @@ begin
   end if;
   if p_quantity is null or p_quantity <= 0 or p_quantity = 'NaN'::numeric then
     raise exception 'La cantidad debe ser mayor que cero.' using errcode = '23514';
+  end if;
+  if p_quantity <> trunc(p_quantity) then
+    raise exception 'La cantidad debe ser un número entero de cabezas.' using errcode = '23514';
   end if;
   v_uid := public.inventory_caller();
   perform public.inventory_require_farm(p_hacienda_id);

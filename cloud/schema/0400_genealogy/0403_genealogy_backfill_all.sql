@@ -2,6 +2,7 @@
 -- their queue rows closed, births without an expected weaning get one, and calves take their
 -- birth's parents. Running it again finds nothing left to do.
 -- Changed: a backfilled weaning takes its status on its farm's today.
+-- Changed: a mother that was not alive on the farm at the birth is not linked.
 create or replace function public.genealogy_backfill_all() returns jsonb
 language plpgsql security definer set search_path = ''
 as $$
@@ -28,7 +29,10 @@ begin
       v_uid, (v_item.birth).hacienda_id, v_item.raw_reference,
       case v_item.relation_type when 'mother' then 'macho' else 'hembra' end,
       (v_item.birth).child_animal_id);
-    if cardinality(v_matches) = 1 then
+    -- A mother that could not have borne the calf that day stays a pending reference.
+    if cardinality(v_matches) = 1
+       and (v_item.relation_type <> 'mother'
+            or public.herd_mother_refusal(v_matches[1], (v_item.birth).date) is null) then
       perform public.genealogy_link_parent(v_item.birth, v_item.relation_type, v_matches[1]);
       if v_item.relation_type = 'mother' then
         perform public.genealogy_open_cycle((v_item.birth).id);
@@ -68,7 +72,9 @@ begin
 
   -- Calves follow the parents their birth names.
   update public.animals a
-  set mother_animal_id = coalesce(b.mother_animal_id, a.mother_animal_id),
+  set mother_animal_id = case
+        when public.herd_mother_refusal(b.mother_animal_id, a.birth_date) is null
+        then coalesce(b.mother_animal_id, a.mother_animal_id) else a.mother_animal_id end,
       father_animal_id = coalesce(b.father_animal_id, a.father_animal_id),
       updated_at = now()
   from public.births b
@@ -76,7 +82,8 @@ begin
     and a.user_id = v_uid and a.deleted_at is null
     and b.hacienda_id in (select public.owned_hacienda_ids())
     and ((b.mother_animal_id is not null and b.mother_animal_id <> a.id
-          and a.mother_animal_id is distinct from b.mother_animal_id)
+          and a.mother_animal_id is distinct from b.mother_animal_id
+          and public.herd_mother_refusal(b.mother_animal_id, a.birth_date) is null)
          or (b.father_animal_id is not null and b.father_animal_id <> a.id
              and a.father_animal_id is distinct from b.father_animal_id));
   get diagnostics v_count = row_count;

@@ -1,4 +1,7 @@
 -- Changed: without a day from the page, the farm's today.
+-- Changed: always the farm's today. The read stores each cycle's derived state, so a day sent by a
+-- device whose clock is wrong rewrote the farm's stored states (a day in 1990 made every cycle
+-- "postparto"); p_today stays in the signature for the pages that send it, and is not used.
 create or replace function public.reproduction_get_dashboard(
   p_include_closed boolean default false, p_hacienda_id uuid default null, p_today date default null
 ) returns jsonb
@@ -7,8 +10,7 @@ as $$
 begin
   perform public.reproduction_require_farm(p_hacienda_id);
   return coalesce(public.reproduction_dashboard_json(
-    p_hacienda_id, coalesce(p_include_closed, false),
-    coalesce(p_today, public.farm_today(p_hacienda_id))), '[]'::jsonb);
+    p_hacienda_id, coalesce(p_include_closed, false), public.farm_today(p_hacienda_id)), '[]'::jsonb);
 end
 $$;
 

@@ -1,4 +1,5 @@
 -- Changed: the reopening note and the refresh take the farm's today.
+-- Changed: only the cycle of a female still active on the farm is reopened.
 create or replace function public.reproduction_reopen_cycle(p_cycle_id uuid, p_reason text) returns jsonb
 language plpgsql security definer set search_path = ''
 as $$
@@ -25,6 +26,11 @@ begin
   if v_cycle.closed_at is null then
     return jsonb_build_object('cycle_id', v_cycle.id, 'reopened', false, 'previous_closed_at', null,
                               'reason', v_reason, 'message', 'El ciclo ya estaba abierto.');
+  end if;
+  if not exists (select 1 from public.animals a
+                 where a.id = v_cycle.mother_animal_id and a.status = 'activo'
+                   and a.deleted_at is null and a.hacienda_id = v_cycle.hacienda_id) then
+    raise exception 'Sólo se reabre el ciclo de una hembra activa de la finca.' using errcode = '22023';
   end if;
   if exists (select 1 from public.reproduction_cycles c
              where c.mother_animal_id = v_cycle.mother_animal_id and c.id <> v_cycle.id

@@ -1,6 +1,7 @@
 -- Opens or refreshes the cycle of one birth; closes the mother's older open cycles and ends her
 -- pregnancies served before her latest calving. Runs for the birth's owner only.
 -- Changed: the cycle is refreshed as of the farm's today.
+-- Changed: no new cycle for a mother that is no longer active on the farm.
 create or replace function public.reproduction_sync_birth(p_birth public.births) returns jsonb
 language plpgsql security definer set search_path = ''
 as $$
@@ -10,6 +11,15 @@ declare
   v_latest public.reproduction_cycles;
   v_closed integer;
 begin
+  -- A cycle is opened only for a female alive on the farm: a birth of a cow that has since died
+  -- or left keeps the cycle it has, and gets none.
+  if not exists (select 1 from public.reproduction_cycles c where c.birth_id = p_birth.id)
+     and not exists (select 1 from public.animals a
+                     where a.id = p_birth.mother_animal_id and a.status = 'activo'
+                       and a.deleted_at is null and a.hacienda_id = p_birth.hacienda_id) then
+    return jsonb_build_object('cycle_id', null, 'created', false, 'closed_cycles', 0,
+                              'skipped', 'madre_inactiva');
+  end if;
   insert into public.reproduction_cycles
     (user_id, hacienda_id, mother_animal_id, birth_id, species, calving_date)
   values (p_birth.user_id, p_birth.hacienda_id, p_birth.mother_animal_id, p_birth.id,

@@ -11,6 +11,8 @@
 -- applied to none.
 -- Otherwise as in 1200_personnel_payroll_loans.sql.
 -- Changed: a payment without a date takes the employee's farm's today.
+-- Changed: the repayments' own trigger moves the balances, for the repayments given back and
+-- for the new ones.
 create or replace function public.process_payroll_payment(
   p_personnel_id text,
   p_periodo text,
@@ -64,13 +66,7 @@ begin
     for update;
 
   if found then
-    update public.loans l
-      set monto_pendiente = coalesce(l.monto_pendiente, 0) + back.total
-      from (select lp.loan_id, sum(lp.monto) as total
-            from public.loan_payments lp
-            where lp.payroll_id = v_entry.id
-            group by lp.loan_id) back
-      where l.id = back.loan_id and l.user_id = v_uid;
+    -- Each removed repayment gives its amount back to its loan (loan_payments_move_balance).
     delete from public.loan_payments lp
       where lp.payroll_id = v_entry.id
         and exists (select 1 from public.loans l where l.id = lp.loan_id and l.user_id = v_uid);
@@ -137,10 +133,9 @@ begin
   loop
     exit when v_remaining <= 0;
     v_part := least(v_remaining, v_loan.balance);
+    -- The repayment lowers its loan's balance (loan_payments_move_balance).
     insert into public.loan_payments (loan_id, fecha, monto, payroll_id)
     values (v_loan.id, v_entry.fecha_pago, v_part, v_entry.id);
-    update public.loans l set monto_pendiente = greatest(0, v_loan.balance - v_part)
-      where l.id = v_loan.id;
     v_remaining := v_remaining - v_part;
   end loop;
 

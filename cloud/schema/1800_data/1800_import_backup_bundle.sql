@@ -1,9 +1,10 @@
 -- A backup restores the whole farm, and the same file imported again adds nothing.
 --
--- One routine restores every list of the file, driven by `backup_lists`: the file's rows are
--- staged, each one's id is decided, references are made to follow the ids, and each table is
--- written in one statement. Everything happens in the caller's one request, so a file is restored
--- whole or, when it cannot be read, not at all.
+-- One routine restores every list of the file (`backup_restore_lists`, which a job's staged
+-- apply shares), driven by `backup_lists`: the file's rows are staged, each one's id is decided,
+-- references are made to follow the ids, and each table is written in one statement. Everything
+-- happens in the caller's one request, so a file is restored whole or, when it cannot be read,
+-- not at all.
 --
 -- Ids: a row whose id is the caller's row of the receiving farm is that row (skipped, or rewritten
 -- on request). Any other row is first looked for among the farm's rows on all its carried columns
@@ -31,9 +32,6 @@ as $$
 declare
   v_over constant boolean := coalesce(overwrite_existing, false);
   v_farm uuid;
-  v_lists jsonb := '{}'::jsonb;
-  v_counts jsonb := '{}'::jsonb;
-  v_one jsonb;
   l record;
 begin
   if auth.uid() is null then
@@ -59,43 +57,7 @@ begin
       using errcode = 'P0001';
   end if;
 
-  create temporary table if not exists backup_stage (
-    list text not null, tbl text not null, ord bigint not null, pos_text text not null,
-    old_id text not null, rec jsonb not null, state text, new_id text, digest text,
-    foreign_id boolean not null default false, made_id text,
-    primary key (list, ord)
-  ) on commit drop;
-  -- Tables are joined to the stage by the ids rows took; the planner knows nothing of this
-  -- table's size, and without the index a large list joined to it is scanned once per row.
-  create index if not exists backup_stage_new_id on pg_temp.backup_stage (list, new_id);
-  create temporary table if not exists backup_before (tbl text not null, id text not null) on commit drop;
-  delete from pg_temp.backup_stage;
-  delete from pg_temp.backup_before;
-  create temporary table if not exists backup_taken (id text primary key) on commit drop;
-  delete from pg_temp.backup_taken;
-  perform public.backup_begin();
-  insert into pg_temp.backup_before
-  select 'weaning_events', w.id::text from public.weaning_events w where w.hacienda_id = v_farm;
-
-  for l in select b.pos, b.list, b.tbl from public.backup_lists() b order by b.pos loop
-    perform public.backup_stage_list(backup_payload, l.pos, v_farm);
-    if has_table_privilege('authenticated', 'public.' || l.tbl, 'INSERT') then
-      v_one := public.backup_write_list(l.pos, v_farm, v_over);
-    else
-      v_one := public.backup_write_list_as_owner(l.pos, v_farm, v_over);
-    end if;
-    v_lists := v_lists || jsonb_build_object(l.list, v_one);
-  end loop;
-  perform public.backup_link_later(v_farm);
-
-  -- The former reply: rows written per group, as pages before this one read it.
-  select jsonb_object_agg(k, coalesce((v_lists -> k ->> 'added')::integer, 0)
-                             + coalesce((v_lists -> k ->> 'replaced')::integer, 0))
-  into v_counts
-  from unnest(array['sales', 'treatments', 'movements', 'births', 'personnel', 'payroll', 'buyers',
-                    'activities', 'ceba_lotes', 'ceba_animals', 'ceba_weighings', 'ceba_sales',
-                    'active_treatments']) k;
-  return v_counts || jsonb_build_object('hacienda_id', v_farm::text, 'lists', v_lists);
+  return public.backup_restore_lists(v_farm, v_over, backup_payload);
 end
 $$;
 

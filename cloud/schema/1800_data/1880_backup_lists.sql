@@ -53,7 +53,11 @@ as $$
     (42, 'document_shelves', 'document_shelves', null, null, null, null),
     (43, 'documents', 'documents', null, null, null, null),
     (44, 'expenses', 'expenses', null, null, null, null),
-    (45, 'reproduction_config', 'reproduction_config', null, null, null, null)
+    (45, 'reproduction_config', 'reproduction_config', null, null, null, null),
+    (46, 'animals.identifiers', 'animal_identifiers', 'animals', 'identifiers', 'animal_id', null),
+    (47, 'ceba_categories', 'ceba_categories', null, null, null, null),
+    (48, 'report_presets', 'report_presets', null, null, null, null),
+    (49, 'module_feature_flags', 'module_feature_flags', null, null, null, null)
   ) as l(pos, list, tbl, parent_list, parent_key, parent_column, match_column)
 $$;
 

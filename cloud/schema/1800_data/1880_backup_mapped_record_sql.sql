@@ -11,6 +11,11 @@ declare
   v_empty text;
   r record;
 begin
+  -- Only a restore under way, in its own transaction, asks for this; a caller of its own gets
+  -- no statement text.
+  if to_regclass('pg_temp.backup_stage') is null then
+    raise exception 'Esta función solo la usa la restauración de un respaldo' using errcode = '42501';
+  end if;
   select '((s.rec' || coalesce(string_agg(format(' - %L', f.col), ''), '') || ')' into v_sql
   from public.backup_references() f where f.tbl = p_table and f.target = p_table;
   for r in

@@ -10,40 +10,52 @@ declare
   v_keys text[];
   v_digest text;
   v_message text;
+  v_state text;
   v_bad record;
-  v_n integer;
 begin
   select * into l from public.backup_lists() b where b.pos = p_pos;
   v_typ := public.backup_id_type(l.tbl);
   v_has_farm := exists (select 1 from public.backup_columns(l.tbl) c where c.col = 'hacienda_id');
 
-  if l.parent_list is null then
+  -- Without a payload the list's rows are in the stage already (a job's staged rows). A record's
+  -- id is kept apart (its row's id is decided below): an id of another form, or an empty one, is
+  -- no value of the row.
+  if p_payload is null then
+    null;
+  elsif l.parent_list is null then
     insert into pg_temp.backup_stage (list, tbl, ord, pos_text, old_id, rec)
     select l.list, l.tbl, e.n, e.n::text,
            coalesce(nullif(e.value ->> 'id', ''), '#' || l.list || ':' || e.n),
-           case when jsonb_typeof(e.value) = 'object' then e.value else '{}'::jsonb end
+           case when jsonb_typeof(e.value) = 'object' then e.value - 'id' else '{}'::jsonb end
     from jsonb_array_elements(public.backup_group(p_payload, l.list)) with ordinality e(value, n);
   else
     insert into pg_temp.backup_stage (list, tbl, ord, pos_text, old_id, rec)
     select l.list, l.tbl, p.n * 100000 + c.n, p.n || '.' || c.n,
            coalesce(nullif(c.value ->> 'id', ''), '#' || l.list || ':' || p.n || '.' || c.n),
-           case when jsonb_typeof(c.value) = 'object' then c.value else '{}'::jsonb end
+           case when jsonb_typeof(c.value) = 'object' then c.value - 'id' else '{}'::jsonb end
              || jsonb_build_object(l.parent_column,
                   coalesce(nullif(p.value ->> 'id', ''), '#' || l.parent_list || ':' || p.n))
     from jsonb_array_elements(public.backup_group(p_payload, l.parent_list)) with ordinality p(value, n),
          jsonb_array_elements(public.backup_children(p.value, l.parent_key)) with ordinality c(value, n);
   end if;
-  get diagnostics v_n = row_count;
-  if v_n = 0 then
+  if not exists (select 1 from pg_temp.backup_stage s where s.list = l.list) then
     return;
   end if;
 
-  -- The caller's own rows of the farm, by id.
+  -- The caller's own rows of the farm, by id. A row of a table without a farm column is the
+  -- caller's own only under the parent row this file's parent became: the same file restored
+  -- into a second farm gets rows of its own there.
   execute format(
     'update pg_temp.backup_stage s set state = ''own'', new_id = t.id::text '
     'from public.%I t where s.list = $1 and s.old_id not like ''#%%'' '
     'and t.id = public.backup_key(%L, s.old_id)::%s %s',
-    l.tbl, v_typ, v_typ, case when v_has_farm then 'and t.hacienda_id = $2' else '' end)
+    l.tbl, v_typ, v_typ,
+    case when v_has_farm then 'and t.hacienda_id = $2'
+         when l.parent_list is not null then format(
+           'and t.%I::text = (select p.new_id from pg_temp.backup_stage p '
+           'where p.list = %L and p.old_id = s.rec ->> %L and p.state in (''own'', ''copy'', ''new'') limit 1)',
+           l.parent_column, l.parent_list, l.parent_column)
+         else '' end)
     using l.list, p_farm;
 
   -- A table keeping one row per value: the row the restore itself made for that value (a
@@ -81,7 +93,10 @@ begin
         public.backup_mapped_record_sql(l.tbl, l.pos - 1))
         using l.list;
     exception when others then
-      get stacked diagnostics v_message = message_text;
+      get stacked diagnostics v_message = message_text, v_state = returned_sqlstate;
+      if v_state not like '22%' then
+        perform public.backup_server_fault(l.list, v_message);
+      end if;
       -- Find the record that cannot be read, to name it.
       for v_bad in select s.pos_text, s.rec from pg_temp.backup_stage s where s.list = l.list order by s.ord loop
         begin
@@ -93,6 +108,9 @@ begin
       end loop;
       perform public.backup_damaged(l.list, '?', v_message);
     end;
+    -- A row the farm already holds under one of the table's unique keys of the farm (a fattening
+    -- category's name, a lot's name) is that row: written again, it would only be refused.
+    perform public.backup_match_unique_keys(l.list, l.tbl, p_farm);
     -- The two sides are paired by grouping them together on (digest, k), not by joining them:
     -- the planner, which sees neither the stage's size nor how many rows match, took each side
     -- for one row and compared every row of the file with every row of the farm.
@@ -117,14 +135,14 @@ begin
   update pg_temp.backup_stage s set state = 'new',
     new_id = case when s.old_id like '#%' then null else public.backup_key(v_typ, s.old_id) end
   where s.list = l.list and s.state is null;
-  delete from pg_temp.backup_taken;
-  insert into pg_temp.backup_taken
-  select public.backup_ids_taken(l.tbl, array_agg(s.new_id))
-  from pg_temp.backup_stage s where s.list = l.list and s.state = 'new' and s.new_id is not null
-  having count(*) > 0
-  on conflict do nothing;
-  update pg_temp.backup_stage s set new_id = null
-  from pg_temp.backup_taken t where s.list = l.list and s.state = 'new' and s.new_id = t.id;
+  -- An id the caller holds elsewhere (another farm, another row) is another row's. Ids held by
+  -- other accounts are not looked for: the write finds them when the table's key refuses them,
+  -- and gives those rows fresh ids then.
+  execute format(
+    'update pg_temp.backup_stage s set new_id = null from public.%I t '
+    'where s.list = $1 and s.state = ''new'' and s.new_id is not null and t.id = s.new_id::%s',
+    l.tbl, v_typ)
+    using l.list;
   -- Two rows of the file with one id: the later one is another row.
   update pg_temp.backup_stage s set new_id = null
   from (select s3.ord, row_number() over (partition by s3.new_id order by s3.ord) n

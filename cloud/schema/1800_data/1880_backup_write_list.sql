@@ -1,5 +1,7 @@
 -- Writes one staged list: its new rows in one statement, the rows it rewrites in another, each
--- row the database refuses left out with its reason. Answers the list's counts.
+-- row the database refuses left out with its reason in Spanish. A row whose parent (its employee,
+-- its supply, its animal) is neither in the file nor the caller's is refused before the write. A
+-- new row whose id another account holds gets a fresh one. Answers the list's counts.
 create or replace function public.backup_write_list(p_pos integer, p_farm uuid, p_over boolean)
 returns jsonb
 language plpgsql security invoker set search_path = ''
@@ -24,7 +26,15 @@ declare
   v_one record;
   v_n integer;
   v_has_farm boolean;
+  v_has_user boolean;
   v_base jsonb;
+  v_typ text;
+  v_orphans integer := 0;
+  v_constraint text;
+  v_column text;
+  v_left integer;
+  v_fresh text;
+  p record;
 begin
   select * into l from public.backup_lists() b where b.pos = p_pos;
   select count(*), count(*) filter (where s.foreign_id) into v_total, v_foreign
@@ -33,6 +43,39 @@ begin
     return jsonb_build_object('added', 0, 'skipped', 0, 'refused', 0);
   end if;
   v_has_farm := exists (select 1 from public.backup_columns(l.tbl) c where c.col = 'hacienda_id');
+  v_has_user := exists (select 1 from public.backup_columns(l.tbl) c where c.col = 'user_id');
+  v_typ := public.backup_id_type(l.tbl);
+
+  -- Rows whose parent was refused, then rows whose parent is nowhere: refused with the reason.
+  for p in
+    select distinct r.col, r.target, public.backup_id_type(r.target) as typ,
+           exists (select 1 from public.backup_columns(r.target) c where c.col = 'user_id') as has_user
+    from public.backup_parent_references() r
+    join public.backup_lists() t on t.tbl = r.target
+    where r.tbl = l.tbl and t.pos < l.pos
+  loop
+    execute format(
+      'update pg_temp.backup_stage s set state = ''orphan'', reason = format(''registro %%s: %%s %%s fue rechazado, y este registro depende de él'', '
+      '  s.pos_text, %2$L, s.rec ->> %1$L) '
+      'where s.list = $1 and s.state = ''new'' and coalesce(s.rec ->> %1$L, '''') <> '''' '
+      'and exists (select 1 from pg_temp.backup_stage q where q.tbl = %3$L and q.old_id = s.rec ->> %1$L '
+      '            and q.state in (''refused'', ''orphan'')) '
+      'and not exists (select 1 from pg_temp.backup_stage q where q.tbl = %3$L and q.old_id = s.rec ->> %1$L '
+      '                and q.state in (''own'', ''copy'', ''new''))',
+      p.col, public.backup_row_noun(p.target), p.target)
+      using l.list;
+    execute format(
+      'update pg_temp.backup_stage s set state = ''orphan'', reason = format(''registro %%s: %%s %%s no está en el respaldo ni en tu cuenta'', '
+      '  s.pos_text, %2$L, s.rec ->> %1$L) '
+      'where s.list = $1 and s.state = ''new'' and coalesce(s.rec ->> %1$L, '''') <> '''' '
+      'and not exists (select 1 from pg_temp.backup_stage q where q.tbl = %3$L and q.old_id = s.rec ->> %1$L) '
+      'and not exists (select 1 from public.%3$I o where o.id = public.backup_key(%4$L, s.rec ->> %1$L)::%4$s %5$s)',
+      p.col, public.backup_row_noun(p.target), p.target, p.typ,
+      case when p.has_user then 'and o.user_id = auth.uid()'
+           else 'and o.hacienda_id in (select public.owned_hacienda_ids())' end)
+      using l.list;
+  end loop;
+  select count(*) into v_orphans from pg_temp.backup_stage s where s.list = l.list and s.state = 'orphan';
   select coalesce(array_agg(f.col), '{}') into v_self
   from public.backup_references() f where f.tbl = l.tbl and f.target = l.tbl;
 
@@ -62,9 +105,20 @@ begin
     case when v_has_farm then ', ''hacienda_id'', $2' else '' end);
   -- The row is built once and its columns read from it: a subquery merged into the insert would
   -- build it again, with its lookups, for every column.
+  -- A row whose id another account holds is not written here (the key answers for it) and gets
+  -- a fresh id below.
   v_insert := format('insert into public.%I (%s) select %s from (select %s as r from pg_temp.backup_stage s '
-                     'where s.list = $1 and s.state = ''new'' %%s offset 0) q',
-                     l.tbl, v_cols, v_insert, v_row_sql);
+                     'where s.list = $1 and s.state = ''new'' %%s offset 0) q on conflict on constraint %I do nothing',
+                     l.tbl, v_cols, v_insert, v_row_sql,
+                     (select c.conname from pg_catalog.pg_constraint c
+                      where c.conrelid = ('public.' || l.tbl)::regclass and c.contype = 'p'));
+  -- The new rows that are not in the farm after the insert: their ids were another account's.
+  v_fresh := format('update pg_temp.backup_stage s set new_id = gen_random_uuid()::text, foreign_id = true '
+                    'where s.list = $1 and s.state = ''new'' and s.new_id is not null %%s '
+                    'and not exists (select 1 from public.%I t where t.id = s.new_id::%s %s %s)',
+                    l.tbl, v_typ,
+                    case when v_has_user then 'and t.user_id = auth.uid()' else '' end,
+                    case when v_has_farm then 'and t.hacienda_id = $2' else '' end);
   -- The id is compared both ways so that either side's index can drive the join, whichever the
   -- planner, which sees neither the stage's size nor the rows just written, puts first. As in the
   -- insert, the row is built once, for the rows that are rewritten only, and its columns read
@@ -74,7 +128,9 @@ begin
                      'on w.id = s.new_id::%4$s and w.id::text = s.new_id %5$s '
                      'where s.list = $1 and s.state in (%%s) %%s offset 0) q where t.id = q.id',
                      l.tbl, v_set, v_row_sql, public.backup_id_type(l.tbl),
-                     case when v_has_farm then 'and w.user_id = auth.uid() and w.hacienda_id = $2' else '' end);
+                     case when v_has_farm and v_has_user then 'and w.user_id = auth.uid() and w.hacienda_id = $2'
+                          when v_has_farm then 'and w.hacienda_id = $2'
+                          when v_has_user then 'and w.user_id = auth.uid()' else '' end);
   v_rewrite := case when p_over then '''own'', ''copy''' else '''none''' end;
 
   begin
@@ -89,6 +145,19 @@ begin
     end if;
     execute format(v_insert, '') using l.list, p_farm, v_base;
     get diagnostics v_added = row_count;
+    if v_typ <> 'bigint' then
+      execute format(v_fresh, '') using l.list, p_farm;
+      get diagnostics v_n = row_count;
+      if v_n > 0 then
+        update pg_temp.backup_ids m set new_id = s.new_id from pg_temp.backup_stage s
+        where s.list = l.list and s.state = 'new' and s.foreign_id and m.tbl = l.tbl and m.old_id = s.old_id;
+        execute format(v_insert, 'and s.foreign_id and not exists (select 1 from public.'
+                       || quote_ident(l.tbl) || ' t where t.id = s.new_id::' || v_typ || ')')
+          using l.list, p_farm, v_base;
+        get diagnostics v_n = row_count;
+        v_added := v_added + v_n;
+      end if;
+    end if;
     execute format(v_update, v_rewrite, '') using l.list, p_farm, v_base;
     get diagnostics v_replaced = row_count;
   exception when others then
@@ -110,6 +179,13 @@ begin
           end if;
           execute format(v_insert, 'and s.ord = ' || v_one.ord) using l.list, p_farm, v_base;
           get diagnostics v_n = row_count;
+          if v_n = 0 and v_typ <> 'bigint' then
+            execute format(v_fresh, 'and s.ord = ' || v_one.ord) using l.list, p_farm;
+            update pg_temp.backup_ids m set new_id = s.new_id from pg_temp.backup_stage s
+            where s.list = l.list and s.ord = v_one.ord and m.tbl = l.tbl and m.old_id = s.old_id;
+            execute format(v_insert, 'and s.ord = ' || v_one.ord) using l.list, p_farm, v_base;
+            get diagnostics v_n = row_count;
+          end if;
           v_added := v_added + v_n;
         else
           execute format(v_update, quote_literal(v_one.state), 'and s.ord = ' || v_one.ord)
@@ -117,23 +193,39 @@ begin
           v_replaced := v_replaced + 1;
         end if;
       exception when others then
-        get stacked diagnostics v_state = returned_sqlstate, v_message = message_text;
+        get stacked diagnostics v_state = returned_sqlstate, v_message = message_text,
+                                v_constraint = constraint_name, v_column = column_name;
         if not public.backup_is_refusal(v_state) then
-          perform public.backup_damaged(l.list, v_one.pos_text, v_message);
+          -- A value the column cannot hold is the file's; anything else is the server's own fault.
+          if v_state like '22%' then
+            perform public.backup_damaged(l.list, v_one.pos_text, v_message);
+          else
+            perform public.backup_server_fault(l.list, v_message);
+          end if;
         end if;
         v_refused := v_refused + 1;
-        update pg_temp.backup_stage s set state = 'refused' where s.list = l.list and s.ord = v_one.ord;
-        if jsonb_array_length(v_reasons) < 5 then
-          v_reasons := v_reasons || jsonb_build_array(format('registro %s: %s', v_one.pos_text,
-                                                             replace(v_message, 'does not exist', 'no existe')));
-        end if;
+        update pg_temp.backup_stage s set state = 'refused',
+          reason = format('registro %s: %s', v_one.pos_text,
+                          public.backup_refusal_reason(v_state, v_message, v_constraint, v_column))
+        where s.list = l.list and s.ord = v_one.ord;
       end;
     end loop;
   end;
 
-  return jsonb_build_object('added', v_added, 'replaced', v_replaced, 'refused', v_refused,
-                            'skipped', v_total - v_added - v_replaced - v_refused,
-                            'foreign_ids', v_foreign, 'reasons', v_reasons);
+  -- Every refused row is named, up to a bound that keeps the reply small; the rest are counted.
+  select coalesce(jsonb_agg(x.reason order by x.ord), '[]'::jsonb) into v_reasons
+  from (select s.ord, s.reason from pg_temp.backup_stage s
+        where s.list = l.list and s.state in ('orphan', 'refused') and s.reason is not null
+        order by s.ord limit 100) x;
+  v_left := v_refused + v_orphans - jsonb_array_length(v_reasons);
+  if v_left > 0 then
+    v_reasons := v_reasons || jsonb_build_array(format('y %s registros más rechazados', v_left));
+  end if;
+  return jsonb_build_object('added', v_added, 'replaced', v_replaced, 'refused', v_refused + v_orphans,
+                            'skipped', v_total - v_added - v_replaced - v_refused - v_orphans,
+                            'foreign_ids', (select count(*) from pg_temp.backup_stage s
+                                            where s.list = l.list and s.foreign_id and s.state = 'new'),
+                            'reasons', v_reasons);
 end
 $$;
 

@@ -9,13 +9,15 @@ const fake = vi.hoisted(() => ({
   rpc: vi.fn(),
   readError: null as unknown,
   save: vi.fn(),
+  written: [] as string[],
+  opened: vi.fn(),
 }));
 
 vi.mock('@/core/supabase', () => {
   const query = () => {
     const chain: Record<string, unknown> = {};
-    for (const method of ['select', 'eq', 'order', 'range']) chain[method] = () => chain;
-    chain.then = (resolve: (v: unknown) => unknown) => resolve({ data: [], error: fake.readError });
+    for (const method of ['select', 'eq', 'order', 'range', 'gt', 'limit']) chain[method] = () => chain;
+    chain.then = (resolve: (v: unknown) => unknown) => resolve({ data: [], count: 0, error: fake.readError });
     return chain;
   };
   return {
@@ -29,6 +31,14 @@ vi.mock('@/core/supabase', () => {
 vi.mock('@/platform/bridge', async (original) => ({
   ...(await original<typeof import('@/platform/bridge')>()),
   saveFile: (...args: unknown[]) => fake.save(...args),
+  openFileWriter: async (...args: unknown[]) => {
+    await fake.opened(...args);
+    return {
+      write: async (text: string) => void fake.written.push(text),
+      close: async () => 'Archivo descargado',
+      abort: async () => void (fake.written = []),
+    };
+  },
 }));
 
 import { writeActiveHaciendaId } from '@/core/serviceContext';
@@ -49,6 +59,8 @@ beforeEach(() => {
   fake.readError = null;
   fake.rpc.mockReset();
   fake.save.mockReset();
+  fake.opened.mockReset();
+  fake.written = [];
   writeActiveHaciendaId('u1', 'farm-1');
   vi.spyOn(console, 'error').mockImplementation(() => {});
   vi.spyOn(console, 'warn').mockImplementation(() => {});
@@ -66,21 +78,19 @@ describe('export action', () => {
     expect(backupFileName(local)).toBe('corralixcloud_backup_2025-12-31.json');
   });
 
-  it('saves the JSON bytes and reports the file name', async () => {
-    fake.save.mockResolvedValue('Archivo descargado');
+  it('writes the JSON into the file and reports the file name', async () => {
     const now = new Date('2026-02-03T10:00:00.000Z');
     expect(await exportBackup(() => now)).toBe('✅ Backup descargado: corralixcloud_backup_2026-02-03.json');
-    const [name, bytes, type] = fake.save.mock.calls[0];
-    expect([name, type]).toEqual(['corralixcloud_backup_2026-02-03.json', 'application/json']);
-    const doc = JSON.parse(new TextDecoder().decode(bytes as Uint8Array));
-    expect(Object.keys(doc)).toHaveLength(45);
+    expect(fake.opened).toHaveBeenCalledWith('corralixcloud_backup_2026-02-03.json', 'application/json');
+    const doc = JSON.parse(fake.written.join(''));
+    expect(Object.keys(doc)).toHaveLength(49);
     expect(doc.export_date).toBe('2026-02-03T10:00:00.000Z');
   });
 
   it.each([
     [
       'a cancelled save',
-      () => fake.save.mockRejectedValue(new Error('El usuario cancelo la operacion')),
+      () => fake.opened.mockRejectedValue(new Error('El usuario cancelo la operacion')),
       '❌ Error al exportar',
     ],
     [
@@ -96,16 +106,16 @@ describe('export action', () => {
   ])('%s', async (_name, arrange, outcome) => {
     arrange();
     expect(await exportBackup()).toBe(outcome);
-    if (!outcome.includes('al exportar')) expect(fake.save).not.toHaveBeenCalled();
+    if (!outcome.includes('al exportar')) expect(fake.opened).not.toHaveBeenCalled();
   });
 
   it('a refused read names the unread tables and saves no file', async () => {
     fake.readError = { code: '42501', message: 'permission denied' };
     const outcome = await exportBackup();
     expect(outcome).toMatch(
-      /^❌ Error: No se pudieron leer las tablas sales, treatments, inventory_movements, .*milk_weighing_records, lotes, animals, .*reproduction_config\. /,
+      /^❌ Error: No se pudieron leer las tablas sales, treatments, inventory_movements, .*milk_weighing_records, lotes, animals, .*reproduction_config, ceba_categories, report_presets, module_feature_flags\. /,
     );
-    expect(fake.save).not.toHaveBeenCalled();
+    expect(fake.opened).not.toHaveBeenCalled();
   });
 });
 

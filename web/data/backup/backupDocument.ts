@@ -9,6 +9,9 @@ import {
   numOrNull,
   numOrNullWhenZero,
   type Row,
+  AS_STORED,
+  STORED,
+  VALUES,
 } from './rowRules';
 
 export type BackupRows = Record<string, Row[]>;
@@ -19,6 +22,8 @@ export interface BackupList {
   table: string;
   select: string;
   toMember: (row: Row) => Row;
+  /** False for a table of the farm without an owner column: its rows are read by farm alone. */
+  byUser?: boolean;
 }
 
 const copied =
@@ -189,21 +194,48 @@ const NEVER_EXPORTED = new Set(['user_id', 'hacienda_id', 'created_by_profile_id
  */
 export function withRest(member: Row, row: Row, skip: readonly string[] = []): Row {
   const out: Row = { ...member };
+  const stored: Row = {};
   for (const key of Object.keys(row)) {
-    if (key in out || NEVER_EXPORTED.has(key) || skip.includes(key)) continue;
-    out[key] = row[key];
+    if (NEVER_EXPORTED.has(key) || skip.includes(key)) continue;
+    if (!(key in out)) out[key] = row[key];
+    else if (JSON.stringify(out[key]) !== JSON.stringify(row[key] ?? null)) stored[key] = row[key];
   }
+  // The stored values of the columns whose member the format writes otherwise, so a restore
+  // writes back exactly what was read.
+  if (Object.keys(stored).length > 0) out[STORED] = stored;
   return out;
 }
 
-const EMBEDDED = ['loan_payments', 'buyer_pricing', 'ceba_sale_animals', 'treatment_applications'];
+const EMBEDDED = [
+  'loan_payments',
+  'buyer_pricing',
+  'ceba_sale_animals',
+  'treatment_applications',
+  'animal_identifiers',
+];
 
-const list = (member: string, table: string, toMember: (row: Row) => Row, select = '*'): BackupList => ({
+const list = (
+  member: string,
+  table: string,
+  toMember: (row: Row) => Row,
+  select = '*',
+  byUser = true,
+  after: (row: Row) => Row = () => ({}),
+): BackupList => ({
   member,
   table,
   select,
-  toMember: (row) => withRest(toMember(row), row, EMBEDDED),
+  toMember: (row) => ({ ...withRest(toMember(row), row, EMBEDDED), ...after(row) }),
+  ...(byUser ? {} : { byUser }),
 });
+
+/** An animal's identifiers (ear tags, chips, brands) ride inside the animal, after its columns. */
+const animalIdentifiers = (row: Row): Row => ({
+  identifiers: childRows(row, 'animal_identifiers').map((i) => withRest({}, i, ['animal_id'])),
+});
+const WHOLE_ROW_SHAPES: Record<string, { after: (row: Row) => Row; select: string }> = {
+  animals: { after: animalIdentifiers, select: '*, animal_identifiers(*)' },
+};
 
 /** The lists that follow the first 25: whole rows of the farm's other tables. */
 export const WHOLE_ROW_LISTS: readonly [member: string, table: string][] = [
@@ -223,6 +255,16 @@ export const WHOLE_ROW_LISTS: readonly [member: string, table: string][] = [
   ['documents', 'documents'],
   ['expenses', 'expenses'],
   ['reproduction_config', 'reproduction_config'],
+];
+
+/**
+ * Whole rows of the farm's lists the document gained last: the fattening categories (kept by
+ * farm, without an owner column), the saved report presets and the modules switched on.
+ */
+export const LATER_LISTS: readonly [member: string, table: string, byUser: boolean][] = [
+  ['ceba_categories', 'ceba_categories', false],
+  ['report_presets', 'report_presets', true],
+  ['module_feature_flags', 'module_feature_flags', true],
 ];
 
 /** The document's lists in the order it writes them. */
@@ -355,7 +397,13 @@ export const BACKUP_LISTS: readonly BackupList[] = [
   ),
   list('milk_weighing_records', 'milk_weighing_records', milkRecord),
   list('active_treatments', 'active_treatments', activeTreatment, '*, treatment_applications(*)'),
-  ...WHOLE_ROW_LISTS.map(([member, table]) => list(member, table, () => ({}))),
+  ...WHOLE_ROW_LISTS.map(([member, table]) => {
+    const shape = WHOLE_ROW_SHAPES[member];
+    return shape
+      ? list(member, table, () => ({}), shape.select, true, shape.after)
+      : list(member, table, () => ({}));
+  }),
+  ...LATER_LISTS.map(([member, table, byUser]) => list(member, table, () => ({}), '*', byUser)),
 ];
 
 /** The tables in the order the reads go out. */
@@ -386,6 +434,7 @@ export const BACKUP_READ_ORDER: readonly string[] = [
   'milk_lactation_periods',
   'milk_weighing_records',
   ...WHOLE_ROW_LISTS.map(([, table]) => table),
+  ...LATER_LISTS.map(([, table]) => table),
 ];
 
 /** The document for the rows read per table, built at `now`. */
@@ -398,6 +447,7 @@ export function buildBackupBundle(rowsByTable: BackupRows, now: Date): Row {
   };
   for (const entry of BACKUP_LISTS)
     bundle[entry.member] = (rowsByTable[entry.table] ?? []).map(entry.toMember);
+  bundle[VALUES] = AS_STORED;
   return bundle;
 }
 

@@ -1,17 +1,16 @@
-// The backup download: every list of the active farm read whole, written as one JSON file.
-import { supabase } from '@/core/supabase';
-import { getServiceContext } from '@/core/serviceContext';
-import { readAllRows } from '@/core/readAllRows';
-import { farmToday, saveFile } from '@/platform/bridge';
+// The backup download: every list of the active farm, read page by page and written to the file
+// as it is read.
 import { failureText } from '@/ui/notices/failureText';
+import { farmToday, openFileWriter, saveFile, type FileWriter } from '@/platform/bridge';
 import {
-  BACKUP_LISTS,
-  BACKUP_READ_ORDER,
-  buildBackupBundle,
-  bundleText,
-  type BackupRows,
-} from './backupDocument';
-import type { Row } from './rowRules';
+  BackupExportError,
+  planBackup,
+  writeBackup,
+  type BackupPlan,
+  type ExportProgress,
+} from './streamBackup';
+
+export { BACKUP_PAGE_ROWS, NO_ACTIVE_FARM, unreadTablesMessage, type ExportProgress } from './streamBackup';
 
 export interface BackupExportResult {
   success: boolean;
@@ -19,63 +18,16 @@ export interface BackupExportResult {
   error?: string;
 }
 
-/** Rows asked for per request; a server cap below it only means more pages. */
-export const BACKUP_PAGE_ROWS = 1000;
-/** Tables read at the same time. */
-const BACKUP_READ_CONCURRENCY = 4;
-
-export const NO_ACTIVE_FARM = 'No hay una hacienda activa. Elige una hacienda y vuelve a intentar.';
-
-export const unreadTablesMessage = (tables: string[]) =>
-  `No se pudieron leer las tablas ${tables.join(', ')}. No se guardó ningún archivo; revisa la conexión y vuelve a intentar.`;
-
-/** Every row of one table for the user and farm, in primary-key order. */
-const readWholeTable = (table: string, select: string, userId: string, haciendaId: string) =>
-  readAllRows<Row>(async (from, to) => {
-    const { data, error } = await supabase
-      .from(table)
-      .select(select)
-      .eq('user_id', userId)
-      .eq('hacienda_id', haciendaId)
-      .order('id')
-      .range(from, to);
-    return { data: data as unknown as Row[] | null, error };
-  }, BACKUP_PAGE_ROWS);
-
-/** The document of the signed-in user's active farm; never fails outward. */
+/** The document of the signed-in user's active farm as one text; never fails outward. */
 export async function exportNormalizedBackup(
   now: () => Date = () => new Date(),
 ): Promise<BackupExportResult> {
   console.log('Exporting normalized backup from Supabase...');
   try {
-    const { userId, haciendaId } = await getServiceContext();
-    // Without a farm the reads would gather every farm of the user into one file.
-    if (!haciendaId) return { success: false, error: NO_ACTIVE_FARM };
-    const selectOf = new Map(BACKUP_LISTS.map((entry) => [entry.table, entry.select]));
-    // A few tables at a time: a large farm's pages would otherwise crowd the gateway at once.
-    const answers: PromiseSettledResult<Row[]>[] = new Array(BACKUP_READ_ORDER.length);
-    let next = 0;
-    await Promise.all(
-      Array.from({ length: BACKUP_READ_CONCURRENCY }, async () => {
-        while (next < BACKUP_READ_ORDER.length) {
-          const i = next++;
-          const table = BACKUP_READ_ORDER[i];
-          [answers[i]] = await Promise.allSettled([
-            readWholeTable(table, selectOf.get(table) ?? '*', userId, haciendaId),
-          ]);
-        }
-      }),
-    );
-    const rowsByTable: BackupRows = {};
-    const unread: string[] = [];
-    answers.forEach((answer, i) => {
-      const table = BACKUP_READ_ORDER[i];
-      if (answer.status === 'fulfilled') rowsByTable[table] = answer.value;
-      else unread.push(table);
-    });
-    // A list missing from a backup would pass for an empty one at restore time.
-    if (unread.length > 0) return { success: false, error: unreadTablesMessage(unread) };
-    return { success: true, data: bundleText(buildBackupBundle(rowsByTable, now())) };
+    const plan = await planBackup();
+    const parts: string[] = [];
+    await writeBackup(plan, async (text) => void parts.push(text), now());
+    return { success: true, data: parts.join('') };
   } catch (error) {
     console.error('Export failed:', error);
     return { success: false, error: failureText(error) };
@@ -95,19 +47,45 @@ export async function saveBackupFile(text: string, fileName: string): Promise<st
   }
 }
 
+export const WRITE_FAILED = (why: string) =>
+  `No se pudo escribir el archivo del respaldo (${why}). Revisa que haya espacio libre y que la carpeta elegida se pueda escribir, y vuelve a intentar; el archivo a medias quedó vacío.`;
+
 /**
- * The panel's "Descargar Backup": builds the document, saves it and answers the outcome text
- * ("✅ …" or "❌ …"). Never fails outward; the caller marks itself busy around it.
+ * The panel's "Descargar Backup": writes the document into the file as the farm is read and
+ * answers the outcome text ("✅ …" or "❌ …"). Nothing is asked of the user before every table
+ * has been found readable; a failure midway leaves no file that looks whole. Never fails
+ * outward; the caller marks itself busy around it.
  */
-export async function exportBackup(now: () => Date = () => new Date()): Promise<string> {
+export async function exportBackup(
+  now: () => Date = () => new Date(),
+  onProgress?: (progress: ExportProgress) => void,
+): Promise<string> {
+  let plan: BackupPlan;
   try {
-    const result = await exportNormalizedBackup(now);
-    if (!result.success || !result.data) return `❌ Error: ${result.error ?? ''}`;
-    const fileName = backupFileName(now());
-    await saveBackupFile(result.data, fileName);
-    return `✅ Backup descargado: ${fileName}`;
+    plan = await planBackup();
   } catch (error) {
     console.error('Export failed:', error);
+    return `❌ Error: ${failureText(error)}`;
+  }
+  const started = now();
+  const fileName = backupFileName(started);
+  let file: FileWriter;
+  try {
+    file = await openFileWriter(fileName, 'application/json');
+  } catch (error) {
+    // The save dialog was closed without a file, or none could be opened.
+    console.error('Error downloading JSON:', error);
+    console.error('Export failed:', error);
     return '❌ Error al exportar';
+  }
+  try {
+    await writeBackup(plan, (text) => file.write(text), started, onProgress);
+    await file.close();
+    return `✅ Backup descargado: ${fileName}`;
+  } catch (error) {
+    await file.abort();
+    console.error('Export failed:', error);
+    if (error instanceof BackupExportError) return `❌ Error: ${error.message}`;
+    return `❌ Error: ${WRITE_FAILED(failureText(error))}`;
   }
 }

@@ -134,11 +134,30 @@ export const PAYLOAD_TOO_LARGE =
 export const TOO_DEEP =
   'El archivo tiene datos anidados a demasiada profundidad y no se puede enviar. Revisa que sea un respaldo de Corralix.';
 
-const failure = (message: string): ImportResult => ({
+export const importFailure = (message: string): ImportResult => ({
   success: false,
   message,
   stats: { ...EMPTY_IMPORT_STATS },
 });
+const failure = importFailure;
+
+/** The outcome of a restore the database answered: per list, and in all. */
+export function importResultOf(reply: unknown): ImportResult {
+  const lists = readListOutcomes(reply);
+  const stats: ImportStats = { ...EMPTY_IMPORT_STATS, ...readImportStats(reply) };
+  stats.calendar_entries = lists.calendar_entries?.added ?? 0;
+  const sum = (key: keyof ListOutcome) =>
+    Object.values(lists).reduce((total, list) => total + ((list[key] as number | undefined) ?? 0), 0);
+  const refused = sum('refused');
+  return {
+    success: true,
+    stats,
+    lists,
+    message:
+      `✅ Importación completada: ${sum('added')} registros agregados, ${sum('skipped')} ya estaban` +
+      (refused > 0 ? `, ${refused} rechazados` : ''),
+  };
+}
 
 /** Imports the text of a backup file; never fails outward. */
 export async function importBackup(text: string, overwriteExisting = false): Promise<ImportResult> {
@@ -161,25 +180,15 @@ export async function importBackup(text: string, overwriteExisting = false): Pro
     if (first.error) {
       const error = first.error as RpcError;
       // The gateway refuses an oversized body before the database sees it, in its own words.
+      // The gateway's nesting limit, in its own English words: said as the page says it.
+      if (first.status === 400 && /nested too deeply/i.test(error.message ?? ''))
+        return failure(`❌ Error: ${TOO_DEEP}`);
       const message =
         first.status === 413 ? PAYLOAD_TOO_LARGE : error.message || 'Error desconocido en importación';
       if (isMissingImportFunction(error, message)) return failure(MISSING_IMPORT_FUNCTION);
       return failure(`❌ Error transaccional: ${message}`);
     }
-    const lists = readListOutcomes(first.data);
-    const stats: ImportStats = { ...EMPTY_IMPORT_STATS, ...readImportStats(first.data) };
-    stats.calendar_entries = lists.calendar_entries?.added ?? 0;
-    const sum = (key: keyof ListOutcome) =>
-      Object.values(lists).reduce((total, list) => total + ((list[key] as number | undefined) ?? 0), 0);
-    const refused = sum('refused');
-    return {
-      success: true,
-      stats,
-      lists,
-      message:
-        `✅ Importación completada: ${sum('added')} registros agregados, ${sum('skipped')} ya estaban` +
-        (refused > 0 ? `, ${refused} rechazados` : ''),
-    };
+    return importResultOf(first.data);
   } catch (error) {
     console.error('Import error:', error);
     // A document nested beyond what the client can serialise stops before anything is sent.

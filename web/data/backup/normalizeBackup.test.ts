@@ -196,3 +196,49 @@ describe('documents that cannot be read', () => {
     expect(() => normalizeBackup(doc, NOW)).toThrow(/El (archivo|respaldo)/);
   });
 });
+
+describe('values as stored', () => {
+  it.each([
+    ['a note without an hour keeps none', { event_time: null }, 'event_time', null],
+    ['an empty hour is no hour', { event_time: '' }, 'event_time', null],
+    ['an hour stays', { event_time: '08:30:00' }, 'event_time', '08:30:00'],
+    ['a stamp stays', { created_at: '2026-03-01T10:00:00+00:00' }, 'created_at', '2026-03-01T10:00:00+00:00'],
+    ['no stamp is left to the database', {}, 'created_at', undefined],
+    ['an empty stamp is left to the database', { updated_at: '' }, 'updated_at', undefined],
+  ])('%s', (_name, entry, key, value) => {
+    const [record] = groupOf({ calendar_entries: [entry] }, 'calendar_entries');
+    expect(record[key]).toEqual(value);
+  });
+
+  const stored = (group: string, record: Record<string, unknown>) =>
+    groupOf({ values: 'as-stored', [group]: [record] }, group)[0];
+
+  it.each([
+    // [group, record as written, key, value restored]
+    ['movements', { observation: null }, 'observation', null],
+    ['treatments', { fecha_proxima: null, validacion: null }, 'fecha_proxima', null],
+    ['ceba_animals', { entry_age_months: 0 }, 'entry_age_months', 0],
+    ['personnel', { salario_cop: 900000, _stored: { salario_cop: null } }, 'salario_cop', null],
+    ['loans', { monto: 500, _stored: { monto: null } }, 'monto', null],
+  ])('a document of stored values restores %s.%s as stored', (group, record, key, value) => {
+    const out = stored(group, record as Record<string, unknown>);
+    expect(out[key]).toEqual(value);
+    expect(out).not.toHaveProperty('_stored');
+  });
+
+  it('reads an older document by the format rules', () => {
+    const [movement] = groupOf({ movements: [{ observation: null }] }, 'movements');
+    expect(movement.observation).toBe('');
+  });
+
+  it('restores child records as stored', () => {
+    const [loan] = groupOf(
+      {
+        values: 'as-stored',
+        loans: [{ id: 'p', pagos: [{ fecha: null, monto: 5, _stored: { monto: null } }] }],
+      },
+      'loans',
+    );
+    expect(loan.pagos).toEqual([{ fecha: null, monto: null, payroll_id: undefined }]);
+  });
+});

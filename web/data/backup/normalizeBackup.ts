@@ -2,7 +2,7 @@
 // documents keyed by group or table names, and the local edition's document) into one payload.
 import { farmToday, toIsoDate } from '@/platform/bridge';
 import { backupNumber } from './backupNumber';
-import { firstOf, numFirst, present } from './rowRules';
+import { AS_STORED, firstOf, numFirst, present, STORED, VALUES } from './rowRules';
 
 type Rec = Record<string, unknown>;
 export type BackupImportPayload = Record<string, unknown> & { version: string; export_date: string };
@@ -37,11 +37,17 @@ function records(list: unknown[], where: string): Rec[] {
 function withExtra(built: Rec, source: Rec, skip: readonly string[] = []): Rec {
   const out: Rec = { ...built };
   for (const [key, value] of Object.entries(source)) {
-    if (key in out || skip.includes(key)) continue;
+    if (key in out || key === STORED || skip.includes(key)) continue;
     if (key === 'id' && typeof value !== 'string') continue;
     out[key] = value;
   }
-  return out;
+  return asStored(out, source);
+}
+
+/** The built record with the source's stored values over it. */
+function asStored(built: Rec, source: Rec): Rec {
+  const stored = source[STORED];
+  return isObject(stored) && !Array.isArray(stored) ? { ...built, ...stored } : built;
 }
 
 /** Lists a newer document carries that the database restores row for row, as they stand. */
@@ -72,6 +78,9 @@ export const WHOLE_ROW_GROUPS = [
   'documents',
   'expenses',
   'reproduction_config',
+  'ceba_categories',
+  'report_presets',
+  'module_feature_flags',
 ] as const;
 
 /** An "as is" field: left out when absent, null kept. */
@@ -224,15 +233,17 @@ const calendarEntry = (r: Rec) => ({
   title: backupText(r.title, 'Sin título'),
   content: backupText(r.content),
   tasks: present(r.tasks) ? r.tasks : [],
-  event_time: backupText(r.event_time),
+  // A note saved without an hour has none: null, never "" (no time can be read from it).
+  event_time: r.event_time === '' ? null : asIs(r, 'event_time'),
   duration_minutes: asIs(r, 'duration_minutes'),
   color: backupText(r.color, 'yellow'),
   pinned: truth(r.pinned),
   rotation: asIs(r, 'rotation'),
   status: backupText(r.status, 'pending'),
   locked: truth(r.locked),
-  created_at: backupText(r.created_at),
-  updated_at: backupText(r.updated_at),
+  // The stamps as stored; a file without them leaves them to the database.
+  created_at: r.created_at === '' ? undefined : asIs(r, 'created_at'),
+  updated_at: r.updated_at === '' ? undefined : asIs(r, 'updated_at'),
   archived_at: asIs(r, 'archived_at'),
 });
 
@@ -372,13 +383,44 @@ export function normalizeBackupBuyers(doc: unknown) {
   return [];
 }
 
+/** The embedded child list of each group that has one, as the payload names it. */
+const CHILD_LISTS: Record<string, string> = {
+  loans: 'pagos',
+  ceba_sales: 'animals',
+  active_treatments: 'applications',
+  buyers: 'pricing',
+};
+
+/**
+ * A record of a document written with its values as stored: its members as they stand over the
+ * built fields (which only fill what it lacks), and its child records the same way.
+ */
+function storedOver(built: Rec, source: Rec, child?: string, anyId = false): Rec {
+  const out: Rec = { ...built };
+  for (const [key, value] of Object.entries(source)) {
+    if (key === STORED || key === child) continue;
+    if (key === 'id' && typeof value !== 'string' && !anyId) continue;
+    out[key] = value;
+  }
+  if (child && Array.isArray(built[child]) && Array.isArray(source[child])) {
+    const sources = source[child] as unknown[];
+    out[child] = (built[child] as Rec[]).map((b, i) =>
+      isObject(sources[i]) ? storedOver(b, sources[i] as Rec) : b,
+    );
+  }
+  return asStored(out, source);
+}
+
 /** The payload sent to the database for any parsed backup document. */
 export function normalizeBackup(doc: unknown, now: Date = new Date()): BackupImportPayload {
   if (doc === null || doc === undefined)
     throw new Error('El archivo no contiene un respaldo (está vacío o es null).');
   const d: Rec = isObject(doc) && !Array.isArray(doc) ? doc : {};
+  const asStoredDoc = d[VALUES] === AS_STORED;
   const group = (name: string, source: unknown[], make: (r: Rec) => Rec) =>
-    records(source, name).map((r) => withExtra(make(r), r));
+    records(source, name).map((r) =>
+      asStoredDoc ? storedOver(make(r), r, CHILD_LISTS[name]) : withExtra(make(r), r),
+    );
   return {
     version: backupText(d.version, '2.0.0'),
     export_date: backupText(d.export_date, now.toISOString()),
@@ -393,7 +435,13 @@ export function normalizeBackup(doc: unknown, now: Date = new Date()): BackupImp
     personnel: group('personnel', groupSource(d, 'personnel', 'personal'), person),
     payroll: group('payroll', groupSource(d, 'payroll', 'payroll_payments', 'nomina.payments'), payment(now)),
     loans: group('loans', groupSource(d, 'loans', 'prestamos.loans', 'prestamos'), loan),
-    buyers: normalizeBackupBuyers(d),
+    buyers:
+      asStoredDoc && Array.isArray(d.buyers)
+        ? normalizeBackupBuyers(d).map((b, i) => {
+            const source = (d.buyers as unknown[])[i];
+            return isObject(source) ? storedOver(b, source, CHILD_LISTS.buyers) : b;
+          })
+        : normalizeBackupBuyers(d),
     activities: group('activities', groupSource(d, 'activities'), activity),
     calendar_entries: group('calendar_entries', groupSource(d, 'calendar_entries'), calendarEntry),
     ceba_lotes: group('ceba_lotes', groupSource(d, 'ceba_lotes'), cebaLote),
@@ -402,7 +450,10 @@ export function normalizeBackup(doc: unknown, now: Date = new Date()): BackupImp
     ceba_sales: group('ceba_sales', groupSource(d, 'ceba_sales'), cebaSale),
     active_treatments: group('active_treatments', groupSource(d, 'active_treatments'), activeTreatment),
     ...Object.fromEntries(
-      WHOLE_ROW_GROUPS.map((name) => [name, records(groupSource(d, name), name).map((r) => ({ ...r }))]),
+      WHOLE_ROW_GROUPS.map((name) => [
+        name,
+        records(groupSource(d, name), name).map((r) => storedOver({}, r, undefined, true)),
+      ]),
     ),
     ...(d.schema === undefined ? {} : { schema: d.schema }),
   };

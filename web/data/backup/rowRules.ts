@@ -4,6 +4,21 @@ import { backupNumber } from './backupNumber';
 
 export type Row = Record<string, unknown>;
 
+/**
+ * The member under which this system's export keeps the columns whose stored value the format's
+ * members change (a null text written as "", an empty date as today, 0 as null): a restore
+ * writes back what was stored. Older documents lack it and read as before.
+ */
+export const STORED = '_stored';
+
+/**
+ * The document's last member: `"values": "as-stored"` says each record's members hold the values
+ * as the farm stored them (with `_stored` where the format's member says otherwise), so a
+ * restore takes them as they stand rather than by the format's rules for older documents.
+ */
+export const VALUES = 'values';
+export const AS_STORED = 'as-stored';
+
 /** Neither missing nor null. */
 export const present = (value: unknown) => value !== undefined && value !== null;
 

@@ -2,7 +2,7 @@
 // their moves. Every change goes through the document operations and is saved whole.
 import { useMemo, useRef, useState } from 'react';
 import { FileUp, Sprout } from 'lucide-react';
-import { ConfirmModal, ToastContainer, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, PanelBoundary, ToastContainer, useToast } from '@/ui/notices';
 import { PotreroMapCanvas } from './components/PotreroMapCanvas';
 import {
   AssignLoteDialog,
@@ -40,6 +40,7 @@ import {
   type MapPoint,
   type MarkerForm,
 } from './services/potreroTypes';
+import { readablePlan, UNREADABLE_PLAN } from './services/readablePlan';
 import { recentRotations } from './services/recentRotations';
 import { usePotrerosDocument } from './services/usePotrerosDocument';
 
@@ -82,7 +83,10 @@ function SummaryLine({ summary }: { summary: ReturnType<typeof summarizePotreros
 }
 
 export default function PotrerosModule() {
-  const { doc, loaded, loading, reload, saveChange, saveShown, applyNow, dragTo } = usePotrerosDocument();
+  const { doc, loaded, failure, loading, reload, saveChange, saveShown, applyNow, dragTo } =
+    usePotrerosDocument();
+  // A stored plan the map cannot draw is left out of the drawing and said so; it stays stored.
+  const plan = useMemo(() => readablePlan(doc.dxfData), [doc.dxfData]);
   const toast = useToast();
   const [selectedPotreroId, setSelectedPotreroId] = useState<string | null>(null);
   const [selectedMarkerId, setSelectedMarkerId] = useState<string | null>(null);
@@ -263,20 +267,13 @@ export default function PotrerosModule() {
         </button>
       </div>
 
-      {!loaded && (
-        <div
-          role="alert"
-          className="flex items-center justify-between rounded-xl border border-semantic-danger/40 bg-semantic-danger/10 px-4 py-2 text-sm text-semantic-danger"
-        >
-          <span>No se pudieron cargar los potreros. Los cambios no se guardarán hasta que se carguen.</span>
-          <button
-            type="button"
-            onClick={() => void reload()}
-            className="rounded-md border border-semantic-danger/40 px-2 py-1"
-          >
-            Reintentar
-          </button>
-        </div>
+      {!loaded && !loading && (
+        <LoadFailure
+          compact
+          title="No se pudieron cargar los potreros. Los cambios no se guardarán hasta que se carguen."
+          failure={failure}
+          onRetry={reload}
+        />
       )}
 
       {summary.total > 0 && <SummaryLine summary={summary} />}
@@ -302,43 +299,57 @@ export default function PotrerosModule() {
               </button>
             </div>
           )}
-          <PotreroMapCanvas
-            dxfData={doc.dxfData}
-            potreros={doc.potreros}
-            asignaciones={doc.asignaciones}
-            marcadores={doc.marcadores}
-            selectedPotreroId={selectedPotreroId}
-            selectedMarcadorId={selectedMarkerId}
-            placingPotreroId={placingPotreroId}
-            placingMarcador={placingMarker}
-            onPotreroClick={setSelectedPotreroId}
-            onMarcadorClick={setSelectedMarkerId}
-            onAreaSelect={onAreaSelect}
-            onPotreroMove={(id, dx, dy) => dragTo((d) => movePotrero(d, id, dx, dy))}
-            onMarcadorMove={(id, dx, dy) => dragTo((d) => moveMarker(d, id, dx, dy))}
-            onPlacePotrero={onPlacePotrero}
-            onPlaceMarcador={onPlaceMarker}
-          />
+          {plan === 'unreadable' && (
+            <p
+              role="status"
+              className="absolute bottom-2 left-1/2 z-10 w-[90%] -translate-x-1/2 rounded-lg bg-black/80 px-3 py-1.5 text-center text-xs text-white"
+            >
+              {UNREADABLE_PLAN}
+            </p>
+          )}
+          <PanelBoundary what="el mapa" resetKey={doc.dxfData}>
+            <PotreroMapCanvas
+              dxfData={plan === 'unreadable' ? undefined : plan}
+              potreros={doc.potreros}
+              asignaciones={doc.asignaciones}
+              marcadores={doc.marcadores}
+              selectedPotreroId={selectedPotreroId}
+              selectedMarcadorId={selectedMarkerId}
+              placingPotreroId={placingPotreroId}
+              placingMarcador={placingMarker}
+              onPotreroClick={setSelectedPotreroId}
+              onMarcadorClick={setSelectedMarkerId}
+              onAreaSelect={onAreaSelect}
+              onPotreroMove={(id, dx, dy) => dragTo((d) => movePotrero(d, id, dx, dy))}
+              onMarcadorMove={(id, dx, dy) => dragTo((d) => moveMarker(d, id, dx, dy))}
+              onPlacePotrero={onPlacePotrero}
+              onPlaceMarcador={onPlaceMarker}
+            />
+          </PanelBoundary>
         </div>
         <div className="space-y-3 lg:col-span-4 lg:max-h-none max-h-[60vh] overflow-y-auto">
-          <PotreroListPanel
-            potreros={doc.potreros}
-            asignaciones={doc.asignaciones}
-            historial={doc.historial}
-            selectedId={selectedPotreroId}
-            onSelect={setSelectedPotreroId}
-            onPlace={(id) => setPlacingPotreroId(id)}
-            onNew={() => setNewPotreroOpen(true)}
-          />
-          <MarkerListPanel
-            marcadores={doc.marcadores}
-            selectedId={selectedMarkerId}
-            onSelect={setSelectedMarkerId}
-            onNew={() => {
-              setPlacingMarker(true);
-              setPlacingPotreroId(null);
-            }}
-          />
+          {(loaded || doc.potreros.length > 0) && (
+            <PotreroListPanel
+              potreros={doc.potreros}
+              asignaciones={doc.asignaciones}
+              historial={doc.historial}
+              selectedId={selectedPotreroId}
+              onSelect={setSelectedPotreroId}
+              onPlace={(id) => setPlacingPotreroId(id)}
+              onNew={() => setNewPotreroOpen(true)}
+            />
+          )}
+          {(loaded || doc.marcadores.length > 0) && (
+            <MarkerListPanel
+              marcadores={doc.marcadores}
+              selectedId={selectedMarkerId}
+              onSelect={setSelectedMarkerId}
+              onNew={() => {
+                setPlacingMarker(true);
+                setPlacingPotreroId(null);
+              }}
+            />
+          )}
           {selectedPotrero && (
             <PotreroDetailPanel
               potrero={selectedPotrero}

@@ -1,5 +1,6 @@
 // The desktop side of the bridge: loaded on first use, only inside the desktop shell.
 import type { PageRates } from '../rates/pageRates';
+import type { FileWriter } from './fileWriter';
 import { shellIpc } from './shellIpc';
 
 export const SAVE_CANCELLED = 'El usuario cancelo la operacion';
@@ -70,6 +71,34 @@ async function saveInsideApp(name: string, bytes: Uint8Array): Promise<string> {
   } catch {
     return `Archivo guardado internamente: ${relative}`;
   }
+}
+
+/**
+ * A file written in parts: the save dialog first, then each part added at the end of the chosen
+ * file. Abandoned, the file is emptied, so no half file passes for a whole one.
+ */
+export async function openFileWriterDesktop(name: string): Promise<FileWriter> {
+  const { dialog, fs } = shellIpc().shell;
+  const path = await dialog.save({
+    filters: [{ name: 'Archivo', extensions: [filterExtension(name)] }],
+    defaultPath: name,
+  });
+  if (!path) throw new Error(SAVE_CANCELLED);
+  const encoder = new TextEncoder();
+  let started = false;
+  return {
+    async write(text) {
+      await fs.writeFile(path, encoder.encode(text), { append: started });
+      started = true;
+    },
+    async close() {
+      if (!started) await fs.writeFile(path, new Uint8Array(0));
+      return `Guardado en: ${path}`;
+    },
+    async abort() {
+      await fs.writeFile(path, new Uint8Array(0)).catch(() => undefined);
+    },
+  };
 }
 
 export async function saveFileDesktop(name: string, bytes: Uint8Array, mimeType?: string): Promise<string> {

@@ -3,10 +3,12 @@
 import { loadRatesFromStorage, mergeRates, type PageRates } from '../rates/pageRates';
 import { isDesktopShell } from './isDesktopShell';
 import { toFileBytes, type SaveFileData } from './fileBytes';
+import type { FileWriter } from './fileWriter';
 
 export { isDesktopShell } from './isDesktopShell';
 export * from './dates';
 export type { SaveFileData } from './fileBytes';
+export type { FileWriter } from './fileWriter';
 export type { PageRates } from '../rates/pageRates';
 
 type DesktopBridge = typeof import('./desktopBridge');
@@ -74,6 +76,18 @@ export async function saveFile(
   const bytes = await toFileBytes(data);
   if (isDesktopShell()) return (await loadDesktop()).saveFileDesktop(name, bytes, mimeType);
   return (await loadWeb()).saveFileWeb(name, bytes, mimeType);
+}
+
+/**
+ * Opens a file to be written in parts (a large document): the save dialog on the desktop, a
+ * download in a browser. Fails with "El usuario cancelo la operacion" when the dialog is cancelled.
+ */
+export async function openFileWriter(
+  name: string,
+  mimeType = 'application/octet-stream',
+): Promise<FileWriter> {
+  if (isDesktopShell()) return (await loadDesktop()).openFileWriterDesktop(name);
+  return (await loadWeb()).openFileWriterWeb(name, mimeType);
 }
 
 /** A host command's reply, or null in a browser; fails with the host's error text. */

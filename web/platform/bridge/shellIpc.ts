@@ -7,6 +7,8 @@ export interface FileFilter {
 export interface FsOptions {
   baseDir?: 'AppLocalData' | 'Download' | 'Cache';
   recursive?: boolean;
+  /** writeFile adds the bytes at the file's end instead of replacing it. */
+  append?: boolean;
 }
 
 export interface ShellServices {

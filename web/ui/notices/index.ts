@@ -6,3 +6,5 @@ export { useConfirm } from './useConfirm';
 export { ConfirmModal } from './ConfirmModal';
 export type { ConfirmRequest, ConfirmState, ConfirmType } from './confirmTypes';
 export { ErrorBoundary } from './ErrorBoundary';
+export { PanelBoundary } from './PanelBoundary';
+export { LoadFailure } from './LoadFailure';

@@ -63,15 +63,26 @@ describe('report rows', () => {
   const column = (key: string) => ACTIVITY_REPORT_COLUMNS.find((c) => c.key === key)!;
 
   it('counts tasks and shows the completion: 1 of 3 is 33%, none is —', () => {
-    const [first, , third] = filterActivities(DAYS, { status: 'all', from: '', to: '' });
+    const rows = filterActivities(DAYS, { status: 'all', from: '', to: '' });
+    const [first, third] = ['a1', 'a3'].map((id) => rows.find((r) => r.id === id)!);
     expect([first._totalTasks, first._completedTasks, first._pendingTasks]).toEqual([3, 1, 2]);
     expect(column('_completion_pct').format!(undefined, first)).toBe('33%');
     expect([third._totalTasks, third._completedTasks, third._pendingTasks]).toEqual([0, 0, 0]);
     expect(column('_completion_pct').format!(undefined, third)).toBe('—');
   });
 
+  it('lists the days newest first by their date, not by the text dd/mm/yyyy, numbered in that order', () => {
+    const rows = filterActivities(
+      [...DAYS, workDay('a6', '31/01/2025', 'pending', []), workDay('a7', '15/03/2025', 'pending', [])],
+      { status: 'all', from: '', to: '' },
+    );
+    expect(rows.map((r) => [r.id, r._idx])).toEqual(
+      ['a4', 'a3', 'a7', 'a1', 'a5', 'a2', 'a6'].map((id, i) => [id, i + 1]),
+    );
+  });
+
   it.each([
-    [{ status: 'completed', from: '2025-03-01', to: '2025-03-31' }, ['a2', 'a3']],
+    [{ status: 'completed', from: '2025-03-01', to: '2025-03-31' }, ['a3', 'a2']],
     [{ status: 'all', from: '2025-03-05', to: '2025-03-05' }, ['a1']],
     // A day not zero-padded compares as written: 2025-3-5 sorts after 2025-03-04.
     [{ status: 'all', from: '', to: '2025-03-04' }, ['a2']],
@@ -207,6 +218,7 @@ describe('ActivitiesReportDialog', () => {
     await waitFor(() => expect(exports.xlsx).toHaveLength(1));
     const request = exports.xlsx[0] as XlsxRequest;
     expect(request.filtersSummary).toMatch(/, Modo=Selección \(2\)$/);
-    expect(request.sheets[0].rows.map((r) => r.Titulo)).toEqual(['Jornada a2', 'Jornada a4']);
+    // In date order, newest first, as the table shows them.
+    expect(request.sheets[0].rows.map((r) => r.Titulo)).toEqual(['Jornada a4', 'Jornada a2']);
   });
 });

@@ -53,6 +53,14 @@ function comparableDate(date: string): string {
   return parts.length === 3 ? `${parts[2]}-${parts[1]}-${parts[0]}` : String(date ?? '');
 }
 
+/** dd/mm/yyyy as yyyy-mm-dd with day and month filled to two digits, for ordering by date. */
+function dayKey(date: string): string {
+  const parts = String(date ?? '').split('/');
+  return parts.length === 3
+    ? `${parts[2]}-${parts[1].padStart(2, '0')}-${parts[0].padStart(2, '0')}`
+    : String(date ?? '');
+}
+
 export interface ReportFilters {
   status: StatusFilter;
   from: string;
@@ -63,23 +71,30 @@ export function filterActivities(
   activities: Activity[],
   { status, from, to }: ReportFilters,
 ): ActivityReportRow[] {
-  return activities
-    .filter((a) => status === 'all' || a.status === status)
-    .filter((a) => {
-      const day = comparableDate(a.date);
-      return !(from && day < from) && !(to && day > to);
-    })
-    .map((a, i) => {
-      const tasks = taskList(a.tasks);
-      const done = tasks.filter((t) => t?.completed).length;
-      return {
-        ...a,
-        _idx: i + 1,
-        _totalTasks: tasks.length,
-        _completedTasks: done,
-        _pendingTasks: tasks.length - done,
-      };
-    });
+  return (
+    activities
+      .filter((a) => status === 'all' || a.status === status)
+      .filter((a) => {
+        const day = comparableDate(a.date);
+        return !(from && day < from) && !(to && day > to);
+      })
+      // Newest day first by the calendar, not by the stored text, where 31/01 comes after 15/03.
+      .sort((a, b) => {
+        const [x, y] = [dayKey(a.date), dayKey(b.date)];
+        return x < y ? 1 : x > y ? -1 : 0;
+      })
+      .map((a, i) => {
+        const tasks = taskList(a.tasks);
+        const done = tasks.filter((t) => t?.completed).length;
+        return {
+          ...a,
+          _idx: i + 1,
+          _totalTasks: tasks.length,
+          _completedTasks: done,
+          _pendingTasks: tasks.length - done,
+        };
+      })
+  );
 }
 
 export function includedEntries(

@@ -1,6 +1,6 @@
 import { Trash2 } from 'lucide-react';
 import { AnimalCombobox } from '../parentPicker/AnimalCombobox';
-import type { AnimalCandidate } from '../parentPicker/candidateRules';
+import { mothersOn, type AnimalCandidate } from '../parentPicker/candidateRules';
 import type { BulkBirthDraft } from './bulkBirths';
 
 const cell = 'w-full rounded-md border border-edge bg-surface-input px-2 py-1.5 text-sm text-content';
@@ -71,7 +71,7 @@ export function BulkBirthRow({
       />
       <AnimalCombobox
         value={row.mother_ref}
-        candidates={females}
+        candidates={mothersOn(females, row.date)}
         placeholder="Buscar o crear *"
         title="Madre (obligatoria). Escribe arete/chip/nombre y elígela de la lista, o crea una ficha nueva."
         ariaLabel={`Madre fila ${index + 1}`}

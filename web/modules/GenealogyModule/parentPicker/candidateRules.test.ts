@@ -5,6 +5,7 @@ import {
   candidateLabel,
   comboboxEntries,
   isTempCode,
+  mothersOn,
   type AnimalCandidate,
 } from './candidateRules';
 
@@ -83,5 +84,21 @@ describe('picker entries', () => {
     const all = comboboxEntries(many, 'v', true);
     expect(all.matches).toHaveLength(8);
     expect(comboboxEntries(many, 'V-9'.toLowerCase(), true).offerCreate).toBe(false);
+  });
+});
+
+describe('the mothers a calving may have', () => {
+  const females = [
+    animal({ code: 'VIEJA', birth_date: '2019-05-01' }),
+    animal({ code: 'JOVEN', birth_date: '2026-04-01' }),
+    animal({ code: 'SIN-FECHA' }),
+  ];
+  it.each([
+    ['2026-03-10', ['VIEJA', 'SIN-FECHA']],
+    ['2026-04-01', ['VIEJA', 'SIN-FECHA']],
+    ['2026-04-02', ['VIEJA', 'JOVEN', 'SIN-FECHA']],
+    ['', ['VIEJA', 'JOVEN', 'SIN-FECHA']],
+  ])('on %j offers %j', (date, codes) => {
+    expect(mothersOn(females, date).map((f) => f.code)).toEqual(codes);
   });
 });

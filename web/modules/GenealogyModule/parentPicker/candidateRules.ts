@@ -10,6 +10,8 @@ export interface AnimalCandidate {
   sex: string;
   animal_type: string;
   origin: string | null;
+  /** yyyy-mm-dd, when known: a female born on or after a calving is not its mother. */
+  birth_date?: string | null;
 }
 
 export function toCandidate(animal: Animal): AnimalCandidate {
@@ -22,7 +24,19 @@ export function toCandidate(animal: Animal): AnimalCandidate {
     sex: animal.sex,
     animal_type: animal.animal_type,
     origin: animal.origin,
+    birth_date: animal.birth_date,
   };
+}
+
+/**
+ * The females that may be the mother of a calf born on a day (yyyy-mm-dd): those born before it,
+ * or whose birth date is not known. The lists hold live females only; the database refuses the
+ * rest with its reason.
+ */
+export function mothersOn(females: AnimalCandidate[], date: string | null | undefined): AnimalCandidate[] {
+  const day = (date ?? '').slice(0, 10);
+  if (!/^\d{4}-\d{2}-\d{2}$/.test(day)) return females;
+  return females.filter((f) => !f.birth_date || f.birth_date.slice(0, 10) < day);
 }
 
 /** The temporary ear tags of the bulk herd entry. */

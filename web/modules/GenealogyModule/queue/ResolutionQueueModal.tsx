@@ -3,7 +3,7 @@ import { AlertTriangle, Check, CheckCircle2, Loader2, X } from 'lucide-react';
 import { invalidateAnimals } from '@/core/animals/animalService';
 import { Modal } from '@/ui/dialogs/Modal';
 import { AnimalCombobox } from '../parentPicker/AnimalCombobox';
-import { candidateCode, type AnimalCandidate } from '../parentPicker/candidateRules';
+import { candidateCode, mothersOn, type AnimalCandidate } from '../parentPicker/candidateRules';
 import { useBreedingCandidates } from '../parentPicker/useBreedingCandidates';
 import {
   loadGenealogyQueue,
@@ -38,7 +38,7 @@ export function ResolutionQueueModal({
   showSuccess: (text: string) => void;
   showError: (text: string) => void;
 }) {
-  const { females, males, loading: candidatesLoading } = useBreedingCandidates();
+  const { females, males, loading: candidatesLoading, reload: reloadCandidates } = useBreedingCandidates();
   const [items, setItems] = useState<GenealogyQueueItem[]>([]);
   const [choices, setChoices] = useState<Record<string, Choice>>({});
   const [loading, setLoading] = useState(false);
@@ -47,6 +47,8 @@ export function ResolutionQueueModal({
   useEffect(() => {
     if (!isOpen) return;
     let current = true;
+    // A death or a new animal since the last opening changes who may be linked.
+    void reloadCandidates();
     setLoading(true);
     setChoices({});
     loadGenealogyQueue()
@@ -108,8 +110,12 @@ export function ResolutionQueueModal({
     }
   };
 
-  const candidatesFor = (relation: string): AnimalCandidate[] =>
-    relation === 'mother' ? females : relation === 'father' ? males : [...females, ...males];
+  const candidatesFor = (item: GenealogyQueueItem): AnimalCandidate[] =>
+    item.relation_type === 'mother'
+      ? mothersOn(females, item.birth?.date)
+      : item.relation_type === 'father'
+        ? males
+        : [...females, ...males];
 
   const count = items.length;
   return (
@@ -163,7 +169,7 @@ export function ResolutionQueueModal({
                       <AnimalCombobox
                         wrapperClassName="min-w-[12rem] flex-1"
                         value={choice.text}
-                        candidates={candidatesFor(item.relation_type)}
+                        candidates={candidatesFor(item)}
                         ariaLabel={`Animal para ${item.raw_reference}`}
                         placeholder={
                           candidatesLoading

@@ -10,8 +10,12 @@ import { useInventoryOwners } from '../services/inventoryOwners';
 import { writeAggregatedInventoryEntry } from '../services/inventoryEntryService';
 import {
   PROCEDENCIA_OPTIONS,
+  ROWS_TO_MEND,
+  bulkRowProblems,
   emptyBulkAnimalRow,
+  headCountRefusal,
   parseDecimal,
+  weightProblem,
   type BulkAnimalRow,
   type ProcedenciaKey,
 } from '../services/herdEntry';
@@ -64,13 +68,18 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [managing, setManaging] = useState(false);
+  // Set by a save that found values to mend; from then on each row says what is wrong with it.
+  const [showProblems, setShowProblems] = useState(false);
   // A second press while the first save runs must not write again, even before the re-render.
   const busy = useRef(false);
 
   const effectiveMode: Mode = canWrite ? mode : 'ficha';
   const counted = parseDecimal(quantity);
-  const complete = Boolean(owner.trim()) && Number.isFinite(counted) && counted > 0 && Boolean(lote.trim());
-  const roundedQuantity = Math.round(counted);
+  // Head are whole: 1.5 is said at the field and never rounded into 2.
+  const quantityError = headCountRefusal(counted);
+  const complete = Boolean(owner.trim()) && Number.isInteger(counted) && counted > 0 && Boolean(lote.trim());
+  const rowProblems = rows.map(bulkRowProblems);
+  const totalWeightProblem = weightProblem(weight);
 
   const patchRow = (index: number, patch: Partial<BulkAnimalRow>) =>
     setRows((list) => list.map((row, i) => (i === index ? { ...row, ...patch } : row)));
@@ -81,6 +90,16 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
 
   const save = async () => {
     if (busy.current) return;
+    // A refused value is mended where it was typed before anything is sent.
+    const toMend =
+      effectiveMode === 'ficha'
+        ? rowProblems.some((p) => Object.keys(p).length > 0)
+        : complete && totalWeightProblem !== null;
+    if (toMend) {
+      setShowProblems(true);
+      setError(effectiveMode === 'ficha' ? ROWS_TO_MEND : 'Corrige el peso; no se registró la entrada.');
+      return;
+    }
     busy.current = true;
     setSaving(true);
     setError(null);
@@ -94,12 +113,13 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
       } else {
         if (!complete) throw new Error('Completa propietario, cantidad y lote.');
         const kg = weight.trim() ? parseDecimal(weight) : Number.NaN;
+        // Checked above: a weight typed here is a valid one.
         await writeAggregatedInventoryEntry({
           date,
           owner: canonicalOwnerName(owner, owners),
           animalType,
           sex,
-          quantity: roundedQuantity,
+          quantity: counted,
           lote: lote.trim(),
           weight: Number.isFinite(kg) && kg > 0 ? kg : null,
           supplier: supplier.trim() || undefined,
@@ -107,7 +127,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
         });
         // The entry may have made its lot a lot of the farm: the exit offers it from the list.
         void refresh();
-        onComplete([], roundedQuantity);
+        onComplete([], counted);
       }
       onClose();
     } catch (failure) {
@@ -165,7 +185,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
               {ficha
                 ? `${rows.length} animal${rows.length > 1 ? 'es' : ''}`
                 : complete
-                  ? `${roundedQuantity} animales`
+                  ? `${counted} animales`
                   : 'Completa los campos *'}
             </span>
           </header>
@@ -308,6 +328,10 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                         inputMode="decimal"
                         className={`${small} w-20 min-w-[5rem]`}
                         aria-label={`Edad del animal ${i + 1}`}
+                        aria-invalid={showProblems && !!rowProblems[i].age}
+                        aria-describedby={
+                          showProblems && rowProblems[i].age ? `entry-row-problem-${i}` : undefined
+                        }
                         placeholder="Años"
                         title="Edad aproximada en años (acepta decimales: 3.5 = 3 años 6 meses). Genera fecha de nacimiento estimada."
                         value={row.age_years}
@@ -317,6 +341,10 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                         inputMode="decimal"
                         className={`${small} w-20`}
                         aria-label={`Peso del animal ${i + 1}`}
+                        aria-invalid={showProblems && !!rowProblems[i].weight}
+                        aria-describedby={
+                          showProblems && rowProblems[i].weight ? `entry-row-problem-${i}` : undefined
+                        }
                         placeholder="Kg"
                         title="Peso de entrada en kg (opcional). Va a la ficha del animal y suma los kg del propietario."
                         value={row.entry_weight}
@@ -330,6 +358,15 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                       >
                         <Trash2 size={14} />
                       </button>
+                      {showProblems && (rowProblems[i].age || rowProblems[i].weight) && (
+                        <p
+                          id={`entry-row-problem-${i}`}
+                          data-testid="entry-row-problem"
+                          className="w-full text-xs font-medium text-semantic-danger"
+                        >
+                          {[rowProblems[i].age, rowProblems[i].weight].filter(Boolean).join(' ')}
+                        </p>
+                      )}
                     </div>
                   ))}
                 </div>
@@ -386,13 +423,18 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                   {loteField}
                   <HeadCountFields
                     quantity={quantity}
+                    quantityError={quantityError}
                     animalType={animalType}
                     sex={sex}
                     onQuantity={setQuantity}
                     onAnimalType={setAnimalType}
                     onSex={setSex}
                   />
-                  <TotalWeightField value={weight} onChange={setWeight} />
+                  <TotalWeightField
+                    value={weight}
+                    onChange={setWeight}
+                    problem={showProblems ? totalWeightProblem : null}
+                  />
                   <label>
                     <span className={labelClass}>Fecha</span>
                     <input
@@ -431,7 +473,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                 ? 'Guardando...'
                 : ficha
                   ? `Registrar ${rows.length}`
-                  : `Registrar${complete ? ` (${roundedQuantity})` : ''}`}
+                  : `Registrar${complete ? ` (${counted})` : ''}`}
             </button>
           </footer>
         </div>

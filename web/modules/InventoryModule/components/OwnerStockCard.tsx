@@ -7,12 +7,17 @@ import { formatKg } from '../services/movementsTab';
 import type { OwnerStock } from '../services/inventoryStock';
 import { OWN_HERD_OWNER, ownerKinds } from './stockPictures';
 
+const BELOW_ZERO =
+  'Salen más cabezas de las que entraron. Revisa las salidas de este propietario (Datos › Revisar registros).';
+
 /** One owner's head per lot; opens on a click. */
 export function OwnerStockCard({ owner, stock }: { owner: string; stock: OwnerStock }) {
   const [open, setOpen] = useState(false);
   const own = owner === OWN_HERD_OWNER;
   const heads = [...stock.animals.values()].reduce((sum, n) => sum + n, 0);
-  const lots = [...stock.animals].filter(([, n]) => n > 0);
+  // A count below zero (rows kept from before the ledger refused it) is shown, flagged, never
+  // hidden: a card without its figure told the farmer nothing was wrong.
+  const lots = [...stock.animals].filter(([, n]) => n !== 0);
   const kinds = ownerKinds(stock.animals);
   const showKg = !own && stock.totalKg > 0;
 
@@ -33,6 +38,9 @@ export function OwnerStockCard({ owner, stock }: { owner: string; stock: OwnerSt
           <span className="block truncate font-semibold">{owner}</span>
           <span className="block text-xs text-content-muted">
             {heads > 0 && `${heads} animales`}
+            {heads < 0 && (
+              <span className="text-semantic-danger" title={BELOW_ZERO}>{`${heads} animales`}</span>
+            )}
             {showKg && ` • ${formatKg(stock.totalKg)} kg`}
           </span>
         </span>
@@ -72,7 +80,11 @@ export function OwnerStockCard({ owner, stock }: { owner: string; stock: OwnerSt
               ) : (
                 <ul>
                   {lots.map(([lote, n]) => (
-                    <li key={lote} className="flex justify-between gap-2">
+                    <li
+                      key={lote}
+                      className={`flex justify-between gap-2 ${n < 0 ? 'text-semantic-danger' : ''}`}
+                      title={n < 0 ? BELOW_ZERO : undefined}
+                    >
                       <span className="truncate">{lote}</span>
                       <span className="font-mono">{n}</span>
                     </li>

@@ -87,13 +87,30 @@ describe('the owner cards', () => {
 
   it('an owner whose lots are all empty shows no count and, open, "Sin animales activos"', () => {
     mount([
-      entry('Mautas', 2, { owner: 'Terval' }),
+      entry('Mautas', 3, { owner: 'Terval' }),
       { ...entry('Mautas', 3, { owner: 'Terval' }), action: 'Muerte' },
     ]);
     const card = screen.getByTestId('owner-card');
     expect(card.textContent).toBe('TTerval');
     fireEvent.click(within(card).getByRole('button'));
     expect(within(card).getByText('Sin animales activos')).toBeTruthy();
+  });
+
+  it('an owner left below zero by older rows shows the figure, and, open, the lot that is below', () => {
+    mount([
+      entry('Mautas', 2, { owner: 'Terval' }),
+      { ...entry('Mautas', 8, { owner: 'Terval' }), action: 'Muerte' },
+      entry('Bufalas', 1, { owner: 'Terval' }),
+    ]);
+    const card = screen.getByTestId('owner-card');
+    expect(card.textContent).toBe('TTerval-5 animales');
+    fireEvent.click(within(card).getByRole('button'));
+    expect(
+      within(card)
+        .getAllByRole('listitem')
+        .map((li) => li.textContent),
+    ).toEqual(['Mautas-6', 'Bufalas1']);
+    expect(within(card).queryByText('Sin animales activos')).toBeNull();
   });
 
   it.each([

@@ -13,6 +13,8 @@ type Setter = (value: string) => void;
 /** How many head a counted movement carries, of which kind and sex. */
 export function HeadCountFields(props: {
   quantity: string;
+  /** The quantity's refusal, shown under it. */
+  quantityError?: string | null;
   animalType: string;
   sex: string;
   onQuantity: Setter;
@@ -29,10 +31,17 @@ export function HeadCountFields(props: {
           className={inputClass}
           inputMode="decimal"
           aria-label="Cantidad"
+          aria-invalid={props.quantityError ? true : undefined}
+          aria-describedby={props.quantityError ? 'head-count-error' : undefined}
           placeholder="0"
           value={props.quantity}
           onChange={(e) => props.onQuantity(e.target.value)}
         />
+        {props.quantityError && (
+          <span id="head-count-error" role="alert" className="mt-1 block text-xs text-semantic-danger">
+            {props.quantityError}
+          </span>
+        )}
       </label>
       <label>
         <span className={labelClass}>Tipo</span>
@@ -58,7 +67,16 @@ export function HeadCountFields(props: {
 }
 
 /** The optional total weight of all the head. */
-export function TotalWeightField({ value, onChange }: { value: string; onChange: Setter }) {
+export function TotalWeightField({
+  value,
+  onChange,
+  problem = null,
+}: {
+  value: string;
+  onChange: Setter;
+  /** Why the typed weight cannot be kept, shown under the field. */
+  problem?: string | null;
+}) {
   return (
     <label>
       <span className={labelClass}>
@@ -68,9 +86,11 @@ export function TotalWeightField({ value, onChange }: { value: string; onChange:
         className={inputClass}
         inputMode="decimal"
         placeholder="Total"
+        aria-invalid={problem !== null}
         value={value}
         onChange={(e) => onChange(e.target.value)}
       />
+      {problem && <span className="mt-1 block text-xs font-medium text-semantic-danger">{problem}</span>}
     </label>
   );
 }

@@ -6,8 +6,9 @@ import {
   isHalfMonthStep,
   lactationStartDate,
   MAX_LACTATION_MONTHS,
+  openLactationRefusal,
 } from '../services/milkScreenModel';
-import type { LactationPeriod } from '../services/milkTypes';
+import type { ActiveLactation, LactationPeriod } from '../services/milkTypes';
 import { DialogCard, Field, FormEnd, inputClass } from './pieces';
 
 export interface LactationDraft {
@@ -23,6 +24,7 @@ const capital = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
 export function LactationForm({
   isOpen,
   lactation,
+  activeLactations = [],
   searchText,
   results,
   onSearchText,
@@ -33,12 +35,15 @@ export function LactationForm({
 }: {
   isOpen: boolean;
   lactation?: LactationPeriod | null;
+  /** The farm's open lactations: a female in one of them cannot begin another. */
+  activeLactations?: readonly ActiveLactation[];
   searchText: string;
   results: GenealogySearchHit[];
   onSearchText: (text: string) => void;
   onShowText: (text: string) => void;
   onSearchFocus: () => void;
-  onSave: (draft: LactationDraft) => Promise<boolean>;
+  /** True when saved; otherwise the refusal to show, at the animal's field for a new one. */
+  onSave: (draft: LactationDraft) => Promise<true | string>;
   onClose: () => void;
 }) {
   const [chosen, setChosen] = useState<GenealogySearchHit | null>(null);
@@ -48,31 +53,41 @@ export function LactationForm({
   const [species, setSpecies] = useState(lactation?.species ?? 'vacuno');
   const [notes, setNotes] = useState(lactation?.notes ?? '');
   const [error, setError] = useState('');
+  const [animalError, setAnimalError] = useState('');
   const [busy, setBusy] = useState(false);
   const monthsValue = Number(months) || 0;
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     setError('');
+    setAnimalError('');
     // The field's half-month step refuses other values in the browser; this keeps it so anywhere.
     if (!lactation && !isHalfMonthStep(monthsValue)) return;
     if (!lactation && !chosen) {
       setError('Selecciona un animal antes de guardar');
       return;
     }
+    const refusal = lactation ? null : openLactationRefusal(chosen?.animal_id, activeLactations);
+    if (refusal) {
+      setAnimalError(refusal);
+      return;
+    }
     setBusy(true);
-    const ok = await onSave({
+    const saved = await onSave({
       animalId: chosen?.animal_id,
       calvingDate: lactation ? calvingDate : lactationStartDate(monthsValue),
       species,
       notes: notes.trim() ? notes : null,
     });
     setBusy(false);
-    if (!ok) setError('No se pudo guardar la lactación. Revisa los datos e inténtalo de nuevo.');
+    if (saved === true) return;
+    if (lactation) setError(saved);
+    else setAnimalError(saved);
   };
 
   const choose = (hit: GenealogySearchHit) => {
     setChosen(hit);
+    setAnimalError(openLactationRefusal(hit.animal_id, activeLactations) ?? '');
     onShowText(hit.display_name ? `${hit.code} — ${hit.display_name}` : hit.code);
     setListOpen(false);
     setSpecies(hit.animal_type === 'bufalo' ? 'bufalo' : 'vacuno');
@@ -102,8 +117,11 @@ export function LactationForm({
                 autoComplete="off"
                 placeholder="Escribe el código o nombre, o clic para ver todas..."
                 value={searchText}
+                aria-invalid={animalError ? true : undefined}
+                aria-describedby={animalError ? 'milk-female-error' : undefined}
                 onChange={(e) => {
                   setChosen(null);
+                  setAnimalError('');
                   setListOpen(true);
                   onSearchText(e.target.value);
                 }}
@@ -136,6 +154,11 @@ export function LactationForm({
                 </ul>
               )}
               {chosen && <span className="text-xs text-emerald-500">✓ Animal seleccionado</span>}
+              {animalError && (
+                <span id="milk-female-error" role="alert" className="text-xs text-red-500">
+                  {animalError}
+                </span>
+              )}
             </div>
             <Field label="Meses en lactación">
               <div className="flex items-center gap-3">

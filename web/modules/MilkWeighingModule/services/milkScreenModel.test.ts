@@ -9,6 +9,7 @@ import {
   herdCardFigures,
   isHalfMonthStep,
   lactationStartDate,
+  openLactationRefusal,
   searchesFor,
 } from './milkScreenModel';
 import { EMPTY_HERD_SUMMARY, type MilkAnimalDashboardRow } from './milkTypes';
@@ -112,6 +113,18 @@ describe("a new lactation's start", () => {
     [36, true],
   ])('takes %d months on the half-month step: %s', (months, ok) => {
     expect(isHalfMonthStep(months)).toBe(ok);
+  });
+
+  it('refuses a female already in lactation, naming since when, and lets the others begin one', () => {
+    const actives = [
+      { animal_id: 'v1', calving_date: '2025-02-03' },
+      { animal_id: 'v2', calving_date: '2025-03-01' },
+    ];
+    expect(openLactationRefusal('v1', actives)).toBe(
+      'Esta hembra ya está en lactación desde el 03/02/2025. Registra su secado antes de abrir otra.',
+    );
+    expect(openLactationRefusal('v3', actives)).toBeNull();
+    expect(openLactationRefusal(undefined, actives)).toBeNull();
   });
 
   it('counts days in milk in calendar days, never below 0', () => {

@@ -1,7 +1,7 @@
 // The milk screen's small rules, apart from React: the card's figures, the production alerts,
 // the chart's bars, a new lactation's start date and the female search's filter.
 import { addDays, daysBetween, farmToday } from '@/platform/bridge/dates';
-import type { MilkAnimalDashboardRow, MilkDailyTotal, MilkHerdSummary } from './milkTypes';
+import type { ActiveLactation, MilkAnimalDashboardRow, MilkDailyTotal, MilkHerdSummary } from './milkTypes';
 
 export const MAX_LACTATION_MONTHS = 36;
 export const DAYS_PER_LACTATION_MONTH = 30;
@@ -105,4 +105,18 @@ export function displayDate(date: string | null | undefined): string {
 /** Litres with one decimal, "-" when missing. */
 export function litersText(value: number | null | undefined): string {
   return value === null || value === undefined || !Number.isFinite(value) ? '-' : value.toFixed(1);
+}
+
+/**
+ * Why a female cannot begin a new lactation, in the database's own words, or null when she can:
+ * she is in lactation already (a second one counted her twice on the control sheet).
+ */
+export function openLactationRefusal(
+  animalId: string | undefined,
+  actives: readonly Pick<ActiveLactation, 'animal_id' | 'calving_date'>[],
+): string | null {
+  const open = actives.find((a) => a.animal_id === animalId);
+  return open
+    ? `Esta hembra ya está en lactación desde el ${displayDate(open.calving_date)}. Registra su secado antes de abrir otra.`
+    : null;
 }

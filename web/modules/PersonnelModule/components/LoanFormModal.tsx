@@ -8,7 +8,8 @@ import { BUTTON_PRIMARY, BUTTON_SECONDARY, INPUT_CLASS } from './personnelFormat
 interface Props {
   employee: Employee;
   loan: EmployeeLoan | null;
-  onSave: (loan: EmployeeLoan) => void;
+  /** Resolves with null once stored, else with the refusal shown under the amount. */
+  onSave: (loan: EmployeeLoan) => Promise<string | null>;
   onClose: () => void;
 }
 
@@ -18,15 +19,20 @@ export function LoanFormModal({ employee, loan, onSave, onClose }: Props) {
   const [fecha, setFecha] = useState(loan?.fecha ? toIsoDate(loan.fecha) : farmToday());
   const [monto, setMonto] = useState(loan ? String(loan.monto) : '');
   const [descripcion, setDescripcion] = useState(loan?.descripcion ?? 'Préstamo');
+  const [refusal, setRefusal] = useState('');
+  const [saving, setSaving] = useState(false);
 
-  const submit = (e: FormEvent) => {
+  const submit = async (e: FormEvent) => {
     e.preventDefault();
+    if (saving) return;
     const amount = Number(monto);
     if (monto.trim() === '' || !Number.isFinite(amount) || amount <= 0) {
       toast.error('Ingrese un monto válido');
       return;
     }
-    onSave({
+    setSaving(true);
+    setRefusal('');
+    const failed = await onSave({
       id: loan?.id ?? '',
       personnel_id: employee.id,
       fecha: toDisplayDate(fecha),
@@ -36,12 +42,17 @@ export function LoanFormModal({ employee, loan, onSave, onClose }: Props) {
       saldo_pendiente: loan ? loan.saldo_pendiente : amount,
       pagos: loan?.pagos ?? [],
     });
+    // Stored, the form closes; refused, it stays with what was typed.
+    if (failed !== null) {
+      setRefusal(failed);
+      setSaving(false);
+    }
   };
 
   const amount = Number(monto);
   return (
     <Modal isOpen onClose={onClose} size="md" labelledBy="loan-form-title">
-      <form onSubmit={submit} className="glass-card-static space-y-4 p-6" noValidate>
+      <form onSubmit={(e) => void submit(e)} className="glass-card-static space-y-4 p-6" noValidate>
         <div>
           <h3 id="loan-form-title" className="text-lg font-bold text-content">
             {editing ? '✏️ Editar Préstamo' : '➕ Nuevo Préstamo'}
@@ -68,11 +79,18 @@ export function LoanFormModal({ employee, loan, onSave, onClose }: Props) {
               required
               className={INPUT_CLASS}
               placeholder="500000"
+              aria-invalid={refusal ? true : undefined}
+              aria-describedby={refusal ? 'loan-refusal' : undefined}
               value={monto}
               onChange={(e) => setMonto(e.target.value)}
             />
           </span>
         </label>
+        {refusal && (
+          <p id="loan-refusal" role="alert" className="text-xs text-semantic-danger">
+            {refusal}
+          </p>
+        )}
         <label className="block text-sm text-content-dim">
           Descripción
           <input
@@ -92,7 +110,7 @@ export function LoanFormModal({ employee, loan, onSave, onClose }: Props) {
           <button type="button" className={BUTTON_SECONDARY} onClick={onClose}>
             Cancelar
           </button>
-          <button type="submit" className={BUTTON_PRIMARY}>
+          <button type="submit" className={BUTTON_PRIMARY} disabled={saving}>
             {editing ? 'Guardar Cambios' : 'Guardar Préstamo'}
           </button>
         </div>

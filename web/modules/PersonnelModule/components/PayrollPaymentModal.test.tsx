@@ -1,5 +1,5 @@
 import { fireEvent, render, screen } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { Employee, EmployeeLoan, PayrollEntry } from '../services/personnelTypes';
 import { money } from './personnelFormat';
 import { PayrollPaymentModal } from './PayrollPaymentModal';
@@ -50,7 +50,7 @@ describe('the payment dialog', () => {
         loans={loans}
         entry={existing}
         period="2025-03-01_2025-03-14"
-        onConfirm={async () => true}
+        onConfirm={async () => null}
         onClose={() => {}}
       />,
     );
@@ -63,5 +63,50 @@ describe('the payment dialog', () => {
     ]);
     expect(screen.getByTestId('payment-repays').textContent).toBe(`Este pago abona:${money(400_000)}`);
     expect(screen.getByTestId('payment-total').textContent).toContain(`${money(600_000)} COP`);
+  });
+
+  // A loan owing 100,000; the salary leaves 1,000,000 after no days off.
+  const render100k = (onConfirm = vi.fn(async () => null as string | null)) => {
+    render(
+      <PayrollPaymentModal
+        employee={employee}
+        loans={[loan('moto', 'Préstamo moto', 100_000)]}
+        entry={null}
+        period="2025-03-01_2025-03-14"
+        onConfirm={onConfirm}
+        onClose={() => {}}
+      />,
+    );
+    return onConfirm;
+  };
+
+  it.each([
+    [
+      '150000',
+      `El abono a préstamo (${money(150_000)}) supera la deuda pendiente del empleado (${money(100_000)}).`,
+    ],
+    ['-1', 'El abono a préstamo no puede ser negativo.'],
+  ])('refuses a deduction of %s at its field, sends nothing and keeps what was typed', (typed, message) => {
+    const onConfirm = render100k();
+    const field = screen.getByLabelText('Abono a préstamo');
+    fireEvent.change(field, { target: { value: typed } });
+    fireEvent.blur(field);
+    expect(screen.getByRole('alert').textContent).toBe(message);
+    fireEvent.click(screen.getByRole('button', { name: '💰 Confirmar Pago' }));
+    expect(onConfirm).not.toHaveBeenCalled();
+    expect((field as HTMLInputElement).value).toBe(typed);
+  });
+
+  it('sends exactly the balance, and shows a refusal that comes back in the dialog', async () => {
+    const onConfirm = render100k(
+      vi.fn(async () => 'El abono (100000) supera el saldo pendiente del préstamo (0).'),
+    );
+    fireEvent.change(screen.getByLabelText('Abono a préstamo'), { target: { value: '100000' } });
+    expect(screen.queryByRole('alert')).toBeNull();
+    fireEvent.click(screen.getByRole('button', { name: '💰 Confirmar Pago' }));
+    expect(onConfirm).toHaveBeenCalledWith(expect.objectContaining({ deduction: 100_000 }));
+    expect((await screen.findByTestId('payment-failure')).textContent).toBe(
+      'El abono (100000) supera el saldo pendiente del préstamo (0).',
+    );
   });
 });

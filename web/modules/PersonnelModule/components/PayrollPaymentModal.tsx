@@ -6,6 +6,7 @@ import {
   MAX_DAYS_NOT_WORKED,
   computePayrollPayment,
   debtForPayment,
+  deductionProblem,
   formatPayrollPeriod,
   loansBeforePayment,
   maxDeduction,
@@ -19,7 +20,8 @@ interface Props {
   loans: EmployeeLoan[];
   entry: PayrollEntry | null;
   period: string;
-  onConfirm: (input: PayrollPaymentInput) => Promise<boolean>;
+  /** Resolves with null once stored, else with what went wrong, shown in the dialog. */
+  onConfirm: (input: PayrollPaymentInput) => Promise<string | null>;
   onClose: () => void;
 }
 
@@ -32,23 +34,27 @@ export function PayrollPaymentModal({ employee, loans, entry, period, onConfirm,
   const [deduction, setDeduction] = useState(entry?.abono_prestamo ?? 0);
   const [notes, setNotes] = useState(entry?.notas ?? '');
   const [busy, setBusy] = useState(false);
+  const [failure, setFailure] = useState('');
   const busyRef = useRef(false);
 
   const debt = debtForPayment(loans, employee.id, entry);
   const withoutDeduction = useMemo(() => computePayrollPayment(employee, days, 0), [employee, days]);
   const largest = maxDeduction(debt, withoutDeduction);
-  // A typed deduction beyond what may be repaid is brought down to it, never stored above.
-  const applied = within(deduction, 0, largest);
+  // A deduction beyond what may be repaid is refused at the field; the figures follow what was
+  // typed, which stays as it is.
+  const problem = deductionProblem(deduction, debt, withoutDeduction, money);
+  const applied = Math.max(0, Number.isFinite(deduction) ? deduction : 0);
   const pay = computePayrollPayment(employee, days, applied);
   // The loans as they stood before this payment, so the debt and the lines below it add up even
   // when an edit's earlier deduction already lowered them.
   const owed = loansBeforePayment(loans, employee.id, entry, applied);
 
   const confirm = async () => {
-    if (busyRef.current) return;
+    if (busyRef.current || problem) return;
     busyRef.current = true;
     setBusy(true);
-    const ok = await onConfirm({
+    setFailure('');
+    const failed = await onConfirm({
       employee,
       period,
       daysNotWorked: days,
@@ -56,7 +62,8 @@ export function PayrollPaymentModal({ employee, loans, entry, period, onConfirm,
       notes,
       paymentDate: date,
     });
-    if (!ok) {
+    if (failed !== null) {
+      setFailure(failed);
       busyRef.current = false;
       setBusy(false);
     }
@@ -144,17 +151,23 @@ export function PayrollPaymentModal({ employee, loans, entry, period, onConfirm,
                 <input
                   type="number"
                   aria-label="Abono a préstamo"
+                  aria-invalid={problem ? true : undefined}
+                  aria-describedby={problem ? 'deduction-problem' : undefined}
                   min={0}
                   max={largest}
                   className={INPUT_CLASS}
                   value={deduction}
                   onChange={(e) => setDeduction(Number(e.target.value))}
-                  onBlur={() => setDeduction(applied)}
                 />
                 <button type="button" className={BUTTON_SECONDARY} onClick={() => setDeduction(largest)}>
                   Máx
                 </button>
               </div>
+              {problem && (
+                <p id="deduction-problem" role="alert" className="mt-1 text-xs text-semantic-danger">
+                  {problem}
+                </p>
+              )}
               <ul className="mt-2 space-y-1 text-xs text-content-dim">
                 {owed.map(({ loan, before, repaid }) => (
                   <li key={loan.id} className="flex justify-between gap-2" data-testid="loan-before">
@@ -189,6 +202,11 @@ export function PayrollPaymentModal({ employee, loans, entry, period, onConfirm,
           <div className="text-2xl font-bold">{money(pay.totalNetoCop)} COP</div>
           {pay.totalNetoUsd > 0 && <div className="text-sm">+ ${pay.totalNetoUsd} USD</div>}
         </div>
+        {failure && (
+          <p role="alert" className="text-sm text-semantic-danger" data-testid="payment-failure">
+            {failure}
+          </p>
+        )}
         <div className="flex justify-end gap-2">
           <button type="button" className={BUTTON_SECONDARY} onClick={onClose}>
             Cancelar

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import {
   computePayrollPayment,
   debtForPayment,
+  deductionProblem,
   defaultPayrollPeriod,
   formatPayrollPeriod,
   getOpenDebt,
@@ -76,6 +77,25 @@ describe('the debt and the largest deduction', () => {
     const pay = computePayrollPayment(employee(1_000_000), 1.5, 0); // discount 100,000
     expect(pay.salarioBaseCop - pay.descuentoDias).toBe(900_000);
     expect(maxDeduction(debt, pay)).toBe(largest);
+  });
+
+  // A debt of 100,000 and 900,000 of salary left after the discount.
+  it.each([
+    [100_000, null],
+    [0, null],
+    [100_001, 'El abono a préstamo ($100001) supera la deuda pendiente del empleado ($100000).'],
+    [-1, 'El abono a préstamo no puede ser negativo.'],
+    [Number.NaN, 'El abono a préstamo no puede ser negativo.'],
+  ])('a deduction of %d against a debt of 100,000 is refused with %j', (deduction, problem) => {
+    const pay = computePayrollPayment(employee(1_000_000), 1.5, 0);
+    expect(deductionProblem(deduction, 100_000, pay, (n) => `$${n}`)).toBe(problem);
+  });
+
+  it('refuses a deduction above the salary left, even within the debt', () => {
+    const pay = computePayrollPayment(employee(1_000_000), 1.5, 0);
+    expect(deductionProblem(900_001, 2_000_000, pay, (n) => `$${n}`)).toBe(
+      'El abono a préstamo ($900001) supera el salario que queda tras el descuento por días ($900000).',
+    );
   });
 
   it('counts only the employee loans still owed, and an edited entry its earlier repayments', () => {

@@ -113,6 +113,26 @@ export function maxDeduction(debt: number, calculation: PayrollCalculation): num
   return Math.max(0, Math.min(debt, calculation.salarioBaseCop - calculation.descuentoDias));
 }
 
+/**
+ * Why a typed deduction cannot be stored, in the words the database uses, or null when it can:
+ * it repays loans only, so it is never above the debt nor above the salary left after the
+ * discount. The database refuses the same; the dialog says so before sending.
+ */
+export function deductionProblem(
+  deduction: number,
+  debt: number,
+  calculation: PayrollCalculation,
+  money: (value: number) => string,
+): string | null {
+  if (!Number.isFinite(deduction) || deduction < 0) return 'El abono a préstamo no puede ser negativo.';
+  if (deduction > debt)
+    return `El abono a préstamo (${money(deduction)}) supera la deuda pendiente del empleado (${money(debt)}).`;
+  const left = Math.max(0, calculation.salarioBaseCop - calculation.descuentoDias);
+  if (deduction > left)
+    return `El abono a préstamo (${money(deduction)}) supera el salario que queda tras el descuento por días (${money(left)}).`;
+  return null;
+}
+
 export function splitLoanDeduction(openLoans: EmployeeLoan[], deduction: number): LoanDeductionPart[] {
   const parts: LoanDeductionPart[] = [];
   let remainder = finite(deduction);

@@ -15,6 +15,9 @@ const readNumber = (text: string) => {
   return Number.isFinite(n) ? n : 0;
 };
 
+/** A price per litre is not negative: the database refuses it too, in the same words. */
+const NEGATIVE_PRICE = 'El precio del tramo no puede ser negativo.';
+
 /** The price rules of one buyer for cow and buffalo milk. */
 export function BuyerPricingEditor({ name, entry, onSave }: Props) {
   const [draft, setDraft] = useState<BuyerEntry>(() => ({
@@ -24,6 +27,7 @@ export function BuyerPricingEditor({ name, entry, onSave }: Props) {
   const [saving, setSaving] = useState(false);
 
   const change = (kind: keyof BuyerEntry, list: BuyerPricing[]) => setDraft((d) => ({ ...d, [kind]: list }));
+  const refused = [...draft.vaca, ...draft.bufala].some((t) => t.precio < 0);
 
   const section = (kind: keyof BuyerEntry, title: string) => {
     const list = draft[kind];
@@ -49,50 +53,57 @@ export function BuyerPricingEditor({ name, entry, onSave }: Props) {
               list.map((t, j) => (j === i ? { ...t, ...patch } : t)),
             );
           return (
-            <div key={i} className="flex items-center gap-2">
-              <select
-                aria-label="Tipo de pago"
-                className="flex-1 rounded-md border border-edge bg-surface-input px-1 py-1 text-xs text-content"
-                value={tranche.tipo}
-                onChange={(e) => set({ tipo: e.target.value })}
-              >
-                {TRANCHE_KINDS.map((k) => (
-                  <option key={k} value={k}>
-                    {k}
-                  </option>
-                ))}
-              </select>
-              <input
-                type="number"
-                step="0.01"
-                placeholder="Precio"
-                aria-label="Precio"
-                className="w-24 rounded-md border border-edge bg-surface-input px-1 py-1 text-xs text-content"
-                value={String(tranche.precio)}
-                onChange={(e) => set({ precio: readNumber(e.target.value) })}
-              />
-              <input
-                type="number"
-                placeholder="%"
-                aria-label="Porcentaje"
-                className="w-16 rounded-md border border-edge bg-surface-input px-1 py-1 text-xs text-content"
-                value={String(tranche.porcentaje)}
-                onChange={(e) => set({ porcentaje: readNumber(e.target.value) })}
-              />
-              <span className="text-xs text-content-muted">%</span>
-              <button
-                type="button"
-                aria-label="Quitar tramo"
-                className="text-content-muted hover:text-semantic-danger"
-                onClick={() =>
-                  change(
-                    kind,
-                    list.filter((_, j) => j !== i),
-                  )
-                }
-              >
-                <X size={14} />
-              </button>
+            <div key={i}>
+              <div className="flex items-center gap-2">
+                <select
+                  aria-label="Tipo de pago"
+                  className="flex-1 rounded-md border border-edge bg-surface-input px-1 py-1 text-xs text-content"
+                  value={tranche.tipo}
+                  onChange={(e) => set({ tipo: e.target.value })}
+                >
+                  {TRANCHE_KINDS.map((k) => (
+                    <option key={k} value={k}>
+                      {k}
+                    </option>
+                  ))}
+                </select>
+                <input
+                  type="number"
+                  step="0.01"
+                  placeholder="Precio"
+                  aria-label="Precio"
+                  className="w-24 rounded-md border border-edge bg-surface-input px-1 py-1 text-xs text-content"
+                  value={String(tranche.precio)}
+                  onChange={(e) => set({ precio: readNumber(e.target.value) })}
+                />
+                <input
+                  type="number"
+                  placeholder="%"
+                  aria-label="Porcentaje"
+                  className="w-16 rounded-md border border-edge bg-surface-input px-1 py-1 text-xs text-content"
+                  value={String(tranche.porcentaje)}
+                  onChange={(e) => set({ porcentaje: readNumber(e.target.value) })}
+                />
+                <span className="text-xs text-content-muted">%</span>
+                <button
+                  type="button"
+                  aria-label="Quitar tramo"
+                  className="text-content-muted hover:text-semantic-danger"
+                  onClick={() =>
+                    change(
+                      kind,
+                      list.filter((_, j) => j !== i),
+                    )
+                  }
+                >
+                  <X size={14} />
+                </button>
+              </div>
+              {tranche.precio < 0 && (
+                <p role="alert" className="text-xs text-semantic-danger">
+                  {NEGATIVE_PRICE}
+                </p>
+              )}
             </div>
           );
         })}
@@ -110,6 +121,7 @@ export function BuyerPricingEditor({ name, entry, onSave }: Props) {
         disabled={saving}
         className="w-full rounded-lg bg-accent py-1.5 text-sm font-medium text-white disabled:opacity-60"
         onClick={async () => {
+          if (refused) return;
           setSaving(true);
           try {
             await onSave(draft);

@@ -44,6 +44,7 @@ export function FirstStepsChecklist({ onNavigate }: { onNavigate: (id: string) =
   const [steps, setSteps] = useState<ChecklistStep[]>(() => CHECKLIST_STEPS.map((s) => ({ ...s })));
   const [hidden, setHidden] = useState(false);
   const [checked, setChecked] = useState(false);
+  const [unread, setUnread] = useState(false);
   const [demoRecorded, setDemoRecorded] = useState(false);
   const [cleaning, setCleaning] = useState(false);
   const [demoOpen, setDemoOpen] = useState(false);
@@ -70,17 +71,21 @@ export function FirstStepsChecklist({ onNavigate }: { onNavigate: (id: string) =
     try {
       const ctx = await getServiceContext();
       const displayName = nameRef.current();
-      const [animals, sales, treatments] = await Promise.all([
+      const [animals, sales, treatments, recorded] = await Promise.all([
         countRows('animals', ctx.userId, ctx.haciendaId),
         countRows('sales', ctx.userId, ctx.haciendaId),
         countRows('treatments', ctx.userId, ctx.haciendaId),
+        hasDemoData(userId),
       ]);
       write(keys.explored, 'true');
       if (!mounted.current) return;
       setSteps(markSteps({ displayName, animals, sales, treatments }));
-      setDemoRecorded(hasDemoData(userId));
+      setDemoRecorded(recorded);
+      if (mounted.current) setUnread(false);
     } catch (err) {
+      // Steps that could not be checked are not steps left to do: the guide waits for a check.
       console.error('Checklist check failed:', err);
+      if (mounted.current) setUnread(true);
     } finally {
       if (mounted.current) setChecked(true);
     }
@@ -112,14 +117,15 @@ export function FirstStepsChecklist({ onNavigate }: { onNavigate: (id: string) =
     } catch (err) {
       console.error('Failed to clean demo data:', err);
       // Ids whose delete failed stay recorded, so the clean stays on offer.
-      if (mounted.current) setDemoRecorded(hasDemoData(userId));
+      const recorded = await hasDemoData(userId);
+      if (mounted.current) setDemoRecorded(recorded);
     } finally {
       cleaningRef.current = false;
       if (mounted.current) setCleaning(false);
     }
   };
 
-  if (!userId || !checked) return null;
+  if (!userId || !checked || unread) return null;
 
   const prompt = <DemoDataPrompt mode="manual" open={demoOpen} onClose={() => setDemoOpen(false)} />;
   const smallButton =

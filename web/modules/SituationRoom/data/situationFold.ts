@@ -1,4 +1,5 @@
 // Reduces one load's inputs to the dashboard record: alerts, indicators, rankings, herd figures.
+import { getExpiryStatus } from '@/modules/DocumentsModule';
 import { movementSign } from '@/modules/InventoryModule';
 import { farmClockDate, localDayOf, parseDate, startOfDay } from '@/platform/bridge';
 import type {
@@ -173,14 +174,13 @@ export async function foldSituationRoom(
     );
   }
 
-  const horizon = shiftDays(now, 30).getTime();
+  // A document's state is the archive's own: due today is urgent, not expired.
   let expired = 0;
   let expiring = 0;
   for (const doc of first.documents) {
-    if (!doc.expiry_date) continue;
-    const at = parseDate(doc.expiry_date).getTime();
-    if (at < now.getTime()) expired++;
-    else if (at <= horizon) expiring++;
+    const status = getExpiryStatus({ type: doc.type ?? '', expiry_date: doc.expiry_date }, moment);
+    if (status === 'expired') expired++;
+    else if (status === 'danger' || status === 'warning') expiring++;
   }
   const docCount = expired + expiring;
 

@@ -6,6 +6,7 @@ export interface TreatmentInput {
 }
 
 export interface DocumentInput {
+  type?: string | null;
   expiry_date?: string | null;
 }
 

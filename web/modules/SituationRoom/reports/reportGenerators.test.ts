@@ -145,6 +145,23 @@ describe('monthly report sections', () => {
     expect(data.rows.map((r) => r.fecha)).toEqual(['01/12/2026', '02/01/2027']);
   });
 
+  it('names its pregnancy rate for the open cycles it counts: 1 pregnant of 8 reads 12.5%', async () => {
+    const cycle = (cycle_status: string, extra = {}) => ({
+      mother_code: 'V',
+      cycle_status,
+      open_days: 0,
+      ...extra,
+    });
+    const reproduction = async () => [
+      cycle('prenada'),
+      ...Array.from({ length: 7 }, () => cycle('abierta')),
+      cycle('prenada', { cycle_status: 'cerrada' }),
+    ];
+    const data = await generateReportSection('reproduction', sources({ reproduction }), DECEMBER);
+    expect(stat(data, 'Tasa Prenez (ciclos activos)')).toBe('12.5%');
+    expect(stat(data, 'Ciclos Totales')).toBe(9);
+  });
+
   it('with 80 pending treatments shows "Pendientes" 80 and the first 50 by next date', async () => {
     const treatments = async () =>
       Array.from({ length: 80 }, (_, i) => ({
@@ -160,6 +177,22 @@ describe('monthly report sections', () => {
     expect(stat(data, 'Vencidos')).toBe(1);
     expect(data.rows).toHaveLength(50);
     expect(data.rows[0]).toMatchObject({ n: 1, lote: 'L79', fecha: '', estado: 'VENCIDO' });
+  });
+
+  it('calls a dose due today pending, as the health plan does, and one due yesterday overdue', async () => {
+    const dose = (lote: string, fecha_proxima: string) => ({
+      id: lote,
+      lote,
+      fecha_proxima,
+      validacion: false,
+    });
+    const treatments = async () => [dose('Hoy', '15/12/2026'), dose('Ayer', '14/12/2026')];
+    const data = await generateReportSection('health', sources({ treatments }), DECEMBER);
+    expect(stat(data, 'Vencidos')).toBe(1);
+    expect(data.rows.map((r) => [r.lote, r.estado])).toEqual([
+      ['Ayer', 'VENCIDO'],
+      ['Hoy', 'Pendiente'],
+    ]);
   });
 
   it('marks a fattening animal at its target "✓" and lists one without projection last', async () => {

@@ -2,7 +2,7 @@
 // services; all rows stay in memory, only the health table is cut.
 import type { ReportColumn } from '@/reports';
 import { loadExpenses, loadSales, EXPENSE_CATEGORIES } from '@/modules/SalesModule';
-import { loadActiveTreatments, loadTreatments } from '@/modules/HealthModule';
+import { getPlanStatus, loadActiveTreatments, loadTreatments } from '@/modules/HealthModule';
 import { computeCycleKpis, getReproductionDashboard } from '@/modules/ReproductionModule';
 import { loadCebaAnimals } from '@/modules/CebaModule';
 import { loadInventoryMovements } from '@/modules/InventoryModule';
@@ -126,13 +126,16 @@ async function production(sources: ReportSources, now: Date): Promise<ReportSect
   });
 }
 
-async function health(sources: ReportSources, now: Date): Promise<ReportSectionData> {
+async function health(sources: ReportSources, moment: Date): Promise<ReportSectionData> {
   const [treatments, active] = await Promise.all([
     sources.treatments(),
-    sources.activeTreatments().catch(() => []),
+    // Treatments that could not be read are not zero treatments: the section fails instead.
+    sources.activeTreatments(),
   ]);
   const pending = treatments.filter((t) => !t.validacion);
-  const overdue = (t: (typeof treatments)[number]) => sortTime(t.fecha_proxima) < now.getTime();
+  // Overdue as the health plan and the dashboard have it: due before the farm's today, so a
+  // dose due today is not yet overdue.
+  const overdue = (t: (typeof treatments)[number]) => getPlanStatus(t, moment).key === 'Vencidos';
   const ordered = [...pending].sort((a, b) => sortTime(a.fecha_proxima) - sortTime(b.fecha_proxima));
   return section('health', {
     title: 'Informe Sanitario',
@@ -173,7 +176,8 @@ async function reproduction(sources: ReportSources): Promise<ReportSectionData> 
     title: 'Informe Reproductivo',
     stats: [
       { label: 'Ciclos Totales', value: kpis.totalCycles },
-      { label: 'Tasa Prenez', value: `${fixedN(kpis.pregnancyRate, 1)}%` },
+      // Pregnant among the open cycles: not the dashboard's rate, which counts palpated females.
+      { label: 'Tasa Prenez (ciclos activos)', value: `${fixedN(kpis.pregnancyRate, 1)}%` },
       { label: 'Dias Abiertos Prom.', value: fixedN(kpis.avgOpenDays, 0), unit: 'dias' },
       { label: 'Abiertas', value: kpis.openCount },
       { label: 'Repetidoras', value: kpis.repeaters?.length ?? 0 },
@@ -392,7 +396,7 @@ export function generateReportSection(
     case 'production':
       return production(sources, now);
     case 'health':
-      return health(sources, now);
+      return health(sources, moment);
     case 'reproduction':
       return reproduction(sources);
     case 'financial':
