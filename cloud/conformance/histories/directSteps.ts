@@ -139,7 +139,7 @@ const birthOfGoneMother = fc.record({ n: choice, when: dateSpec, otherFarm: fc.b
                 expect: 'invalid',
                 breaks: `R4 ${mother!.code} calves on ${day}, after leaving on ${mother!.end_date}`,
               }
-            : mother!.birth_date && day < mother!.birth_date
+            : mother!.birth_date && day <= mother!.birth_date
               ? { expect: 'invalid', breaks: `R4 ${mother!.code} calves before her own birth` }
               : { expect: 'either' };
       return api(

@@ -151,10 +151,10 @@ function birthJudgement(
       expect: 'invalid',
       breaks: `R4 ${mother.code} calves on ${day}, after leaving on ${mother.end_date}`,
     };
-  if (mother.birth_date && day < mother.birth_date)
+  if (mother.birth_date && day <= mother.birth_date)
     return {
       expect: 'invalid',
-      breaks: `R4 ${mother.code} calves on ${day}, before her own birth on ${mother.birth_date}`,
+      breaks: `R4 ${mother.code} calves on ${day}, on or before her own birth on ${mother.birth_date}`,
     };
   // Entered later than the calving, with no birth date: whether she was on the farm is open.
   if (mother.start_date && day < mother.start_date) return { expect: 'either' };

@@ -14,7 +14,7 @@ import { newTrackedUser, type TrackedUser } from './trackedClient';
 import { FarmObserver, farmTables } from './farmRows';
 import { HistoryRun, type HistorySetting, type HistoryStep } from './historyRun';
 import { OwnerSession } from './ownerSession';
-import { fixFarmClock } from './farmClock';
+import { fixFarmClock, setFarmClock } from './farmClock';
 import { parseSwitchOff, switchOff } from './switchOff';
 import { herdSteps } from './herdSteps';
 import { milkSteps } from './milkSteps';
@@ -22,13 +22,16 @@ import { cebaSteps } from './cebaSteps';
 import { careSteps } from './careSteps';
 import { moneySteps } from './moneySteps';
 import { directSteps } from './directSteps';
-import { PRELUDE } from './prelude';
+import { PRELUDE, PRELUDE_ENTRIES, PRELUDE_ENTRY_DAYS } from './prelude';
 
 vi.mock('../../../web/core/supabase', () => import('./pageSupabase'));
 
 /** The farm's clock: noon in its zone, the same calendar day everywhere the test may run. */
 const FARM_NOW = '2026-06-15T17:00:00Z';
 const FARM_ZONE = 'America/Bogota';
+
+/** When the prelude's animals entered the herd. */
+const FARM_PAST = new Date(Date.parse(FARM_NOW) - PRELUDE_ENTRY_DAYS * 86_400_000).toISOString();
 
 let cloud: FarmCloud | null = null;
 let setting: HistorySetting;
@@ -56,6 +59,18 @@ async function farmToStayOutOf(user: TrackedUser, name: string) {
       .select('id'),
   ))!;
   return { animal: created[0].id, employee: String(employee.id) };
+}
+
+/** Runs `act` with the farm's clock and the page's at `at`, then puts both back at the farm's now. */
+async function atInstant(at: string, act: () => Promise<void>): Promise<void> {
+  await setFarmClock(setting.session, at);
+  vi.setSystemTime(new Date(at));
+  try {
+    await act();
+  } finally {
+    await setFarmClock(setting.session, FARM_NOW);
+    vi.setSystemTime(new Date(FARM_NOW));
+  }
 }
 
 class StepCommand implements fc.AsyncCommand<object, HistoryRun> {
@@ -114,6 +129,10 @@ describe.skipIf(!cloudBinary())('random histories of a farm', () => {
           const farm = await newFarm(setting.user, `Historia ${tag}`);
           bindPage(setting.user, farm, FARM_ZONE);
           const run = new HistoryRun(setting, farm, tag);
+          await atInstant(FARM_PAST, async () => {
+            for (const step of PRELUDE_ENTRIES) await run.step(step);
+          });
+          run.clockMoved();
           for (const step of PRELUDE) await run.step(step);
           await fc.asyncModelRun(() => ({ model: {}, real: run }), commands);
           await run.finish();

@@ -115,7 +115,10 @@ export class HistoryRun {
       // by the text it throws.
       const text = answers.some((a) => a.status >= 400) ? null : textProblem(errorText(outcome.error));
       if (text) problems.push(`R15 ${text}`);
-      if (changed.length > 0) problems.push(`a refused write left changes in ${changed.join(', ')}`);
+      if (changed.length > 0)
+        problems.push(
+          `a refused write left changes in ${changed.join(', ')} (its requests: ${answers.map((a) => `${a.method} ${a.path.split('?')[0]} → ${a.status}`).join('; ')})`,
+        );
       if (outcome.expect === 'valid')
         problems.push(`a valid write was refused: "${errorText(outcome.error)}"`);
     } else {
@@ -131,6 +134,13 @@ export class HistoryRun {
         ...(await figureProblems(this.setting.session, this.user, this.farm, after.records, [...areas])),
       );
     if (problems.length > 0) this.fail(problems);
+    // The dashboard's read stores the cycles' states: the next step starts from what it left.
+    if (areas.has('reproduction')) this.observation = null;
+  }
+
+  /** Reads the farm afresh before the next step: its clock moved, and with it its today. */
+  clockMoved(): void {
+    this.observation = null;
   }
 
   /** The screens' every figure against the rows, once the history is over. */

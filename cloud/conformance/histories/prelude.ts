@@ -1,9 +1,9 @@
 // The farm every history starts from, built through the same steps and judged like them, so a
 // single random step can reach any rule: a cow and a bull of five with the cow's calf of two
 // months (her open breeding cycle) and her lactation with a weighing, a calf whose mother is still
-// a pending reference, an old cow that died three weeks ago, a buffalo cow of unknown age bought
-// today, a neighbour's six counted heifers of which one was sold, a fattening steer, an employee with
-// a loan.
+// a pending reference, an old cow that died three weeks ago, a buffalo cow of unknown age (all
+// four entered three months ago), a neighbour's six counted heifers of which one was sold, a
+// fattening steer, an employee with a loan.
 import { birthStep, countedEntryStep, countedExitStep, deathStep, enterAnimals } from './herdSteps';
 import { lactationStep, weighingStep } from './milkSteps';
 import { cebaEntryStep } from './cebaSteps';
@@ -12,11 +12,18 @@ import type { HistoryStep } from './historyRun';
 
 const herd = { lowerCase: false, sharecropped: false };
 
-export const PRELUDE: readonly HistoryStep[] = [
+/** How long before the farm's today the prelude's animals entered the herd. */
+export const PRELUDE_ENTRY_DAYS = 90;
+
+/** Run with the farm's clock and the page's set back `PRELUDE_ENTRY_DAYS`: nobody dies before arriving. */
+export const PRELUDE_ENTRIES: readonly HistoryStep[] = [
   // The animals, in this order: V1, V2, B3, V4; the females V1, B3, V4.
   enterAnimals({ ...herd, sexes: ['hembra', 'macho'], species: 'vacuno', age: '5', lot: 'Ordeño' }),
   enterAnimals({ ...herd, sexes: ['hembra'], species: 'bufalo', age: '', lot: 'Horro' }),
   enterAnimals({ ...herd, sexes: ['hembra'], species: 'vacuno', age: '8', lot: 'Ordeño' }),
+];
+
+export const PRELUDE: readonly HistoryStep[] = [
   deathStep({ n: 3, when: { from: 'today', days: -20 } }),
   birthStep({
     when: { from: 'today', days: -60 },

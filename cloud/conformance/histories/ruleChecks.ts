@@ -55,10 +55,16 @@ life as (
   from public.animals a
   where a.hacienda_id = ${f} and a.deleted_at is null and a.merged_into is null),
 events as (
-  -- The entry is where an animal's life on the farm starts when its birth is not known; it is
-  -- no event held to that life.
-  select e.animal_id, 'event "' || e.event_type || '"' as what, public.iso_day(e.occurred_at) as day
-  from public.animal_events e where e.hacienda_id = ${f} and e.event_type <> 'inventory_in'
+  -- An entry starts the life when the birth is not known, so it is held to the birth and to the
+  -- exit or death alone: nobody dies before arriving.
+  select e.animal_id, case when e.event_type = 'inventory_in' then 'entry'
+                           else 'event "' || e.event_type || '"' end as what,
+         public.iso_day(e.occurred_at) as day
+  from public.animal_events e where e.hacienda_id = ${f}
+  union all
+  -- A calving is held to the mother's birth and to her exit or death alone, like an entry.
+  select b.mother_animal_id, 'calving', b.date from public.births b
+  where b.hacienda_id = ${f} and b.deleted_at is null and b.mother_animal_id is not null
   union all
   select t.animal_id, 'treatment', t.fecha_aplicacion from public.treatments t
   where t.hacienda_id = ${f} and t.animal_id is not null and t.deleted_at is null
@@ -120,10 +126,10 @@ export const RULE_CHECKS: readonly RuleCheck[] = [
     what: "an animal's events lie between its birth or entry and its exit or death",
     sql: `
 select format('%s of %s on %s, %s', e.what, l.code, e.day,
-              case when e.day < l.start_date then 'before its birth or entry (' || l.start_date || ')'
-                   else 'after its exit or death (' || l.end_date || ')' end)
+              case when e.day > l.end_date then 'after its exit or death (' || l.end_date || ')'
+                   else 'before its birth or entry (' || l.start_date || ')' end)
 from events e join life l on l.id = e.animal_id
-where e.day < l.start_date or e.day > l.end_date
+where (e.what not in ('entry', 'calving') and e.day < l.start_date) or e.day < l.birth_date or e.day > l.end_date
 union all
 select format('fattening %s: %s on %s, %s', c.tag_number, x.what, x.day,
               case when x.day < c.entry_date then 'before its entry (' || c.entry_date || ')'
@@ -183,11 +189,11 @@ where e.hacienda_id = (select id from farm) and e.event_type = 'weighing'
     sql: `
 select format('birth of %s on %s: the mother %s %s', b.child_code, b.date, m.code,
               case when m.sex <> 'hembra' then 'is no female (' || m.sex || ')'
-                   when m.birth_date > b.date then 'was born later (' || m.birth_date || ')'
+                   when m.birth_date >= b.date then 'was born on or after it (' || m.birth_date || ')'
                    else 'was gone (' || m.status || ' on ' || m.end_date || ')' end)
 from public.births b join life m on m.id = b.mother_animal_id
 where b.hacienda_id = (select id from farm) and b.deleted_at is null
-  and (m.sex <> 'hembra' or m.birth_date > b.date or m.end_date < b.date)
+  and (m.sex <> 'hembra' or m.birth_date >= b.date or m.end_date < b.date)
 union all
 select format('birth of %s on %s: the mother is an animal of another farm', b.child_code, b.date)
 from public.births b join public.animals m on m.id = b.mother_animal_id

@@ -22,7 +22,7 @@ begin
     raise exception 'Referencia no encontrada.' using errcode = '42501';
   end if;
   if v_item.status <> 'pending' then
-    raise exception 'Esta referencia ya no está pendiente.' using errcode = '55000';
+    raise exception 'Esta referencia ya no está pendiente.' using errcode = 'P0001';
   end if;
 
   if p_animal_id is null then
