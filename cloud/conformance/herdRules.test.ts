@@ -383,6 +383,18 @@ describe.skipIf(!cloudBinary())('a lot renamed and deleted', () => {
       ['lotes', 'animals', 'inventory_movements', 'animal_events'],
     );
   });
+
+  it('refuses a delete sent straight to the table while the lot holds animals or heads', async () => {
+    await expectRefused(
+      farm,
+      () => db().from('lotes').delete().eq('id', north),
+      'No se puede eliminar el lote "Cerro" así: aún tiene 1 animales y el inventario cuenta en él 5 cabezas. Elimínalo desde la lista de lotes, que traslada sus animales a "General".',
+      ['lotes', 'animals', 'inventory_movements', 'animal_events'],
+    );
+    const empty = (await createLote({ nombre: 'Vacío' })).id;
+    await must(db().from('lotes').delete().eq('id', empty));
+    expect(await must(db().from('lotes').select('id').eq('id', empty))).toEqual([]);
+  });
 });
 
 describe.skipIf(!cloudBinary())("the reproduction dashboard's read", () => {
