@@ -22,6 +22,7 @@ const death = fc.record({ n: choice, when: dateSpec }).map((p) =>
         said: `rpc register_animal_death(${who(animal)}, ${day})`,
         ...judged([exitProblem(records, animal, day)]),
         writes: ['animals'],
+        countsMayFall: true,
       },
       () =>
         user.client.rpc('register_animal_death', { p_animal_id: animal.id, p_date: day, p_cause: 'Rayo' }),
@@ -44,6 +45,7 @@ const saleAhead = fc
             said: `rpc exit_animals([${who(animal)}${p.foreign ? ", another account's animal" : ''}], vendido, ${day})`,
             ...judged([p.foreign ? 'an animal of another account' : null, exitProblem(records, animal, day)]),
             writes: ['animals'],
+            countsMayFall: true,
           },
           () =>
             user.client.rpc('exit_animals', {
@@ -207,7 +209,7 @@ const lotByHand = fc.record({ n: choice, remove: fc.boolean() }).map((p) =>
       return api(
         {
           said: `delete lotes("${lot.nombre}")`,
-          ...judged([lotDeleteProblem(records, lot)]),
+          ...judged([lotDeleteProblem(records, lot, 'table')]),
           writes: ['lotes'],
         },
         () => user.client.from('lotes').delete().eq('id', lot.id),
@@ -395,6 +397,7 @@ const moveOnDay = fc.record({ n: choice, lot: choice, when: dateSpec }).map((p) 
           said: `rpc move_animals_to_lote(${who(animal)} → "${lot.nombre}", ${day})`,
           ...judged([lifeProblem(animal, day, records.today)]),
           writes: ['animals'],
+          countsMayFall: true,
         },
         () =>
           user.client.rpc('move_animals_to_lote', {

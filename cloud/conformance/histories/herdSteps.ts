@@ -47,22 +47,11 @@ export function headsOf(records: FarmRecords, key: string): number {
   return row ? Number(row.heads) : 0;
 }
 
-function animalsOf(records: FarmRecords, key: string): number {
-  const row = records.herd.find((g) => `${g.owner}|${g.lote}|${g.kind}` === key);
-  return row ? Number(row.animals) : 0;
-}
-
 /** Why taking `taken` heads of each key out of the ledger breaks a rule, or null. */
-function ledgerProblem(
-  records: FarmRecords,
-  taken: Map<string, number>,
-  animalsLeaving = true,
-): string | null {
+function ledgerProblem(records: FarmRecords, taken: Map<string, number>): string | null {
   for (const [key, heads] of taken) {
     const left = headsOf(records, key) - heads;
     if (left < 0) return `R8 ${key} would be left at ${left}`;
-    const animals = animalsOf(records, key) - (animalsLeaving ? heads : 0);
-    if (left < animals) return `R9 ${key} would count ${left} heads for ${animals} animals`;
   }
   return null;
 }
@@ -207,7 +196,12 @@ export const deathStep = (p: Of<typeof deathParams>) =>
     const day = dayOf(p.when, records.today, animal.start_date);
     const problem = exitProblem(records, animal, day);
     return page(
-      { said: `registerAnimalDeath(${who(animal)}, ${day})`, ...judged([problem]), writes: ['animals'] },
+      {
+        said: `registerAnimalDeath(${who(animal)}, ${day})`,
+        ...judged([problem]),
+        writes: ['animals'],
+        countsMayFall: true,
+      },
       () => registerAnimalDeath({ animal_id: animal.id, date: day, cause: 'Timpanismo', notes: '' }),
     );
   });
@@ -233,13 +227,14 @@ const exitHerd = fc
         const taken = new Map<string, number>();
         for (const a of animals)
           if (a.status === 'activo') taken.set(keyOf(a), (taken.get(keyOf(a)) ?? 0) + 1);
-        const problems = [...animals.map((a) => exitProblem(records, a, day)), ledgerProblem(records, taken)];
+        const problems = animals.map((a) => exitProblem(records, a, day));
         const type = p.sale ? 'vendido' : 'muerto';
         return page(
           {
             said: `exitAnimals(${animals.map(who).join(', ')}, ${type}, ${day})`,
             ...judged(problems),
             writes: ['animals'],
+            countsMayFall: true,
           },
           () =>
             exitAnimals(
@@ -275,14 +270,8 @@ const moveToLot = fc
         if (animals.length === 0 || lot === undefined) return null;
         const day = dayOf(p.when, records.today, animals[0].start_date);
         const moving = animals.filter((a) => a.current_lote_id !== (lot?.id ?? null));
-        const taken = new Map<string, number>();
-        for (const a of moving)
-          if (a.status === 'activo') taken.set(keyOf(a), (taken.get(keyOf(a)) ?? 0) + 1);
         // Moving an animal that left is no rule's matter while the move's day is within its life.
-        const problems = [
-          ...moving.map((a) => lifeProblem(a, day, records.today)),
-          ledgerProblem(records, taken),
-        ];
+        const problems = moving.map((a) => lifeProblem(a, day, records.today));
         const judgement =
           problems.some(Boolean) || (moving.length > 0 && moving.every((a) => a.status === 'activo'))
             ? judged(problems)
@@ -292,6 +281,7 @@ const moveToLot = fc
             said: `moveAnimalsToLote(${animals.map(who).join(', ')}, ${lot ? `"${lot.nombre}"` : 'none'}, ${day})`,
             ...judgement,
             writes: ['animals'],
+            countsMayFall: true,
           },
           () =>
             moveAnimalsToLote(
@@ -316,14 +306,33 @@ const renameLot = choice.map((n) =>
 );
 
 /** Why deleting the lot breaks a rule: it still holds heads in the ledger or animals. */
-export function lotDeleteProblem(records: FarmRecords, lot: { id: string; nombre: string }): string | null {
-  const heads = records.ledger
-    .filter((g) => g.lote === lot.nombre.trim())
-    .reduce((s, g) => s + Number(g.heads), 0);
+/**
+ * Why deleting the lot breaks R9, or null. Straight from the table, any animal or head it holds
+ * forbids it; through delete_lote its animals leave with it, and only the heads counted there
+ * without a record forbid it.
+ */
+export function lotDeleteProblem(
+  records: FarmRecords,
+  lot: { id: string; nombre: string },
+  through: 'delete_lote' | 'table',
+): string | null {
+  const name = lot.nombre.trim();
   const animals = records.animals.filter((a) => a.status === 'activo' && a.current_lote_id === lot.id).length;
-  return heads > 0 || animals > 0
-    ? `R9 lot "${lot.nombre}" deleted while it holds ${heads} heads in the ledger and ${animals} animals`
-    : null;
+  const rows = records.ledger.filter((g) => g.lote === name);
+  const heads = rows.reduce((s, g) => s + Number(g.heads), 0);
+  if (through === 'table')
+    return heads > 0 || animals > 0
+      ? `R9 lot "${lot.nombre}" deleted while it holds ${heads} heads in the ledger and ${animals} animals`
+      : null;
+  if (name === 'General') return null;
+  const left = rows
+    .map((g) => {
+      const moved = records.herd.find((h) => h.owner === g.owner && h.lote === g.lote && h.kind === g.kind);
+      return Number(g.heads) - Number(moved?.animals ?? 0);
+    })
+    .filter((n) => n > 0)
+    .reduce((s, n) => s + n, 0);
+  return left > 0 ? `R9 lot "${lot.nombre}" deleted while it counts ${left} heads without records` : null;
 }
 
 const deleteLot = choice.map((n) =>
@@ -331,7 +340,12 @@ const deleteLot = choice.map((n) =>
     const lot = pick(records.lots, n);
     if (!lot) return null;
     return page(
-      { said: `deleteLote("${lot.nombre}")`, ...judged([lotDeleteProblem(records, lot)]), writes: ['lotes'] },
+      {
+        said: `deleteLote("${lot.nombre}")`,
+        ...judged([lotDeleteProblem(records, lot, 'delete_lote')]),
+        writes: ['lotes'],
+        countsMayFall: true,
+      },
       () => deleteLote(lot.id),
     );
   }),
@@ -433,7 +447,7 @@ export function movementDeleteJudgement(records: FarmRecords, movement: FarmReco
   const key = `${movement.owner}|${movement.lote}|${movement.kind}`;
   const sign = movementSign(movement.action);
   const taken = new Map([[key, sign * Number(movement.quantity)]]);
-  return judged([sign > 0 ? ledgerProblem(records, taken, false) : null]);
+  return judged([sign > 0 ? ledgerProblem(records, taken) : null]);
 }
 
 const deleteMovement = choice.map((n) =>

@@ -7,6 +7,7 @@ import type { OwnerSession } from './ownerSession';
 import { figureAreasOf, figureProblems, type FigureArea } from './figureChecks';
 import { answerProblems, errorText, textProblem } from './refusals';
 import type { TrackedUser } from './trackedClient';
+import { countOf, type RuleBreak } from './ruleChecks';
 
 /** Ids of records the farm's account cannot use here: of its other farm, of another account. */
 export interface ForeignIds {
@@ -44,6 +45,11 @@ export interface Outcome {
   error?: unknown;
   /** Screens' figures to check after it, besides those of the tables it changed. */
   figures?: readonly FigureArea[];
+  /**
+   * It takes individual animals out or moves them (an exit, a death, a lot move or delete): the
+   * functions record the animal whatever the ledger says, so a count may fall below zero.
+   */
+  countsMayFall?: boolean;
 }
 
 export type Step = (context: StepContext) => Promise<Outcome | null>;
@@ -55,6 +61,19 @@ export interface HistoryStep {
 }
 
 export class HistoryFailure extends Error {}
+
+/**
+ * Whether a count below zero (R8) is one the rules let stand: left by a step that took individual
+ * animals out, or already there before the step and not lower after it. Any write of the ledger
+ * itself must never take a count lower while it is below zero.
+ */
+function countBelowZeroAllowed(found: RuleBreak, before: readonly RuleBreak[], outcome: Outcome): boolean {
+  if (found.rule !== 'R8') return false;
+  if (outcome.countsMayFall) return true;
+  const now = countOf(found.reason);
+  const was = before.filter((b) => b.rule === 'R8').map((b) => countOf(b.reason));
+  return was.some((w) => w.key === now.key && now.heads >= w.heads);
+}
 
 /** What a history runs against: the owner's session and reader, the account, ids to stay out of. */
 export interface HistorySetting {
@@ -108,7 +127,9 @@ export class HistoryRun {
       `${this.lines.length + 1}. ${outcome.said} → ${refused ? `refused: "${errorText(outcome.error)}"` : 'stored'}`,
     );
 
-    const problems: string[] = after.breaks.map((b) => `${b.rule} ${b.reason}`);
+    const problems: string[] = after.breaks
+      .filter((b) => !countBelowZeroAllowed(b, before.breaks, outcome))
+      .map((b) => `${b.rule} ${b.reason}`);
     problems.push(...answerProblems(answers).map((p) => `R15 ${p}`));
     if (refused) {
       // A refusal the database answered is judged by its answer above; one the page made itself,

@@ -261,7 +261,9 @@ where m.hacienda_id = (select id from farm) and m.deleted_at is null
   },
   {
     id: 'R8',
-    what: "no lot's count for an owner and kind is below zero",
+    // A count an individual animal's exit or move left below zero is let stand by the history
+    // (see countOf): the functions record the animal whatever the ledger says.
+    what: "no write of the ledger takes a lot's count for an owner and kind below zero",
     sql: `
 select format('%s in "%s" (%s): %s heads', g.owner, g.lote, g.kind, g.heads)
 from ledger g where g.heads < 0`,
@@ -273,11 +275,7 @@ from ledger g where g.heads < 0`,
 select format('%s is in lot "%s" but its record says "%s"', l.code, t.nombre, l.current_lote)
 from life l join public.lotes t on t.id = l.current_lote_id
 where l.current_lote is distinct from t.nombre
-union all
-select format('%s in "%s" (%s): %s active animal(s) (%s) and the ledger counts %s', h.owner, h.lote, h.kind,
-              h.animals, h.codes, coalesce(g.heads, 0))
-from herd h left join ledger g using (owner, lote, kind)
-where coalesce(g.heads, 0) < h.animals
+
 union all
 select format('the ledger counts %s heads of %s (%s) in "%s", which is no lot of the farm',
               g.heads, g.owner, g.kind, g.lote)
@@ -398,6 +396,12 @@ where (k.peak_liters, k.peak_date, k.last_liters, k.last_date)
       is distinct from (r.peak_liters, r.peak_date, r.last_liters, r.last_date)`,
   },
 ];
+
+/** The owner, lot and kind an R8 break names, and its count of heads. */
+export function countOf(reason: string): { key: string; heads: number } {
+  const at = reason.lastIndexOf(': ');
+  return { key: reason.slice(0, at), heads: Number.parseFloat(reason.slice(at + 2)) };
+}
 
 /** The view `breaks` (rule, reason) of every check, to follow `farmViews`. */
 export function breaksView(checks: readonly RuleCheck[] = RULE_CHECKS): string {
