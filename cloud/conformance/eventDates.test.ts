@@ -274,8 +274,11 @@ describe.skipIf(!cloudBinary())("the events of each module", () => {
   let treatment = "";
   let ceba = "";
   let soldCeba = "";
+  let heifer = "";
   beforeAll(async () => {
     cow = await animal("MODULOS", { birth_date: "2026-06-01" });
+    // Born the same day, with no lactation open: a start before her birth is judged alone.
+    heifer = await animal("NOVILLA", { birth_date: "2026-06-01" });
     // No birth date: its life starts at its entry into the herd.
     entered = await animal("ENTRADA");
     await must(
@@ -395,7 +398,7 @@ describe.skipIf(!cloudBinary())("the events of each module", () => {
       () =>
         db()
           .from("milk_lactation_periods")
-          .insert(scoped({ animal_id: cow, calving_date: "2026-01-01" })),
+          .insert(scoped({ animal_id: heifer, calving_date: "2026-01-01" })),
       "La fecha del inicio de la lactancia (01/01/2026) es anterior al nacimiento del animal (01/06/2026).",
       ["milk_lactation_periods"],
     ],
