@@ -108,7 +108,7 @@ const lactation = fc.record({ n: choice, when: dateSpec }).map((p) =>
     return api(
       {
         said: `insert milk_lactation_periods(${who(cow)}, calving ${day}, active)`,
-        ...judged([lifeProblem(cow, day, records.today), lactationProblem(records, cow.id, day)]),
+        ...judged([lifeProblem(cow, day, records.today, true), lactationProblem(records, cow.id, day)]),
         writes: ['milk_lactation_periods'],
       },
       () =>

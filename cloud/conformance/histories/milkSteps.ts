@@ -36,7 +36,7 @@ export const lactationStep = (p: Of<typeof lactationParams>) =>
     return page(
       {
         said: `createLactation(${who(cow)}, calving ${day})`,
-        ...judged([lifeProblem(cow, day, records.today), lactationProblem(records, cow.id, day)]),
+        ...judged([lifeProblem(cow, day, records.today, true), lactationProblem(records, cow.id, day)]),
         writes: ['milk_lactation_periods'],
       },
       () => createLactation(cow.id, day, cow.animal_type === 'bufalo' ? 'bufalo' : 'vacuno'),

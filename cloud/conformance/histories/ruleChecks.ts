@@ -55,48 +55,49 @@ life as (
   from public.animals a
   where a.hacienda_id = ${f} and a.deleted_at is null and a.merged_into is null),
 events as (
-  -- An entry starts the life when the birth is not known, so it is held to the birth and to the
-  -- exit or death alone: nobody dies before arriving.
+  -- from_birth: an entry, a calving, and what a farmer reports of an arriving animal's past (a
+  -- lactation's start, a pregnancy's service) are held to the birth and to the exit or death
+  -- alone, never to the entry.
   select e.animal_id, case when e.event_type = 'inventory_in' then 'entry'
                            else 'event "' || e.event_type || '"' end as what,
-         public.iso_day(e.occurred_at) as day
+         public.iso_day(e.occurred_at) as day,
+         e.event_type in ('inventory_in', 'lactation_start') as from_birth
   from public.animal_events e where e.hacienda_id = ${f}
   union all
-  -- A calving is held to the mother's birth and to her exit or death alone, like an entry.
-  select b.mother_animal_id, 'calving', b.date from public.births b
+  select b.mother_animal_id, 'calving', b.date, true from public.births b
   where b.hacienda_id = ${f} and b.deleted_at is null and b.mother_animal_id is not null
   union all
-  select t.animal_id, 'treatment', t.fecha_aplicacion from public.treatments t
+  select t.animal_id, 'treatment', t.fecha_aplicacion, false from public.treatments t
   where t.hacienda_id = ${f} and t.animal_id is not null and t.deleted_at is null
   union all
-  select l.animal_id, 'lactation start', l.calving_date from public.milk_lactation_periods l
+  select l.animal_id, 'lactation start', l.calving_date, true from public.milk_lactation_periods l
   where l.hacienda_id = ${f}
   union all
-  select l.animal_id, 'dry-off', l.dry_off_date from public.milk_lactation_periods l
+  select l.animal_id, 'dry-off', l.dry_off_date, false from public.milk_lactation_periods l
   where l.hacienda_id = ${f} and l.dry_off_date is not null
   union all
-  select w.animal_id, 'milk weighing', w.date from public.milk_weighing_records w
+  select w.animal_id, 'milk weighing', w.date, false from public.milk_weighing_records w
   where w.hacienda_id = ${f}
   union all
-  select r.mother_animal_id, 'breeding "' || r.event_type || '"', r.event_date
+  select r.mother_animal_id, 'breeding "' || r.event_type || '"', r.event_date, false
   from public.reproduction_events r where r.hacienda_id = ${f} and r.deleted_at is null
   union all
-  select p.animal_id, 'palpation', p.palpation_date from public.palpation_records p
+  select p.animal_id, 'palpation', p.palpation_date, false from public.palpation_records p
   where p.hacienda_id = ${f} and p.deleted_at is null
   union all
-  select p.mother_animal_id, 'service of a pregnancy', p.service_date from public.pregnancy_records p
+  select p.mother_animal_id, 'service of a pregnancy', p.service_date, true from public.pregnancy_records p
   where p.hacienda_id = ${f} and p.deleted_at is null
   union all
-  select d.animal_id, 'death', d.date from public.animal_deaths d
+  select d.animal_id, 'death', d.date, false from public.animal_deaths d
   where d.hacienda_id = ${f} and d.deleted_at is null
   union all
-  select w.child_animal_id, 'weaning', w.actual_weaning_date from public.weaning_events w
+  select w.child_animal_id, 'weaning', w.actual_weaning_date, false from public.weaning_events w
   where w.hacienda_id = ${f} and w.actual_weaning_date is not null and w.child_animal_id is not null
   union all
-  select a.id, 'exit (' || a.status || ')', a.exit_date from public.animals a
+  select a.id, 'exit (' || a.status || ')', a.exit_date, false from public.animals a
   where a.hacienda_id = ${f} and a.exit_date is not null and a.deleted_at is null
   union all
-  select c.animal_uuid, 'fattening entry', c.entry_date from public.ceba_animals c
+  select c.animal_uuid, 'fattening entry', c.entry_date, false from public.ceba_animals c
   where c.hacienda_id = ${f} and c.animal_uuid is not null and c.deleted_at is null),
 ledger as (
   select coalesce(nullif(btrim(m.owner), ''), 'Propias') as owner,
@@ -127,9 +128,10 @@ export const RULE_CHECKS: readonly RuleCheck[] = [
     sql: `
 select format('%s of %s on %s, %s', e.what, l.code, e.day,
               case when e.day > l.end_date then 'after its exit or death (' || l.end_date || ')'
-                   else 'before its birth or entry (' || l.start_date || ')' end)
+                   when e.day < l.birth_date then 'before its birth (' || l.birth_date || ')'
+                   else 'before its entry (' || l.start_date || ')' end)
 from events e join life l on l.id = e.animal_id
-where (e.what not in ('entry', 'calving') and e.day < l.start_date) or e.day < l.birth_date or e.day > l.end_date
+where (not e.from_birth and e.day < l.start_date) or e.day < l.birth_date or e.day > l.end_date
 union all
 select format('fattening %s: %s on %s, %s', c.tag_number, x.what, x.day,
               case when x.day < c.entry_date then 'before its entry (' || c.entry_date || ')'

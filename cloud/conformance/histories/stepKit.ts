@@ -48,11 +48,15 @@ export function pick<T>(list: readonly T[], n: number): T | undefined {
   return list.length === 0 ? undefined : list[n % list.length];
 }
 
-/** How a dated fact of an animal on `day` breaks the rules of dates, or null when it does not. */
-export function lifeProblem(animal: AnimalRow, day: string, today: string): string | null {
+/**
+ * How a dated fact of an animal on `day` breaks the rules of dates, or null when it does not.
+ * `fromBirth`: a fact a farmer reports of an arriving animal's past (a lactation's start), held
+ * to the birth alone, never to the entry.
+ */
+export function lifeProblem(animal: AnimalRow, day: string, today: string, fromBirth = false): string | null {
   if (day > today) return `R2 ${animal.code} on ${day}, after today ${today}`;
-  if (animal.start_date && day < animal.start_date)
-    return `R1 ${animal.code} on ${day}, before its birth or entry ${animal.start_date}`;
+  const start = fromBirth ? animal.birth_date : animal.start_date;
+  if (start && day < start) return `R1 ${animal.code} on ${day}, before its birth or entry ${start}`;
   if (animal.end_date && day > animal.end_date)
     return `R1 ${animal.code} on ${day}, after its exit or death ${animal.end_date}`;
   return null;
