@@ -1,7 +1,7 @@
 // The instant every farm's today is reckoned from in the throwaway cloud (the test seam of the
 // database), so a history and its replay see the same dates.
-import { psqlOn, type FarmCloud } from '../farmCloud';
-import type { OwnerSession } from './ownerSession';
+import { psqlOn, type FarmCloud } from "../farmCloud";
+import type { OwnerSession } from "./ownerSession";
 
 export function fixFarmClock(cloud: FarmCloud, at: string): void {
   if (Number.isNaN(Date.parse(at))) throw new Error(`not an instant: ${at}`);
@@ -13,7 +13,10 @@ export function fixFarmClock(cloud: FarmCloud, at: string): void {
 }
 
 /** The same, through the owner's session a run already holds open. */
-export async function setFarmClock(session: OwnerSession, at: string): Promise<void> {
+export async function setFarmClock(
+  session: OwnerSession,
+  at: string,
+): Promise<void> {
   if (Number.isNaN(Date.parse(at))) throw new Error(`not an instant: ${at}`);
   await session.query(
     `update public.farm_day_clock set fixed_now = '${new Date(at).toISOString()}'::timestamptz where id`,

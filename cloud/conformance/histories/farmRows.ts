@@ -1,7 +1,7 @@
 // Readers of one farm's stored rows as the database owner: a fingerprint of every farm table
 // (to tell whether a write changed anything), the records a history picks its next arguments
 // from, and both together with the rules' breaks in one statement per step.
-import { psqlOn, type FarmCloud } from '../farmCloud';
+import { psqlOn, type FarmCloud } from "../farmCloud";
 import {
   BREAKS_JSON,
   breaksView,
@@ -9,8 +9,8 @@ import {
   farmLiteral,
   farmViews,
   type RuleBreak,
-} from './ruleChecks';
-import type { OwnerSession } from './ownerSession';
+} from "./ruleChecks";
+import type { OwnerSession } from "./ownerSession";
 
 /** Tables a farm's rows live in: every public table with a farm column, and the two below. */
 export function farmTables(cloud: FarmCloud): string[] {
@@ -21,7 +21,7 @@ export function farmTables(cloud: FarmCloud): string[] {
      join pg_attribute a on a.attrelid = c.oid and a.attname = 'hacienda_id' and not a.attisdropped
      where c.relkind = 'r' order by 1`,
   )
-    .split('\n')
+    .split("\n")
     .filter(Boolean);
 }
 
@@ -44,7 +44,9 @@ export async function farmRowsOf(
       `('${table}', (select coalesce(jsonb_agg(to_jsonb(t) order by t::text), '[]') from public.${table} t where t.hacienda_id = ${f}))`,
   );
   return JSON.parse(
-    await session.query(`select jsonb_object_agg(k, v) from (values ${rows.join(',\n')}) x(k, v)`),
+    await session.query(
+      `select jsonb_object_agg(k, v) from (values ${rows.join(",\n")}) x(k, v)`,
+    ),
   ) as Record<string, Row[]>;
 }
 
@@ -58,16 +60,24 @@ function fingerprintSql(f: string, tables: readonly string[]): string {
   ]);
   parts.push(
     [
-      'loan_payments',
+      "loan_payments",
       digest(
         `public.loan_payments t where t.loan_id in (select id from public.loans where hacienda_id = ${f})`,
       ),
     ],
-    ['milk_farm_day_totals', digest(`public.milk_farm_day_totals t where t.farm_id = ${f}`)],
-    ['milk_lactation_figures', digest(`public.milk_lactation_figures t where t.farm_id = ${f}`)],
+    [
+      "milk_farm_day_totals",
+      digest(`public.milk_farm_day_totals t where t.farm_id = ${f}`),
+    ],
+    [
+      "milk_lactation_figures",
+      digest(`public.milk_lactation_figures t where t.farm_id = ${f}`),
+    ],
   );
   // json_build_object takes at most 100 arguments: one row per table, gathered.
-  const rows = parts.map(([table, expression]) => `('${table}', ${expression})`).join(',\n');
+  const rows = parts
+    .map(([table, expression]) => `('${table}', ${expression})`)
+    .join(",\n");
   return `(select jsonb_object_agg(k, v) from (values ${rows}) x(k, v))`;
 }
 
@@ -116,7 +126,14 @@ export interface FarmRecords {
     services: number;
   }[];
   personnel: { id: string; nombre: string; salario_cop: number }[];
-  loans: { id: string; personnel_id: string; monto_original: number; monto_pendiente: number }[];
+  loans: {
+    id: string;
+    personnel_id: string;
+    monto_original: number;
+    monto_pendiente: number;
+  }[];
+  /** Payroll entries and what each repaid, given back to the loans when its period is paid again. */
+  payrolls: { personnel_id: string; periodo: string; repaid: number }[];
   movements: {
     id: string;
     action: string;
@@ -128,11 +145,17 @@ export interface FarmRecords {
   }[];
   ledger: { owner: string; lote: string; kind: string; heads: number }[];
   herd: { owner: string; lote: string; kind: string; animals: number }[];
-  queue: { id: string; relation_type: string; raw_reference: string; birth_date: string }[];
+  queue: {
+    id: string;
+    relation_type: string;
+    raw_reference: string;
+    birth_date: string;
+  }[];
 }
 
 function recordsSql(f: string): string {
-  const list = (select: string) => `(select coalesce(json_agg(x), '[]') from (${select}) x)`;
+  const list = (select: string) =>
+    `(select coalesce(json_agg(x), '[]') from (${select}) x)`;
   return `json_build_object(
   'today', (select today from farm),
   'animals', ${list(`
@@ -160,6 +183,10 @@ function recordsSql(f: string): string {
   'personnel', ${list(`select id, nombre, salario_cop from public.personnel where hacienda_id = ${f} order by created_at, id`)},
   'loans', ${list(`select id, personnel_id, monto_original, monto_pendiente from public.loans
                    where hacienda_id = ${f} order by created_at, id`)},
+  'payrolls', ${list(`
+    select p.personnel_id, p.periodo,
+           coalesce((select sum(lp.monto) from public.loan_payments lp where lp.payroll_id = p.id), 0) as repaid
+    from public.payroll_payments p where p.hacienda_id = ${f} order by p.created_at, p.id`)},
   'movements', ${list(`
     select m.id, m.action, m.quantity, coalesce(nullif(btrim(m.owner), ''), 'Propias') as owner,
            coalesce(nullif(btrim(m.lote), ''), 'General') as lote, coalesce(btrim(m.animal_type), '') as kind,
@@ -203,11 +230,16 @@ select json_build_object(
 
   async observe(farm: string): Promise<FarmObservation> {
     farmLiteral(farm);
-    return JSON.parse(await this.session.execute('history_observe', this.sql, [farm])) as FarmObservation;
+    return JSON.parse(
+      await this.session.execute("history_observe", this.sql, [farm]),
+    ) as FarmObservation;
   }
 }
 
 /** The tables whose fingerprint differs between two observations. */
-export function changedTables(before: Record<string, string>, after: Record<string, string>): string[] {
+export function changedTables(
+  before: Record<string, string>,
+  after: Record<string, string>,
+): string[] {
   return Object.keys(after).filter((table) => before[table] !== after[table]);
 }

@@ -1,12 +1,12 @@
 // The figures the screens show, read through the page's own services, against the same figures
 // worked out from the stored rows: stock per owner and lot, milk per cow, day and lactation,
 // loan balances, the reproduction dashboard's counts and the documents' due states.
-import { loadBalanceMap } from '../../../web/modules/InventoryModule/services/herdExit';
-import { loadInventoryMovements } from '../../../web/modules/InventoryModule/services/inventoryService';
+import { loadBalanceMap } from "../../../web/modules/InventoryModule/services/herdExit";
+import { loadInventoryMovements } from "../../../web/modules/InventoryModule/services/inventoryService";
 import {
   computeInventoryStock,
   resolveStockLote,
-} from '../../../web/modules/InventoryModule/services/inventoryStock';
+} from "../../../web/modules/InventoryModule/services/inventoryStock";
 import {
   getMilkAnimalDashboard,
   getMilkHerdSummary,
@@ -14,64 +14,84 @@ import {
   loadControlRows,
   loadMilkDailyTotals,
   loadWeighingsByRange,
-} from '../../../web/modules/MilkWeighingModule/services/milkWeighingService';
-import { buildLactationRows } from '../../../web/modules/MilkWeighingModule/reports/lactationAnalytics';
-import { loadEmployeeLoans } from '../../../web/modules/PersonnelModule/services/personnelService';
-import { getReproductionDashboard } from '../../../web/modules/ReproductionModule/services/reproductionService';
-import { computeCycleKpis } from '../../../web/modules/ReproductionModule/services/reproductionKpiService';
-import { loadDocuments } from '../../../web/modules/DocumentsModule/services/documentsService';
-import { getExpiryStatus } from '../../../web/modules/DocumentsModule/services/documentExpiry';
-import { loadSituationRoomData } from '../../../web/modules/SituationRoom/data/loadSituationRoomData';
-import { farmLiteral } from './ruleChecks';
-import type { OwnerSession } from './ownerSession';
-import type { TrackedUser } from './trackedClient';
-import type { FarmRecords } from './farmRows';
+} from "../../../web/modules/MilkWeighingModule/services/milkWeighingService";
+import { buildLactationRows } from "../../../web/modules/MilkWeighingModule/reports/lactationAnalytics";
+import { loadEmployeeLoans } from "../../../web/modules/PersonnelModule/services/personnelService";
+import { getReproductionDashboard } from "../../../web/modules/ReproductionModule/services/reproductionService";
+import { computeCycleKpis } from "../../../web/modules/ReproductionModule/services/reproductionKpiService";
+import { loadDocuments } from "../../../web/modules/DocumentsModule/services/documentsService";
+import { getExpiryStatus } from "../../../web/modules/DocumentsModule/services/documentExpiry";
+import { loadSituationRoomData } from "../../../web/modules/SituationRoom/data/loadSituationRoomData";
+import { farmLiteral } from "./ruleChecks";
+import type { OwnerSession } from "./ownerSession";
+import type { TrackedUser } from "./trackedClient";
+import type { FarmRecords } from "./farmRows";
 
-export type FigureArea = 'stock' | 'milk' | 'loans' | 'reproduction' | 'documents';
+export type FigureArea =
+  "stock" | "milk" | "loans" | "reproduction" | "documents";
 
 const AREA_OF_TABLE: Record<string, FigureArea> = {
-  inventory_movements: 'stock',
-  milk_weighing_records: 'milk',
-  milk_lactation_periods: 'milk',
-  loans: 'loans',
-  loan_payments: 'loans',
-  reproduction_cycles: 'reproduction',
-  reproduction_events: 'reproduction',
-  documents: 'documents',
+  inventory_movements: "stock",
+  milk_weighing_records: "milk",
+  milk_lactation_periods: "milk",
+  loans: "loans",
+  loan_payments: "loans",
+  reproduction_cycles: "reproduction",
+  reproduction_events: "reproduction",
+  documents: "documents",
 };
 
 /** The screens whose figures rows of these tables feed. */
 export function figureAreasOf(tables: readonly string[]): FigureArea[] {
-  return [...new Set(tables.map((t) => AREA_OF_TABLE[t]).filter((a): a is FigureArea => Boolean(a)))];
+  return [
+    ...new Set(
+      tables
+        .map((t) => AREA_OF_TABLE[t])
+        .filter((a): a is FigureArea => Boolean(a)),
+    ),
+  ];
 }
 
 const round = (n: number) => Math.round(n * 1000) / 1000;
 
 /** Entries of two maps of figures that differ, zeros and absent keys alike. */
-function differences(shown: Map<string, number>, rows: Map<string, number>, what: string): string[] {
+function differences(
+  shown: Map<string, number>,
+  rows: Map<string, number>,
+  what: string,
+): string[] {
   const keys = new Set([...shown.keys(), ...rows.keys()]);
   const out: string[] = [];
   for (const key of [...keys].sort()) {
     const a = round(shown.get(key) ?? 0);
     const b = round(rows.get(key) ?? 0);
-    if (a !== b) out.push(`${what} ${key}: the screen shows ${a}, the rows give ${b}`);
+    if (a !== b)
+      out.push(`${what} ${key}: the screen shows ${a}, the rows give ${b}`);
   }
   return out;
 }
 
 async function stockProblems(records: FarmRecords): Promise<string[]> {
-  const rows = new Map(records.ledger.map((g) => [`${g.owner}|${g.lote}|${g.kind}`, Number(g.heads)]));
-  const problems = differences(await loadBalanceMap(), rows, 'balance of');
+  const rows = new Map(
+    records.ledger.map((g) => [
+      `${g.owner}|${g.lote}|${g.kind}`,
+      Number(g.heads),
+    ]),
+  );
+  const problems = differences(await loadBalanceMap(), rows, "balance of");
   // The owner cards count per lot, under the lot's usual name.
   const cards = new Map<string, number>();
-  for (const [owner, stock] of computeInventoryStock(await loadInventoryMovements()).medianeria)
-    for (const [lote, heads] of stock.animals) cards.set(`${owner}|${lote}`, heads);
+  for (const [owner, stock] of computeInventoryStock(
+    await loadInventoryMovements(),
+  ).medianeria)
+    for (const [lote, heads] of stock.animals)
+      cards.set(`${owner}|${lote}`, heads);
   const perLot = new Map<string, number>();
   for (const g of records.ledger) {
     const key = `${g.owner}|${resolveStockLote(g.lote)}`;
     perLot.set(key, (perLot.get(key) ?? 0) + Number(g.heads));
   }
-  problems.push(...differences(cards, perLot, 'owner card'));
+  problems.push(...differences(cards, perLot, "owner card"));
   return problems;
 }
 
@@ -92,7 +112,10 @@ interface MilkRows {
   month: number;
 }
 
-async function milkRows(session: OwnerSession, farm: string): Promise<MilkRows> {
+async function milkRows(
+  session: OwnerSession,
+  farm: string,
+): Promise<MilkRows> {
   const f = farmLiteral(farm);
   const today = `public.farm_today(${f})`;
   return JSON.parse(
@@ -137,7 +160,11 @@ const shift = (iso: string, days: number) => {
   return d.toISOString().slice(0, 10);
 };
 
-async function milkProblems(session: OwnerSession, farm: string, records: FarmRecords): Promise<string[]> {
+async function milkProblems(
+  session: OwnerSession,
+  farm: string,
+  records: FarmRecords,
+): Promise<string[]> {
   const rows = await milkRows(session, farm);
   const today = records.today;
   const problems: string[] = [];
@@ -146,7 +173,7 @@ async function milkProblems(session: OwnerSession, farm: string, records: FarmRe
     ...differences(
       new Map(daily.map((d) => [d.date, d.total_liters])),
       new Map(rows.days.map((d) => [d.date, Number(d.liters)])),
-      'litres of the day',
+      "litres of the day",
     ),
   );
   const summary = await getMilkHerdSummary();
@@ -154,16 +181,20 @@ async function milkProblems(session: OwnerSession, farm: string, records: FarmRe
     ["today's litres", summary.total_today, rows.today],
     ["the week's litres", summary.total_week, rows.week],
     ["the month's litres", summary.total_month, rows.month],
-    ['cows in lactation', summary.cows_in_lactation, rows.cows],
+    ["cows in lactation", summary.cows_in_lactation, rows.cows],
   ];
   for (const [what, shown, fromRows] of herd)
     if (round(shown) !== round(Number(fromRows)))
-      problems.push(`${what}: the screen shows ${shown}, the rows give ${fromRows}`);
+      problems.push(
+        `${what}: the screen shows ${shown}, the rows give ${fromRows}`,
+      );
   const dashboard = await getMilkAnimalDashboard();
   const perCow = new Map<string, number>();
-  for (const row of dashboard) perCow.set(row.animal_code, (perCow.get(row.animal_code) ?? 0) + 1);
+  for (const row of dashboard)
+    perCow.set(row.animal_code, (perCow.get(row.animal_code) ?? 0) + 1);
   for (const [code, times] of perCow)
-    if (times > 1) problems.push(`the milk dashboard lists ${code} ${times} times`);
+    if (times > 1)
+      problems.push(`the milk dashboard lists ${code} ${times} times`);
   for (const row of dashboard) {
     const stored = rows.active.find((a) => a.lactation_id === row.lactation_id);
     if (!stored) continue;
@@ -178,7 +209,10 @@ async function milkProblems(session: OwnerSession, farm: string, records: FarmRe
   for (const day of rows.sheet) {
     const sheet = await loadControlRows(day.date);
     const total = sheet.reduce((sum, row) => sum + (row.total_liters ?? 0), 0);
-    if (round(total) !== round(Number(day.liters)) || sheet.length !== Number(day.rows))
+    if (
+      round(total) !== round(Number(day.liters)) ||
+      sheet.length !== Number(day.rows)
+    )
       problems.push(
         `control sheet of ${day.date}: ${sheet.length} rows and TOTAL ${total}, the rows give ${day.rows} cows and ${day.liters} L`,
       );
@@ -196,7 +230,10 @@ async function milkProblems(session: OwnerSession, farm: string, records: FarmRe
   return problems;
 }
 
-async function loanProblems(session: OwnerSession, farm: string): Promise<string[]> {
+async function loanProblems(
+  session: OwnerSession,
+  farm: string,
+): Promise<string[]> {
   const owed = JSON.parse(
     await session.query(
       `select coalesce(json_object_agg(l.id, greatest(0, coalesce(l.monto_original, l.monto) - coalesce(p.paid, 0))), '{}')
@@ -209,11 +246,14 @@ async function loanProblems(session: OwnerSession, farm: string): Promise<string
   return differences(
     new Map(shown.map((loan) => [loan.id, loan.saldo_pendiente])),
     new Map(Object.entries(owed).map(([id, left]) => [id, Number(left)])),
-    'balance of loan',
+    "balance of loan",
   );
 }
 
-async function reproductionProblems(session: OwnerSession, farm: string): Promise<string[]> {
+async function reproductionProblems(
+  session: OwnerSession,
+  farm: string,
+): Promise<string[]> {
   const f = farmLiteral(farm);
   const counts = JSON.parse(
     await session.query(
@@ -225,18 +265,23 @@ async function reproductionProblems(session: OwnerSession, farm: string): Promis
     ),
   ) as Record<string, number>;
   const kpis = computeCycleKpis(await getReproductionDashboard(true));
-  const shown = new Map(Object.entries(kpis.statusDistribution).map(([k, v]) => [k, Number(v)]));
+  const shown = new Map(
+    Object.entries(kpis.statusDistribution).map(([k, v]) => [k, Number(v)]),
+  );
   return differences(
     shown,
     new Map(Object.entries(counts).map(([k, v]) => [k, Number(v)])),
-    'cycles in status',
+    "cycles in status",
   );
 }
 
 const statusOfDays = (days: number) =>
-  days < 0 ? 'expired' : days <= 7 ? 'danger' : days <= 30 ? 'warning' : 'ok';
+  days < 0 ? "expired" : days <= 7 ? "danger" : days <= 30 ? "warning" : "ok";
 
-async function documentProblems(session: OwnerSession, farm: string): Promise<string[]> {
+async function documentProblems(
+  session: OwnerSession,
+  farm: string,
+): Promise<string[]> {
   const due = JSON.parse(
     await session.query(
       `select coalesce(json_object_agg(d.id, public.iso_day(d.expiry_date) - public.farm_today(d.hacienda_id)), '{}')
@@ -277,20 +322,22 @@ export async function figureProblems(
   for (const area of areas) {
     user.takeAnswers();
     const found =
-      area === 'stock'
+      area === "stock"
         ? await stockProblems(records)
-        : area === 'milk'
+        : area === "milk"
           ? await milkProblems(session, farm, records)
-          : area === 'loans'
+          : area === "loans"
             ? await loanProblems(session, farm)
-            : area === 'reproduction'
+            : area === "reproduction"
               ? await reproductionProblems(session, farm)
               : await documentProblems(session, farm);
     // Screens show a failed read as empty: a figure read that failed proves nothing either way.
-    const failed = user.takeAnswers().filter((a) => a.status === 0 || a.status >= 400);
+    const failed = user
+      .takeAnswers()
+      .filter((a) => a.status === 0 || a.status >= 400);
     if (failed.length > 0)
       problems.push(
-        `figure: the ${area} figures could not be read: ${failed.map((a) => `${a.method} ${a.path.split('?')[0]} → ${a.status} ${a.error?.message ?? ''}`).join('; ')}`,
+        `figure: the ${area} figures could not be read: ${failed.map((a) => `${a.method} ${a.path.split("?")[0]} → ${a.status} ${a.error?.message ?? ""}`).join("; ")}`,
       );
     else problems.push(...found.map((p) => `figure: ${p}`));
   }

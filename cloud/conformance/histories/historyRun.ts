@@ -2,12 +2,17 @@
 // what the step did (a refusal answered 4xx in Spanish with nothing stored, a valid write
 // stored, an invalid one refused), checks every rule against the stored rows and the screens'
 // figures the step may have moved, and fails naming the rules, the rows and the history so far.
-import { changedTables, type FarmObservation, type FarmObserver, type FarmRecords } from './farmRows';
-import type { OwnerSession } from './ownerSession';
-import { figureAreasOf, figureProblems, type FigureArea } from './figureChecks';
-import { answerProblems, errorText, textProblem } from './refusals';
-import type { TrackedUser } from './trackedClient';
-import { countOf, type RuleBreak } from './ruleChecks';
+import {
+  changedTables,
+  type FarmObservation,
+  type FarmObserver,
+  type FarmRecords,
+} from "./farmRows";
+import type { OwnerSession } from "./ownerSession";
+import { figureAreasOf, figureProblems, type FigureArea } from "./figureChecks";
+import { answerProblems, errorText, textProblem } from "./refusals";
+import type { TrackedUser } from "./trackedClient";
+import { countOf, type RuleBreak } from "./ruleChecks";
 
 /** Ids of records the farm's account cannot use here: of its other farm, of another account. */
 export interface ForeignIds {
@@ -36,7 +41,7 @@ export interface Outcome {
    * be refused; `either`: refused or stored, each judged on its own (a read, an edge the rules
    * leave open).
    */
-  expect: 'valid' | 'invalid' | 'either';
+  expect: "valid" | "invalid" | "either";
   /** The rule an invalid write breaks, and how. */
   breaks?: string;
   /** Tables a valid write must change. */
@@ -63,15 +68,34 @@ export interface HistoryStep {
 export class HistoryFailure extends Error {}
 
 /**
+ * Heads the ledger counts in a lot that is gone are R9's matter only where a lot's rename or
+ * delete left them: a movement deleted later (a death undone) counts its heads where they were,
+ * and nothing keeps that from naming a lot deleted since.
+ */
+function headsOfGoneLotAllowed(found: RuleBreak, outcome: Outcome): boolean {
+  return (
+    found.rule === "R9" &&
+    found.reason.endsWith("which is no lot of the farm") &&
+    !outcome.writes?.includes("lotes")
+  );
+}
+
+/**
  * Whether a count below zero (R8) is one the rules let stand: left by a step that took individual
  * animals out, or already there before the step and not lower after it. Any write of the ledger
  * itself must never take a count lower while it is below zero.
  */
-function countBelowZeroAllowed(found: RuleBreak, before: readonly RuleBreak[], outcome: Outcome): boolean {
-  if (found.rule !== 'R8') return false;
+function countBelowZeroAllowed(
+  found: RuleBreak,
+  before: readonly RuleBreak[],
+  outcome: Outcome,
+): boolean {
+  if (found.rule !== "R8") return false;
   if (outcome.countsMayFall) return true;
   const now = countOf(found.reason);
-  const was = before.filter((b) => b.rule === 'R8').map((b) => countOf(b.reason));
+  const was = before
+    .filter((b) => b.rule === "R8")
+    .map((b) => countOf(b.reason));
   return was.some((w) => w.key === now.key && now.heads >= w.heads);
 }
 
@@ -99,7 +123,9 @@ export class HistoryRun {
   }
 
   async step(step: HistoryStep): Promise<void> {
-    const before = (this.observation ??= await this.setting.observer.observe(this.farm));
+    const before = (this.observation ??= await this.setting.observer.observe(
+      this.farm,
+    ));
     const context: StepContext = {
       user: this.user,
       farm: this.farm,
@@ -114,7 +140,10 @@ export class HistoryRun {
       outcome = await step.act(context);
     } catch (error) {
       // A step's own arguments could not be worked out: that is the test's fault, not the farm's.
-      throw new Error(`step "${step.label}" could not run: ${errorText(error)}`, { cause: error });
+      throw new Error(
+        `step "${step.label}" could not run: ${errorText(error)}`,
+        { cause: error },
+      );
     }
     await this.user.settle();
     const answers = this.user.takeAnswers();
@@ -124,39 +153,62 @@ export class HistoryRun {
     const changed = changedTables(before.fingerprint, after.fingerprint);
     const refused = outcome.error !== undefined;
     this.lines.push(
-      `${this.lines.length + 1}. ${outcome.said} → ${refused ? `refused: "${errorText(outcome.error)}"` : 'stored'}`,
+      `${this.lines.length + 1}. ${outcome.said} → ${refused ? `refused: "${errorText(outcome.error)}"` : "stored"}`,
     );
 
     const problems: string[] = after.breaks
-      .filter((b) => !countBelowZeroAllowed(b, before.breaks, outcome))
+      .filter(
+        (b) =>
+          !countBelowZeroAllowed(b, before.breaks, outcome) &&
+          !headsOfGoneLotAllowed(b, outcome),
+      )
       .map((b) => `${b.rule} ${b.reason}`);
     problems.push(...answerProblems(answers).map((p) => `R15 ${p}`));
     if (refused) {
       // A refusal the database answered is judged by its answer above; one the page made itself,
       // by the text it throws.
-      const text = answers.some((a) => a.status >= 400) ? null : textProblem(errorText(outcome.error));
+      const text = answers.some((a) => a.status >= 400)
+        ? null
+        : textProblem(errorText(outcome.error));
       if (text) problems.push(`R15 ${text}`);
       if (changed.length > 0)
         problems.push(
-          `a refused write left changes in ${changed.join(', ')} (its requests: ${answers.map((a) => `${a.method} ${a.path.split('?')[0]} → ${a.status}`).join('; ')})`,
+          `a refused write left changes in ${changed.join(", ")} (its requests: ${answers.map((a) => `${a.method} ${a.path.split("?")[0]} → ${a.status}`).join("; ")})`,
         );
-      if (outcome.expect === 'valid')
-        problems.push(`a valid write was refused: "${errorText(outcome.error)}"`);
+      if (outcome.expect === "valid")
+        problems.push(
+          `a valid write was refused: "${errorText(outcome.error)}"`,
+        );
     } else {
-      if (outcome.expect === 'invalid')
-        problems.push(`${outcome.breaks ?? 'an invalid write'}: stored instead of refused`);
+      if (outcome.expect === "invalid")
+        problems.push(
+          `${outcome.breaks ?? "an invalid write"}: stored instead of refused`,
+        );
       const wanted = outcome.writes ?? [];
-      if (outcome.expect === 'valid' && wanted.length > 0 && !wanted.some((t) => changed.includes(t)))
-        problems.push(`a valid write stored nothing in ${wanted.join(' or ')}`);
+      if (
+        outcome.expect === "valid" &&
+        wanted.length > 0 &&
+        !wanted.some((t) => changed.includes(t))
+      )
+        problems.push(`a valid write stored nothing in ${wanted.join(" or ")}`);
     }
-    const areas = new Set([...figureAreasOf(changed), ...(outcome.figures ?? [])]);
+    const areas = new Set([
+      ...figureAreasOf(changed),
+      ...(outcome.figures ?? []),
+    ]);
     if (problems.length === 0 && areas.size > 0)
       problems.push(
-        ...(await figureProblems(this.setting.session, this.user, this.farm, after.records, [...areas])),
+        ...(await figureProblems(
+          this.setting.session,
+          this.user,
+          this.farm,
+          after.records,
+          [...areas],
+        )),
       );
     if (problems.length > 0) this.fail(problems);
     // The dashboard's read stores the cycles' states: the next step starts from what it left.
-    if (areas.has('reproduction')) this.observation = null;
+    if (areas.has("reproduction")) this.observation = null;
   }
 
   /** Reads the farm afresh before the next step: its clock moved, and with it its today. */
@@ -167,25 +219,29 @@ export class HistoryRun {
   /** The screens' every figure against the rows, once the history is over. */
   async finish(): Promise<void> {
     await this.user.settle();
-    const observation = (this.observation ??= await this.setting.observer.observe(this.farm));
-    const problems = await figureProblems(this.setting.session, this.user, this.farm, observation.records, [
-      'stock',
-      'milk',
-      'loans',
-      'reproduction',
-      'documents',
-    ]);
-    if (problems.length > 0) this.fail(problems, 'at the end of the history');
+    const observation = (this.observation ??=
+      await this.setting.observer.observe(this.farm));
+    const problems = await figureProblems(
+      this.setting.session,
+      this.user,
+      this.farm,
+      observation.records,
+      ["stock", "milk", "loans", "reproduction", "documents"],
+    );
+    if (problems.length > 0) this.fail(problems, "at the end of the history");
   }
 
-  private fail(problems: readonly string[], when = `after step ${this.lines.length}`): never {
+  private fail(
+    problems: readonly string[],
+    when = `after step ${this.lines.length}`,
+  ): never {
     throw new HistoryFailure(
       [
         `Farm ${this.tag} breaks its rules ${when}:`,
         ...problems.map((p) => `  - ${p}`),
-        'History:',
+        "History:",
         ...this.lines.map((line) => `  ${line}`),
-      ].join('\n'),
+      ].join("\n"),
     );
   }
 }

@@ -2,7 +2,7 @@
 // page's client module with this one,
 //   vi.mock('../../../web/core/supabase', () => import('./pageSupabase'));
 // and points it at the signed-in account whose farm the services work on (`bindPage`).
-import type { SupabaseClient } from '@supabase/supabase-js';
+import type { SupabaseClient } from "@supabase/supabase-js";
 
 /** The client the page's services call; a live binding, so a later `usePageClient` reaches them. */
 export let supabase: SupabaseClient | null = null;

@@ -1,7 +1,7 @@
 // One check per rule of cloud/migrations/farm_rules.md, each a query over one farm's stored rows
 // as the database owner that answers the rows breaking the rule, one readable reason per row.
 // They read every row of the farm: a fresh farm holds none stored before a rule existed.
-import { psqlOn, type FarmCloud } from '../farmCloud';
+import { psqlOn, type FarmCloud } from "../farmCloud";
 
 export interface RuleCheck {
   id: string;
@@ -25,7 +25,7 @@ export function farmLiteral(farm: string): string {
 }
 
 /** The farm as the first parameter of a prepared statement. */
-export const FARM_PARAMETER = '$1::uuid';
+export const FARM_PARAMETER = "$1::uuid";
 
 // How the ledger counts a movement, as the page's balance does: entries and births up, exits
 // and deaths down, anything else not at all.
@@ -123,7 +123,7 @@ herd as (
 
 export const RULE_CHECKS: readonly RuleCheck[] = [
   {
-    id: 'R1',
+    id: "R1",
     what: "an animal's events lie between its birth or entry and its exit or death",
     sql: `
 select format('%s of %s on %s, %s', e.what, l.code, e.day,
@@ -146,7 +146,7 @@ where c.hacienda_id = (select id from farm) and c.deleted_at is null
   and (x.day < c.entry_date or x.day > c.exit_date)`,
   },
   {
-    id: 'R2',
+    id: "R2",
     what: "no event of an animal lies after the farm's today, but a plan",
     sql: `
 select format('%s of %s on %s, after today (%s)', e.what, l.code, e.day, f.today)
@@ -169,8 +169,8 @@ cross join farm f
 where c.hacienda_id = f.id and c.deleted_at is null and x.day > f.today`,
   },
   {
-    id: 'R3',
-    what: 'a milk or fattening weighing weighs more than zero',
+    id: "R3",
+    what: "a milk or fattening weighing weighs more than zero",
     sql: `
 select format('milk weighing of %s on %s: %s L', a.code, w.date, w.total_liters)
 from public.milk_weighing_records w join public.animals a on a.id = w.animal_id
@@ -186,8 +186,8 @@ where e.hacienda_id = (select id from farm) and e.event_type = 'weighing'
   and not coalesce((e.payload ->> 'weight')::numeric > 0, false)`,
   },
   {
-    id: 'R4',
-    what: 'a mother is a female alive on the farm at the birth, a father a male; a cycle only for a living female',
+    id: "R4",
+    what: "a mother is a female alive on the farm at the birth, a father a male; a cycle only for a living female",
     sql: `
 select format('birth of %s on %s: the mother %s %s', b.child_code, b.date, m.code,
               case when m.sex <> 'hembra' then 'is no female (' || m.sex || ')'
@@ -213,8 +213,8 @@ where c.hacienda_id = (select id from farm) and c.deleted_at is null
   and (m.sex <> 'hembra' or m.end_date < c.calving_date)`,
   },
   {
-    id: 'R5',
-    what: 'a birth shows the animal its reference is linked to',
+    id: "R5",
+    what: "a birth shows the animal its reference is linked to",
     sql: `
 select format('birth of %s: shows %s "%s" but is linked to %s', b.child_code, x.role, x.shown, a.code)
 from public.births b
@@ -233,8 +233,8 @@ where b.hacienda_id = (select id from farm) and b.deleted_at is null
   and x.of_birth is not null and x.of_calf is distinct from x.of_birth`,
   },
   {
-    id: 'R6',
-    what: 'a cow has at most one open lactation and her lactations never overlap',
+    id: "R6",
+    what: "a cow has at most one open lactation and her lactations never overlap",
     sql: `
 select format('%s has %s open lactations (calvings %s)', a.code, count(*),
               string_agg(l.calving_date::text, ', ' order by l.calving_date))
@@ -253,8 +253,8 @@ where x.hacienda_id = (select id from farm)
   and y.calving_date < coalesce(x.dry_off_date, 'infinity'::date)`,
   },
   {
-    id: 'R7',
-    what: 'head counts are whole numbers',
+    id: "R7",
+    what: "head counts are whole numbers",
     sql: `
 select format('movement "%s" of %s heads in "%s" (%s)', m.action, m.quantity, m.lote, m.owner)
 from public.inventory_movements m
@@ -262,7 +262,7 @@ where m.hacienda_id = (select id from farm) and m.deleted_at is null
   and (m.quantity = 'NaN'::numeric or m.quantity <> trunc(m.quantity))`,
   },
   {
-    id: 'R8',
+    id: "R8",
     // A count an individual animal's exit or move left below zero is let stand by the history
     // (see countOf): the functions record the animal whatever the ledger says.
     what: "no write of the ledger takes a lot's count for an owner and kind below zero",
@@ -271,7 +271,7 @@ select format('%s in "%s" (%s): %s heads', g.owner, g.lote, g.kind, g.heads)
 from ledger g where g.heads < 0`,
   },
   {
-    id: 'R9',
+    id: "R9",
     what: "a lot's rename and delete keep the ledger and the animals in step",
     sql: `
 select format('%s is in lot "%s" but its record says "%s"', l.code, t.nombre, l.current_lote)
@@ -287,7 +287,7 @@ where g.heads > 0 and g.lote <> 'General'
                   where t.hacienda_id = (select id from farm) and btrim(t.nombre) = g.lote)`,
   },
   {
-    id: 'R10',
+    id: "R10",
     what: "a loan's payments never exceed it and its balance is what is left after them",
     sql: `
 select format('%s: payments %s, stored balance %s, should be %s', n.name,
@@ -301,8 +301,8 @@ where l.hacienda_id = (select id from farm)
        or l.monto_pendiente > coalesce(l.monto_original, l.monto))`,
   },
   {
-    id: 'R11',
-    what: 'a loan, a loan payment and a payroll payment name an employee of the same farm',
+    id: "R11",
+    what: "a loan, a loan payment and a payroll payment name an employee of the same farm",
     sql: `
 select format('%s names "%s", who is no employee of this farm', x.what,
               coalesce((select e.nombre from public.personnel e where e.id = x.personnel_id), x.personnel_id))
@@ -322,8 +322,8 @@ where p.payroll_id in (select n.id from public.payroll_payments n where n.hacien
                   where l.id = p.loan_id and l.hacienda_id = (select id from farm))`,
   },
   {
-    id: 'R12',
-    what: 'every amount a screen requires positive is positive in the column it is stored in',
+    id: "R12",
+    what: "every amount a screen requires positive is positive in the column it is stored in",
     sql: `
 select n.name
 from public.loans l join loan_names n on n.id = l.id
@@ -348,7 +348,7 @@ where s.hacienda_id = (select id from farm) and s.deleted_at is null
        or s.precio_usd < 0 or s.precio_cop < 0)`,
   },
   {
-    id: 'R13',
+    id: "R13",
     what: "a stored derived value depends only on the rows and the farm's clock",
     sql: `
 select format('cycle of %s (calving %s): stored %s/%s, %s days postpartum; as of the farm''s today %s/%s, %s days',
@@ -401,15 +401,21 @@ where (k.peak_liters, k.peak_date, k.last_liters, k.last_date)
 
 /** The owner, lot and kind an R8 break names, and its count of heads. */
 export function countOf(reason: string): { key: string; heads: number } {
-  const at = reason.lastIndexOf(': ');
-  return { key: reason.slice(0, at), heads: Number.parseFloat(reason.slice(at + 2)) };
+  const at = reason.lastIndexOf(": ");
+  return {
+    key: reason.slice(0, at),
+    heads: Number.parseFloat(reason.slice(at + 2)),
+  };
 }
 
 /** The view `breaks` (rule, reason) of every check, to follow `farmViews`. */
 export function breaksView(checks: readonly RuleCheck[] = RULE_CHECKS): string {
   const union = checks
-    .map((check) => `select '${check.id}' as rule, q.reason from (${check.sql}) q(reason)`)
-    .join('\nunion all\n');
+    .map(
+      (check) =>
+        `select '${check.id}' as rule, q.reason from (${check.sql}) q(reason)`,
+    )
+    .join("\nunion all\n");
   return `breaks as (${union})`;
 }
 
@@ -420,6 +426,9 @@ export const BREAKS_JSON = `(select coalesce(json_agg(json_build_object('rule', 
 /** Every break of the rules in the farm's stored rows. */
 export function ruleBreaks(cloud: FarmCloud, farm: string): RuleBreak[] {
   return JSON.parse(
-    psqlOn(cloud, `with ${farmViews(farmLiteral(farm))}, ${breaksView()} select ${BREAKS_JSON}`),
+    psqlOn(
+      cloud,
+      `with ${farmViews(farmLiteral(farm))}, ${breaksView()} select ${BREAKS_JSON}`,
+    ),
   ) as RuleBreak[];
 }

@@ -1,8 +1,8 @@
 // A signed-in account whose client keeps every answer of the database API it receives and knows
 // which requests are still out, so a test can wait until the page's fire-and-forget writes (an
 // event logged after a save) have landed and judge each refusal by its HTTP status and text.
-import { createClient, type SupabaseClient } from '@supabase/supabase-js';
-import type { FarmCloud } from '../farmCloud';
+import { createClient, type SupabaseClient } from "@supabase/supabase-js";
+import type { FarmCloud } from "../farmCloud";
 
 /** One answer of the tables or functions API. */
 export interface ApiAnswer {
@@ -28,7 +28,10 @@ let accounts = 0;
 
 const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
-export async function newTrackedUser(cloud: FarmCloud, name: string): Promise<TrackedUser> {
+export async function newTrackedUser(
+  cloud: FarmCloud,
+  name: string,
+): Promise<TrackedUser> {
   const out = new Set<Promise<unknown>>();
   const track = <T>(work: Promise<T>): Promise<T> => {
     out.add(work);
@@ -37,12 +40,16 @@ export async function newTrackedUser(cloud: FarmCloud, name: string): Promise<Tr
   };
   let answers: ApiAnswer[] = [];
   const record = async (method: string, url: string, response: Response) => {
-    const at = url.indexOf('/rest/v1/');
+    const at = url.indexOf("/rest/v1/");
     if (at < 0) return;
-    const answer: ApiAnswer = { method, path: url.slice(at + 9), status: response.status };
+    const answer: ApiAnswer = {
+      method,
+      path: url.slice(at + 9),
+      status: response.status,
+    };
     if (response.status >= 400) {
       try {
-        answer.error = (await response.clone().json()) as ApiAnswer['error'];
+        answer.error = (await response.clone().json()) as ApiAnswer["error"];
       } catch {
         answer.error = { message: await response.clone().text() };
       }
@@ -50,8 +57,14 @@ export async function newTrackedUser(cloud: FarmCloud, name: string): Promise<Tr
     answers.push(answer);
   };
   const trackedFetch: typeof fetch = (input, init) => {
-    const url = typeof input === 'string' ? input : input instanceof URL ? input.href : input.url;
-    const method = init?.method ?? (input instanceof Request ? input.method : 'GET');
+    const url =
+      typeof input === "string"
+        ? input
+        : input instanceof URL
+          ? input.href
+          : input.url;
+    const method =
+      init?.method ?? (input instanceof Request ? input.method : "GET");
     const request = (async () => {
       try {
         const response = await fetch(input, init);
@@ -59,10 +72,10 @@ export async function newTrackedUser(cloud: FarmCloud, name: string): Promise<Tr
         return response;
       } catch (error) {
         // No answer at all: kept as status 0, so a read that swallows it is not taken as empty.
-        if (url.includes('/rest/v1/'))
+        if (url.includes("/rest/v1/"))
           answers.push({
             method,
-            path: url.slice(url.indexOf('/rest/v1/') + 9),
+            path: url.slice(url.indexOf("/rest/v1/") + 9),
             status: 0,
             error: { message: String(error) },
           });
@@ -72,11 +85,15 @@ export async function newTrackedUser(cloud: FarmCloud, name: string): Promise<Tr
     return track(request);
   };
   const client = createClient(cloud.url, cloud.key, {
-    auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
+    auth: {
+      persistSession: false,
+      autoRefreshToken: false,
+      detectSessionInUrl: false,
+    },
     global: { fetch: trackedFetch },
   });
   const email = `${name}.${process.pid}.${Date.now()}.${accounts++}@historias.test`;
-  const password = 'Pradera2026!';
+  const password = "Pradera2026!";
   const signUp = await client.auth.signUp({ email, password });
   if (signUp.error) throw signUp.error;
   const signIn = await client.auth.signInWithPassword({ email, password });
