@@ -307,10 +307,11 @@ export const farmPlans = fc.record({
     fc.record({
       start: shares,
       diagnosis: texts,
-      days: fc.integer({ min: 0, max: 30 }),
-      // A case saved before its medicines were filled in stores an empty list.
-      medicines: fc.boolean(),
-      given: fc.array(fc.boolean(), { maxLength: 2 }),
+      days: fc.constantFrom(1, 5, 30, 365),
+      // A case saved before its medicines were filled in stores an empty list; one written by
+      // another client may hold an entry that is no medicine.
+      medicines: fc.constantFrom("some", "none", "odd"),
+      given: fc.array(fc.boolean(), { minLength: 1, maxLength: 2 }),
     }),
     { maxLength: 2 },
   ),

@@ -305,21 +305,24 @@ async function buildCycle(plan: FarmPlan, mother: Life & { calving: number }) {
   const events = plan.reproduction
     .map((e) => ({ ...e, day: within(mother.calving, mother.end, e.at) }))
     .sort((a, b) => a.day - b.day);
-  for (const e of events)
+  // A check follows a service of the cycle: one planned before any is the service itself.
+  let served = false;
+  for (const e of events) {
+    const type = e.type === "pregnancy_check" && !served ? "service" : e.type;
+    served ||= type === "service";
     await registerReproductionEvent({
       cycleId: cycle.id,
       motherAnimalId: mother.id,
-      eventType: e.type as ReproductionEventType,
+      eventType: type as ReproductionEventType,
       eventDate: dayText(e.day),
-      serviceMode: e.type === "service" ? (e.mode as ServiceMode) : null,
-      sireLabel: e.type === "service" ? "Toro" : null,
-      pregnancyCheckMethod: e.type === "pregnancy_check" ? "palpation" : null,
+      serviceMode: type === "service" ? (e.mode as ServiceMode) : null,
+      sireLabel: type === "service" ? "Toro" : null,
+      pregnancyCheckMethod: type === "pregnancy_check" ? "palpation" : null,
       pregnancyCheckResult:
-        e.type === "pregnancy_check"
-          ? (e.result as PregnancyCheckResult)
-          : null,
+        type === "pregnancy_check" ? (e.result as PregnancyCheckResult) : null,
       notes: e.notes,
     });
+  }
 }
 
 /** A pregnancy told of the last female, her palpations, and the farm's reproduction settings. */
@@ -746,9 +749,12 @@ async function buildHealth(
         fecha_inicio: start,
         duracion_dias: c.days,
         estado: "activo",
-        medicamentos: c.medicines
-          ? [{ nombre: "Penicilina", dosis: "10 ml" }]
-          : [],
+        medicamentos:
+          c.medicines === "none"
+            ? []
+            : c.medicines === "odd"
+              ? [null, { nombre: "Penicilina", dosis: "10 ml" }]
+              : [{ nombre: "Penicilina", dosis: "10 ml" }],
         responsible: "",
       },
     ]);
