@@ -308,7 +308,8 @@ async function buildCycle(plan: FarmPlan, mother: Life & { calving: number }) {
   // A check follows a service of the cycle: one planned before any is the service itself.
   let served = false;
   for (const e of events) {
-    const type = e.type === "pregnancy_check" && !served ? "service" : e.type;
+    const type: string =
+      e.type === "pregnancy_check" && !served ? "service" : e.type;
     served ||= type === "service";
     await registerReproductionEvent({
       cycleId: cycle.id,
