@@ -19,6 +19,7 @@ import {
   saveCebaWeighing,
 } from "../../../web/modules/CebaModule/services/cebaService";
 import type { CebaExitEntry } from "../../../web/modules/CebaModule/services/cebaTypes";
+import { saveInventoryMovement } from "../../../web/modules/InventoryModule/services/inventoryService";
 import {
   emptyBirthForm,
   registrationInput,
@@ -111,7 +112,7 @@ export async function buildFarm(
   const herd = await buildHerd(client, own, plan, tag, lote);
   const females = herd.filter((l) => l.sex === "hembra");
   await buildMilk(plan, females[0]);
-  await buildLedger(client, own, plan, lote);
+  await buildLedger(plan, lote);
   const mother = await buildBirths(plan, tag, females);
   if (mother) await buildCycle(plan, mother);
   await buildPregnancies(plan, females);
@@ -239,12 +240,7 @@ async function buildMilk(plan: FarmPlan, cow: Life | undefined) {
 }
 
 /** Counted entries and exits in date order: an exit takes at most what its lot holds. */
-async function buildLedger(
-  client: SupabaseClient,
-  own: Row,
-  plan: FarmPlan,
-  lote: (i: number) => string,
-) {
+async function buildLedger(plan: FarmPlan, lote: (i: number) => string) {
   const held = new Map<string, number>();
   const rows = plan.movements
     .map((m, i) => ({ ...m, day: within(0, LAST, m.date), i }))
@@ -256,20 +252,20 @@ async function buildLedger(
     const exit = m.exit && balance > 0;
     const quantity = exit ? Math.min(m.quantity, balance) : m.quantity;
     held.set(key, balance + (exit ? -quantity : quantity));
-    await put(client, "inventory_movements", [
-      {
-        ...own,
-        date: dayText(m.day),
-        quantity,
-        lote: lote(m.i),
-        owner: m.owner,
-        action: exit ? "Salida" : "Entrada",
-        observation: m.observation,
-        weight: m.weight,
-        animal_type: kind,
-        sex: "hembra",
-      },
-    ]);
+    const [y, mo, d] = dayText(m.day).split("-");
+    await saveInventoryMovement({
+      id: "",
+      date: `${d}/${mo}/${y}`,
+      quantity,
+      lote: lote(m.i),
+      owner: m.owner,
+      action: exit ? "Salida" : "Entrada",
+      // The form sends an empty observation as empty text, and leaves out a weight not given.
+      observation: m.observation ?? "",
+      ...(m.weight === null ? {} : { weight: m.weight }),
+      animal_type: kind,
+      sex: "hembra",
+    });
   }
 }
 
