@@ -301,12 +301,18 @@ async function buildCycle(plan: FarmPlan, mother: Life & { calving: number }) {
   const events = plan.reproduction
     .map((e) => ({ ...e, day: within(mother.calving, mother.end, e.at) }))
     .sort((a, b) => a.day - b.day);
-  // A check follows a service of the cycle: one planned before any is the service itself.
+  // A check follows a service of the cycle: one planned before any is the service itself. Once
+  // a check found her pregnant, the cycle only takes notes (a new service needs a loss first).
   let served = false;
+  let pregnant = false;
   for (const e of events) {
-    const type: string =
-      e.type === "pregnancy_check" && !served ? "service" : e.type;
+    const type: string = pregnant
+      ? "cycle_note"
+      : e.type === "pregnancy_check" && !served
+        ? "service"
+        : e.type;
     served ||= type === "service";
+    pregnant ||= type === "pregnancy_check" && e.result === "positive";
     await registerReproductionEvent({
       cycleId: cycle.id,
       motherAnimalId: mother.id,
