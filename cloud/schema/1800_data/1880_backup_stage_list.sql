@@ -82,8 +82,12 @@ begin
     and k not in (select f.col from public.backup_references() f
                   where f.tbl = l.tbl and f.target_pos >= l.pos);
   if v_keys is not null then
-    -- The row is made into JSON once, not once per column compared.
-    v_digest := format('md5((select jsonb_object_agg(k, j -> k) from unnest(%L::text[]) k, '
+    -- The row is made into JSON once, not once per column compared. A number is compared by its
+    -- value: a balance the database worked out keeps the scale of its terms (41552.00), which a
+    -- file read back as JSON does not carry.
+    v_digest := format('md5((select jsonb_object_agg(k, case when jsonb_typeof(j -> k) = ''number'' '
+                       'then to_jsonb(trim_scale((j ->> k)::numeric)) else j -> k end) '
+                       'from unnest(%L::text[]) k, '
                        '(select to_jsonb(%%s) as j offset 0) x)::text)', v_keys);
     begin
       execute format(
