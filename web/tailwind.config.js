@@ -39,6 +39,17 @@ export default {
         edge: 'var(--border-color)',
         'edge-glass': 'var(--glass-border)',
       },
+      // Text in the accent and the semantic colours takes the shade of each that reads on the
+      // theme's cards; fills, tints and borders keep the colour itself. `on-warning` reads on a
+      // warning fill.
+      textColor: {
+        accent: rgb('--accent-text-rgb'),
+        'semantic-success': rgb('--success-text-rgb'),
+        'semantic-warning': rgb('--warning-text-rgb'),
+        'semantic-danger': rgb('--danger-text-rgb'),
+        'semantic-purple': rgb('--purple-text-rgb'),
+        'on-warning': 'var(--on-warning)',
+      },
       fontFamily: {
         mono: ['var(--font-mono)'],
         body: ['var(--font-body)'],

@@ -373,6 +373,7 @@ describe.skipIf(!cloudBinary())("weighings and report joins", () => {
           hacienda_id: farm,
           animal_uuid: steer,
           entry_weight: 250,
+          entry_date: "2024-01-15",
         })
         .select("id")
         .single(),

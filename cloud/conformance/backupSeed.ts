@@ -440,7 +440,7 @@ export async function seedBackupFarm(
       origin: "nacido_finca",
       birth_id: id(2),
       purchase_info: {},
-      entry_date: "2026-01-02",
+      entry_date: "2026-01-22",
       entry_weight: 210,
       entry_age_months: 8,
       current_lote: "Ceba Norte",

@@ -61,12 +61,22 @@ beforeAll(async () => {
   her.animal = await insertOne(
     ana,
     "ceba_animals",
-    mine({ tag_number: "V-1", entry_weight: 200, current_lote: "Norte" }),
+    mine({
+      tag_number: "V-1",
+      entry_weight: 200,
+      entry_date: "2024-01-10",
+      current_lote: "Norte",
+    }),
   );
   her.sold = await insertOne(
     ana,
     "ceba_animals",
-    mine({ tag_number: "V-2", entry_weight: 210, current_lote: "Norte" }),
+    mine({
+      tag_number: "V-2",
+      entry_weight: 210,
+      entry_date: "2024-01-10",
+      current_lote: "Norte",
+    }),
   );
   her.weighing = await insertOne(
     ana,

@@ -65,7 +65,16 @@ async function addCebaAnimal(
     ana.client
       .from("ceba_animals")
       .insert(
-        scoped({ tag_number: "T", entry_weight: 200, ...fields }, hacienda),
+        // Entered before the weighings, moves and exits the cases date in 2024.
+        scoped(
+          {
+            tag_number: "T",
+            entry_weight: 200,
+            entry_date: "2023-01-01",
+            ...fields,
+          },
+          hacienda,
+        ),
       )
       .select("id")
       .single(),

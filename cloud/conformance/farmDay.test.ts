@@ -83,11 +83,17 @@ const useFarm = (farm: string) => {
 };
 
 /** Enters animals as "Registrar animales" does; their ids. */
-async function enterAnimals(farm: string, sex: 'hembra' | 'macho', count = 1): Promise<string[]> {
+async function enterAnimals(
+  farm: string,
+  sex: 'hembra' | 'macho',
+  count = 1,
+  ageYears = '',
+): Promise<string[]> {
   const rows = Array.from({ length: count }, () => ({
     ...emptyBulkAnimalRow(),
     code: `FD-${++serial}`,
     sex,
+    age_years: ageYears,
   }));
   return registerTracedEntry(
     {
@@ -173,7 +179,8 @@ afterAll(async () => {
   });
 
   it('counts a weighing made now in every window of the milk screen, with one DEL', async () => {
-    const [cow] = await enterAnimals(farm, 'hembra');
+    // A cow of four years: her calving lies before her entry today.
+    const [cow] = await enterAnimals(farm, 'hembra', 1, '4');
     const calving = addDays(today, -44);
     const lactation = await createLactation(cow, calving, 'vacuno');
     await saveWeighing({

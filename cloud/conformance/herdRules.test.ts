@@ -252,7 +252,7 @@ describe.skipIf(!cloudBinary())('lactations of a female', () => {
     [
       'a dry-off before the calving',
       () => db().from('milk_lactation_periods').update({ status: 'dry', dry_off_date: '2026-04-01' }).eq('id', open),
-      'La fecha de secado (01/04/2026) no puede ser anterior al parto (01/05/2026).',
+      'La fecha de secado (01/04/2026) es anterior al inicio de la lactancia (01/05/2026).',
     ],
   ])('refuses %s', async (_case, request, message) => {
     await expectRefused(farm, request, message, ['milk_lactation_periods']);
@@ -431,7 +431,6 @@ describe.skipIf(!cloudBinary())('the check of the farm rules', () => {
         { code: 'M-1', sex: 'hembra', birth_date: '2020-01-01' },
         { code: 'M-2', sex: 'hembra', birth_date: '2020-01-01' },
       ],
-      {},
     );
     await must(db().rpc('register_animal_death', { p_animal_id: cow['M-1'], p_date: '2026-03-01' }));
     // Written as the database owner with the rules off, as rows of an older version were.
@@ -447,7 +446,9 @@ describe.skipIf(!cloudBinary())('the check of the farm rules', () => {
                 ('00000000-0000-4000-8000-000000000003', '${ana.userId}', '${farm}', '${cow['M-2']}', '2026-03-01', null, 'active');
        insert into public.inventory_movements (id, user_id, hacienda_id, date, quantity, lote, owner, action, animal_type)
          values ('00000000-0000-4000-8000-000000000004', '${ana.userId}', '${farm}', '2026-03-01', 2.5, 'Viejo', 'Terval', 'Entrada', 'Vaca'),
-                ('00000000-0000-4000-8000-000000000005', '${ana.userId}', '${farm}', '2026-03-02', 6, 'Sabana', 'Terval', 'Salida', 'Vaca');
+                ('00000000-0000-4000-8000-000000000005', '${ana.userId}', '${farm}', '2026-03-02', 6, 'Sabana', 'Terval', 'Salida', 'Vaca'),
+                -- The dead cow's own entry, so her exit leaves her lot at zero.
+                ('00000000-0000-4000-8000-000000000006', '${ana.userId}', '${farm}', '2020-01-01', 1, 'General', 'Propias', 'Entrada', 'Vaca');
        alter table public.inventory_movements add constraint inventory_movements_whole_heads_check
          check (quantity = trunc(quantity)) not valid;
        select '00000000-0000-4000-8000-000000000001', '00000000-0000-4000-8000-000000000003',

@@ -13,6 +13,7 @@ vi.mock('../../web/core/supabase', () => ({
 
 import { setHaciendasLoadState, writeActiveHaciendaId } from '../../web/core/serviceContext';
 import { clearAnimalCache } from '../../web/core/animals/animalService';
+import { farmToday } from '../../web/core/farmDay';
 import {
   deleteInventoryMovement,
   loadInventoryMovements,
@@ -287,6 +288,7 @@ describe.skipIf(!cloudBinary())('ledger figures end to end', () => {
     );
     const ids = (created as { created: { id: string; code: string }[] }).created.map((c) => c.id);
     expect(ids).toHaveLength(3);
+    // The entry is recorded today: the sale and the transfer of these animals follow it.
     const events = await must(
       ana.client.from('animal_events').select('event_type, payload').in('animal_id', ids),
     );
@@ -307,7 +309,7 @@ describe.skipIf(!cloudBinary())('ledger figures end to end', () => {
     });
     // Traced sale of one cow.
     expect(
-      await exitAnimals([ids[0]], 'vendido', '2026-03-16', {
+      await exitAnimals([ids[0]], 'vendido', farmToday(), {
         buyer_name: 'Frigorífico',
       }),
     ).toEqual({
@@ -353,7 +355,7 @@ describe.skipIf(!cloudBinary())('ledger figures end to end', () => {
       fromHaciendaId: farm1,
       toHaciendaId: farm2,
       toLoteId: secas,
-      transferDate: '2026-03-18',
+      transferDate: farmToday(),
     });
     expect(result).toMatchObject({
       animals_transferred: 1,

@@ -226,7 +226,7 @@ describe.skipIf(!cloudBinary())("a loan's repayments and its balance", () => {
           personnel_id: employee,
           monto_original: "Infinity",
         }),
-      "Ingrese un monto válido",
+      'El valor "Infinity" de monto_original no es válido: debe ser un número.',
     ],
   ])("refuses %s", async (_case, request, message) => {
     await expectRefused(request(), message, LOAN_TABLES);

@@ -377,7 +377,12 @@ describe.skipIf(!cloudBinary())(
             : Reflect.get(target, key),
       }) as SupabaseClient;
       const failed = await loadPotrerosData();
-      expect(failed).toEqual({ data: emptyPotrerosData(), loaded: false });
+      // The failure travels with the empty document, so the screen says it instead of "no data".
+      expect(failed).toEqual({
+        data: emptyPotrerosData(),
+        loaded: false,
+        failure: expect.objectContaining({ code: "PGRST205" }),
+      });
       const sent = ana.requests.length;
       await expect(
         savePotrerosData({

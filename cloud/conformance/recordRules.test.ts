@@ -37,6 +37,7 @@ import {
   registrationInput,
 } from "../../web/modules/GenealogyModule/births/birthForm";
 import { registerGenealogyBirth } from "../../web/modules/GenealogyModule/services/genealogyService";
+import { farmToday } from "../../web/core/farmDay";
 
 type Row = Record<string, unknown>;
 type Answer = PromiseLike<{
@@ -657,6 +658,8 @@ describe.skipIf(!cloudBinary())(
 
 describe.skipIf(!cloudBinary())("one path per fact", () => {
   it("a lot change from the animal record moves its count, so its sale leaves every lot right", async () => {
+    // The entry is recorded today, so the move and the sale that follow it are today's too.
+    const today = farmToday();
     const [heifer] = await must(
       db().rpc("bulk_create_animals", {
         p_rows: [{ code: "NOV-1", sex: "hembra", current_lote: "Becerros" }],
@@ -674,10 +677,10 @@ describe.skipIf(!cloudBinary())("one path per fact", () => {
         .select("id"),
     );
     await moveAnimalsToLote([heifer], String(mautas.id), {
-      date: "2026-03-20",
+      date: today,
       fromRecord: true,
     });
-    await exitAnimals([heifer], "vendido", "2026-03-21");
+    await exitAnimals([heifer], "vendido", today);
     const balance = await loadBalanceMap();
     expect([
       balance.get("Propias|Becerros|Vaca"),
@@ -690,13 +693,13 @@ describe.skipIf(!cloudBinary())("one path per fact", () => {
       {
         action: "Traslado (Salida)",
         lote: "Becerros",
-        date: "2026-03-20",
+        date: today,
         quantity: 1,
       },
       {
         action: "Traslado (Entrada)",
         lote: "Mautas",
-        date: "2026-03-20",
+        date: today,
         quantity: 1,
       },
     ]);
@@ -708,7 +711,7 @@ describe.skipIf(!cloudBinary())("one path per fact", () => {
     );
     expect(events).toContainEqual({
       event_type: "potrero_change",
-      occurred_at: "2026-03-20",
+      occurred_at: today,
       payload: { from_lote: "Becerros", to_lote: "Mautas" },
     });
   });

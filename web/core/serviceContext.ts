@@ -57,7 +57,9 @@ export function writeActiveHaciendaId(userId: string, haciendaId: string): void 
 }
 
 export async function getServiceContext(): Promise<ServiceContext> {
-  const { data } = await supabase.auth.getSession();
+  const { data, error } = await supabase.auth.getSession();
+  // A session whose renewal could not reach the server fails with that cause, not as signed out.
+  if (error) throw error;
   const userId = data.session?.user?.id;
   if (!userId) throw new Error('No authenticated user');
   return serviceContextOf(userId);

@@ -38,7 +38,7 @@ function showCleanupNotice(): () => void {
   notice.dataset.testid = 'cleanup-notice';
   notice.textContent = '🧹 Limpiando todas las tablas...';
   notice.className =
-    'fixed bottom-4 right-4 rounded-lg bg-semantic-warning px-4 py-3 font-bold text-white shadow-lg';
+    'fixed bottom-4 right-4 rounded-lg bg-semantic-warning px-4 py-3 font-bold text-on-warning shadow-lg';
   notice.style.zIndex = String(Z_LAYERS.CRITICAL);
   document.body.appendChild(notice);
   return () => notice.remove();
@@ -156,7 +156,7 @@ export function DataManagementPanel({
     }
   };
 
-  const busyButton = 'bg-semantic-warning text-white';
+  const busyButton = 'bg-semantic-warning text-on-warning';
   return (
     <div className="h-full space-y-8 overflow-y-auto p-4 md:p-6" data-testid="data-panel">
       <header>

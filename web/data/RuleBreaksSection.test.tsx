@@ -56,7 +56,7 @@ it.each([
   ],
   [
     { data: null, error: { code: '', message: 'TypeError: Failed to fetch' } },
-    '❌ No se pudieron revisar los registros: No hay conexión con el servidor. Revisa la conexión a internet y vuelve a intentarlo.',
+    '❌ No se pudieron revisar los registros: Sin conexión con el servidor. Revisa la conexión a internet y vuelve a intentarlo.',
   ],
 ])('answers %j with %j, never an empty list for a failure', async (answer, text) => {
   rpc.mockResolvedValue(answer);

@@ -493,6 +493,58 @@ describe.skipIf(!cloudBinary())('the animal record', () => {
     await ficha().getByTestId('weighing-figures').filter({ hasText: 'Pesajes2' }).waitFor();
   });
 
+  it('refuses a death dated before the birth at the date field, saving nothing and keeping what was typed', async () => {
+    const day = (offset: number) => {
+      const d = new Date();
+      d.setDate(d.getDate() + offset);
+      return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    };
+    const shown = (iso: string) => iso.split('-').reverse().join('/');
+    const born = day(-7);
+    const died = day(-17);
+    const calf = await addAnimal({ code: 'T-11', display_name: 'Ternera', sex: 'hembra', birth_date: born });
+    const ledger = () => must(db.from('inventory_movements').select('id').eq('hacienda_id', ids.farm));
+    const before = await ledger();
+    await page.evaluate((id) => window.fichaHarness.open(id), calf);
+    await ficha().getByRole('heading', { name: 'Ternera', exact: true }).waitFor();
+    await ficha().getByRole('button', { name: 'Dar de baja' }).click();
+    await ficha().getByRole('button', { name: 'Muerte' }).click();
+    await ficha().getByLabel('Fecha').fill(died);
+    await ficha().getByLabel('Causa').fill('Diarrea');
+    await ficha().getByLabel('Notas (opcional)').fill('Encontrada en el corral');
+    await ficha().getByRole('button', { name: 'Confirmar baja' }).click();
+    const message = `La fecha de la muerte (${shown(died)}) es anterior al nacimiento del animal (${shown(born)}).`;
+    await ficha().getByTestId('exit-form').getByRole('alert').filter({ hasText: message }).waitFor();
+    await shot('baja-antes-del-nacimiento');
+    expect(await ficha().getByLabel('Fecha').getAttribute('aria-invalid')).toBe('true');
+    expect(await ficha().getByLabel('Fecha').inputValue()).toBe(died);
+    expect(await ficha().getByLabel('Causa').inputValue()).toBe('Diarrea');
+    expect(await ficha().getByLabel('Notas (opcional)').inputValue()).toBe('Encontrada en el corral');
+    expect(await must(db.from('animals').select('status').eq('id', calf).single())).toEqual({
+      status: 'activo',
+    });
+    expect(await ledger()).toEqual(before);
+    expect(await must(db.from('animal_deaths').select('id').eq('animal_id', calf))).toEqual([]);
+    // A death before a weighing the record does not hold in the form: the database's refusal
+    // reaches the same field.
+    await addEvent(calf, { event_type: 'weighing', occurred_at: day(-2), payload: { weight: 40 } });
+    await ficha().getByLabel('Fecha').fill(day(-5));
+    await ficha().getByRole('button', { name: 'Confirmar baja' }).click();
+    await ficha()
+      .getByTestId('exit-form')
+      .getByRole('alert')
+      .filter({
+        hasText: `La fecha de la muerte (${shown(day(-5))}) es anterior al pesaje del ${shown(day(-2))}.`,
+      })
+      .waitFor();
+    expect(await ficha().getByLabel('Causa').inputValue()).toBe('Diarrea');
+    expect(await ledger()).toEqual(before);
+    expect(await must(db.from('animals').select('status').eq('id', calf).single())).toEqual({
+      status: 'activo',
+    });
+    await ficha().getByTestId('exit-form').getByRole('button', { name: 'Cancelar' }).click();
+  });
+
   it('records a death, after which the record offers no exit', async () => {
     await page.evaluate((id) => window.fichaHarness.open(id), ids.other);
     await ficha().getByRole('heading', { name: 'Estrella', exact: true }).waitFor();

@@ -11,69 +11,21 @@ import { demoOfferAnswered } from './harness/demoOffer';
 import { insertDemoDataWith } from '../demo/demoDataStore';
 import { auditLayout } from './every-route/auditLayout';
 import { seedLongValues, LONG_FARM_NAME } from './every-route/seedLongValues';
+import { ROUTES } from './every-route/routes';
 
 const cloud = inject('cloud');
 const origin = inject('pageOrigin');
 
-const SIZES = [
-  { width: 375, height: 812 },
-  { width: 800, height: 600 },
-];
-// The theme of the working day and a light one.
-const THEMES = ['military', 'aurora'] as const;
-
-/** A button of the screen that opens one of its main dialogs. */
-interface Opener {
-  button: string | RegExp;
-}
-
-/** Every route, the tabs of its screen shown beside the first, and the dialogs it opens. */
-const ROUTES: { path: string; name: string; tabs?: string[]; dialogs: Opener[] }[] = [
-  { path: '/', name: 'home', dialogs: [{ button: 'Informes' }] },
-  {
-    path: '/sales',
-    name: 'sales',
-    dialogs: [{ button: '+ Nueva Venta' }, { button: 'Abrir calculadora' }, { button: 'Comparar' }],
-  },
-  {
-    path: '/health',
-    name: 'health',
-    dialogs: [{ button: 'Nuevo tratamiento' }, { button: 'Gestionar lotes' }],
-  },
-  {
-    path: '/inventory',
-    name: 'inventory',
-    tabs: ['Nacimientos'],
-    dialogs: [{ button: 'Registrar animales' }, { button: 'Registrar salida' }, { button: 'Mover de lote' }],
-  },
-  { path: '/genealogy', name: 'genealogy', dialogs: [{ button: 'Nuevo' }, { button: 'Carga masiva' }] },
-  {
-    path: '/reproduction',
-    name: 'reproduction',
-    dialogs: [{ button: 'Cargar pre√±eces' }, { button: 'Servicio' }, { button: 'Exportar' }],
-  },
-  { path: '/weaning', name: 'weaning', dialogs: [{ button: 'Exportar' }] },
-  { path: '/milk_weighing', name: 'milk', dialogs: [{ button: 'Nueva Lactaci√≥n' }] },
-  {
-    path: '/supplies',
-    name: 'supplies',
-    dialogs: [{ button: 'Nuevo Producto' }, { button: 'Nueva Secci√≥n' }],
-  },
-  {
-    path: '/documents',
-    name: 'documents',
-    dialogs: [{ button: 'Nuevo Documento' }, { button: 'Nuevo Estante' }],
-  },
-  { path: '/activities', name: 'activities', dialogs: [] },
-  {
-    path: '/ceba',
-    name: 'ceba',
-    dialogs: [{ button: '+ Nuevo Lote' }, { button: 'Carga Masiva' }, { button: 'Nuevo Animal' }],
-  },
-  { path: '/potreros', name: 'potreros', dialogs: [{ button: '+ Nuevo' }] },
-  { path: '/personnel', name: 'personnel', dialogs: [{ button: '‚ûï Nuevo Empleado' }] },
-  { path: '/tracer', name: 'tracer', dialogs: [] },
-];
+const PHONE = { width: 360, height: 740 };
+const TALL_PHONE = { width: 390, height: 844 };
+const SMALL_WINDOW = { width: 800, height: 600 };
+// The theme of the working day and a light one, each on the narrowest phone and in a small window;
+// the taller phone in one theme only and without the screens' dialogs (they are the narrow phone's
+// with more room), which keeps the walk's time in bounds.
+const WALKS = [
+  { theme: 'military', sizes: [PHONE, TALL_PHONE, SMALL_WINDOW] },
+  { theme: 'aurora', sizes: [PHONE, SMALL_WINDOW] },
+] as const;
 
 function memoryStorage() {
   const map = new Map<string, string>();
@@ -84,7 +36,7 @@ function memoryStorage() {
   };
 }
 
-describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800√ó600', () => {
+describe.skipIf(!cloud)('every route and its main dialogs on phones and at 800√ó600', () => {
   let browser: Browser;
   let page: Page;
   let inFlight = 0;
@@ -106,7 +58,7 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800√
     );
     await seedLongValues(owner.client, owner.userId, farm as string);
 
-    browser = await launchBrowser(SIZES[0]);
+    browser = await launchBrowser(PHONE);
     page = await browser.context.newPage();
     page.on('request', () => void inFlight++);
     page.on('requestfinished', () => void inFlight--);
@@ -122,11 +74,24 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800√
   });
   afterAll(() => browser?.close());
 
-  /** Waits until no request is running, no spinner shows and the layout holds still. */
+  /**
+   * Waits until no request is running, no spinner shows, no entrance has a frame left to run (a
+   * fading row is read at its final colours) and the layout holds still.
+   */
   async function settle() {
     await expect
       .poll(async () => inFlight <= 0 && (await page.locator('.animate-spin:visible').count()) === 0)
       .toBe(true);
+    // Every entrance with an end runs to it, and those it starts in turn (a screen that kept
+    // starting new ones would be read after a few rounds all the same).
+    await page.evaluate(async () => {
+      const running = () =>
+        document
+          .getAnimations()
+          .filter((a) => a.playState === 'running' && Number.isFinite(a.effect?.getComputedTiming().endTime));
+      for (let round = 0, now = running(); now.length && round < 20; round++, now = running())
+        await Promise.all(now.map((a) => a.finished.catch(() => undefined)));
+    });
     await page.evaluate(
       () =>
         new Promise<void>((resolve) => {
@@ -165,24 +130,27 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800√
       .toBe(before);
   }
 
-  it('never scrolls sideways, covers no control and cuts no input', async () => {
+  it('never scrolls sideways, covers or cuts nothing, and is readable and reachable', async () => {
     const started = Date.now();
     const problems: string[] = [];
     const shots = join(artifactsDir(), 'every-route');
     mkdirSync(shots, { recursive: true });
 
+    let audited = 0;
     const check = async (label: string) => {
       await settle();
+      const auditing = Date.now();
       for (const p of await auditLayout(page)) problems.push(`${label}: ${p}`);
+      audited += Date.now() - auditing;
       await page.screenshot({ path: join(shots, `${label}.png`), animations: 'disabled' });
     };
 
-    for (const theme of THEMES) {
+    for (const { theme, sizes } of WALKS) {
       await page.evaluate((t) => {
         localStorage.setItem('app-theme', t);
         localStorage.setItem('app-theme-manual', 'true');
       }, theme);
-      for (const size of SIZES) {
+      for (const size of sizes) {
         await page.setViewportSize(size);
         for (const route of ROUTES) {
           await page.goto(`${origin}/#${route.path}`);
@@ -198,7 +166,7 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800√
             await check(`${at}-${tab}`);
           }
           if (route.tabs) await page.locator('main').getByRole('tab').first().click();
-          for (const opener of route.dialogs) {
+          for (const opener of size === TALL_PHONE ? [] : route.dialogs) {
             const button = page
               .locator('main')
               .getByRole('button', { name: opener.button, exact: true })
@@ -241,10 +209,13 @@ describe.skipIf(!cloud)('every route and its main dialogs on a phone and at 800√
       }
     }
 
-    console.log(`every route: ${Math.round((Date.now() - started) / 1000)} s for both themes and sizes`);
+    const seconds = (ms: number) => Math.round(ms / 1000);
+    console.log(
+      `every route: ${seconds(Date.now() - started)} s for every theme and size, ${seconds(audited)} s of it auditing`,
+    );
     writeFileSync(join(shots, 'problems.txt'), [...problems, ...refused].join('\n') + '\n');
     expect([...problems, ...refused]).toEqual([]);
-    // Every route in both themes and both sizes in one walk: a loaded machine needs far more
+    // Every route in every theme and size in one walk: a loaded machine needs far more
     // than one flow's bound, and each wait inside still ends when the page shows what it waits for.
   }, 900_000);
 });

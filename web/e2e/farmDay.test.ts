@@ -115,6 +115,8 @@ describe.skipIf(!cloudBinary())('one farm day at 21:30 in Caracas', () => {
     await d.getByRole('button', { name: 'Agregar 1 filas' }).click();
     await d.getByLabel('Arete del animal 1').fill('V-1');
     await d.getByLabel('Sexo del animal 1').selectOption('hembra');
+    // A cow of four: her lactation below started before her entry tonight.
+    await d.getByLabel('Edad del animal 1').fill('4');
     await d.getByLabel('Arete del animal 2').fill('T-2');
     await d.getByLabel('Sexo del animal 2').selectOption('macho');
     await d.getByRole('button', { name: 'Registrar 2' }).click();

@@ -69,11 +69,13 @@ describe.skipIf(!cloudBinary())('the genealogy screen', () => {
   }
 
   beforeAll(async () => {
-    harness = (await startScreenHarness())!;
+    // The farm's today in the database is the page's: 7 March 2025.
+    harness = (await startScreenHarness('births-fixtures'))!;
     const made = await confirmedAccount(harness.cloud, 'genealogia');
     account = made;
     db = made.client;
     farm = await must(db.rpc('create_hacienda_with_check', { p_nombre: 'La Esperanza' }));
+    await must(db.rpc('conf_set_today', { p_today: '2025-03-07' }));
     // Three generations around Ternera X, two cows answering to one chip, and their entry.
     const ids: Record<string, string> = {};
     const id = (code: string) => (ids[code] ??= crypto.randomUUID());

@@ -142,7 +142,8 @@ describe.skipIf(!cloud)('the shell as a new user meets it', () => {
     expect(await wordmark.evaluate((e) => getComputedStyle(e).color)).toBe(
       await page.evaluate(() => {
         const probe = document.createElement('span');
-        probe.style.color = 'var(--accent)';
+        // The accent as words take it: its shade that reads on the theme's cards.
+        probe.style.color = 'var(--accent-text)';
         document.body.append(probe);
         const color = getComputedStyle(probe).color;
         probe.remove();

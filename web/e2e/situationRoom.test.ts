@@ -373,7 +373,7 @@ describe.skipIf(!cloudBinary())('the dashboard against the local cloud', () => {
     await jpg.saveAs(jpgFile);
     expect([...(await readFile(jpgFile)).subarray(0, 2)]).toEqual([0xff, 0xd8]);
 
-    // A refused sales read leaves no preview and the generic text.
+    // A refused sales read leaves no preview, says the report could not be made, and offers it again.
     await page.route('**/rest/v1/sales**', (route) =>
       route.fulfill({
         status: 500,
@@ -385,9 +385,13 @@ describe.skipIf(!cloudBinary())('the dashboard against the local cloud', () => {
     await page.getByRole('checkbox', { name: /Produccion Mensual/ }).click();
     await page.getByRole('checkbox', { name: /Informe Sanitario/ }).click();
     await page.getByRole('button', { name: 'Generar informe consolidado' }).click();
-    await page.getByText('Error al generar el informe').waitFor();
+    const failed = page.getByRole('alert').filter({ hasText: 'No se pudo generar el informe' });
+    await failed.waitFor();
+    expect(await failed.innerText()).not.toMatch(/ventas rotas|XX000/);
     expect(await page.getByTestId('report-preview').count()).toBe(0);
     await page.unroute('**/rest/v1/sales**');
+    await failed.getByRole('button', { name: 'Reintentar' }).click();
+    await page.getByTestId('report-preview').waitFor();
   });
 });
 

@@ -164,7 +164,7 @@ describe.skipIf(!cloudBinary())('the traceability view', () => {
     await page.unroute(SEARCH);
   });
 
-  it('a failed search shows the fixed warning and no results', async () => {
+  it('a failed search says so, shows no results and searches again on "Reintentar"', async () => {
     await page.route(SEARCH, (route) =>
       route.fulfill({
         status: 500,
@@ -173,13 +173,15 @@ describe.skipIf(!cloudBinary())('the traceability view', () => {
       }),
     );
     await box().fill('xyz');
-    await page
-      .getByText(
-        'El módulo genealógico no está disponible. Revisa las migraciones SQL antes de usar la búsqueda avanzada.',
-      )
-      .waitFor();
+    const failure = page.getByRole('alert').filter({ hasText: 'No se pudo buscar el animal' });
+    await failure.waitFor();
     expect(await hits()).toEqual([]);
+    expect(await page.getByText('No se encontraron animales').count()).toBe(0);
     await page.unroute(SEARCH);
+    await failure.getByRole('button', { name: 'Reintentar' }).click();
+    await page.getByText('1 resultado', { exact: true }).waitFor();
+    expect(await hits()).toEqual([expect.stringContaining('XYZ-3')]);
+    expect(await failure.count()).toBe(0);
   });
 
   it.each([

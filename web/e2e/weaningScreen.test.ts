@@ -31,6 +31,9 @@ const CALVES: [string, number][] = [
   ['C-E', 120],
 ];
 
+// C-C's weighing, ten days after its birth.
+const WEIGHED = day(-200);
+
 describe.skipIf(!cloudBinary())('the weaning screen', () => {
   let harness: ScreenHarness;
   let browser: Browser;
@@ -107,7 +110,7 @@ describe.skipIf(!cloudBinary())('the weaning screen', () => {
         hacienda_id: farm,
         animal_id: calfIds['C-C'],
         event_type: 'weighing',
-        occurred_at: '2024-06-01',
+        occurred_at: WEIGHED,
         source_module: 'ficha',
         payload: { weight: 180 },
       }),
@@ -235,7 +238,7 @@ describe.skipIf(!cloudBinary())('the weaning screen', () => {
       ['2', 'C-C', 'M-C-C'],
       ['3', 'C-D', 'M-C-D'],
     ]);
-    expect(lines[2]).toContain(',Hoy,Por revisar,180 kg,01/06/2024');
+    expect(lines[2]).toContain(`,Hoy,Por revisar,180 kg,${WEIGHED.split('-').reverse().join('/')}`);
     expect(lines[3]).toContain(',30d,Pendiente,—,—');
 
     const book = XLSX.read(await readFile(await save('Excel')));
@@ -248,7 +251,7 @@ describe.skipIf(!cloudBinary())('the weaning screen', () => {
     const sheet = XLSX.utils.sheet_to_json<Record<string, unknown>>(book.Sheets.Destetes);
     expect(sheet.map((r) => [r.Cria, r['Últ. Peso'], r['Fecha Peso']])).toEqual([
       ['C-B', '—', '—'],
-      ['C-C', '180 kg', '01/06/2024'],
+      ['C-C', '180 kg', WEIGHED.split('-').reverse().join('/')],
       ['C-D', '—', '—'],
     ]);
     await d.getByRole('button', { name: 'Cerrar' }).click();

@@ -10,6 +10,7 @@
 #include "db/connection.hpp"
 #include "rest/api_error.hpp"
 #include "rest/api_request.hpp"
+#include "rest/input_refusal.hpp"
 #include "rest/plan.hpp"
 #include "rest/sql_query.hpp"
 
@@ -24,14 +25,64 @@ std::optional<std::string> field(const PGresult* r, int code) {
   return std::string(value);
 }
 
-ApiError database_error(PGconn* conn, const PGresult* r, bool anonymous) {
+/// The values a request sent, with the types they were read as: the columns of the rows it
+/// writes, or the arguments of the function it calls. Filters are not listed.
+std::vector<SentValue> sent_values(const Plan& plan) {
+  std::vector<SentValue> sent;
+  auto add = [&](std::string field, const std::string& type, const nlohmann::json& value) {
+    std::string text;
+    if (value.is_string()) {
+      text = value.get<std::string>();
+    } else if (value.is_number() || value.is_boolean()) {
+      text = value.dump();
+    } else {
+      return;
+    }
+    sent.push_back({std::move(field), type, std::move(text)});
+  };
+  try {
+    if (plan.action == ApiRequest::Action::Call) {
+      if (!plan.call.function || plan.call.single_json_arg) return sent;
+      const auto args = nlohmann::json::parse(plan.call.args_json);
+      for (const FunctionArg* a : plan.call.args) {
+        if (!args.is_object() || !args.contains(a->name)) continue;
+        const bool prefixed = a->name.rfind("p_", 0) == 0;
+        add(prefixed ? a->name.substr(2) : a->name, a->type, args[a->name]);
+      }
+    } else if ((plan.action == ApiRequest::Action::Insert ||
+                plan.action == ApiRequest::Action::Update) &&
+               plan.mutate.table) {
+      auto rows = nlohmann::json::parse(plan.payload());
+      if (!rows.is_array()) rows = nlohmann::json::array({rows});
+      for (const auto& row : rows) {
+        if (!row.is_object()) continue;
+        for (const auto& [key, value] : row.items()) {
+          if (const Column* column = plan.mutate.table->column(key)) add(key, column->type, value);
+        }
+      }
+    }
+  } catch (const nlohmann::json::exception&) {
+    // A body the plan took is JSON; should it not read, the refusal names no field.
+  }
+  return sent;
+}
+
+ApiError database_error(PGconn* conn, const PGresult* r, bool anonymous,
+                        const Plan* plan = nullptr) {
   const auto state = field(r, PG_DIAG_SQLSTATE);
   if (db::server_gone(conn, state.value_or(""))) return errors::database_unavailable();
   // Refused by libpq itself, before the server saw it.
   if (!state) return errors::not_sent(PQerrorMessage(conn));
-  return errors::from_postgres(*state, field(r, PG_DIAG_MESSAGE_PRIMARY).value_or(""),
-                               field(r, PG_DIAG_MESSAGE_DETAIL), field(r, PG_DIAG_MESSAGE_HINT),
-                               anonymous);
+  const std::string message = field(r, PG_DIAG_MESSAGE_PRIMARY).value_or("");
+  if (plan) {
+    // A value PostgreSQL could not read or keep: said in Spanish, naming the value and field.
+    const auto refusal = input_refusal(*state, message, field(r, PG_DIAG_COLUMN_NAME).value_or(""),
+                                       sent_values(*plan));
+    if (refusal)
+      return errors::from_postgres(*state, *refusal, std::nullopt, std::nullopt, anonymous);
+  }
+  return errors::from_postgres(*state, message, field(r, PG_DIAG_MESSAGE_DETAIL),
+                               field(r, PG_DIAG_MESSAGE_HINT), anonymous);
 }
 
 /// One request's transaction: rolled back unless committed.
@@ -172,7 +223,7 @@ HttpResponse run(const Plan& plan, const ApiRequest& api, const Caller& caller, 
   Result result(answers[0].release(), &PQclear);
   const ExecStatusType status = PQresultStatus(result.get());
   if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-    return to_response(database_error(conn, result.get(), anonymous));
+    return to_response(database_error(conn, result.get(), anonymous, &plan));
   }
 
   HttpResponse response;

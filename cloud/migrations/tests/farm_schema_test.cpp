@@ -152,9 +152,10 @@ TEST_F(FarmSchema, MergeMovesEverythingAndFreesTheCode) {
   const auto dup = animal(kAna, finca, "A1-DUP");
   const auto calf = animal(kAna, finca, "C1");
   as(kAna, "UPDATE animals SET mother_animal_id = $1 WHERE id = $2", {dup, calf});
+  // A note written before the death below.
   as(kAna,
-     "INSERT INTO animal_events (user_id, hacienda_id, animal_id, event_type, source_module) "
-     "VALUES (auth.uid(), $1, $2, 'note', 'ficha')",
+     "INSERT INTO animal_events (user_id, hacienda_id, animal_id, event_type, source_module, "
+     "occurred_at) VALUES (auth.uid(), $1, $2, 'note', 'ficha', '2026-03-01')",
      {finca, dup});
   as(kAna,
      "INSERT INTO animal_identifiers (user_id, animal_id, identifier) VALUES (auth.uid(), $1, "

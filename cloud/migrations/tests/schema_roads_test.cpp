@@ -165,6 +165,15 @@ TEST(SchemaRoads, AnUpgradedDatabaseKeepsEveryRowAndReachesTheNewDatabasesSchema
     EXPECT_GT(after[table], 0) << table << " was not filled from the stored rows";
     after.erase(table);
   }
+  // Every other table the upgrade makes starts empty.
+  for (auto it = after.begin(); it != after.end();) {
+    if (before.count(it->first)) {
+      ++it;
+      continue;
+    }
+    EXPECT_EQ(it->second, 0) << it->first << " was made with rows";
+    it = after.erase(it);
+  }
   EXPECT_EQ(after, before);
   auto unequal_days = db::exec(conn.get(), R"sql(
     with stored as (select owner_id, farm_id, date, sum(total_liters)::text, sum(record_count)

@@ -7,6 +7,7 @@ import {
 } from './moduleCatalog';
 import { ModuleConfigContext, type ModuleConfigValue } from './moduleConfigContext';
 import { currentUserId, readSettingsRow, upsertModuleColumns } from './moduleSettingsRemote';
+import { sessionEnded } from '@/ui/notices/failureText';
 
 export const SETTINGS_LOAD_ERROR =
   'No se pudo leer tu configuración de módulos. Se muestran todos los módulos y tu configuración guardada no se ha modificado. Recarga la página para intentarlo de nuevo.';
@@ -52,7 +53,7 @@ export function ModuleConfigProvider({ children }: { children: ReactNode }) {
       };
       try {
         const userId = await currentUserId();
-        if (!userId) throw new Error('No authenticated user');
+        if (!userId) throw sessionEnded();
         await upsertModuleColumns(userId, {
           first_run_complete: merged.first_run_complete,
           enabled_modules: merged.enabled_modules,

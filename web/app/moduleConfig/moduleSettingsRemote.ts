@@ -1,4 +1,5 @@
 import { supabase } from '@/core/supabase';
+import { confirmUser } from '@/core/hacienda/haciendaRemote';
 import type { ModuleSelection } from './moduleCatalog';
 
 /** The signed-in user's settings row, or null when there is none. Throws on any other failure. */
@@ -8,9 +9,12 @@ export async function readSettingsRow(): Promise<Record<string, unknown> | null>
   return (data as Record<string, unknown> | null) ?? null;
 }
 
+/**
+ * The signed-in user's id as the server confirms it: null when nobody is signed in; a check that
+ * could not reach the server fails with that cause rather than passing for nobody.
+ */
 export async function currentUserId(): Promise<string | null> {
-  const { data } = await supabase.auth.getUser();
-  return data.user?.id ?? null;
+  return (await confirmUser())?.id ?? null;
 }
 
 /** Writes the module columns only; the row's other columns belong to other screens. */

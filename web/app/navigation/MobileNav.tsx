@@ -80,7 +80,7 @@ export function MobileNav({
         <Tab
           label="Dashboard"
           Icon={Activity}
-          color="var(--accent)"
+          color="var(--accent-text)"
           active={currentView === SITUATION}
           onClick={() => go(SITUATION)}
         />

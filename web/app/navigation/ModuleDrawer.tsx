@@ -101,7 +101,7 @@ export function ModuleDrawer(props: ModuleDrawerProps) {
             <LogOut size={18} aria-hidden="true" />
             <span className="min-w-0">
               <span className="block font-semibold">Cerrar Sesión</span>
-              <span className="block truncate text-xs opacity-80" title={props.userEmail ?? undefined}>
+              <span className="block truncate text-xs" title={props.userEmail ?? undefined}>
                 {props.userEmail}
               </span>
             </span>

@@ -1,4 +1,4 @@
-import { isLightTheme, type ThemeName } from '@/ui/theme';
+import { isLightTheme, NAVIGATION_BACKGROUND, readableShade, type ThemeName } from '@/ui/theme';
 
 export const MODULE_COLORS: Record<string, string> = {
   blue: '#3b82f6',
@@ -23,10 +23,14 @@ export const MODULE_COLORS: Record<string, string> = {
 
 export const colorOf = (name: string) => MODULE_COLORS[name] ?? '#10b981';
 
-/** A module's colour as drawn on a theme: white would vanish on the light backgrounds, so it turns near-black there. */
+/**
+ * A module's colour as drawn on a theme: white would vanish on the light backgrounds, so it turns
+ * near-black there, and any other colour takes its nearest shade that reads on the navigation
+ * (the active tab's label is written in it).
+ */
 export const colorOnTheme = (name: string, theme: ThemeName) => {
   const c = colorOf(name);
-  return c === '#ffffff' && isLightTheme(theme) ? '#1a1a1a' : c;
+  return c === '#ffffff' && isLightTheme(theme) ? '#1a1a1a' : readableShade(c, NAVIGATION_BACKGROUND[theme]);
 };
 
 export const MOBILE_PRIMARY_MODULES = ['sales', 'inventory', 'health', 'reproduction'] as const;

@@ -136,7 +136,11 @@ export function SettingsModal({ isOpen, onClose }: { isOpen: boolean; onClose: (
                       <span className="block break-words text-[11px] font-semibold leading-tight md:text-sm">
                         {s.label}
                       </span>
-                      <span className="hidden text-[10px] text-content-muted md:block">{s.description}</span>
+                      <span
+                        className={`hidden text-[10px] md:block ${on ? 'text-content-dim' : 'text-content-muted'}`}
+                      >
+                        {s.description}
+                      </span>
                     </span>
                   </button>
                 );

@@ -53,14 +53,15 @@ async function readFarmAnimals<T>(
   userId: string,
   haciendaId: string | null,
   what: string,
-): Promise<T[] | null> {
+): Promise<T[]> {
   const query = supabase.from('animals').select(columns).eq('user_id', userId).is('deleted_at', null);
   const { data, error } = await withHacienda(query, haciendaId)
     .order('code', { ascending: true })
     .range(0, ANIMAL_LIST_CEILING - 1);
   if (error) {
+    // A herd that could not be read is not an empty herd: the caller says so, or fails its save.
     console.error(`animalService.${what} error:`, error);
-    return null;
+    throw error;
   }
   const list = (data ?? []) as unknown as T[];
   if (list.length === ANIMAL_LIST_CEILING) {
@@ -76,7 +77,6 @@ export async function loadAnimals(): Promise<Animal[]> {
   const cached = cachedAnimalsFor(key);
   if (cached) return cached;
   const list = await readFarmAnimals<Animal>(ANIMAL_COLUMNS, userId, haciendaId, 'loadAnimals');
-  if (!list) return [];
   fillAnimalCache(key, list);
   return list;
 }
@@ -90,9 +90,7 @@ export async function loadAnimalStatuses(): Promise<Pick<Animal, 'status'>[]> {
   const { userId, haciendaId } = await getServiceContext();
   const cached = cachedAnimalsFor(animalCacheKey(userId, haciendaId));
   if (cached) return cached;
-  return (
-    (await readFarmAnimals<Pick<Animal, 'status'>>('status', userId, haciendaId, 'loadAnimalStatuses')) ?? []
-  );
+  return readFarmAnimals<Pick<Animal, 'status'>>('status', userId, haciendaId, 'loadAnimalStatuses');
 }
 
 function matchesCachedFilter(animal: Animal, needle: string): boolean {
@@ -161,7 +159,9 @@ function baseAnimalQuery(userId: string) {
 
 async function firstAnimal(query: ReturnType<typeof baseAnimalQuery>): Promise<Animal | null> {
   const { data, error } = await query.limit(1);
-  if (error || !data || data.length === 0) return null;
+  // A read that failed is no answer: "no such animal" would let a caller create it again.
+  if (error) throw error;
+  if (!data || data.length === 0) return null;
   return data[0] as unknown as Animal;
 }
 
@@ -214,7 +214,8 @@ export async function findAnimalByIdentifiers(ids: AnimalIdentifiers): Promise<A
   const query = withHacienda(baseAnimalQuery(userId), haciendaId).or(conditions.join(','));
   if (![code, chip, practical].some(patternIsWider)) return firstAnimal(query);
   const { data, error } = await query.limit(50);
-  if (error || !data) return null;
+  if (error) throw error;
+  if (!data) return null;
   const matches = (a: Animal) =>
     (code !== '' && equalsLiterally(a.code, code)) ||
     (chip !== '' && equalsLiterally(a.chip_code, chip)) ||

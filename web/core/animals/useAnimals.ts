@@ -23,6 +23,9 @@ export function useAnimals(options: { enabled?: boolean } = {}) {
     animals: query.data ?? NO_ANIMALS,
     loading: query.isLoading,
     error: query.error ?? null,
+    /** Set while the herd could not be read: its animals are unknown, not none. */
+    failure: query.isError && !query.data ? query.error : null,
+    retry: query.refetch,
     refresh,
   };
 }

@@ -9,7 +9,7 @@ interface AnimalIdentityCellProps {
   isPlaceholder?: boolean;
 }
 
-const WARNING = 'var(--semantic-warning, #d99100)';
+const WARNING = 'var(--warning-text)';
 
 /** Who an animal is, in a list row: tag and name, then chip, practical code and extras. */
 export function AnimalIdentityCell({

@@ -49,22 +49,33 @@ export const TIMELINE_LIMIT = 500;
 /** Inserts one event; never fails the operation that caused it. */
 export async function logAnimalEvent(event: AnimalEvent): Promise<void> {
   try {
-    const { userId, haciendaId } = await getServiceContext();
-    const { error } = await supabase.from('animal_events').insert({
-      user_id: userId,
-      ...haciendaScope(haciendaId),
-      animal_id: event.animal_id,
-      event_type: event.event_type,
-      occurred_at: normalizeOccurredAt(event.occurred_at),
-      source_module: event.source_module,
-      source_id: event.source_id ?? null,
-      payload: event.payload ?? {},
-      notes: event.notes ?? null,
-    });
-    if (error) console.warn('[traceabilityService] logAnimalEvent failed:', error.message);
+    await recordAnimalEvent(event);
   } catch (error) {
-    console.warn('[traceabilityService] logAnimalEvent unexpected error:', error);
+    // The database's refusal comes as its error record; anything else was met on the way.
+    if (error instanceof Error) console.warn('[traceabilityService] logAnimalEvent unexpected error:', error);
+    else
+      console.warn('[traceabilityService] logAnimalEvent failed:', (error as { message?: string }).message);
   }
+}
+
+/**
+ * Writes one event as the fact a form records (a weighing of the animal record), failing with
+ * the database's refusal (a date outside the animal's life) so the form can show it.
+ */
+export async function recordAnimalEvent(event: AnimalEvent): Promise<void> {
+  const { userId, haciendaId } = await getServiceContext();
+  const { error } = await supabase.from('animal_events').insert({
+    user_id: userId,
+    ...haciendaScope(haciendaId),
+    animal_id: event.animal_id,
+    event_type: event.event_type,
+    occurred_at: normalizeOccurredAt(event.occurred_at),
+    source_module: event.source_module,
+    source_id: event.source_id ?? null,
+    payload: event.payload ?? {},
+    notes: event.notes ?? null,
+  });
+  if (error) throw error;
 }
 
 interface EventRow {
@@ -155,8 +166,9 @@ export async function getRecentAnimalEvents(limit = 100): Promise<AnimalTimeline
     .order('occurred_at', { ascending: false })
     .limit(limit);
   if (error) {
+    // The radar says it could not read them; none would read as a quiet farm.
     console.error('[traceabilityService] getRecentAnimalEvents error:', error.message);
-    return [];
+    throw error;
   }
   return ((data ?? []) as unknown as EventRow[]).map((row) => toEntry(row, false));
 }

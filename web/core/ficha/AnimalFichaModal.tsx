@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { Beef, X } from 'lucide-react';
 import { Modal } from '@/ui/dialogs/Modal';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { getAnimalById } from '../animals/animalService';
 import { getServiceContext, sharedServiceContext } from '../serviceContext';
 import type { Animal } from '../animals/animalTypes';
@@ -38,6 +39,7 @@ export default function AnimalFichaModal({
   const [hasEvents, setHasEvents] = useState(false);
   const [availability, setAvailability] = useState<FichaTabAvailability | null>(null);
   const [loading, setLoading] = useState(false);
+  const [failure, setFailure] = useState<unknown>(null);
   const [tab, setTab] = useState<FichaTab>(initialTab);
   const [build, setBuild] = useState(0);
   // The account and farm of the record's load: its sections read them without a session read
@@ -48,6 +50,7 @@ export default function AnimalFichaModal({
   const load = useCallback(async (id: string) => {
     const mine = ++loadId.current;
     setLoading(true);
+    setFailure(null);
     const context = sharedServiceContext();
     try {
       // The record's score asks only whether the feed has an event, not for the feed itself.
@@ -60,8 +63,10 @@ export default function AnimalFichaModal({
       setAnimal(found);
       setHasEvents(anyEvent);
       setAvailability(tabs);
-    } catch {
+    } catch (error) {
       if (mine !== loadId.current) return;
+      // A record that could not be read is not a missing animal.
+      setFailure(error ?? new Error());
       setAnimal(null);
       setHasEvents(false);
       setAvailability(null);
@@ -177,6 +182,8 @@ export default function AnimalFichaModal({
               onNavigate={onNavigate}
               readContext={readContext}
             />
+          ) : failure ? (
+            <LoadFailure title="No se pudo cargar la ficha del animal" failure={failure} onRetry={refresh} />
           ) : (
             <p className="py-10 text-center text-content-dim">Animal no encontrado</p>
           )}

@@ -31,7 +31,14 @@ export function FichaSection({ tab, animal, animalCode, refresh, onNavigate, rea
     case 'sanidad':
       return <SanidadSection animalId={animal.id} refresh={refresh} />;
     case 'pesaje':
-      return <PesajeSection animalId={animal.id} refresh={refresh} readContext={readContext} />;
+      return (
+        <PesajeSection
+          animalId={animal.id}
+          birthDate={animal.birth_date}
+          refresh={refresh}
+          readContext={readContext}
+        />
+      );
     case 'reproduccion':
       return <ReproduccionSection animalId={animal.id} birthDate={animal.birth_date} />;
     case 'destete':

@@ -150,7 +150,8 @@ export async function loadLocationHistory(animalId: string): Promise<LocationMov
     .eq('event_type', 'potrero_change')
     .order('occurred_at', { ascending: false })
     .order('created_at', { ascending: false });
-  if (error || !data) return [];
+  if (error) throw error;
+  if (!data) return [];
   return (data as { id: string; occurred_at: string; payload: unknown; notes: string | null }[]).map(
     toLocationMove,
   );

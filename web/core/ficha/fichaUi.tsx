@@ -41,17 +41,40 @@ export function DateField({
   id,
   value,
   onChange,
+  min,
+  max,
+  error,
 }: {
   id: string;
   value: string;
   onChange: (v: string) => void;
+  /** The days the field offers (yyyy-mm-dd), when it knows them. */
+  min?: string;
+  max?: string;
+  /** A refusal of this date, shown under the field. */
+  error?: string;
 }) {
   return (
     <div>
       <label htmlFor={id} className={LABEL}>
         Fecha
       </label>
-      <input id={id} type="date" className={INPUT} value={value} onChange={(e) => onChange(e.target.value)} />
+      <input
+        id={id}
+        type="date"
+        className={INPUT}
+        value={value}
+        min={min}
+        max={max}
+        aria-invalid={error ? true : undefined}
+        aria-describedby={error ? `${id}-error` : undefined}
+        onChange={(e) => onChange(e.target.value)}
+      />
+      {error && (
+        <p id={`${id}-error`} role="alert" className="mt-1 text-xs text-semantic-danger">
+          {error}
+        </p>
+      )}
     </div>
   );
 }

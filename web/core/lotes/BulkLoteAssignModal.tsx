@@ -3,6 +3,7 @@ import { AlertCircle, ArrowRight, Check, Loader2, Users } from 'lucide-react';
 import { Modal } from '@/ui/dialogs';
 import { invalidateAnimals } from '../animals/animalService';
 import { useAnimals } from '../animals/useAnimals';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { AnimalIdentityCell } from '../components/AnimalIdentityCell';
 import { moveFailureText, plural, staleSelectionNotice } from './loteLabels';
 import { moveAnimalsToLote } from './loteService';
@@ -19,7 +20,7 @@ const TYPE_SHORT: Record<string, string> = { vacuno: 'Vac', bufalo: 'Buf' };
 /** Moves many active animals of the farm into one lot at once. */
 export function BulkLoteAssignModal({ isOpen, onClose, onComplete }: BulkLoteAssignModalProps) {
   const { lotes, refresh: refreshLotes } = useLotes();
-  const { animals, loading } = useAnimals({ enabled: isOpen });
+  const { animals, loading, failure: unread, retry } = useAnimals({ enabled: isOpen });
   const [selected, setSelected] = useState<Set<string>>(() => new Set());
   const [target, setTarget] = useState('');
   const [search, setSearch] = useState('');
@@ -113,11 +114,11 @@ export function BulkLoteAssignModal({ isOpen, onClose, onComplete }: BulkLoteAss
           </span>
         </div>
 
-        <div className="flex items-center gap-2 text-sm">
+        <div className="flex flex-wrap items-center gap-2 text-sm">
           <ArrowRight size={14} /> Mover a:
           <select
             aria-label="Lote destino"
-            className={field}
+            className={`${field} min-w-0 flex-1 basis-full sm:flex-none sm:basis-auto`}
             style={border}
             value={target}
             onChange={(e) => setTarget(e.target.value)}
@@ -182,6 +183,13 @@ export function BulkLoteAssignModal({ isOpen, onClose, onComplete }: BulkLoteAss
         <div className="max-h-[16rem] overflow-y-auto rounded border" style={border}>
           {loading ? (
             <p className="p-3 text-sm">Cargando animales...</p>
+          ) : unread != null ? (
+            <LoadFailure
+              compact
+              title="No se pudieron cargar los animales"
+              failure={unread}
+              onRetry={retry}
+            />
           ) : shown.length === 0 ? (
             <p className="p-3 text-sm">No se encontraron animales</p>
           ) : (

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ArrowLeftRight, Layers, Pencil, Plus, Trash2, Users } from 'lucide-react';
+import { LoadFailure } from '@/ui/notices';
 import { BulkLoteAssignModal } from './BulkLoteAssignModal';
 import { LOTE_COLORS, LOTE_TIPO_LABELS, loteErrorMessage, loteTipoLabel, plural } from './loteLabels';
 import { createLote, deleteLote, listLotesWithAnimalCounts, updateLote } from './loteService';
@@ -31,6 +32,7 @@ export function LoteManagerPanel(props: LoteManagerPanelProps) {
   const onError = (message: string) => callbacks.current.onError?.(message);
   const [lotes, setLotes] = useState<LoteWithCount[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
   const [creating, setCreating] = useState(false);
   const [editingId, setEditingId] = useState<string | null>(null);
   const [form, setForm] = useState<LoteForm>(EMPTY_FORM);
@@ -40,8 +42,10 @@ export function LoteManagerPanel(props: LoteManagerPanelProps) {
   const reload = useCallback(async () => {
     try {
       setLotes(await listLotesWithAnimalCounts(true));
-    } catch {
-      callbacks.current.onError?.('Error cargando lotes');
+      setFailure(null);
+    } catch (error) {
+      // Shown where the lots would be: an empty list would invite lots that already exist.
+      setFailure(error ?? new Error());
     } finally {
       setLoading(false);
     }
@@ -118,9 +122,11 @@ export function LoteManagerPanel(props: LoteManagerPanelProps) {
       <div className="flex items-center gap-2">
         <Layers size={18} style={{ color: 'var(--accent)' }} />
         <h3 className="font-semibold">Gestionar Lotes</h3>
-        <span className="rounded-full px-2 text-xs" style={{ background: 'var(--bg-main)' }}>
-          {plural(active.length, 'activo')}
-        </span>
+        {!failure && (
+          <span className="rounded-full px-2 text-xs" style={{ background: 'var(--bg-main)' }}>
+            {plural(active.length, 'activo')}
+          </span>
+        )}
       </div>
 
       {!formOpen && (
@@ -216,6 +222,8 @@ export function LoteManagerPanel(props: LoteManagerPanelProps) {
         <p className="text-sm" style={{ color: 'var(--text-dim)' }}>
           Cargando lotes...
         </p>
+      ) : failure ? (
+        <LoadFailure compact title="No se pudieron cargar los lotes" failure={failure} onRetry={reload} />
       ) : active.length === 0 ? (
         <p className="text-sm" style={{ color: 'var(--text-dim)' }}>
           No hay lotes creados. Crea el primero.

@@ -182,7 +182,7 @@ export function GlobalAnimalSearch({ isOpen = false, onClose }: GlobalAnimalSear
                 style={
                   scope === value
                     ? {
-                        color: 'var(--accent)',
+                        color: 'var(--accent-text)',
                         borderBottom: '2px solid var(--accent)',
                         background: 'color-mix(in srgb, var(--accent) 8%, transparent)',
                       }
@@ -253,7 +253,7 @@ export function GlobalAnimalSearch({ isOpen = false, onClose }: GlobalAnimalSear
                   </span>
                   <div className="min-w-0 flex-1">
                     <div className="truncate">
-                      <b style={{ color: 'var(--accent)' }}>{animal.code}</b>
+                      <b style={{ color: 'var(--accent-text)' }}>{animal.code}</b>
                       {animal.practical_code && animal.practical_code !== animal.code && (
                         <span style={{ color: 'var(--text-dim)' }}> · {animal.practical_code}</span>
                       )}
@@ -281,7 +281,7 @@ export function GlobalAnimalSearch({ isOpen = false, onClose }: GlobalAnimalSear
                       {otherFarm && (
                         <span
                           className="rounded px-1 normal-case"
-                          style={{ color: 'var(--warning)', border: '1px solid var(--warning)' }}
+                          style={{ color: 'var(--warning-text)', border: '1px solid var(--warning)' }}
                         >
                           {animal.hacienda_nombre}
                         </span>

@@ -1,8 +1,8 @@
 export const ANIMAL_STATUS_LABELS: Record<string, { label: string; color: string }> = {
-  activo: { label: 'Activo', color: 'var(--success)' },
-  vendido: { label: 'Vendido', color: 'var(--warning)' },
-  muerto: { label: 'Muerto', color: 'var(--danger)' },
-  transferido: { label: 'Transferido', color: 'var(--purple)' },
+  activo: { label: 'Activo', color: 'var(--success-text)' },
+  vendido: { label: 'Vendido', color: 'var(--warning-text)' },
+  muerto: { label: 'Muerto', color: 'var(--danger-text)' },
+  transferido: { label: 'Transferido', color: 'var(--purple-text)' },
   desconocido: { label: 'Desconocido', color: 'var(--text-muted)' },
 };
 

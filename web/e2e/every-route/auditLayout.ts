@@ -1,15 +1,27 @@
 import type { Page } from 'playwright-core';
+import { auditContrast } from './auditContrast';
+import { auditDialogCover } from './auditDialogCover';
+import { auditFixedColumns } from './auditFixedColumns';
+import { auditPhoneTargets } from './auditPhoneTargets';
 
 /**
  * What a person would find wrong on the screen as it is: the page or a box that scrolls sideways
  * (other than a table box marked `data-scroll-x`, which shows its cue), a control or text cut off
  * at the window's edge, a control that another element covers, an input or list narrower than
  * what it shows, and text cut to a stub. Checks the top layer: the newest dialog, else the layout.
- * Covered controls count as the screen rests, scrolled to its top.
+ * Covered controls count as the screen rests, scrolled to its top. Then what a phone and every
+ * theme need besides: thumb-size controls and one-column forms, a dialog that dims the whole
+ * window, readable text, and a wide table's identity kept in view.
  */
 export async function auditLayout(page: Page): Promise<string[]> {
   const atRest = await page.evaluate(audit, 'top');
-  if (!atRest.scrolled) return atRest.problems;
+  const rest = [
+    ...(await auditPhoneTargets(page)),
+    ...(await auditDialogCover(page)),
+    ...(await auditContrast(page)),
+    ...(await auditFixedColumns(page)),
+  ];
+  if (!atRest.scrolled) return [...atRest.problems, ...rest];
   // At the bottom the header lies over what scrolled under it, as it should: only the rest of
   // what is wrong counts there.
   const atBottom = await page.evaluate(audit, 'bottom');
@@ -18,7 +30,7 @@ export async function auditLayout(page: Page): Promise<string[]> {
     if (column) column.scrollTop = 0;
   });
   const uncovered = atBottom.problems.filter((p) => !p.startsWith('covered:'));
-  return [...new Set([...atRest.problems, ...uncovered])];
+  return [...new Set([...atRest.problems, ...uncovered]), ...rest];
 }
 
 function audit(where: string): { problems: string[]; scrolled: boolean } {

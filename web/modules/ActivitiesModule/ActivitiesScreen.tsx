@@ -1,9 +1,9 @@
 // The activities screen: a month calendar of entries and work days, one day's dialog at a time,
 // and the activities report for every work day or for one day.
-import { useCallback, useEffect, useMemo, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { ChevronLeft, ChevronRight, Download, Loader2 } from 'lucide-react';
 import { useAuth } from '@/access/auth/useAuth';
-import { ToastContainer, useToast } from '@/ui/notices';
+import { LoadFailure, ToastContainer, useToast } from '@/ui/notices';
 import { serviceContextOf } from '@/core/serviceContext';
 import { farmTodayDate } from '@/platform/bridge/dates';
 import { CalendarMonth } from './components/CalendarMonth';
@@ -61,30 +61,48 @@ export default function ActivitiesScreen() {
   const year = shown.getFullYear();
   const monthIndex = shown.getMonth();
 
-  const { entries, save, archive } = useCalendarEntries(year, monthIndex + 1);
+  const {
+    entries,
+    failure: entriesFailure,
+    retry: retryEntries,
+    save,
+    archive,
+  } = useCalendarEntries(year, monthIndex + 1);
   const visibility = useCalendarVisibility(user?.id);
   const { hidden } = visibility;
-  const { error: toastError } = toast;
+  const [activitiesFailure, setActivitiesFailure] = useState<unknown>(null);
+  const live = useRef(true);
+  useEffect(
+    () => () => {
+      live.current = false;
+    },
+    [],
+  );
 
-  useEffect(() => {
-    let live = true;
-    // The signed-in account is known here: the read need not wait for a session read first.
-    loadActivities(user ? serviceContextOf(user.id) : undefined)
-      .then((list) => {
-        if (live) setActivities(list);
-      })
-      .catch(() => {
-        if (live) toastError('Error al cargar actividades. Por favor verifica tu conexión.');
-      })
-      .finally(() => {
-        if (live) setLoadingActivities(false);
-      });
-    return () => {
-      live = false;
-    };
+  // The signed-in account is known here: the read need not wait for a session read first.
+  const readActivities = useCallback(
+    () =>
+      loadActivities(user ? serviceContextOf(user.id) : undefined)
+        .then((list) => {
+          if (!live.current) return;
+          setActivities(list);
+          setActivitiesFailure(null);
+        })
+        .catch((error: unknown) => {
+          // Work days that could not be read are not a month without work.
+          if (live.current) setActivitiesFailure(error ?? new Error());
+        })
+        .finally(() => {
+          if (live.current) setLoadingActivities(false);
+        }),
     // Loaded once per screen; a farm switch mounts a new screen.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+    [],
+  );
+
+  useEffect(() => {
+    void readActivities();
+  }, [readActivities]);
 
   const cells = useMemo(() => buildMonthGrid(year, monthIndex), [year, monthIndex]);
   const byDay = useMemo(() => indexByDay(entries, hidden), [entries, hidden]);
@@ -140,8 +158,9 @@ export default function ActivitiesScreen() {
     );
   }
 
+  const failure = activitiesFailure ?? entriesFailure;
   const move = (delta: number) => setShown(new Date(year, monthIndex + delta, 1));
-  const canReport = activities.length > 0 || entries.length > 0;
+  const canReport = failure == null && (activities.length > 0 || entries.length > 0);
 
   return (
     <div className="mx-auto max-w-6xl space-y-4 p-2 sm:p-4">
@@ -203,24 +222,37 @@ export default function ActivitiesScreen() {
         </span>
       </div>
 
-      <CalendarMonth
-        cells={cells}
-        today={today}
-        entriesOf={entriesOf}
-        workDayOf={(cell: GridCell) => workDayOfKey(cell.key)}
-        onOpenDay={setSelectedDay}
-      />
+      {failure != null ? (
+        <LoadFailure
+          title="No se pudieron cargar las actividades"
+          failure={failure}
+          onRetry={() => Promise.all([activitiesFailure != null && readActivities(), retryEntries()])}
+        />
+      ) : (
+        <>
+          <CalendarMonth
+            cells={cells}
+            today={today}
+            entriesOf={entriesOf}
+            workDayOf={(cell: GridCell) => workDayOfKey(cell.key)}
+            onOpenDay={setSelectedDay}
+          />
 
-      <div className="grid grid-cols-3 gap-2 sm:gap-4">
-        {STATUS_CARDS.map(({ status, label, tone }) => (
-          <div key={status} className="rounded-xl border border-edge bg-surface-card p-3 text-center">
-            <p className={`text-2xl font-bold ${tone}`} data-testid={`count-${status}`}>
-              {counts[status]}
-            </p>
-            <p className="text-xs text-content-dim">{label}</p>
+          <div className="grid grid-cols-3 gap-2 sm:gap-4">
+            {STATUS_CARDS.map(({ status, label, tone }) => (
+              <div
+                key={status}
+                className="rounded-xl border border-edge bg-surface-card px-1 py-3 text-center sm:p-3"
+              >
+                <p className={`text-2xl font-bold ${tone}`} data-testid={`count-${status}`}>
+                  {counts[status]}
+                </p>
+                <p className="text-xs text-content-dim">{label}</p>
+              </div>
+            ))}
           </div>
-        ))}
-      </div>
+        </>
+      )}
 
       <DayDialog
         day={selectedDay}

@@ -1,7 +1,7 @@
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Edit, Scale, Search, Trash2, X } from 'lucide-react';
 import { Pagination, paginate } from '@/reports';
-import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { CebaAnimalDetail } from './components/CebaAnimalDetail';
 import { CebaAnimalForm } from './components/CebaAnimalForm';
 import { CebaBulkEntryForm } from './components/CebaBulkEntryForm';
@@ -36,7 +36,8 @@ import {
   saveCebaWeighing,
 } from './services/cebaService';
 import type { CebaAnimal, CebaLote } from './services/cebaTypes';
-import { ScrollTable } from '@/ui/tables';
+import { ScrollTable, TableCheckbox } from '@/ui/tables';
+import { failureText } from '@/ui/notices/failureText';
 
 type Dialog =
   | { kind: 'animal'; animal: CebaAnimal | null }
@@ -56,6 +57,7 @@ export function CebaModule() {
   const [animals, setAnimals] = useState<CebaAnimal[]>([]);
   const [lotes, setLotes] = useState<CebaLote[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
   const [dialog, setDialog] = useState<Dialog>(null);
   const [expanded, setExpanded] = useState<string | null>(null);
   const [typeFilter, setTypeFilter] = useState<TypeFilter>('all');
@@ -76,8 +78,10 @@ export function CebaModule() {
       if (!mounted.current) return;
       setAnimals(a);
       setLotes(l);
+      setFailure(null);
     } catch (error) {
       console.error('Error loading ceba data:', error);
+      if (mounted.current) setFailure(error ?? new Error());
     } finally {
       if (mounted.current) setLoading(false);
     }
@@ -171,6 +175,15 @@ export function CebaModule() {
     return (
       <div className="flex justify-center p-12" role="status" aria-label="Cargando">
         <div className="h-8 w-8 animate-spin rounded-full border-2 border-edge border-t-transparent" />
+      </div>
+    );
+  }
+
+  // Figures, lots and animals all come from this read: without it none of them is shown.
+  if (failure != null && dialog === null) {
+    return (
+      <div className="p-4" data-testid="ceba-screen" aria-busy={loading}>
+        <LoadFailure title="No se pudo cargar la ceba" failure={failure} onRetry={load} />
       </div>
     );
   }
@@ -289,13 +302,13 @@ export function CebaModule() {
           </button>
         </div>
 
-        <ScrollTable>
+        {/* The check box and the ear tag stay in view while the row scrolls sideways. */}
+        <ScrollTable fixed={2}>
           <table className="w-full text-sm" data-testid="ceba-animal-list">
             <thead>
               <tr className="text-left text-xs text-content-muted">
                 <th>
-                  <input
-                    type="checkbox"
+                  <TableCheckbox
                     aria-label="Seleccionar todos"
                     checked={allFilteredSelected}
                     ref={(el) => {
@@ -328,8 +341,7 @@ export function CebaModule() {
                 <Fragment key={a.id}>
                   <tr data-testid="ceba-animal-row">
                     <td>
-                      <input
-                        type="checkbox"
+                      <TableCheckbox
                         aria-label={`Seleccionar ${animalCode(a)}`}
                         checked={selected.has(a.id)}
                         onChange={() =>
@@ -423,7 +435,7 @@ export function CebaModule() {
               await afterWrite('Animal guardado');
             } catch (error) {
               console.error('Error saving animal:', error);
-              toast.error('Error al guardar animal');
+              toast.error(failureText(error, 'Error al guardar animal'));
             } finally {
               saving.current = false;
             }
@@ -440,7 +452,7 @@ export function CebaModule() {
               await afterWrite('Pesaje registrado');
             } catch (error) {
               console.error('Error saving weighing:', error);
-              toast.error('Error al registrar pesaje');
+              toast.error(failureText(error, 'Error al registrar pesaje'));
             }
           }}
         />
@@ -473,7 +485,7 @@ export function CebaModule() {
               await afterWrite(`${ids.length} animales movidos a ${destination || 'sin lote'}`);
             } catch (error) {
               console.error('Error moving animals:', error);
-              toast.error('Error al mover animales');
+              toast.error(failureText(error, 'Error al mover animales'));
             }
           }}
         />
@@ -493,7 +505,7 @@ export function CebaModule() {
               await afterWrite(`${exits.length} animales registrados como ${word}`);
             } catch (error) {
               console.error('Error registering exit:', error);
-              toast.error('Error al registrar salida');
+              toast.error(failureText(error, 'Error al registrar salida'));
             }
           }}
         />

@@ -1,6 +1,6 @@
 import { useMemo, useState } from 'react';
 import { BookOpen, FileDown, FolderOpen, Plus, RefreshCw, Search } from 'lucide-react';
-import { ConfirmModal, ToastContainer, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, ToastContainer, useToast } from '@/ui/notices';
 import { DocumentBookshelf } from './components/DocumentBookshelf';
 import { DocumentForm } from './components/DocumentForm';
 import { DocumentShelfForm } from './components/DocumentShelfForm';
@@ -34,7 +34,7 @@ const DELETE_TEXT = {
 
 /** The farm's archive drawn as a bookshelf, with the documents to renew above it. */
 export function DocumentsModule() {
-  const { documents, shelves, loading, refresh } = useDocumentsData();
+  const { documents, shelves, loading, failure, retry, refresh } = useDocumentsData();
   const toast = useToast();
   const [saving, setSaving] = useState(false);
   const [search, setSearch] = useState('');
@@ -123,10 +123,12 @@ export function DocumentsModule() {
           <BookOpen className="text-semantic-danger" size={28} aria-hidden="true" />
           <div>
             <h2 className="text-2xl font-bold text-content">Archivo Documental</h2>
-            <p className="text-sm text-content-dim" data-testid="documents-summary">
-              {docCount} {plural(docCount, 'documento', 'documentos')} en {shelfCount}{' '}
-              {plural(shelfCount, 'estante', 'estantes')}
-            </p>
+            {failure == null && (
+              <p className="text-sm text-content-dim" data-testid="documents-summary">
+                {docCount} {plural(docCount, 'documento', 'documentos')} en {shelfCount}{' '}
+                {plural(shelfCount, 'estante', 'estantes')}
+              </p>
+            )}
           </div>
         </div>
         <div className="flex flex-wrap items-center gap-2">
@@ -177,7 +179,9 @@ export function DocumentsModule() {
         </div>
       </div>
 
-      {shelfCount === 0 ? (
+      {failure != null ? (
+        <LoadFailure title="No se pudo cargar el archivo documental" failure={failure} onRetry={retry} />
+      ) : shelfCount === 0 ? (
         <div className="glass-card-static flex flex-col items-center gap-3 p-10 text-center">
           <FolderOpen size={40} className="text-content-muted" aria-hidden="true" />
           <h3 className="text-lg font-bold text-content">Sin Estantes</h3>

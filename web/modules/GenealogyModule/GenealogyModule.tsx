@@ -15,6 +15,7 @@ import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
 import { loadAnimalLifecycle, type AnimalLifecycleSummary } from '@/modules/WeaningModule';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useToast } from '@/ui/notices/useToast';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { farmToday } from '@/platform/bridge/dates';
 import {
   emptyBirthForm,
@@ -95,14 +96,23 @@ export function GenealogyModule() {
   const [births, setBirths] = useState<BirthRecord[]>([]);
   const [birthsLoading, setBirthsLoading] = useState(false);
   const [banner, setBanner] = useState('');
+  const [pendingFailure, setPendingFailure] = useState<unknown>(null);
+  const [familyFailure, setFamilyFailure] = useState<{ code: string; error: unknown } | null>(null);
+  const [birthsFailure, setBirthsFailure] = useState<unknown>(null);
 
   const refreshPending = useCallback(async () => {
-    const queue = await loadGenealogyQueue();
-    setPending(queue.length);
+    try {
+      const queue = await loadGenealogyQueue();
+      setPending(queue.length);
+      setPendingFailure(null);
+    } catch (error) {
+      // An unread queue is not an empty one: the screen says it could not look.
+      setPendingFailure(error ?? new Error());
+    }
   }, []);
 
   useEffect(() => {
-    refreshPending().catch(() => {});
+    void refreshPending();
   }, [refreshPending]);
 
   const loadFamily = useCallback(async (code: string, withHistory: boolean) => {
@@ -112,13 +122,14 @@ export function GenealogyModule() {
     setFamilyLoading(true);
     setSelected(null);
     setBanner('');
+    setFamilyFailure(null);
     try {
       const answer = await loadGenealogyFamily(trimmed, 3, 3);
       setFamily(answer);
       if (answer && withHistory) setHistory((h) => recordVisit(h, trimmed));
       if (!answer) setBanner(`Sin resultados para "${trimmed}"`);
     } catch (error) {
-      setBanner(messageOf(error, 'Error al cargar'));
+      setFamilyFailure({ code: trimmed, error: error ?? new Error() });
       setFamily(null);
     } finally {
       setFamilyLoading(false);
@@ -185,6 +196,8 @@ export function GenealogyModule() {
       const message = messageOf(error, 'Error al registrar muerte');
       setBanner(message);
       toast.error(message);
+      // The dialog keeps what was typed and shows the refusal at its field.
+      throw error;
     }
   };
 
@@ -205,8 +218,10 @@ export function GenealogyModule() {
     setBirthsLoading(true);
     try {
       setBirths(await loadBirths());
-    } catch {
+      setBirthsFailure(null);
+    } catch (error) {
       setBirths([]);
+      setBirthsFailure(error ?? new Error());
     } finally {
       setBirthsLoading(false);
     }
@@ -214,11 +229,11 @@ export function GenealogyModule() {
 
   const showTab = (next: Tab) => {
     setTab(next);
-    if (next === 'births' && births.length === 0 && !birthsLoading) void reloadBirths();
+    if (next === 'births' && (births.length === 0 || birthsFailure) && !birthsLoading) void reloadBirths();
   };
 
   const onBulkComplete = (count: number) => {
-    refreshPending().catch(() => {});
+    void refreshPending();
     if (tab === 'births') void reloadBirths();
     if (count > 0) {
       const s = count === 1 ? '' : 's';
@@ -272,6 +287,17 @@ export function GenealogyModule() {
             onChange={(e) => search.change(e.target.value)}
             className="w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content"
           />
+          {search.failure != null && (
+            <div className="absolute left-0 top-full z-40 mt-1 w-full shadow-xl">
+              <LoadFailure
+                compact
+                className="bg-surface-card"
+                title="No se pudo buscar el animal"
+                failure={search.failure}
+                onRetry={search.retry}
+              />
+            </div>
+          )}
           {search.hits.length > 0 && (
             <ul
               role="listbox"
@@ -364,6 +390,14 @@ export function GenealogyModule() {
         </div>
       </header>
 
+      {pendingFailure != null && (
+        <LoadFailure
+          compact
+          title="No se pudieron comprobar las referencias de madre y padre pendientes"
+          failure={pendingFailure}
+          onRetry={refreshPending}
+        />
+      )}
       {banner && (
         <div
           role="status"
@@ -377,7 +411,13 @@ export function GenealogyModule() {
       )}
 
       <div className="min-h-0 flex-1">
-        {tab === 'births' ? (
+        {tab === 'births' && birthsFailure != null && !birthsLoading ? (
+          <LoadFailure
+            title="No se pudieron cargar los nacimientos"
+            failure={birthsFailure}
+            onRetry={reloadBirths}
+          />
+        ) : tab === 'births' ? (
           <GenealogyBirthsList
             births={births}
             loading={birthsLoading}
@@ -441,6 +481,12 @@ export function GenealogyModule() {
               </div>
             )}
           </div>
+        ) : familyFailure && !familyLoading ? (
+          <LoadFailure
+            title={`No se pudo cargar la genealogía de ${familyFailure.code}`}
+            failure={familyFailure.error}
+            onRetry={() => loadFamily(familyFailure.code, false)}
+          />
         ) : familyLoading ? (
           <div className="flex h-full flex-col items-center justify-center gap-2 text-center" role="status">
             <Loader2 size={32} className="animate-spin text-accent" />
@@ -463,6 +509,7 @@ export function GenealogyModule() {
         onClose={() => setDeathTarget(null)}
         animalCode={deathTarget?.code ?? ''}
         animalName={deathTarget?.display_name}
+        birthDate={deathTarget?.birth_date}
         onRegister={registerDeath}
       />
       {birthFormOpen && (

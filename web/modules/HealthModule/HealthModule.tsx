@@ -57,7 +57,7 @@ export default function HealthModule() {
   return (
     <div className="space-y-4 p-4 text-content md:p-6">
       <HealthHeader
-        stats={plan.stats}
+        stats={plan.failure ? null : plan.stats}
         tab={tab}
         onTab={setTab}
         supplySync={supplySync}
@@ -72,19 +72,23 @@ export default function HealthModule() {
           <PlanTable
             rows={plan.pageRows}
             loading={plan.loading}
+            failure={plan.failure}
+            onRetry={plan.retry}
             onToggle={(entry) => void plan.toggleApplied(entry)}
             onEdit={(entry) => plan.setEditing(entry)}
             onDelete={(entry) => void plan.deleteEntry(entry)}
             onNew={() => plan.setEditing(null)}
           />
-          <Pagination
-            page={plan.page}
-            totalPages={plan.totalPages}
-            onPage={plan.setPage}
-            pageSize={plan.pageSize}
-            onPageSize={plan.setPageSize}
-            totalItems={plan.totalItems}
-          />
+          {!plan.failure && (
+            <Pagination
+              page={plan.page}
+              totalPages={plan.totalPages}
+              onPage={plan.setPage}
+              pageSize={plan.pageSize}
+              onPageSize={plan.setPageSize}
+              totalItems={plan.totalItems}
+            />
+          )}
         </section>
       ) : (
         <Suspense

@@ -4,6 +4,7 @@ import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { BulkLoteAssignModal } from '@/core/lotes/BulkLoteAssignModal';
 import { ConfirmModal } from '@/ui/notices/ConfirmModal';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useConfirm } from '@/ui/notices/useConfirm';
 import { useToast } from '@/ui/notices/useToast';
@@ -32,7 +33,7 @@ export function InventoryModule() {
   const [movements, setMovements] = useState<InventoryMovementRecord[]>([]);
   const [births, setBirths] = useState<BirthRecord[]>([]);
   const [loading, setLoading] = useState(true);
-  const [failed, setFailed] = useState(false);
+  const [failed, setFailed] = useState<unknown>(null);
   const [tab, setTab] = useState<Tab>('movements');
   const [dialog, setDialog] = useState<Dialog>(null);
   const toast = useToast();
@@ -50,16 +51,16 @@ export function InventoryModule() {
   const reload = useCallback(async () => {
     const mine = ++generation.current;
     setLoading(true);
-    setFailed(false);
+    setFailed(null);
     refreshOwners();
     try {
       const [loadedMovements, loadedBirths] = await Promise.all([loadInventoryMovements(), loadBirths()]);
       if (mine !== generation.current) return;
       setMovements(loadedMovements);
       setBirths(loadedBirths);
-    } catch {
+    } catch (error) {
       if (mine !== generation.current) return;
-      setFailed(true);
+      setFailed(error ?? new Error());
     } finally {
       if (mine === generation.current) setLoading(false);
     }
@@ -104,21 +105,8 @@ export function InventoryModule() {
         <div className="flex justify-center py-24" role="status" aria-label="Cargando inventario">
           <div className="h-10 w-10 animate-spin rounded-full border-4 border-accent border-t-transparent" />
         </div>
-      ) : failed ? (
-        <div
-          role="alert"
-          className="mx-auto max-w-md rounded-xl border border-semantic-danger/40 bg-semantic-danger/10 p-6 text-center"
-        >
-          <p className="font-semibold text-semantic-danger">No se pudo cargar el inventario</p>
-          <p className="mt-1 text-sm text-content-muted">Revisa tu conexión e inténtalo de nuevo.</p>
-          <button
-            type="button"
-            className="mt-4 rounded-lg bg-accent px-4 py-2 text-sm font-semibold text-white"
-            onClick={() => void reload()}
-          >
-            Reintentar
-          </button>
-        </div>
+      ) : failed != null ? (
+        <LoadFailure title="No se pudo cargar el inventario" failure={failed} onRetry={reload} />
       ) : (
         <>
           <header>

@@ -5,6 +5,7 @@ import { Loader2 } from 'lucide-react';
 import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
 import { farmToday } from '@/core/farmDay';
 import { ConfirmModal } from '@/ui/notices/ConfirmModal';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { ToastContainer } from '@/ui/notices/ToastContainer';
 import { useConfirm } from '@/ui/notices/useConfirm';
 import { useToast } from '@/ui/notices/useToast';
@@ -45,7 +46,6 @@ import { MilkHistoryTab, type HistorySpecies, type MilkExportMode } from './comp
 import { MilkWeighingForm, type EditedWeighing, type PresetAnimal } from './components/MilkWeighingForm';
 import { LactationForm, type LactationDraft } from './components/LactationForm';
 import { DryOffDialog } from './components/DryOffDialog';
-import { Button } from './components/pieces';
 import { saveFile } from '@/platform/bridge';
 import { buildWeighingsCsv, weighingsCsvFileName } from './services/weighingsCsv';
 import { MilkControlSheetExport } from './reports/MilkControlSheetExport';
@@ -64,7 +64,6 @@ export const MILK_TABS: { id: TabId; label: string }[] = [
   { id: 'historial', label: 'Historial' },
 ];
 
-const LOAD_FALLBACK = 'No se pudo cargar el modulo de pesaje de leche';
 // The application's own messages as they are; the database's text never reaches the screen.
 const messageOf = (error: unknown, fallback: string) => failureText(error, fallback);
 
@@ -104,7 +103,7 @@ export default function MilkWeighingModule() {
   const [history, setHistory] = useState<MilkRangeRecord[]>([]);
   const [loading, setLoading] = useState(true);
   const [ready, setReady] = useState(false);
-  const [loadError, setLoadError] = useState<string | null>(null);
+  const [loadFailure, setLoadFailure] = useState<unknown>(null);
 
   const [weighingDialog, setWeighingDialog] = useState<WeighingDialog | null>(null);
   const [lactationDialog, setLactationDialog] = useState<{ lactation: LactationPeriod | null } | null>(null);
@@ -151,7 +150,7 @@ export default function MilkWeighingModule() {
   /** The full load; answers the active lactations it stored, or null when it failed. */
   const fullLoad = useCallback(async (): Promise<ActiveLactation[] | null> => {
     setLoading(true);
-    setLoadError(null);
+    setLoadFailure(null);
     try {
       const today = farmToday();
       const [d, t, s, a] = await Promise.all([
@@ -166,7 +165,7 @@ export default function MilkWeighingModule() {
       setActives(a);
       return a;
     } catch (error) {
-      setLoadError(messageOf(error, LOAD_FALLBACK));
+      setLoadFailure(error ?? new Error());
       return null;
     } finally {
       setLoading(false);
@@ -270,16 +269,16 @@ export default function MilkWeighingModule() {
     await refreshFigures();
   };
 
-  const saveWeighingFromForm = async (record: MilkWeighingRecord): Promise<boolean> => {
+  /** Null once saved; otherwise why not, for the form to show beside its fields. */
+  const saveWeighingFromForm = async (record: MilkWeighingRecord): Promise<string | null> => {
     try {
       await saveWeighing(record);
     } catch (error) {
-      console.error('saveWeighing error:', error);
-      return false;
+      return messageOf(error, 'No se pudo guardar el pesaje. Revisa los datos e inténtalo de nuevo.');
     }
     setWeighingDialog(null);
     await afterWeighingChange(record.animal_id);
-    return true;
+    return null;
   };
 
   const removeWeighing = async (recordId: string) => {
@@ -396,17 +395,9 @@ export default function MilkWeighingModule() {
       </div>
     );
   }
-  if (loadError) {
+  if (loadFailure != null) {
     return (
-      <div
-        role="alert"
-        className="mx-auto max-w-lg rounded-2xl border border-red-500/40 bg-red-500/10 p-5 text-center"
-      >
-        <p className="mb-3 text-content">{loadError}</p>
-        <Button primary onClick={() => void fullLoad()}>
-          Reintentar
-        </Button>
-      </div>
+      <LoadFailure title="No se pudo cargar el pesaje de leche" failure={loadFailure} onRetry={fullLoad} />
     );
   }
 

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { failureText } from '@/ui/notices/failureText';
-import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { EmployeeFormModal } from './components/EmployeeFormModal';
 import { EmployeesTab } from './components/EmployeesTab';
 import { LoanFormModal } from './components/LoanFormModal';
@@ -52,12 +52,12 @@ export default function PersonnelModule() {
   const [loans, setLoans] = useState<EmployeeLoan[]>([]);
   const [payments, setPayments] = useState<PayrollEntry[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
   const [tab, setTab] = useState<Tab>('employees');
   const [period, setPeriod] = useState(defaultPayrollPeriod);
   const [search, setSearch] = useState('');
   const [dialog, setDialog] = useState<Dialog>(null);
   const [saving, setSaving] = useState(false);
-  const { error: showError } = toast;
 
   const reload = useCallback(async () => {
     setLoading(true);
@@ -66,14 +66,14 @@ export default function PersonnelModule() {
       setEmployees(e);
       setLoans(l);
       setPayments(p);
+      setFailure(null);
     } catch (error) {
+      // Staff, payments and loans that could not be read are shown as such, never as none.
       console.error('Error loading data:', error);
-      showError('Error al cargar datos');
+      setFailure(error ?? new Error());
     } finally {
       setLoading(false);
     }
-    // The toast list's functions change with every toast; loading must not.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   useEffect(() => {
@@ -206,9 +206,11 @@ export default function PersonnelModule() {
       <div className="flex flex-wrap items-center justify-between gap-4">
         <div>
           <h2 className="text-2xl font-bold text-content">Gestión de Personal</h2>
-          <p className="text-sm text-content-dim" data-testid="personnel-summary">
-            {activeCount} empleados activos • Periodo: {formatPayrollPeriod(period)}
-          </p>
+          {failure == null && (
+            <p className="text-sm text-content-dim" data-testid="personnel-summary">
+              {activeCount} empleados activos • Periodo: {formatPayrollPeriod(period)}
+            </p>
+          )}
         </div>
         <div className="flex flex-wrap gap-1" role="tablist">
           {TABS.map((t) => (
@@ -228,52 +230,58 @@ export default function PersonnelModule() {
         </div>
       </div>
 
-      <div className="grid gap-3 sm:grid-cols-3">
-        <Figure label="Empleados Activos" value={String(activeCount)} />
-        <Figure label="Pagos Pendientes" value={String(pending)} />
-        <Figure label="Deuda Total" value={money(totalDebt)} />
-      </div>
+      {failure != null ? (
+        <LoadFailure title="No se pudo cargar el personal" failure={failure} onRetry={reload} />
+      ) : (
+        <>
+          <div className="grid gap-3 sm:grid-cols-3">
+            <Figure label="Empleados Activos" value={String(activeCount)} />
+            <Figure label="Pagos Pendientes" value={String(pending)} />
+            <Figure label="Deuda Total" value={money(totalDebt)} />
+          </div>
 
-      {tab === 'employees' && (
-        <EmployeesTab
-          employees={filtered}
-          search={search}
-          onSearch={setSearch}
-          debtOf={debtOf}
-          hasEntry={(e) => entryOf(e) !== null}
-          onNew={() => setDialog({ kind: 'employee', employee: null })}
-          onEdit={(employee) => setDialog({ kind: 'employee', employee })}
-          onPay={(employee) => setDialog({ kind: 'payment', employee })}
-          onLoan={(employee) => setDialog({ kind: 'loan', employee, loan: null })}
-          onDelete={(employee) => void deleteEmployeeFlow(employee)}
-          onToggleActive={(employee) => void toggleActive(employee)}
-        />
-      )}
-      {tab === 'payroll' && (
-        <PayrollTab
-          employees={filtered}
-          period={period}
-          entryOf={entryOf}
-          debtOf={debtOf}
-          onPickPeriod={() => setDialog({ kind: 'period' })}
-          onPay={(employee) => setDialog({ kind: 'payment', employee })}
-        />
-      )}
-      {tab === 'loans' && (
-        <LoansTab
-          loans={loans}
-          employees={employees}
-          onEdit={(loan, employee) => setDialog({ kind: 'loan', employee, loan })}
-          onDelete={(loan) => void deleteLoanFlow(loan)}
-        />
-      )}
-      {tab === 'report' && (
-        <PayrollReport
-          payments={payments}
-          employees={employees}
-          period={period}
-          onClose={() => setTab('employees')}
-        />
+          {tab === 'employees' && (
+            <EmployeesTab
+              employees={filtered}
+              search={search}
+              onSearch={setSearch}
+              debtOf={debtOf}
+              hasEntry={(e) => entryOf(e) !== null}
+              onNew={() => setDialog({ kind: 'employee', employee: null })}
+              onEdit={(employee) => setDialog({ kind: 'employee', employee })}
+              onPay={(employee) => setDialog({ kind: 'payment', employee })}
+              onLoan={(employee) => setDialog({ kind: 'loan', employee, loan: null })}
+              onDelete={(employee) => void deleteEmployeeFlow(employee)}
+              onToggleActive={(employee) => void toggleActive(employee)}
+            />
+          )}
+          {tab === 'payroll' && (
+            <PayrollTab
+              employees={filtered}
+              period={period}
+              entryOf={entryOf}
+              debtOf={debtOf}
+              onPickPeriod={() => setDialog({ kind: 'period' })}
+              onPay={(employee) => setDialog({ kind: 'payment', employee })}
+            />
+          )}
+          {tab === 'loans' && (
+            <LoansTab
+              loans={loans}
+              employees={employees}
+              onEdit={(loan, employee) => setDialog({ kind: 'loan', employee, loan })}
+              onDelete={(loan) => void deleteLoanFlow(loan)}
+            />
+          )}
+          {tab === 'report' && (
+            <PayrollReport
+              payments={payments}
+              employees={employees}
+              period={period}
+              onClose={() => setTab('employees')}
+            />
+          )}
+        </>
       )}
 
       {dialog?.kind === 'employee' && (

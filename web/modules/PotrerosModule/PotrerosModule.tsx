@@ -2,7 +2,7 @@
 // their moves. Every change goes through the document operations and is saved whole.
 import { useMemo, useRef, useState } from 'react';
 import { FileUp, Sprout } from 'lucide-react';
-import { ConfirmModal, PanelBoundary, ToastContainer, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, PanelBoundary, ToastContainer, useToast } from '@/ui/notices';
 import { PotreroMapCanvas } from './components/PotreroMapCanvas';
 import {
   AssignLoteDialog,
@@ -83,7 +83,8 @@ function SummaryLine({ summary }: { summary: ReturnType<typeof summarizePotreros
 }
 
 export default function PotrerosModule() {
-  const { doc, loaded, loading, reload, saveChange, saveShown, applyNow, dragTo } = usePotrerosDocument();
+  const { doc, loaded, failure, loading, reload, saveChange, saveShown, applyNow, dragTo } =
+    usePotrerosDocument();
   // A stored plan the map cannot draw is left out of the drawing and said so; it stays stored.
   const plan = useMemo(() => readablePlan(doc.dxfData), [doc.dxfData]);
   const toast = useToast();
@@ -266,20 +267,13 @@ export default function PotrerosModule() {
         </button>
       </div>
 
-      {!loaded && (
-        <div
-          role="alert"
-          className="flex items-center justify-between rounded-xl border border-semantic-danger/40 bg-semantic-danger/10 px-4 py-2 text-sm text-semantic-danger"
-        >
-          <span>No se pudieron cargar los potreros. Los cambios no se guardarán hasta que se carguen.</span>
-          <button
-            type="button"
-            onClick={() => void reload()}
-            className="rounded-md border border-semantic-danger/40 px-2 py-1"
-          >
-            Reintentar
-          </button>
-        </div>
+      {!loaded && !loading && (
+        <LoadFailure
+          compact
+          title="No se pudieron cargar los potreros. Los cambios no se guardarán hasta que se carguen."
+          failure={failure}
+          onRetry={reload}
+        />
       )}
 
       {summary.total > 0 && <SummaryLine summary={summary} />}
@@ -334,24 +328,28 @@ export default function PotrerosModule() {
           </PanelBoundary>
         </div>
         <div className="space-y-3 lg:col-span-4 lg:max-h-none max-h-[60vh] overflow-y-auto">
-          <PotreroListPanel
-            potreros={doc.potreros}
-            asignaciones={doc.asignaciones}
-            historial={doc.historial}
-            selectedId={selectedPotreroId}
-            onSelect={setSelectedPotreroId}
-            onPlace={(id) => setPlacingPotreroId(id)}
-            onNew={() => setNewPotreroOpen(true)}
-          />
-          <MarkerListPanel
-            marcadores={doc.marcadores}
-            selectedId={selectedMarkerId}
-            onSelect={setSelectedMarkerId}
-            onNew={() => {
-              setPlacingMarker(true);
-              setPlacingPotreroId(null);
-            }}
-          />
+          {(loaded || doc.potreros.length > 0) && (
+            <PotreroListPanel
+              potreros={doc.potreros}
+              asignaciones={doc.asignaciones}
+              historial={doc.historial}
+              selectedId={selectedPotreroId}
+              onSelect={setSelectedPotreroId}
+              onPlace={(id) => setPlacingPotreroId(id)}
+              onNew={() => setNewPotreroOpen(true)}
+            />
+          )}
+          {(loaded || doc.marcadores.length > 0) && (
+            <MarkerListPanel
+              marcadores={doc.marcadores}
+              selectedId={selectedMarkerId}
+              onSelect={setSelectedMarkerId}
+              onNew={() => {
+                setPlacingMarker(true);
+                setPlacingPotreroId(null);
+              }}
+            />
+          )}
           {selectedPotrero && (
             <PotreroDetailPanel
               potrero={selectedPotrero}

@@ -49,6 +49,7 @@ import { ReproductionEventModal } from './components/ReproductionEventModal';
 import { ReproductionParametersPanel } from './components/ReproductionParametersPanel';
 import { Button } from './components/pieces';
 import { failureText } from '@/ui/notices/failureText';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 const ReproductionKpisTab = lazy(() => import('./components/ReproductionKpisTab'));
 const ReproductionReportDialog = lazy(() =>
@@ -98,7 +99,8 @@ export default function ReproductionModule() {
   const [query, setQuery] = useState('');
   const [status, setStatus] = useState('all');
   const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
+  // Set when a read of the screen failed: its figures and lists are then unknown, not zero.
+  const [failure, setFailure] = useState<unknown>(null);
   const [selected, setSelected] = useState<{ id: string; type: ReproductionEventType } | null>(null);
   const [parametersOpen, setParametersOpen] = useState(false);
   const [backfilling, setBackfilling] = useState(false);
@@ -110,32 +112,30 @@ export default function ReproductionModule() {
   const loadData = useCallback(async () => {
     const mine = ++sequence.current;
     setLoading(true);
-    setError(null);
     const includeClosed = tab === 'historial' || tab === 'kpis';
-    const quiet = <T,>(promise: Promise<T>, empty: T) => promise.catch(() => empty);
-    const [dashboard, loadedFemales, loadedPregnancies, loadedPalpations, loadedLog] = await Promise.all([
-      getReproductionDashboard(includeClosed).then(
-        (value) => ({ ok: true as const, value }),
-        (failure: unknown) => ({ ok: false as const, failure }),
-      ),
-      quiet(loadReproductionFemales(), []),
-      quiet(loadActivePregnancies(), []),
-      quiet(loadLatestPalpations(), new Map<string, LatestPalpation>()),
-      tab === 'historial' ? quiet(loadPalpationLog(), []) : Promise.resolve([]),
-    ]);
-    if (mine !== sequence.current) return;
-    if (dashboard.ok) {
-      setItems(dashboard.value);
+    try {
+      // Every read feeds the counts and the lists: one that fails leaves them unknown.
+      const [dashboard, loadedFemales, loadedPregnancies, loadedPalpations, loadedLog] = await Promise.all([
+        getReproductionDashboard(includeClosed),
+        loadReproductionFemales(),
+        loadActivePregnancies(),
+        loadLatestPalpations(),
+        tab === 'historial' ? loadPalpationLog() : Promise.resolve([]),
+      ]);
+      if (mine !== sequence.current) return;
+      setItems(dashboard);
       setFemales(loadedFemales);
       setPregnancies(loadedPregnancies);
       setPalpations(loadedPalpations);
       setLog(loadedLog);
-    } else {
-      const message = failureText(dashboard.failure, 'vuelve a intentarlo.');
-      console.error('[ReproductionModule] loadData error:', dashboard.failure);
-      setError(`No se pudo cargar el modulo de reproduccion: ${message}`);
+      setFailure(null);
+    } catch (error) {
+      if (mine !== sequence.current) return;
+      console.error('[ReproductionModule] loadData error:', error);
+      setFailure(error ?? new Error());
+    } finally {
+      if (mine === sequence.current) setLoading(false);
     }
-    setLoading(false);
   }, [tab]);
 
   useEffect(() => {
@@ -215,11 +215,12 @@ export default function ReproductionModule() {
     .map((a) => undiagnosedRow(a, rowInputs));
   const inCycle = (list: ReproductionAnimal[]) => list.filter((animal) => openCycles.has(animal.id)).length;
 
+  const known = failure == null;
   const tabs: [TabKey, string, number | null][] = [
-    ['ciclos', 'Hembras registradas', population.population],
-    ['prenadas', 'Preñadas', lists.pregnant.length],
-    ['vacias', 'Vacías', lists.empty.length],
-    ['por_diagnosticar', 'Por diagnosticar', lists.undiagnosed.length],
+    ['ciclos', 'Hembras registradas', known ? population.population : null],
+    ['prenadas', 'Preñadas', known ? lists.pregnant.length : null],
+    ['vacias', 'Vacías', known ? lists.empty.length : null],
+    ['por_diagnosticar', 'Por diagnosticar', known ? lists.undiagnosed.length : null],
     ['historial', 'Historial', null],
     ['kpis', 'KPIs', null],
   ];
@@ -316,7 +317,7 @@ export default function ReproductionModule() {
   return (
     <div className="flex flex-col gap-4 p-4">
       <header className="flex flex-col gap-3">
-        <span className="w-fit rounded-full bg-rose-500/15 px-2 py-0.5 text-xs font-medium text-rose-500">
+        <span className="w-fit rounded-full bg-accent/15 px-2 py-0.5 text-xs font-medium text-accent">
           Salud reproductiva
         </span>
         <h1 className="text-2xl font-semibold text-content">Reproduccion</h1>
@@ -369,7 +370,9 @@ export default function ReproductionModule() {
         </nav>
       </header>
 
-      {tab === 'kpis' ? (
+      {failure != null && !loading ? (
+        <LoadFailure title="No se pudo cargar la reproducción" failure={failure} onRetry={loadData} />
+      ) : tab === 'kpis' ? (
         <Suspense fallback={<p className="p-6 text-sm text-content-muted">Cargando KPIs...</p>}>
           <ReproductionKpisTab items={items} loading={loading} population={population} />
         </Suspense>
@@ -429,14 +432,6 @@ export default function ReproductionModule() {
             )}
             <span className="text-sm text-content-muted">{shownCount[tab]}</span>
           </div>
-          {error && (
-            <div
-              role="alert"
-              className="rounded-lg border border-red-500/40 bg-red-500/10 p-3 text-sm text-red-500"
-            >
-              {error}
-            </div>
-          )}
           {body()}
         </>
       )}

@@ -3,7 +3,7 @@ import { useQuery, useQueryClient } from '@tanstack/react-query';
 import { Loader2 } from 'lucide-react';
 import { failureText } from '@/ui/notices/failureText';
 import { useHacienda } from '@/core/hacienda/useHacienda';
-import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { BuyerComparatorModal } from './components/BuyerComparatorModal';
 import { SalesReportExport } from './components/SalesReportExport';
 import { RatesWidget } from './components/RatesWidget';
@@ -37,6 +37,15 @@ export function SalesModule() {
   const stats = useMemo(() => computeSalesStats(sales, rates), [sales, rates]);
   const onRatesChange = useCallback((next: CurrentRates) => setRates(next), []);
   const reload = () => queryClient.invalidateQueries({ queryKey: salesKeys.all });
+  // Sales that could not be read are no sales: the figures and the tabs built on them wait.
+  const unread = query.isError && !query.data;
+  const failure = unread && (
+    <LoadFailure
+      title="No se pudieron cargar las ventas"
+      failure={query.error}
+      onRetry={() => query.refetch()}
+    />
+  );
 
   const save = async (sale: Sale) => {
     try {
@@ -83,7 +92,7 @@ export function SalesModule() {
 
   return (
     <div className="space-y-5 p-4">
-      <SalesStatsCards stats={stats} />
+      {!unread && <SalesStatsCards stats={stats} />}
       <div data-tutorial="rates-widget">
         <RatesWidget onRatesChange={onRatesChange} />
       </div>
@@ -105,7 +114,9 @@ export function SalesModule() {
         ))}
       </div>
 
-      {Content ? (
+      {Content && unread && !tab.readsOwnData ? (
+        failure
+      ) : Content ? (
         <Suspense fallback={<p className="py-8 text-center text-sm text-content-muted">{tab.loading}</p>}>
           <Content sales={sales} rates={rates} />
         </Suspense>
@@ -140,13 +151,15 @@ export function SalesModule() {
               </button>
             </div>
           </div>
-          <SalesHistoryTable
-            sales={sales}
-            rates={rates}
-            onEdit={setEditing}
-            onDelete={(s) => void remove(s)}
-            onNew={() => setEditing('new')}
-          />
+          {failure || (
+            <SalesHistoryTable
+              sales={sales}
+              rates={rates}
+              onEdit={setEditing}
+              onDelete={(s) => void remove(s)}
+              onNew={() => setEditing('new')}
+            />
+          )}
         </section>
       )}
 

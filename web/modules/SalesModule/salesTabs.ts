@@ -12,6 +12,8 @@ export interface SalesTab {
   label: string;
   /** Shown while the tab's code loads. */
   loading?: string;
+  /** The tab shows none of the sales, so it draws even when they could not be read. */
+  readsOwnData?: boolean;
   /** Absent for "Ventas", which the screen draws itself. */
   Content?: LazyExoticComponent<ComponentType<SalesTabContentProps>>;
 }
@@ -23,6 +25,7 @@ export const SALES_TABS: readonly SalesTab[] = [
     id: 'gastos',
     label: 'Gastos',
     loading: 'Cargando gastos...',
+    readsOwnData: true,
     Content: lazy(() => import('./expenses/ExpensesTabContent')),
   },
   {

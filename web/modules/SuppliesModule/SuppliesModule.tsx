@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useMemo, useState } from 'react';
 import { FileDown, Plus, Search, Warehouse } from 'lucide-react';
-import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { failureText } from '@/ui/notices/failureText';
 import { SupplyForm } from './components/SupplyForm';
 import { SupplyShelfForm } from './components/SupplyShelfForm';
 import { SupplyShelfList } from './components/SupplyShelfList';
@@ -19,6 +20,7 @@ export function SuppliesModule() {
   const [items, setItems] = useState<Supply[]>([]);
   const [shelves, setShelves] = useState<SupplyShelf[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
   const [search, setSearch] = useState('');
   const [dialog, setDialog] = useState<Dialog>(null);
   const toast = useToast();
@@ -29,8 +31,10 @@ export function SuppliesModule() {
       const data = await suppliesService.getData();
       setItems(data.supplies);
       setShelves(data.shelves);
+      setFailure(null);
     } catch (error) {
       console.error('Error loading supplies:', error);
+      setFailure(error ?? new Error());
     } finally {
       setLoading(false);
     }
@@ -64,6 +68,7 @@ export function SuppliesModule() {
       await load();
     } catch (error) {
       console.error('Error al actualizar stock:', error);
+      toast.error(`Error al actualizar stock: ${failureText(error)}`);
     }
   };
 
@@ -124,9 +129,11 @@ export function SuppliesModule() {
           <Warehouse className="text-semantic-purple" size={28} aria-hidden="true" />
           <div>
             <h2 className="text-2xl font-bold text-content">Bodega &amp; Insumos</h2>
-            <p className="text-sm text-content-dim" data-testid="supplies-summary">
-              {items.length} productos en {shelves.length} secciones
-            </p>
+            {failure == null && (
+              <p className="text-sm text-content-dim" data-testid="supplies-summary">
+                {items.length} productos en {shelves.length} secciones
+              </p>
+            )}
           </div>
         </div>
         <div className="flex flex-wrap items-center gap-2">
@@ -143,7 +150,8 @@ export function SuppliesModule() {
           <button
             type="button"
             onClick={() => setDialog({ kind: 'report' })}
-            className="flex items-center gap-1 rounded-lg border border-edge px-3 py-2 text-sm text-content"
+            disabled={failure != null}
+            className="disabled:opacity-50 flex items-center gap-1 rounded-lg border border-edge px-3 py-2 text-sm text-content"
           >
             <FileDown size={14} /> Exportar
           </button>
@@ -157,7 +165,9 @@ export function SuppliesModule() {
           <button
             type="button"
             onClick={() => setDialog({ kind: 'item', item: null })}
-            className="flex items-center gap-1 rounded-lg bg-accent px-3 py-2 text-sm font-semibold text-white"
+            // A product goes on a shelf: the shelves must be read before one can be offered.
+            disabled={failure != null}
+            className="disabled:opacity-50 flex items-center gap-1 rounded-lg bg-accent px-3 py-2 text-sm font-semibold text-white"
           >
             <Plus size={14} /> Nuevo Producto
           </button>
@@ -166,6 +176,8 @@ export function SuppliesModule() {
 
       {loading ? (
         <p className="text-content-dim">Cargando bodega...</p>
+      ) : failure != null ? (
+        <LoadFailure title="No se pudo cargar la bodega" failure={failure} onRetry={load} />
       ) : (
         <SupplyShelfList
           shelves={shelves}

@@ -15,7 +15,6 @@ import {
   type RadarFilters,
 } from './radar/radarRules';
 import { TracerSearchPanel, type TracerSearchHit } from './search/TracerSearchPanel';
-import { failureText } from '@/ui/notices/failureText';
 
 type Tab = 'search' | 'recents';
 
@@ -34,11 +33,12 @@ export default function TracerModule() {
   const [tab, setTab] = useState<Tab>('search');
   const [query, setQuery] = useState('');
   const [searching, setSearching] = useState(false);
-  const [searchError, setSearchError] = useState<string | null>(null);
+  const [searchError, setSearchError] = useState<unknown>(null);
+  const [searchAttempt, setSearchAttempt] = useState(0);
   const [searchResults, setSearchResults] = useState<TracerSearchHit[]>([]);
   const [events, setEvents] = useState<AnimalTimelineEntry[]>([]);
   const [eventsLoading, setEventsLoading] = useState(false);
-  const [eventsError, setEventsError] = useState<string | null>(null);
+  const [eventsError, setEventsError] = useState<unknown>(null);
   const [filters, setFilters] = useState<RadarFilters>(INITIAL_RADAR_FILTERS);
   const searches = useLatestOnly();
   const radarLoads = useLatestOnly();
@@ -63,14 +63,14 @@ export default function TracerModule() {
         },
         (failure: unknown) => {
           if (!isLatest()) return;
-          setSearchError(failureText(failure));
+          setSearchError(failure ?? new Error());
           setSearchResults([]);
           setSearching(false);
         },
       );
     }, QUIET_MS);
     return () => clearTimeout(timer);
-  }, [query, searches]);
+  }, [query, searches, searchAttempt]);
 
   useEffect(
     () => () => {
@@ -88,7 +88,7 @@ export default function TracerModule() {
       const batch = await getRecentAnimalEvents(RADAR_BATCH);
       if (isLatest()) setEvents(batch);
     } catch (failure) {
-      if (isLatest()) setEventsError(failureText(failure));
+      if (isLatest()) setEventsError(failure ?? new Error());
     } finally {
       if (isLatest()) setEventsLoading(false);
     }
@@ -160,6 +160,7 @@ export default function TracerModule() {
           }}
           searching={searching}
           searchError={searchError}
+          onRetrySearch={() => setSearchAttempt((n) => n + 1)}
           searchResults={searchResults}
           onOpenProfile={openProfile}
         />

@@ -21,8 +21,8 @@ import {
 import { completeWeaning, loadWeaningBoard, syncWeaningActivities } from './services/weaningService';
 import type { WeaningBoardEntry } from './services/weaningTypes';
 import { failureText } from '@/ui/notices/failureText';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
-const LOAD_FAILED = 'No se pudo cargar el modulo de destetes';
 const SAVE_FAILED = 'No se pudo guardar la ventana visible.';
 const REGISTER_FAILED = 'No se pudo registrar el destete';
 
@@ -37,7 +37,7 @@ export default function WeaningModule() {
   const { openFicha } = useAnimalFicha();
   const [items, setItems] = useState<WeaningBoardEntry[]>([]);
   const [loading, setLoading] = useState(true);
-  const [error, setError] = useState<string | null>(null);
+  const [failure, setFailure] = useState<unknown>(null);
   const [filters, setFilters] = useState<WeaningBoardFilters>(() => ({
     species: 'all',
     sex: 'all',
@@ -66,45 +66,33 @@ export default function WeaningModule() {
   const setWindowBounds = (days: number) =>
     setFilters((f) => ({ ...f, dateFrom: isoDateShiftedByDays(-days), dateTo: isoDateShiftedByDays(days) }));
 
-  useEffect(() => {
-    let live = true;
-    void (async () => {
-      setLoading(true);
-      setError(null);
-      const [board, config] = await Promise.all([
-        loadWeaningBoard().then(
-          (entries) => ({ ok: true as const, entries }),
-          (failure: unknown) => ({ ok: false as const, failure }),
-        ),
-        loadWeaningConfig().catch(() => ({ visibilityWindowDays: DEFAULT_VISIBILITY_WINDOW_DAYS })),
-      ]);
-      if (!live) return;
-      if (board.ok) {
-        setItems(board.entries);
-        setWindowBounds(config.visibilityWindowDays);
-        setWindowField(String(config.visibilityWindowDays));
-      } else {
-        setError(messageOf(board.failure, LOAD_FAILED));
-      }
-      setLoading(false);
-    })();
-    return () => {
-      live = false;
-    };
-  }, []);
-
+  // The stored window is read with the first board; until both are read nothing is shown.
+  const configRead = useRef(false);
   const reload = useCallback(async () => {
     setLoading(true);
-    setError(null);
+    setFailure(null);
     try {
-      const entries = await loadWeaningBoard();
-      if (mounted.current) setItems(entries);
-    } catch (failure) {
-      if (mounted.current) setError(messageOf(failure, LOAD_FAILED));
+      const [entries, config] = await Promise.all([
+        loadWeaningBoard(),
+        configRead.current ? Promise.resolve(null) : loadWeaningConfig(),
+      ]);
+      if (!mounted.current) return;
+      setItems(entries);
+      if (config) {
+        configRead.current = true;
+        setWindowBounds(config.visibilityWindowDays);
+        setWindowField(String(config.visibilityWindowDays));
+      }
+    } catch (error) {
+      if (mounted.current) setFailure(error ?? new Error());
     } finally {
       if (mounted.current) setLoading(false);
     }
   }, []);
+
+  useEffect(() => {
+    void reload();
+  }, [reload]);
 
   const refresh = useCallback(async () => {
     await syncWeaningActivities().catch(() => undefined);
@@ -159,7 +147,7 @@ export default function WeaningModule() {
   return (
     <div className="space-y-4 p-4">
       <WeaningHeader
-        counts={counts}
+        counts={failure != null ? null : counts}
         windowField={windowField}
         onRefresh={() => void refresh()}
         onExport={() => setExportOpen(true)}
@@ -174,13 +162,8 @@ export default function WeaningModule() {
         onSaveWindow={() => void saveWindow()}
         settingsMessage={settingsMessage}
       />
-      {error ? (
-        <p
-          role="alert"
-          className="rounded-xl border border-semantic-danger bg-semantic-danger/10 p-4 text-sm text-semantic-danger"
-        >
-          {error}
-        </p>
+      {failure != null ? (
+        <LoadFailure title="No se pudieron cargar los destetes" failure={failure} onRetry={reload} />
       ) : loading ? (
         <p className="p-4 text-sm text-content-muted">Cargando destetes...</p>
       ) : (

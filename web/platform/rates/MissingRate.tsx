@@ -4,7 +4,7 @@ import { missingRateReason, NO_FIGURE, type RateName } from './missingRate';
 export function MissingRate({ rate }: { rate: RateName }) {
   return (
     <span data-testid="missing-rate" title={`No se puede calcular: ${missingRateReason(rate)}`}>
-      {NO_FIGURE} <span className="text-xs font-normal opacity-80">{missingRateReason(rate)}</span>
+      {NO_FIGURE} <span className="text-xs font-normal">{missingRateReason(rate)}</span>
     </span>
   );
 }

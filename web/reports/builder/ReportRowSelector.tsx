@@ -4,7 +4,7 @@ import type { PreviewColumn, RowMode } from '../reportTypes';
 import { paginate } from '../list/paginate';
 import { compareReportValues } from './compareReportValues';
 import { previewCellText } from './previewCellText';
-import { ScrollTable } from '@/ui/tables';
+import { ScrollTable, TableCheckbox } from '@/ui/tables';
 
 interface Props<Row> {
   rows: Row[];
@@ -83,6 +83,10 @@ export function ReportRowSelector<Row>({
     onChange(next);
   };
   const filteredIds = filtered.map(getRowId);
+  // In view while the rows scroll sideways: the check box, and the row's first column, with the
+  // one after it when the first is only the row's number.
+  const fixedColumns = Math.min(3, (manual ? 1 : 0) + (previewColumns[0]?.header === '#' ? 2 : 1)) as
+    1 | 2 | 3;
 
   return (
     <div className="rounded-lg border border-edge bg-surface-card p-2 text-xs text-content">
@@ -153,14 +157,13 @@ export function ReportRowSelector<Row>({
         </div>
       )}
       <div>
-        <ScrollTable>
+        <ScrollTable fixed={fixedColumns}>
           <table className="w-full border-collapse" style={{ opacity: manual ? 1 : 0.75 }}>
             <thead>
               <tr className="border-b border-edge">
                 {manual && (
                   <th className="w-6 p-1">
-                    <input
-                      type="checkbox"
+                    <TableCheckbox
                       aria-label="Seleccionar página"
                       checked={allPageSelected}
                       ref={(el) => {
@@ -212,8 +215,7 @@ export function ReportRowSelector<Row>({
                     <tr key={id} className="border-b border-edge">
                       {manual && (
                         <td className="p-1">
-                          <input
-                            type="checkbox"
+                          <TableCheckbox
                             aria-label={`Fila ${id}`}
                             checked={selectedIds.has(id)}
                             onChange={() => toggle(id)}

@@ -1,4 +1,13 @@
-import { useContext, useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  useContext,
+  useEffect,
+  useId,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import { AlertCircle, CheckCircle2, X } from 'lucide-react';
 import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
@@ -25,7 +34,7 @@ import {
   reportTitleOf,
 } from './exportFormats';
 import { UnlockedProfileNameContext } from './unlockedProfile';
-import { useEscapeLayer } from '@/ui/dialogs';
+import { Modal } from '@/ui/dialogs';
 
 export interface ExportReportModalProps<Row = ReportRow> {
   title: string;
@@ -58,8 +67,7 @@ type Message = { kind: 'ok' | 'error'; text: string } | null;
 /** The one dialog through which every screen previews and exports its report. */
 export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const { title, subtitle, filenameBase, columns, rows, onExportExcel, onExportCsv, onClose } = props;
-  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
-  useEscapeLayer(true, null);
+  const titleId = useId();
   const { user } = useAuth();
   const { activeHacienda, getLogoUrl, getDisplayName } = useHacienda();
   const profileName = useContext(UnlockedProfileNameContext);
@@ -242,16 +250,21 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
   const toggle = 'px-3 py-1 text-xs rounded-md border border-edge';
 
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/50 p-4">
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-label={title}
-        className="flex max-h-full w-full max-w-6xl flex-col overflow-hidden rounded-2xl border border-edge bg-surface-card text-content shadow-2xl"
-      >
+    // It closes only by its own buttons: Escape and a click beside it keep a long export's choices.
+    <Modal
+      isOpen
+      onClose={onClose}
+      closeOnEsc={false}
+      closeOnBackdrop={false}
+      labelledBy={titleId}
+      className="max-w-6xl"
+    >
+      <div className="flex max-h-[calc(100dvh-2rem)] w-full flex-col overflow-hidden rounded-2xl border border-edge bg-surface-card text-content shadow-2xl">
         <div className="flex items-start justify-between border-b border-edge px-4 py-3">
           <div>
-            <h2 className="text-sm font-semibold">{title}</h2>
+            <h2 id={titleId} className="text-sm font-semibold">
+              {title}
+            </h2>
             {subtitle && <p className="text-xs text-content-muted">{subtitle}</p>}
           </div>
           <button
@@ -405,6 +418,6 @@ export function ExportReportModal<Row>(props: ExportReportModalProps<Row>) {
           </div>
         </div>
       </div>
-    </div>
+    </Modal>
   );
 }

@@ -34,7 +34,7 @@ const TONE_CLASSES: Record<Tone, { box: string; icon: string; button: string }> 
   warning: {
     box: 'bg-semantic-warning/10 border-semantic-warning/30',
     icon: 'text-semantic-warning',
-    button: 'bg-semantic-warning text-white',
+    button: 'bg-semantic-warning text-on-warning',
   },
   danger: {
     box: 'bg-semantic-danger/10 border-semantic-danger/30',

@@ -1,4 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { AnimatePresence, motion, type MotionProps } from 'framer-motion';
 import { ConfirmModal } from '../notices/ConfirmModal';
 import { Z_LAYERS, type ZLayerName } from '../notices/zLayers';
@@ -39,7 +40,11 @@ interface FrameLook {
   panelMotion: Pick<MotionProps, 'initial' | 'animate' | 'exit' | 'transition'>;
 }
 
-/** The fading layer, the backdrop and the focus-trapped panel that Modal and Sheet share. */
+/**
+ * The fading layer, the backdrop and the focus-trapped panel that Modal and Sheet share. It is
+ * drawn at the top of the page's body, whatever screen opens it, so no container around the
+ * opener (a transformed or spaced screen) can move or clip it: the whole window dims.
+ */
 export function DialogFrame({
   isOpen,
   onClose,
@@ -64,7 +69,7 @@ export function DialogFrame({
   const requestClose = () => (confirmDiscard ? setAsking(true) : onClose());
   const escapeLayer = useDialogFrame({ isOpen, onClose: requestClose, closeOnEsc, panel });
 
-  return (
+  return createPortal(
     <>
       <AnimatePresence>
         {isOpen && (
@@ -104,6 +109,7 @@ export function DialogFrame({
         }}
         onCancel={() => setAsking(false)}
       />
-    </>
+    </>,
+    document.body,
   );
 }

@@ -2,6 +2,7 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { Modal } from './Modal';
 import { Sheet } from './Sheet';
+import { ConfirmModal } from '../notices/ConfirmModal';
 
 // jsdom lays nothing out; count every element as displayed unless it is marked hidden.
 beforeEach(() => {
@@ -154,4 +155,32 @@ it('the sheet traps focus and closes on its backdrop too', () => {
   expect(document.activeElement?.textContent).toBe('b');
   fireEvent.click(screen.getByTestId('sheet-backdrop'));
   expect(onClose).toHaveBeenCalledOnce();
+});
+
+it.each([
+  [
+    'modal',
+    <Modal key="m" isOpen onClose={() => {}}>
+      x
+    </Modal>,
+  ],
+  [
+    'sheet',
+    <Sheet key="s" isOpen onClose={() => {}}>
+      x
+    </Sheet>,
+  ],
+  [
+    'confirmation',
+    <ConfirmModal key="c" isOpen title="¿Seguro?" message="m" onConfirm={() => {}} onCancel={() => {}} />,
+  ],
+])('draws the %s at the top of the page, outside the screen that opens it', (_name, dialog) => {
+  render(
+    <main data-testid="screen" style={{ transform: 'translateY(0)', paddingTop: 24 }}>
+      {dialog}
+    </main>,
+  );
+  const frame = screen.getByRole('dialog');
+  expect(screen.getByTestId('screen').contains(frame)).toBe(false);
+  expect(frame.parentElement).toBe(document.body);
 });

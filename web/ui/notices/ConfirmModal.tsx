@@ -1,4 +1,5 @@
 import { AlertTriangle } from 'lucide-react';
+import { createPortal } from 'react-dom';
 import { useEscapeLayer } from '../dialogs/escapeLayers';
 import { Z_LAYERS } from './zLayers';
 import { DEFAULT_CANCEL_TEXT, DEFAULT_CONFIRM_TEXT, type ConfirmType } from './confirmTypes';
@@ -14,23 +15,24 @@ interface ConfirmModalProps {
   onCancel: () => void;
 }
 
+// The warning fill is light in the dark themes: its button's words take the ink that reads on it.
 const TYPE_STYLES: Record<ConfirmType, { icon: string; box: string; button: string; border: string }> = {
   danger: {
     icon: 'text-semantic-danger',
     box: 'bg-semantic-danger/10',
-    button: 'bg-semantic-danger',
+    button: 'bg-semantic-danger text-white',
     border: 'border-semantic-danger/20',
   },
   warning: {
     icon: 'text-semantic-warning',
     box: 'bg-semantic-warning/10',
-    button: 'bg-semantic-warning',
+    button: 'bg-semantic-warning text-on-warning',
     border: 'border-semantic-warning/20',
   },
   info: {
     icon: 'text-accent',
     box: 'bg-accent/10',
-    button: 'bg-accent hover:bg-accent-hover',
+    button: 'bg-accent text-white hover:bg-accent-hover',
     border: 'border-accent/20',
   },
 };
@@ -49,7 +51,8 @@ export function ConfirmModal({
 
   if (!isOpen) return null;
   const style = TYPE_STYLES[type];
-  return (
+  // At the top of the body, as every dialog is, so it covers the whole window.
+  return createPortal(
     <div
       role="dialog"
       aria-modal="true"
@@ -92,12 +95,13 @@ export function ConfirmModal({
           <button
             type="button"
             onClick={onConfirm}
-            className={`rounded-lg px-4 py-2 font-bold text-white active:scale-95 ${style.button}`}
+            className={`rounded-lg px-4 py-2 font-bold active:scale-95 ${style.button}`}
           >
             {confirmText || DEFAULT_CONFIRM_TEXT}
           </button>
         </div>
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }

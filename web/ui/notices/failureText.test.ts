@@ -1,5 +1,14 @@
 import { afterEach, expect, it, vi } from 'vitest';
-import { databaseRefusal, failureText, UNKNOWN_FAILURE } from './failureText';
+import {
+  classifyFailure,
+  databaseRefusal,
+  failureText,
+  OFFLINE_TEXT,
+  SESSION_ENDED_TEXT,
+  sessionEnded,
+  UNKNOWN_FAILURE,
+  type FailureKind,
+} from './failureText';
 
 afterEach(() => vi.restoreAllMocks());
 
@@ -31,6 +40,16 @@ it.each([
     'a busy share of connections',
     { code: 'PGRST003', message: 'Hay demasiadas consultas tuyas en curso; espera unos segundos.' },
     'Hay demasiadas consultas tuyas en curso; espera unos segundos.',
+  ],
+  [
+    "a fraction where a whole number goes, in the gateway's words",
+    { code: '22P02', message: 'El valor "0.4" de litros no es válido: debe ser un número entero.' },
+    'El valor "0.4" de litros no es válido: debe ser un número entero.',
+  ],
+  [
+    "a required value missing, in the gateway's words",
+    { code: '23502', message: 'Falta el valor de litros, que es obligatorio.' },
+    'Falta el valor de litros, que es obligatorio.',
   ],
   // The page's own messages too.
   ['our own error', new Error('Selecciona la madre de la lista.'), 'Selecciona la madre de la lista.'],
@@ -71,9 +90,17 @@ it.each([
     { message: 'duplicate key value violates unique constraint "x"', code: '23505' },
     /Ya existe/,
   ],
-  ['a lost connection', new TypeError('Failed to fetch'), /No hay conexión/],
+  ['a lost connection', new TypeError('Failed to fetch'), /^Sin conexión con el servidor/],
   ['an ended session', new Error('No authenticated user'), /Vuelve a iniciar sesión/],
   ['a refusal code without words', { code: '23514', message: '  ' }, /Revisa las cifras/],
+  [
+    "a missing value in the database's own words",
+    {
+      code: '23502',
+      message: 'null value in column "litros" of relation "sales" violates not-null constraint',
+    },
+    /Falta un dato obligatorio/,
+  ],
   // Nothing more precise: the caller's fallback.
   ['a lost server', { code: 'XX000', message: 'caída' }, FALLBACK],
   ['an unknown database code', { message: 'deadlock detected', code: '40P01' }, FALLBACK],
@@ -103,4 +130,49 @@ it('finds a refusal only in what the database said in words', () => {
   expect(
     databaseRefusal({ code: '23505', message: 'duplicate key value violates unique constraint' }),
   ).toBeNull();
+});
+
+// How the clients report a request that never got an answer, and an ended session.
+const named = (name: string, message: string, extra: object = {}) =>
+  Object.assign(new Error(message), { name, ...extra });
+
+it.each<[string, unknown, FailureKind]>([
+  ['a fetch the network refused', new TypeError('Failed to fetch'), 'offline'],
+  [
+    "a table read's error record",
+    { message: 'TypeError: Failed to fetch', details: 'TypeError: Failed to fetch', hint: '', code: '' },
+    'offline',
+  ],
+  ['the account check', named('AuthRetryableFetchError', '', { status: 0 }), 'offline'],
+  [
+    'an edge function',
+    named('FunctionsFetchError', 'Failed to send a request to the Edge Function'),
+    'offline',
+  ],
+  ['an account call that timed out', named('TimeoutError', 'signal timed out'), 'offline'],
+  [
+    'a service message wrapping it',
+    new Error('Error cargando ventas: TypeError: Failed to fetch'),
+    'offline',
+  ],
+  ['a save that found nobody signed in', sessionEnded(), 'session'],
+  ['an expired token', { code: 'PGRST303', message: 'JWT expired' }, 'session'],
+  ['an ended token', { code: 'PGRST301', message: 'JWT session has ended' }, 'session'],
+  ['the client without a session', named('AuthSessionMissingError', 'Auth session missing!'), 'session'],
+  ['a rule in Spanish', { code: '23514', message: 'Los litros deben ser mayor a 0' }, 'refusal'],
+  ['our own message', new Error('Selecciona la madre de la lista.'), 'page'],
+  [
+    'a repeated code',
+    { code: '23505', message: 'duplicate key value violates unique constraint' },
+    'database',
+  ],
+  ['a failure nobody describes', { code: 'XX000', message: 'caída' }, 'unknown'],
+])('%s is read as %s', (_name, failure, kind) => {
+  vi.spyOn(console, 'error').mockImplementation(() => {});
+  const reading = classifyFailure(failure);
+  expect(reading.kind).toBe(kind);
+  if (kind === 'offline') expect(reading.text).toBe(OFFLINE_TEXT);
+  if (kind === 'session') expect(reading.text).toBe(SESSION_ENDED_TEXT);
+  // A lost connection never reads as a sign-in problem, nor an ended session as a raw English text.
+  expect(reading.text ?? '').not.toMatch(/No autenticado|authenticated|session|JWT|fetch/i);
 });

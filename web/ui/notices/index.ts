@@ -7,3 +7,4 @@ export { ConfirmModal } from './ConfirmModal';
 export type { ConfirmRequest, ConfirmState, ConfirmType } from './confirmTypes';
 export { ErrorBoundary } from './ErrorBoundary';
 export { PanelBoundary } from './PanelBoundary';
+export { LoadFailure } from './LoadFailure';

@@ -1,1 +1,2 @@
 export { ScrollTable } from './ScrollTable';
+export { TableCheckbox } from './TableCheckbox';

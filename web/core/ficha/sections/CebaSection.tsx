@@ -10,6 +10,7 @@ import { formatFichaDate } from '../formatFichaDate';
 import { BUTTON, EmptyText, FigureCard, Placeholders } from '../fichaUi';
 import { cebaFigures } from '../neighbourRules';
 import { useFichaLoad } from '../useFichaLoad';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 interface CebaData {
   record: FichaCebaAnimal | null;
@@ -23,19 +24,19 @@ const NONE: CebaData = { record: null, weighings: [], transfers: [] };
 export function CebaSection({ animalId }: { animalId: string }) {
   const { ceba } = useFichaNeighbours();
   const { navigateToModule } = useAnimalFicha();
-  const { data } = useFichaLoad<CebaData>(
-    async () => {
-      const record = ceba ? await ceba.findCebaAnimalByUuid(animalId).catch(() => null) : null;
-      if (!ceba || !record) return { ...NONE, record };
-      const [weighings, transfers] = await Promise.all([
-        ceba.loadCebaWeighings(record.id).catch(() => []),
-        ceba.loadCebaLotTransfers(record.id).catch(() => []),
-      ]);
-      return { record, weighings, transfers };
-    },
-    NONE,
-    animalId,
-  );
+  const { data, failure, reload } = useFichaLoad<CebaData>(async () => {
+    const record = ceba ? await ceba.findCebaAnimalByUuid(animalId) : null;
+    if (!ceba || !record) return { ...NONE, record };
+    const [weighings, transfers] = await Promise.all([
+      ceba.loadCebaWeighings(record.id),
+      ceba.loadCebaLotTransfers(record.id),
+    ]);
+    return { record, weighings, transfers };
+  }, animalId);
+  if (failure != null)
+    return (
+      <LoadFailure compact title="No se pudo cargar la ceba del animal" failure={failure} onRetry={reload} />
+    );
   if (!data) return <Placeholders count={3} />;
   const { record, weighings, transfers } = data;
   if (!record) return <EmptyText title="No está en ceba" />;

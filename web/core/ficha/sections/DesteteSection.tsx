@@ -3,17 +3,26 @@ import { formatFichaDate } from '../formatFichaDate';
 import { EmptyText, Placeholders, TONE_TEXT } from '../fichaUi';
 import { WEANING_LABELS, weaningTone } from '../neighbourRules';
 import { useFichaLoad } from '../useFichaLoad';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 const NONE = { asCalf: [] as FichaWeaning[], asMother: [] as FichaWeaning[] };
 
 /** The weanings in which the animal is the calf or the mother. */
 export function DesteteSection({ animalId }: { animalId: string }) {
   const { weaning } = useFichaNeighbours();
-  const { data } = useFichaLoad(
+  const { data, failure, reload } = useFichaLoad(
     async () => (weaning ? weaning.loadWeaningEventsForAnimal(animalId) : NONE),
-    NONE,
     animalId,
   );
+  if (failure != null)
+    return (
+      <LoadFailure
+        compact
+        title="No se pudo cargar el destete del animal"
+        failure={failure}
+        onRetry={reload}
+      />
+    );
   if (!data) return <Placeholders count={2} />;
   const { asCalf, asMother } = data;
   if (asCalf.length === 0 && asMother.length === 0) return <EmptyText title="Sin datos de destete" />;

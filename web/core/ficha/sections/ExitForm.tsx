@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { farmToday } from '@/core/farmDay';
+import { eventDateProblem, isDateRefusal } from '@/core/animals/lifeDates';
 import type { FichaNeighbours } from '../fichaNeighbours';
 import { BUTTON, DateField, INPUT, LABEL, PRIMARY } from '../fichaUi';
 import { failureText } from '@/ui/notices/failureText';
@@ -16,14 +17,19 @@ export function exitMetadata(type: ExitType, text: string, notes: string): Recor
   return metadata;
 }
 
-/** Records the animal's sale or death. */
+/**
+ * Records the animal's sale or death. A date outside the animal's life is refused at the date
+ * field, by the form before sending and by the database after; what was typed stays.
+ */
 export function ExitForm({
   animalId,
+  birthDate,
   exitAnimals,
   onClose,
   onDone,
 }: {
   animalId: string;
+  birthDate?: string | null;
   exitAnimals: NonNullable<FichaNeighbours['herd']>['exitAnimals'];
   onClose: () => void;
   onDone: () => void;
@@ -34,17 +40,24 @@ export function ExitForm({
   const [notes, setNotes] = useState('');
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState('');
+  const [dateError, setDateError] = useState('');
+  const today = farmToday();
 
   const confirm = async () => {
     if (saving) return;
     setError('');
+    const problem = eventDateProblem(type === 'vendido' ? 'la venta' : 'la muerte', date, birthDate, today);
+    setDateError(problem ?? '');
+    if (problem) return;
     setSaving(true);
     try {
       await exitAnimals([animalId], type, date, exitMetadata(type, text, notes));
       onClose();
       onDone();
     } catch (e) {
-      setError(failureText(e, 'No se pudo registrar la baja. Vuelve a intentarlo.'));
+      const message = failureText(e, 'No se pudo registrar la baja. Vuelve a intentarlo.');
+      if (isDateRefusal(message)) setDateError(message);
+      else setError(message);
     } finally {
       setSaving(false);
     }
@@ -74,7 +87,17 @@ export function ExitForm({
         {choice('muerto', 'Muerte')}
       </div>
       <div className="grid grid-cols-2 gap-2">
-        <DateField id="ficha-exit-date" value={date} onChange={setDate} />
+        <DateField
+          id="ficha-exit-date"
+          value={date}
+          min={birthDate?.slice(0, 10) || undefined}
+          max={today}
+          error={dateError}
+          onChange={(value) => {
+            setDate(value);
+            setDateError('');
+          }}
+        />
         <div>
           <label htmlFor="ficha-exit-text" className={LABEL}>
             {type === 'vendido' ? 'Comprador' : 'Causa'}

@@ -4,6 +4,7 @@ import { useFichaNeighbours, type FichaFamilyMember } from '../fichaNeighbours';
 import { EmptyText, Placeholders } from '../fichaUi';
 import { familyGroups } from '../neighbourRules';
 import { useFichaLoad } from '../useFichaLoad';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 const SHOWN_GRANDCHILDREN = 8;
 
@@ -19,11 +20,19 @@ export function GenealogiaSection({
 }) {
   const { genealogy } = useFichaNeighbours();
   const lookup = code || animalId;
-  const { data } = useFichaLoad(
+  const { data, failure, reload } = useFichaLoad(
     async () => ({ family: genealogy ? await genealogy.loadGenealogyFamily(lookup, 2, 2) : null }),
-    { family: null },
     lookup,
   );
+  if (failure != null)
+    return (
+      <LoadFailure
+        compact
+        title="No se pudo cargar la genealogía del animal"
+        failure={failure}
+        onRetry={reload}
+      />
+    );
   if (!data) return <Placeholders count={3} />;
   const groups = familyGroups(data.family);
   if (!groups.mother && !groups.father && groups.calves.length === 0) {

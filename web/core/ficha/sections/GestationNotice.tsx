@@ -7,7 +7,6 @@ export function GestationNotice({ animalId }: { animalId: string }) {
   const { reproduction } = useFichaNeighbours();
   const { data: pregnancy } = useFichaLoad(
     async () => (reproduction ? reproduction.loadActivePregnancy(animalId) : null),
-    null,
     animalId,
   );
   if (!pregnancy || !reproduction) return null;

@@ -214,6 +214,7 @@ export function InformacionSection({ animal, refresh }: { animal: Animal; refres
       {exiting && active && herd && (
         <ExitForm
           animalId={animal.id}
+          birthDate={animal.birth_date}
           exitAnimals={herd.exitAnimals}
           onClose={() => setExiting(false)}
           onDone={refresh}

@@ -2,7 +2,9 @@ import { useDeferredValue, useEffect, useState } from 'react';
 import { Minus, TrendingDown, TrendingUp } from 'lucide-react';
 import { useAnimalFicha } from '../animalFichaContext';
 import { updateAnimal } from '@/core/animals/animalService';
-import { logAnimalEvent } from '@/core/events/traceabilityService';
+import { recordAnimalEvent } from '@/core/events/traceabilityService';
+import { eventDateProblem, isDateRefusal } from '@/core/animals/lifeDates';
+import { failureText } from '@/ui/notices/failureText';
 import { farmToday } from '@/core/farmDay';
 import type { ServiceContext } from '@/core/serviceContext';
 import { trendDirection } from '@/core/trend';
@@ -19,10 +21,13 @@ import {
 /** The animal's weighings (fattening and feed), its gain and trend, and a new weight. */
 export function PesajeSection({
   animalId,
+  birthDate,
   refresh,
   readContext,
 }: {
   animalId: string;
+  /** No weighing is dated before it. */
+  birthDate?: string | null;
   refresh: () => void;
   /** The record's account and farm; without it the section reads the session itself. */
   readContext?: () => Promise<ServiceContext>;
@@ -67,7 +72,7 @@ export function PesajeSection({
           </button>
         </div>
       </div>
-      {formOpen && <WeightForm animalId={animalId} onSaved={refresh} />}
+      {formOpen && <WeightForm animalId={animalId} birthDate={birthDate} onSaved={refresh} />}
       <div className="grid grid-cols-2 gap-2 sm:grid-cols-4" data-testid="weighing-figures">
         <FigureCard label="Último Peso" value={`${entries[0].weight} kg`} />
         <FigureCard label="GDP" value={gdp === null ? '—' : `${gdp.toFixed(3)} kg/d`} tone={gdpTone} />
@@ -152,30 +157,47 @@ function WeighingList({ entries }: { entries: readonly WeighingEntry[] }) {
   );
 }
 
-function WeightForm({ animalId, onSaved }: { animalId: string; onSaved: () => void }) {
+function WeightForm({
+  animalId,
+  birthDate,
+  onSaved,
+}: {
+  animalId: string;
+  birthDate?: string | null;
+  onSaved: () => void;
+}) {
   const [weight, setWeight] = useState('');
   const [condition, setCondition] = useState('');
   const [date, setDate] = useState(farmToday());
   const [saving, setSaving] = useState(false);
+  const [dateError, setDateError] = useState('');
+  const [error, setError] = useState('');
   const kg = Number(weight);
   const valid = weight.trim() !== '' && Number.isFinite(kg) && kg > 0;
+  const today = farmToday();
 
+  // The weighing first, then the current weight: a weighing the database refuses (dated outside
+  // the animal's life) leaves "Peso Actual" as it was, and the form open with its values.
   const save = async () => {
+    setError('');
+    const problem = eventDateProblem('el pesaje', date, birthDate, today);
+    setDateError(problem ?? '');
+    if (problem) return;
     setSaving(true);
     try {
-      await Promise.all([
-        logAnimalEvent({
-          animal_id: animalId,
-          event_type: 'weighing',
-          occurred_at: date,
-          source_module: 'ficha',
-          payload: { weight: kg, body_condition: condition ? Number(condition) : null, source: 'event' },
-        }),
-        updateAnimal(animalId, { current_weight: kg }),
-      ]);
+      await recordAnimalEvent({
+        animal_id: animalId,
+        event_type: 'weighing',
+        occurred_at: date,
+        source_module: 'ficha',
+        payload: { weight: kg, body_condition: condition ? Number(condition) : null, source: 'event' },
+      });
+      await updateAnimal(animalId, { current_weight: kg });
       onSaved();
-    } catch {
-      // The animal was not updated: the form stays open with its values.
+    } catch (failure) {
+      const message = failureText(failure, 'No se pudo registrar el peso. Vuelve a intentarlo.');
+      if (isDateRefusal(message)) setDateError(message);
+      else setError(message);
     } finally {
       setSaving(false);
     }
@@ -218,8 +240,23 @@ function WeightForm({ animalId, onSaved }: { animalId: string; onSaved: () => vo
             ))}
           </select>
         </div>
-        <DateField id="ficha-weight-date" value={date} onChange={setDate} />
+        <DateField
+          id="ficha-weight-date"
+          value={date}
+          min={birthDate?.slice(0, 10) || undefined}
+          max={today}
+          error={dateError}
+          onChange={(value) => {
+            setDate(value);
+            setDateError('');
+          }}
+        />
       </div>
+      {error && (
+        <p role="alert" className="text-sm text-semantic-danger">
+          {error}
+        </p>
+      )}
       <SaveBar disabled={!valid} saving={saving} onSave={() => void save()} />
     </div>
   );

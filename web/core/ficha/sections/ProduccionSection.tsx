@@ -7,6 +7,7 @@ import { BUTTON, EmptyText, FigureCard, Placeholders, TONE_TEXT } from '../ficha
 import { productionFigures, productionWindow } from '../neighbourRules';
 import { daysSince } from '../weighings';
 import { useFichaLoad } from '../useFichaLoad';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 interface MilkData {
   lactations: FichaLactation[];
@@ -28,17 +29,22 @@ export function ProduccionSection({
   const { milk } = useFichaNeighbours();
   const { navigateToModule } = useAnimalFicha();
   const [exporting, setExporting] = useState(false);
-  const { data } = useFichaLoad<MilkData>(
-    async () => {
-      if (!milk) return NONE;
-      const lactations = await milk.loadLactations(animalId).catch(() => []);
-      const { from, to } = productionWindow();
-      const weighings = await milk.loadAnimalWeighings(animalId, from, to).catch(() => []);
-      return { lactations, weighings };
-    },
-    NONE,
-    animalId,
-  );
+  const { data, failure, reload } = useFichaLoad<MilkData>(async () => {
+    if (!milk) return NONE;
+    const lactations = await milk.loadLactations(animalId);
+    const { from, to } = productionWindow();
+    const weighings = await milk.loadAnimalWeighings(animalId, from, to);
+    return { lactations, weighings };
+  }, animalId);
+  if (failure != null)
+    return (
+      <LoadFailure
+        compact
+        title="No se pudo cargar la producción de leche del animal"
+        failure={failure}
+        onRetry={reload}
+      />
+    );
   if (!data) return <Placeholders count={3} />;
   const { lactations, weighings } = data;
   if (lactations.length === 0) {

@@ -22,6 +22,7 @@ import {
   pregnancyBadge,
 } from '../neighbourRules';
 import { useFichaLoad } from '../useFichaLoad';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 interface ReproductionData {
   cycles: FichaCycle[];
@@ -41,28 +42,31 @@ export function ReproduccionSection({ animalId, birthDate }: { animalId: string;
   const { navigateToModule } = useAnimalFicha();
   const toast = useToast();
   const [chosen, setChosen] = useState<{ item: FichaDashboardItem; type: FichaCycleEventType } | null>(null);
-  const { data, reload } = useFichaLoad<ReproductionData>(
-    async () => {
-      if (!reproduction) return NONE;
-      const [history, pregnancies, palpations] = await Promise.all([
-        reproduction
-          .loadReproductionHistoryForAnimal(animalId, { includeDashboardItems: true })
-          .catch(() => ({ cycles: [], events: [], dashboardItems: [] })),
-        reproduction.loadPregnancyHistory(animalId).catch(() => []),
-        reproduction.loadPalpationHistory(animalId).catch(() => []),
-      ]);
-      return {
-        cycles: history.cycles,
-        events: history.events,
-        items: history.dashboardItems ?? [],
-        pregnancies,
-        palpations,
-      };
-    },
-    NONE,
-    animalId,
-  );
+  const { data, failure, reload } = useFichaLoad<ReproductionData>(async () => {
+    if (!reproduction) return NONE;
+    const [history, pregnancies, palpations] = await Promise.all([
+      reproduction.loadReproductionHistoryForAnimal(animalId, { includeDashboardItems: true }),
+      reproduction.loadPregnancyHistory(animalId),
+      reproduction.loadPalpationHistory(animalId),
+    ]);
+    return {
+      cycles: history.cycles,
+      events: history.events,
+      items: history.dashboardItems ?? [],
+      pregnancies,
+      palpations,
+    };
+  }, animalId);
 
+  if (failure != null)
+    return (
+      <LoadFailure
+        compact
+        title="No se pudo cargar la reproducción del animal"
+        failure={failure}
+        onRetry={reload}
+      />
+    );
   if (!data) return <Placeholders count={2} />;
   const { cycles, events, items, pregnancies, palpations } = data;
   if (cycles.length === 0 && pregnancies.length === 0 && palpations.length === 0) {

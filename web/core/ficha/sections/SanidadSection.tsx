@@ -18,6 +18,7 @@ import {
 } from '../fichaUi';
 import { splitTreatments, treatmentBadge } from '../neighbourRules';
 import { useFichaLoad } from '../useFichaLoad';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 interface HealthData {
   treatments: FichaTreatment[];
@@ -31,19 +32,24 @@ export function SanidadSection({ animalId, refresh }: { animalId: string; refres
   const { health } = useFichaNeighbours();
   const { navigateToModule } = useAnimalFicha();
   const [formOpen, setFormOpen] = useState(false);
-  const { data } = useFichaLoad<HealthData>(
-    async () => {
-      if (!health) return NONE;
-      const [treatments, records] = await Promise.all([
-        health.getAnimalActiveTreatments(animalId),
-        health.loadTreatmentsForAnimal(animalId).catch(() => []),
-      ]);
-      return { treatments, records };
-    },
-    NONE,
-    animalId,
-  );
+  const { data, failure, reload } = useFichaLoad<HealthData>(async () => {
+    if (!health) return NONE;
+    const [treatments, records] = await Promise.all([
+      health.getAnimalActiveTreatments(animalId),
+      health.loadTreatmentsForAnimal(animalId),
+    ]);
+    return { treatments, records };
+  }, animalId);
 
+  if (failure != null)
+    return (
+      <LoadFailure
+        compact
+        title="No se pudo cargar la sanidad del animal"
+        failure={failure}
+        onRetry={reload}
+      />
+    );
   if (!data) return <Placeholders count={3} />;
   const { treatments, records } = data;
   const total = treatments.length + records.length;

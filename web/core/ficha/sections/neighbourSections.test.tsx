@@ -30,9 +30,7 @@ function reproduction(cycles: FichaCycle[], itemIds: string[]): FichaNeighbours[
       dashboardItems: itemIds.map((id) => ({ id })),
     }),
     loadPregnancyHistory: async () => [],
-    loadPalpationHistory: async () => {
-      throw new Error('sin tabla');
-    },
+    loadPalpationHistory: async () => [],
     loadActivePregnancy: async () => null,
     gestationMonthsSince: () => 0,
     ReproductionEventModal: ({ initialEventType, onSaved }) => (
@@ -75,6 +73,23 @@ describe('the reproduction section', () => {
     );
     await screen.findByText('Sin datos reproductivos');
   });
+
+  it('says a failed read failed, never that there is no data, and reads again on "Reintentar"', async () => {
+    const neighbours = { reproduction: reproduction([cycle('open', '2024-04-30', 'servida')], ['open']) };
+    let down = true;
+    const palpations = neighbours.reproduction!.loadPalpationHistory;
+    neighbours.reproduction!.loadPalpationHistory = async (id) => {
+      if (down) throw new TypeError('Failed to fetch');
+      return palpations(id);
+    };
+    withNeighbours(neighbours, <ReproduccionSection animalId="a" birthDate={null} />);
+    await screen.findByText('No se pudo cargar la reproducción del animal');
+    expect(screen.getByText(/^Sin conexión con el servidor/)).toBeTruthy();
+    expect(screen.queryByText('Sin datos reproductivos')).toBeNull();
+    down = false;
+    fireEvent.click(screen.getByRole('button', { name: 'Reintentar' }));
+    await screen.findByText('Ciclos Reproductivos (1)');
+  });
 });
 
 describe('the genealogy section', () => {
@@ -106,7 +121,7 @@ describe('the genealogy section', () => {
     expect(onNavigate).toHaveBeenCalledWith('c', 'C-c');
   });
 
-  it('looks the animal up by its id without a code, and a failed read is no family', async () => {
+  it('looks the animal up by its id without a code, and a failed read says so, never no family', async () => {
     const loadGenealogyFamily = vi.fn(async () => {
       throw new Error('no desplegado');
     });
@@ -114,7 +129,9 @@ describe('the genealogy section', () => {
       { genealogy: { loadGenealogyFamily } },
       <GenealogiaSection animalId="a" code={null} onNavigate={() => {}} />,
     );
-    await screen.findByText('Sin datos genealógicos');
+    await screen.findByText('No se pudo cargar la genealogía del animal');
+    expect(screen.queryByText('Sin datos genealógicos')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Reintentar' })).toBeTruthy();
     expect(loadGenealogyFamily).toHaveBeenCalledWith('a', 2, 2);
   });
 });
@@ -159,7 +176,7 @@ describe('the notes section', () => {
 });
 
 describe('the health section', () => {
-  it('shows a dd/mm/yyyy start as that day and a failed records read as none', async () => {
+  it('shows a dd/mm/yyyy start as that day', async () => {
     withNeighbours(
       {
         health: {
@@ -173,9 +190,7 @@ describe('the health section', () => {
               medicamentos: [{ medicamento: 'Oxitetraciclina' }],
             },
           ],
-          loadTreatmentsForAnimal: async () => {
-            throw new Error('caída');
-          },
+          loadTreatmentsForAnimal: async () => [],
         },
       },
       <SanidadSection animalId="a" refresh={() => {}} />,
@@ -184,5 +199,21 @@ describe('the health section', () => {
     expect(screen.getByText('Tratamiento')).toBeTruthy();
     expect(screen.getByText(`Inicio: ${formatFichaDate('2024-03-25')} · Duración: 5 días`)).toBeTruthy();
     expect(screen.queryByText(/Invalid Date/)).toBeNull();
+  });
+
+  it('says a failed records read failed, never that the animal has no treatments', async () => {
+    withNeighbours(
+      {
+        health: {
+          getAnimalActiveTreatments: async () => [],
+          loadTreatmentsForAnimal: async () => {
+            throw new Error('caída');
+          },
+        },
+      },
+      <SanidadSection animalId="a" refresh={() => {}} />,
+    );
+    await screen.findByText('No se pudo cargar la sanidad del animal');
+    expect(screen.queryByText('Sin tratamientos')).toBeNull();
   });
 });

@@ -47,9 +47,12 @@ function DayCell({
       onClick={onOpen}
       className={`group relative flex min-h-[64px] flex-col overflow-hidden rounded-lg border p-1 text-left transition-colors hover:bg-surface-hover sm:min-h-[96px] sm:p-1.5 ${
         isToday ? 'border-accent ring-2 ring-accent' : 'border-edge'
-      } ${cell.inMonth ? 'bg-surface-card' : 'opacity-50'}`}
+      } ${cell.inMonth ? 'bg-surface-card' : 'border-dashed'}`}
     >
-      <span className={`text-xs font-semibold sm:text-sm ${isToday ? 'text-accent' : 'text-content'}`}>
+      {/* A day of the next or last month reads quieter, yet whole: what it holds stays readable. */}
+      <span
+        className={`text-xs font-semibold sm:text-sm ${isToday ? 'text-accent' : cell.inMonth ? 'text-content' : 'text-content-muted'}`}
+      >
         {cell.date.getDate()}
       </span>
       {entries.length > 0 && (

@@ -43,6 +43,9 @@ export function useCalendarEntries(year: number, month: number) {
   return {
     entries: query.data ?? NO_ENTRIES,
     loading: query.isLoading,
+    /** Set while the month could not be read: its entries are unknown, not none. */
+    failure: query.isError && !query.data ? query.error : null,
+    retry: query.refetch,
     error: (query.error ?? changeError) as Error | null,
     save: saveMutation.mutateAsync,
     archive: archiveMutation.mutateAsync,

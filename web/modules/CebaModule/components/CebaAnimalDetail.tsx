@@ -1,5 +1,6 @@
 import { useEffect, useState, type FormEvent } from 'react';
 import { Trash2 } from 'lucide-react';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { farmToday } from '@/platform/bridge/dates';
 import {
   deleteCebaHealthEvent,
@@ -33,29 +34,48 @@ export function CebaAnimalDetail({ animal }: { animal: CebaAnimal }) {
   const [events, setEvents] = useState<CebaHealthEvent[]>([]);
   const [transfers, setTransfers] = useState<CebaLotTransfer[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
+  const [attempt, setAttempt] = useState(0);
   const [formOpen, setFormOpen] = useState(false);
 
   useEffect(() => {
     if (!animal.id) return;
     let live = true;
     setLoading(true);
+    setFailure(null);
     void Promise.all([
       loadCebaWeighings(animal.id),
       loadCebaHealthEvents(animal.id),
       loadCebaLotTransfers(animal.id),
-    ]).then(([w, h, t]) => {
-      if (!live) return;
-      setWeighings(w);
-      setEvents(h);
-      setTransfers(t);
-      setLoading(false);
-    });
+    ]).then(
+      ([w, h, t]) => {
+        if (!live) return;
+        setWeighings(w);
+        setEvents(h);
+        setTransfers(t);
+        setLoading(false);
+      },
+      // Histories that could not be read are said so, never shown as none.
+      (error: unknown) => {
+        if (!live) return;
+        setFailure(error ?? new Error());
+        setLoading(false);
+      },
+    );
     return () => {
       live = false;
     };
-  }, [animal.id]);
+  }, [animal.id, attempt]);
 
-  const count = (n: number) => (loading ? 0 : n);
+  const count = (n: number) => (loading ? 0 : failure != null ? '—' : n);
+  const unread = failure != null && (
+    <LoadFailure
+      compact
+      title="No se pudo cargar la historia del animal"
+      failure={failure}
+      onRetry={() => setAttempt((n) => n + 1)}
+    />
+  );
   const tabs: [Tab, string][] = [
     ['info', 'Información'],
     ['pesajes', `Pesajes (${count(weighings.length)})`],
@@ -122,6 +142,8 @@ export function CebaAnimalDetail({ animal }: { animal: CebaAnimal }) {
       {tab === 'pesajes' &&
         (loading ? (
           <p>Cargando...</p>
+        ) : unread ? (
+          unread
         ) : weighings.length === 0 ? (
           <p className="text-sm text-content-muted">Sin pesajes registrados</p>
         ) : (
@@ -140,6 +162,8 @@ export function CebaAnimalDetail({ animal }: { animal: CebaAnimal }) {
           </div>
           {loading ? (
             <p>Cargando...</p>
+          ) : unread ? (
+            unread
           ) : events.length === 0 ? (
             <p className="text-sm text-content-muted">Sin eventos de salud registrados</p>
           ) : (
@@ -190,6 +214,8 @@ export function CebaAnimalDetail({ animal }: { animal: CebaAnimal }) {
           <p>Historial de movimientos entre lotes (registrado automáticamente al cambiar lote)</p>
           {loading ? (
             <p>Cargando...</p>
+          ) : unread ? (
+            unread
           ) : transfers.length === 0 ? (
             <p className="text-content-muted">Sin transferencias registradas</p>
           ) : (

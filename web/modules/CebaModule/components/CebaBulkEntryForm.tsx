@@ -22,7 +22,7 @@ import { CategorySelect } from './CategorySelect';
 import { CebaCategoryManager } from './CebaCategoryManager';
 import { loteOptionLabel } from './CebaAnimalForm';
 import { CebaDialog, INPUT, LABEL } from './CebaDialog';
-import { ScrollTable } from '@/ui/tables';
+import { ScrollTable, TableCheckbox } from '@/ui/tables';
 
 interface Props {
   lotes: readonly CebaLote[];
@@ -226,13 +226,13 @@ export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
           Cada fila requiere al menos un identificador (arete, chip o codigo practico) y peso.
         </p>
         <div>
-          <ScrollTable>
+          {/* The check box, the row number and the ear tag stay in view while the row scrolls. */}
+          <ScrollTable fixed={3}>
             <table className="w-full text-xs">
               <thead>
                 <tr className="text-left text-content-muted">
                   <th>
-                    <input
-                      type="checkbox"
+                    <TableCheckbox
                       aria-label="Seleccionar todas las filas"
                       checked={allSelected}
                       onChange={() => setSelected(rows.map(() => !allSelected))}
@@ -321,8 +321,7 @@ export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
                 {rows.map((r, i) => (
                   <tr key={i} className={selected[i] ? '' : 'opacity-40'} data-testid="ceba-bulk-row">
                     <td>
-                      <input
-                        type="checkbox"
+                      <TableCheckbox
                         aria-label={`Seleccionar fila ${i + 1}`}
                         checked={selected[i] ?? false}
                         onChange={() => setSelected((s) => s.map((v, j) => (j === i ? !v : v)))}
@@ -443,7 +442,7 @@ export function CebaBulkEntryForm({ lotes, animals, onClose, onSave }: Props) {
         <button type="button" className="btn btn-ghost" onClick={() => addRow(rows, setRows, setSelected)}>
           + Agregar fila
         </button>
-        <div className="flex items-center justify-between">
+        <div className="flex flex-wrap items-center justify-between gap-2">
           <span className="text-xs text-content-muted">
             Las filas sin identificador o sin peso se ignorarán
           </span>

@@ -27,6 +27,10 @@ export function CebaMassWeighingForm({ loteName, animals, onClose, onSave }: Pro
   const [saving, setSaving] = useState(false);
   const shown = useMemo(() => visibleMassRows(rows, search, sort), [rows, search, sort]);
   const ready = rows.filter((r) => readyWeight(r.newWeight) !== null);
+  // A weight typed but not one a weighing can keep is mended where it was typed, never skipped.
+  const refused = (r: MassWeighingRow) => r.newWeight.trim() !== '' && readyWeight(r.newWeight) === null;
+  const [checked, setChecked] = useState(false);
+  const toMend = rows.filter(refused);
   const s = ready.length === 1 ? '' : 's';
 
   const change = (animalId: string, patch: Partial<MassWeighingRow>) =>
@@ -34,6 +38,10 @@ export function CebaMassWeighingForm({ loteName, animals, onClose, onSave }: Pro
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
+    if (toMend.length > 0) {
+      setChecked(true);
+      return;
+    }
     if (ready.length === 0) return;
     setSaving(true);
     try {
@@ -123,10 +131,16 @@ export function CebaMassWeighingForm({ loteName, animals, onClose, onSave }: Pro
                         step={0.1}
                         placeholder="kg"
                         aria-label={`Nuevo peso ${code}`}
+                        aria-invalid={checked && refused(r)}
                         className={INPUT}
                         value={r.newWeight}
                         onChange={(e) => change(r.animalId, { newWeight: e.target.value })}
                       />
+                      {checked && refused(r) && (
+                        <span className="block text-xs font-medium text-semantic-danger">
+                          Escribe un peso mayor que 0
+                        </span>
+                      )}
                     </td>
                     <td>
                       <select
@@ -149,14 +163,24 @@ export function CebaMassWeighingForm({ loteName, animals, onClose, onSave }: Pro
           </table>
         )}
         <div className="flex items-center justify-between">
-          <span className="text-xs text-content-muted">
-            {ready.length} pesaje{s} listo{s}
-          </span>
+          {checked && toMend.length > 0 ? (
+            <span role="alert" className="text-xs font-medium text-semantic-danger">
+              Corrige los pesos marcados; no se guardó ningún pesaje.
+            </span>
+          ) : (
+            <span className="text-xs text-content-muted">
+              {ready.length} pesaje{s} listo{s}
+            </span>
+          )}
           <div className="flex gap-2">
             <button type="button" className="btn btn-ghost" onClick={onClose}>
               Cancelar
             </button>
-            <button type="submit" className="btn btn-primary" disabled={saving || ready.length === 0}>
+            <button
+              type="submit"
+              className="btn btn-primary"
+              disabled={saving || (ready.length === 0 && toMend.length === 0)}
+            >
               {saving ? 'Guardando...' : `Guardar ${ready.length} pesajes`}
             </button>
           </div>

@@ -125,10 +125,10 @@ describe('the fattening list', () => {
     });
   });
 
-  it('gives an empty list when the animals cannot be read', async () => {
+  it('fails when the animals cannot be read, never giving an empty list', async () => {
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
     fake.current!.answer({ data: [] }, { data: [] }, { error: { message: 'caído' } });
-    expect(await loadCebaAnimals()).toEqual([]);
+    await expect(loadCebaAnimals()).rejects.toEqual({ message: 'caído' });
     expect(log).toHaveBeenCalledWith('Error loading ceba animals:', { message: 'caído' });
     log.mockRestore();
   });

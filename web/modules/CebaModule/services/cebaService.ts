@@ -100,8 +100,9 @@ export async function loadCebaLotes(): Promise<CebaLote[]> {
     .is('deleted_at', null)
     .order('name', { ascending: true });
   if (error) {
+    // Lots that could not be read are not a farm without lots: the screen says so.
     console.error('Error loading lotes:', error);
-    return [];
+    throw error;
   }
   return ((data ?? []) as unknown as Row[]).map(toLote);
 }
@@ -193,7 +194,7 @@ async function loadCebaLotTargets(ctx: ServiceContext): Promise<Map<string, numb
     supabase.from('ceba_lotes').select(columns('name, target_weight_kg')).eq('user_id', ctx.userId),
     ctx.haciendaId,
   ).is('deleted_at', null);
-  if (error) return targets;
+  if (error) throw error;
   for (const row of (data ?? []) as unknown as Row[]) {
     const target = num(row.target_weight_kg);
     if (target !== null && !targets.has(String(row.name))) targets.set(String(row.name), target);
@@ -245,17 +246,22 @@ export async function loadCebaAnimals(): Promise<CebaAnimal[]> {
     .order('entry_date', { ascending: false })
     .order('id', { ascending: true })
     .range(0, CEBA_ANIMAL_LIMIT);
-  const noWeighings = (e: unknown) => {
+  // Weighings and targets that could not be read would show every animal at its entry weight
+  // with no gain: a failure of any of the three reads fails the list.
+  const noWeighings = (e: unknown): never => {
     console.error('Error loading latest weighings:', e);
-    return new Map<string, LatestWeighings>();
+    throw e;
   };
   // Asked for beside the animals, as for a whole list: read again by id only when it is cut.
   const wholeFarmWeighings = loadLatestCebaWeighings(ctx, [], true).catch(noWeighings);
   const lotTargets = loadCebaLotTargets(ctx);
+  // Awaited below once the animals are read; a failure before then must not go unheard.
+  wholeFarmWeighings.catch(() => undefined);
+  lotTargets.catch(() => undefined);
   const { data, error } = await listed;
   if (error) {
     console.error('Error loading ceba animals:', error);
-    return [];
+    throw error;
   }
   const fetched = (data ?? []) as unknown as Row[];
   if (fetched.length === 0) return [];
@@ -412,11 +418,13 @@ export async function findCebaAnimalByUuid(animalUuid: string): Promise<CebaAnim
     )
       .eq('animal_uuid', animalUuid)
       .limit(1);
-    if (error) return null;
+    // A read that failed is no answer: "not in fattening" would hide the animal's record there.
+    if (error) throw error;
     const row = (data as unknown as Row[] | null)?.[0];
     return row ? toAnimalRow(row) : null;
-  } catch {
-    return null;
+  } catch (error) {
+    console.error('Error finding the fattening record:', error);
+    throw error;
   }
 }
 
@@ -433,7 +441,7 @@ export async function loadCebaWeighings(animalId: string): Promise<CebaWeighing[
     .limit(CEBA_DETAIL_LIMIT);
   if (error) {
     console.error('Error loading weighings:', error);
-    return [];
+    throw error;
   }
   return ((data ?? []) as unknown as Row[]).map(toWeighing);
 }
@@ -520,7 +528,7 @@ export async function loadCebaHealthEvents(animalId: string): Promise<CebaHealth
     .limit(CEBA_DETAIL_LIMIT);
   if (error) {
     console.error('Error loading health events:', error);
-    return [];
+    throw error;
   }
   return (data ?? []) as unknown as CebaHealthEvent[];
 }
@@ -580,7 +588,7 @@ export async function loadCebaLotTransfers(animalId: string): Promise<CebaLotTra
     .limit(CEBA_DETAIL_LIMIT);
   if (error) {
     console.error('Error loading lot transfers:', error);
-    return [];
+    throw error;
   }
   return (data ?? []) as unknown as CebaLotTransfer[];
 }

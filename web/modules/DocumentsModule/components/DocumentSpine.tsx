@@ -1,4 +1,5 @@
 import { motion } from 'framer-motion';
+import { readableShade } from '@/ui/theme';
 import { getDaysUntilExpiry, getExpiryStatus } from '../services/documentExpiry';
 import { EXPIRY_LOOK, spineDaysText, spineIcon } from '../services/documentCatalog';
 import type { DocumentRecord } from '../services/documentTypes';
@@ -12,6 +13,11 @@ export function DocumentSpine({
   onOpen: (doc: DocumentRecord) => void;
 }) {
   const color = doc.spine_color || '#3B82F6';
+  // The title is white on the spine: the spine takes the nearest shade of its colour that it reads
+  // on, opaque, whatever lies behind.
+  const [from, to] = /^#[0-9a-f]{6}$/i.test(color)
+    ? [readableShade(color, '#ffffff'), readableShade(color, '#ffffff', 6)]
+    : [color, color];
   const Icon = spineIcon(doc.spine_icon);
   const days = getDaysUntilExpiry(doc);
   const status = getExpiryStatus(doc);
@@ -24,7 +30,7 @@ export function DocumentSpine({
       onClick={() => onOpen(doc)}
       whileHover={{ y: -8, rotateY: 5 }}
       className="group relative flex h-48 w-14 shrink-0 flex-col items-center justify-between overflow-visible rounded-sm py-3 text-white shadow-lg md:h-56 md:w-16"
-      style={{ background: `linear-gradient(135deg, ${color}dd, ${color}99)` }}
+      style={{ background: `linear-gradient(135deg, ${from}, ${to})` }}
     >
       <span className="absolute inset-x-0 top-1 h-1 bg-semantic-warning/60" />
       <span className="absolute inset-x-0 bottom-1 h-1 bg-semantic-warning/60" />

@@ -41,10 +41,10 @@ describe('documentFilePath', () => {
 });
 
 describe('the documents service', () => {
-  it('gives an empty list without a signed-in user and logs why', async () => {
+  it('fails without a signed-in user, never giving an empty archive, and logs why', async () => {
     fake.current = createFakeSupabase(null);
     const log = vi.spyOn(console, 'error').mockImplementation(() => {});
-    expect(await loadDocuments()).toEqual([]);
+    await expect(loadDocuments()).rejects.toThrow();
     expect(log).toHaveBeenCalledWith('Error loading documents:', expect.any(Error));
   });
 

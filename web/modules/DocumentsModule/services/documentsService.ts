@@ -45,8 +45,9 @@ export async function loadDocuments(): Promise<DocumentRecord[]> {
     if (error) throw error;
     return (data ?? []) as DocumentRecord[];
   } catch (error) {
+    // The archive says it could not be read; an empty list would read as no documents.
     console.error('Error loading documents:', error);
-    return [];
+    throw error;
   }
 }
 
@@ -63,7 +64,7 @@ export async function loadDocumentShelves(): Promise<DocumentShelf[]> {
     return (data ?? []) as DocumentShelf[];
   } catch (error) {
     console.error('Error loading shelves:', error);
-    return [];
+    throw error;
   }
 }
 

@@ -28,6 +28,9 @@ export function useDocumentsData() {
     documents: query.data?.documents ?? EMPTY_DOCS,
     shelves: query.data?.shelves ?? EMPTY_SHELVES,
     loading: query.isLoading,
+    /** Set while the archive could not be read: its documents are unknown, not none. */
+    failure: query.isError && !query.data ? query.error : null,
+    retry: query.refetch,
     refresh,
   };
 }

@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
 import { AlertCircle, Plus, Upload, X } from 'lucide-react';
-import { supabase } from '@/core/supabase';
 import { invalidateAnimals } from '@/core/animals/animalService';
 import { useHacienda } from '@/core/hacienda/useHacienda';
+import { requireSignedInUserId } from '@/core/signedInUser';
 import { createLote } from '@/core/lotes/loteService';
 import { useLotes } from '@/core/lotes/useLotes';
 import { Modal } from '@/ui/dialogs/Modal';
@@ -21,6 +21,7 @@ import {
 import { BulkBirthResults } from './BulkBirthResults';
 import { BulkBirthRow, BulkBirthRowHeader } from './BulkBirthRow';
 import { failureText } from '@/ui/notices/failureText';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 const AUTO_CLOSE_MS = 1500;
 
@@ -35,7 +36,7 @@ export function BulkBirthEntryModal({
 }) {
   const { activeHaciendaId } = useHacienda();
   const { lotes, loteNames, refresh: refreshLotes } = useLotes();
-  const { females, males, reload: reloadCandidates } = useBreedingCandidates();
+  const { females, males, failure: candidatesFailure, reload: reloadCandidates } = useBreedingCandidates();
   const [rows, setRows] = useState<BulkBirthDraft[]>(() => [newBulkBirthRow()]);
   const [lotText, setLotText] = useState('');
   const [addCount, setAddCount] = useState(5);
@@ -78,8 +79,11 @@ export function BulkBirthEntryModal({
     setError('');
     setResults(null);
     try {
-      const { data } = await supabase.auth.getUser();
-      if (!data.user) throw new Error('No autenticado');
+      await requireSignedInUserId();
+      // Mothers are matched against the farm's list: against a list never read, every one
+      // would be taken for a new mother.
+      if (candidatesFailure != null)
+        throw new Error('Primero carga la lista de madres y padres con «Reintentar».');
       if (!activeHaciendaId) throw new Error('No hay hacienda activa');
       const toSave = rows.filter(isBulkBirthRowFilled);
       if (toSave.length === 0) throw new Error('Agrega al menos una fila con la madre del nacimiento.');
@@ -137,6 +141,14 @@ export function BulkBirthEntryModal({
           </button>
         </div>
         <div className="flex-1 space-y-3 overflow-y-auto p-4">
+          {candidatesFailure != null && !results && (
+            <LoadFailure
+              compact
+              title="No se pudo cargar la lista de madres y padres"
+              failure={candidatesFailure}
+              onRetry={reloadCandidates}
+            />
+          )}
           {results ? (
             <BulkBirthResults outcomes={results} />
           ) : (
@@ -211,7 +223,7 @@ export function BulkBirthEntryModal({
             </p>
           )}
         </div>
-        <div className="flex items-center justify-between gap-3 border-t border-edge p-4">
+        <div className="flex flex-wrap items-center justify-between gap-3 border-t border-edge p-4">
           {results ? (
             <>
               <span className="text-sm font-semibold text-content">Carga completada</span>

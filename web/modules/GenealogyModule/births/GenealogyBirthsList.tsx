@@ -3,6 +3,7 @@ import type { BirthRecord } from '../services/birthTypes';
 import { paginate } from '@/reports/list/paginate';
 import { Pagination } from '@/reports/list/Pagination';
 import { EditBirthModal } from '../queue/EditBirthModal';
+import { ScrollTable } from '@/ui/tables';
 import { ALL, filterBirths, yearChoices } from './birthsListRules';
 
 const selectClass = 'rounded-lg border border-edge bg-surface-input px-2 py-1.5 text-sm text-content';
@@ -78,48 +79,51 @@ export function GenealogyBirthsList({
           <div className="h-8 w-8 animate-spin rounded-full border-4 border-accent border-t-transparent" />
         </div>
       ) : (
-        <div className="min-h-0 flex-1 overflow-auto">
-          <table className="w-full min-w-[640px] text-sm">
-            <thead>
-              <tr className="border-b border-edge text-left text-xs text-content-muted">
-                {['Fecha', 'Código', 'Madre', 'Sexo', 'Condición', 'Peso'].map((h) => (
-                  <th key={h} className="px-2 py-2 font-semibold">
-                    {h}
-                  </th>
-                ))}
-              </tr>
-            </thead>
-            <tbody>
-              {items.map((birth) => (
-                <tr
-                  key={birth.id}
-                  onClick={() => setOpened(birth)}
-                  className="cursor-pointer border-b border-edge hover:bg-surface-hover"
-                >
-                  <td className="px-2 py-2">{dash(birth.date)}</td>
-                  <td className="px-2 py-2 font-medium">{dash(birth.child_code)}</td>
-                  <td className="px-2 py-2">{dash(birth.mother_id)}</td>
-                  <td className="px-2 py-2">
-                    {birth.sex ? (
-                      <span
-                        className={`rounded-full px-2 py-0.5 text-xs font-semibold ${
-                          birth.sex.toLowerCase() === 'macho'
-                            ? 'bg-sex-male/20 text-sex-male'
-                            : 'bg-sex-female/20 text-sex-female'
-                        }`}
-                      >
-                        {birth.sex}
-                      </span>
-                    ) : (
-                      '-'
-                    )}
-                  </td>
-                  <td className="px-2 py-2">{dash(birth.condition)}</td>
-                  <td className="px-2 py-2">{birth.weight ? `${birth.weight} kg` : '-'}</td>
+        <div className="min-h-0 flex-1 overflow-y-auto">
+          {/* The calf's date and code stay in view while the row scrolls sideways. */}
+          <ScrollTable fixed={2}>
+            <table className="w-full min-w-[640px] text-sm">
+              <thead>
+                <tr className="border-b border-edge text-left text-xs text-content-muted">
+                  {['Fecha', 'Código', 'Madre', 'Sexo', 'Condición', 'Peso'].map((h) => (
+                    <th key={h} className="px-2 py-2 font-semibold">
+                      {h}
+                    </th>
+                  ))}
                 </tr>
-              ))}
-            </tbody>
-          </table>
+              </thead>
+              <tbody>
+                {items.map((birth) => (
+                  <tr
+                    key={birth.id}
+                    onClick={() => setOpened(birth)}
+                    className="cursor-pointer border-b border-edge hover:bg-surface-hover"
+                  >
+                    <td className="px-2 py-2">{dash(birth.date)}</td>
+                    <td className="px-2 py-2 font-medium">{dash(birth.child_code)}</td>
+                    <td className="px-2 py-2">{dash(birth.mother_id)}</td>
+                    <td className="px-2 py-2">
+                      {birth.sex ? (
+                        <span
+                          className={`rounded-full px-2 py-0.5 text-xs font-semibold ${
+                            birth.sex.toLowerCase() === 'macho'
+                              ? 'bg-sex-male/20 text-sex-male'
+                              : 'bg-sex-female/20 text-sex-female'
+                          }`}
+                        >
+                          {birth.sex}
+                        </span>
+                      ) : (
+                        '-'
+                      )}
+                    </td>
+                    <td className="px-2 py-2">{dash(birth.condition)}</td>
+                    <td className="px-2 py-2">{birth.weight ? `${birth.weight} kg` : '-'}</td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </ScrollTable>
           {filtered.length === 0 ? (
             <p className="py-8 text-center text-sm text-content-muted">Sin registros</p>
           ) : (

@@ -7,6 +7,7 @@ import { BirthDialogError, inputClass } from './birthFormParts';
 import { autoBirthCode } from './bulkBirths';
 import { birthDateProblem, type BirthFormState } from './birthForm';
 import { TitledDialog } from '@/ui/dialogs';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { farmToday } from '@/platform/bridge/dates';
 
 export function RegisterBirthModal({
@@ -20,7 +21,7 @@ export function RegisterBirthModal({
   onRegister: () => void | Promise<void>;
   onClose: () => void;
 }) {
-  const { females, males } = useBreedingCandidates();
+  const { females, males, failure, reload } = useBreedingCandidates();
   const [motherIsNew, setMotherIsNew] = useState(false);
   const [error, setError] = useState('');
   const [saving, setSaving] = useState(false);
@@ -30,6 +31,10 @@ export function RegisterBirthModal({
   const submit = async () => {
     // A second press while the first save runs would register the birth twice.
     if (busy.current) return;
+    if (failure != null) {
+      setError('Primero carga la lista de madres y padres con «Reintentar».');
+      return;
+    }
     const dateProblem = birthDateProblem(form.date);
     if (dateProblem) {
       setError(dateProblem);
@@ -53,6 +58,14 @@ export function RegisterBirthModal({
   return (
     <TitledDialog titleId="register-birth-title" title="Registrar Nacimiento" onClose={onClose}>
       <div className="space-y-3">
+        {failure != null && (
+          <LoadFailure
+            compact
+            title="No se pudo cargar la lista de madres y padres"
+            failure={failure}
+            onRetry={reload}
+          />
+        )}
         <FormField
           label="Código de la cría"
           control={

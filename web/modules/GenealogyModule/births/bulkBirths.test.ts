@@ -36,6 +36,10 @@ describe('bulk birth rows', () => {
     [{ mother_ref: 'V', date: '2025-03-08' }, 'La fecha es futura'],
     [{ mother_ref: 'V', date: TODAY }, undefined],
     [{ mother_ref: 'V', sex: '' }, 'Falta el sexo'],
+    [{ mother_ref: 'V', weight: '-50' }, 'El peso debe ser un número mayor que 0'],
+    [{ mother_ref: 'V', weight: '0' }, 'El peso debe ser un número mayor que 0'],
+    [{ mother_ref: 'V', weight: '3 kg' }, 'El peso debe ser un número mayor que 0'],
+    [{ mother_ref: 'V', weight: '32,5' }, undefined],
   ])('%j checks as %s', (fields, expected) => {
     expect(validateBulkBirthRow(row(fields), TODAY)).toBe(expected);
   });

@@ -91,6 +91,9 @@ export function validateBulkBirthRow(row: BulkBirthDraft, today: string): string
   if (!row.date) return 'Falta la fecha';
   if (row.date > today) return 'La fecha es futura';
   if (row.sex !== 'hembra' && row.sex !== 'macho') return 'Falta el sexo';
+  // A typed weight the birth cannot keep is mended first, never saved as no weight.
+  if (row.weight.trim() !== '' && !(Number(row.weight.trim().replace(',', '.')) > 0))
+    return 'El peso debe ser un número mayor que 0';
   return undefined;
 }
 

@@ -9,6 +9,7 @@ export function useBreedingCandidates() {
   const [females, setFemales] = useState<AnimalCandidate[]>([]);
   const [males, setMales] = useState<AnimalCandidate[]>([]);
   const [loading, setLoading] = useState(false);
+  const [failure, setFailure] = useState<unknown>(null);
   const generation = useRef(0);
 
   const reload = useCallback(async () => {
@@ -19,8 +20,11 @@ export function useBreedingCandidates() {
       if (mine !== generation.current) return;
       setFemales(active.filter((a) => a.sex === 'hembra').map(toCandidate));
       setMales(active.filter((a) => a.sex === 'macho').map(toCandidate));
-    } catch {
-      // The pickers still take typed references; the lists stay as they were.
+      setFailure(null);
+    } catch (error) {
+      // The lists stay as they were, and say they could not be read: a mother missing from an
+      // unread list is not a new mother.
+      if (mine === generation.current) setFailure(error ?? new Error());
     } finally {
       if (mine === generation.current) setLoading(false);
     }
@@ -30,5 +34,5 @@ export function useBreedingCandidates() {
     void reload();
   }, [reload, activeHaciendaId]);
 
-  return { females, males, loading, reload };
+  return { females, males, loading, failure, reload };
 }

@@ -66,4 +66,18 @@ describe("the genealogy screen's animal search", () => {
     expect(codes()).toEqual([]);
     expect(find).toHaveBeenCalledTimes(1);
   });
+
+  it('says a search failed instead of finding no animal, and asks again on a retry', async () => {
+    const { hook, find, type, answer, codes } = setup();
+    type('V-1');
+    const lost = new TypeError('Failed to fetch');
+    await answer('V-1', lost);
+    expect(codes()).toEqual([]);
+    expect(hook.result.current.failure).toBe(lost);
+    act(() => void hook.result.current.retry());
+    expect(find).toHaveBeenCalledTimes(2);
+    expect(hook.result.current.failure).toBeNull();
+    await answer('V-1', [hit('V-1')]);
+    expect(codes()).toEqual(['V-1']);
+  });
 });

@@ -11,6 +11,8 @@ const SEARCH_LIMIT = 10;
 export function useAnimalSearch(find: typeof searchGenealogyAnimals = searchGenealogyAnimals) {
   const [text, setText] = useState('');
   const [hits, setHits] = useState<GenealogySearchHit[]>([]);
+  // A search that failed is no answer: the screen says so instead of showing no animals.
+  const [failure, setFailure] = useState<unknown>(null);
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
   const latest = useLatestOnly();
 
@@ -22,32 +24,47 @@ export function useAnimalSearch(find: typeof searchGenealogyAnimals = searchGene
     [latest],
   );
 
+  const run = useCallback(
+    (next: string) => {
+      const isLatest = latest.begin();
+      setFailure(null);
+      if (!next.trim()) {
+        setHits([]);
+        return Promise.resolve();
+      }
+      return find(next, SEARCH_LIMIT).then(
+        (found) => {
+          if (isLatest()) setHits(found);
+        },
+        (error: unknown) => {
+          if (!isLatest()) return;
+          setHits([]);
+          setFailure(error ?? new Error());
+        },
+      );
+    },
+    [find, latest],
+  );
+
   const change = useCallback(
     (next: string) => {
       setText(next);
       clearTimeout(timer.current);
-      timer.current = setTimeout(() => {
-        const isLatest = latest.begin();
-        if (!next.trim()) {
-          setHits([]);
-          return;
-        }
-        void find(next, SEARCH_LIMIT)
-          .catch(() => [])
-          .then((found) => {
-            if (isLatest()) setHits(found);
-          });
-      }, SEARCH_DELAY_MS);
+      timer.current = setTimeout(() => void run(next), SEARCH_DELAY_MS);
     },
-    [find, latest],
+    [run],
   );
+
+  /** Asks again for the text in the field. */
+  const retry = useCallback(() => run(text), [run, text]);
 
   const clear = useCallback(() => {
     clearTimeout(timer.current);
     latest.drop();
     setText('');
     setHits([]);
+    setFailure(null);
   }, [latest]);
 
-  return { text, hits, change, clear };
+  return { text, hits, failure, change, retry, clear };
 }

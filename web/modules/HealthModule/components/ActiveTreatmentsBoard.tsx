@@ -1,7 +1,7 @@
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Download, Plus } from 'lucide-react';
 import { useLotes } from '@/core/lotes/useLotes';
-import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import {
   deleteActiveTreatment,
   getActiveTreatment,
@@ -38,6 +38,7 @@ export default function ActiveTreatmentsBoard({ supplyStore = null }: BoardProps
   const { lotes } = useLotes();
   const [list, setList] = useState<ActiveTreatment[]>([]);
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
   // undefined: closed; null: a new treatment.
   const [editing, setEditing] = useState<ActiveTreatment | null | undefined>(undefined);
   const [detail, setDetail] = useState<ActiveTreatment | null>(null);
@@ -51,9 +52,13 @@ export default function ActiveTreatmentsBoard({ supplyStore = null }: BoardProps
     setLoading(true);
     try {
       const loaded = await loadActiveTreatments();
-      if (mounted.current) setList(loaded);
+      if (mounted.current) {
+        setList(loaded);
+        setFailure(null);
+      }
     } catch (error) {
       console.error('Error loading active treatments:', error);
+      if (mounted.current) setFailure(error ?? new Error());
     } finally {
       if (mounted.current) setLoading(false);
     }
@@ -126,14 +131,16 @@ export default function ActiveTreatmentsBoard({ supplyStore = null }: BoardProps
 
   return (
     <section className="space-y-4" aria-label="Tratamientos Activos">
-      <div className="grid grid-cols-2 gap-2 md:grid-cols-4">
-        <Counter label="Activos" value={counters.activos} testId="count-activos" />
-        <Counter label="Dosis Hoy" value={counters.dosisHoy} testId="count-hoy" />
-        {counters.atrasados > 0 && (
-          <Counter label="Atrasados" value={counters.atrasados} testId="count-atrasados" danger />
-        )}
-        <Counter label="Completados" value={counters.completados} testId="count-completados" />
-      </div>
+      {!failure && (
+        <div className="grid grid-cols-2 gap-2 md:grid-cols-4">
+          <Counter label="Activos" value={counters.activos} testId="count-activos" />
+          <Counter label="Dosis Hoy" value={counters.dosisHoy} testId="count-hoy" />
+          {counters.atrasados > 0 && (
+            <Counter label="Atrasados" value={counters.atrasados} testId="count-atrasados" danger />
+          )}
+          <Counter label="Completados" value={counters.completados} testId="count-completados" />
+        </div>
+      )}
       <div className="flex flex-wrap items-center justify-between gap-2">
         <div className="flex flex-wrap items-center gap-2">
           {BOARD_STATUS_FILTERS.map((f) => (
@@ -184,6 +191,12 @@ export default function ActiveTreatmentsBoard({ supplyStore = null }: BoardProps
       </div>
       {loading && list.length === 0 ? (
         <p className="p-6 text-center text-sm text-content-dim">Cargando tratamientos...</p>
+      ) : failure ? (
+        <LoadFailure
+          title="No se pudieron cargar los tratamientos activos"
+          failure={failure}
+          onRetry={reload}
+        />
       ) : shown.length === 0 ? (
         <div className="rounded-xl border border-dashed border-edge p-8 text-center text-sm text-content-dim">
           <p>No hay tratamientos activos</p>

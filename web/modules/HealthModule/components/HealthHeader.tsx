@@ -4,7 +4,8 @@ import type { PlanHeaderStats } from '../services/planRules';
 export type HealthTab = 'plan' | 'activos';
 
 interface HealthHeaderProps {
-  stats: PlanHeaderStats;
+  /** Null while the plan could not be read: no count is shown for rows nobody has seen. */
+  stats: PlanHeaderStats | null;
   tab: HealthTab;
   onTab: (tab: HealthTab) => void;
   supplySync: boolean;
@@ -33,22 +34,26 @@ export function HealthHeader(props: HealthHeaderProps) {
         <div className="flex flex-wrap items-center gap-2">
           {tab === 'plan' && (
             <>
-              <span className="rounded-lg border border-edge px-3 py-1 text-xs text-content-dim">
-                Total{' '}
-                <strong data-testid="stat-total" className="text-content">
-                  {stats.total}
-                </strong>
-              </span>
-              <span className="rounded-lg border border-edge px-3 py-1 text-xs text-content-dim">
-                Pend.{' '}
-                <strong data-testid="stat-pending" className="text-content">
-                  {stats.pending}
-                </strong>
-              </span>
-              {stats.overdue > 0 && (
-                <span className="animate-pulse rounded-lg border border-semantic-danger px-3 py-1 text-xs text-semantic-danger">
-                  Venc. <strong data-testid="stat-overdue">{stats.overdue}</strong>
-                </span>
+              {stats && (
+                <>
+                  <span className="rounded-lg border border-edge px-3 py-1 text-xs text-content-dim">
+                    Total{' '}
+                    <strong data-testid="stat-total" className="text-content">
+                      {stats.total}
+                    </strong>
+                  </span>
+                  <span className="rounded-lg border border-edge px-3 py-1 text-xs text-content-dim">
+                    Pend.{' '}
+                    <strong data-testid="stat-pending" className="text-content">
+                      {stats.pending}
+                    </strong>
+                  </span>
+                  {stats.overdue > 0 && (
+                    <span className="animate-pulse rounded-lg border border-semantic-danger px-3 py-1 text-xs text-semantic-danger">
+                      Venc. <strong data-testid="stat-overdue">{stats.overdue}</strong>
+                    </span>
+                  )}
+                </>
               )}
               <button
                 type="button"
@@ -61,6 +66,7 @@ export function HealthHeader(props: HealthHeaderProps) {
               <button
                 type="button"
                 aria-label="Generar reporte"
+                disabled={!stats}
                 className="flex items-center gap-1 rounded-lg border border-edge px-3 py-1 text-sm text-content disabled:opacity-50"
                 onClick={props.onReport}
               >

@@ -3,11 +3,15 @@ import { EmptyState } from '@/reports/list/EmptyState';
 import { planUrgencyLevel, reapplyIntervalText } from '../services/planRules';
 import type { PlanTreatment } from '../services/planTypes';
 import { UrgencyDot } from './urgencyDot';
-import { ScrollTable } from '@/ui/tables';
+import { ScrollTable, TableCheckbox } from '@/ui/tables';
+import { LoadFailure } from '@/ui/notices';
 
 interface PlanTableProps {
   rows: PlanTreatment[];
   loading: boolean;
+  /** Set when the plan could not be read; it is shown instead of the rows. */
+  failure?: unknown;
+  onRetry?: () => unknown;
   onToggle: (entry: PlanTreatment) => void;
   onEdit: (entry: PlanTreatment) => void;
   onDelete: (entry: PlanTreatment) => void;
@@ -16,8 +20,19 @@ interface PlanTableProps {
 
 const HEADERS = ['Estado', 'Aplicación', 'Detalle (Lote / Tipo)', 'Medicamento', 'Próxima Fecha', 'Acciones'];
 
-export function PlanTable({ rows, loading, onToggle, onEdit, onDelete, onNew }: PlanTableProps) {
+export function PlanTable({
+  rows,
+  loading,
+  failure,
+  onRetry = () => {},
+  onToggle,
+  onEdit,
+  onDelete,
+  onNew,
+}: PlanTableProps) {
   if (loading) return <p className="p-6 text-center text-sm text-content-dim">Cargando tratamientos...</p>;
+  if (failure)
+    return <LoadFailure title="No se pudo cargar el plan sanitario" failure={failure} onRetry={onRetry} />;
   if (rows.length === 0) {
     return (
       <EmptyState
@@ -33,7 +48,8 @@ export function PlanTable({ rows, loading, onToggle, onEdit, onDelete, onNew }: 
   const now = new Date();
   return (
     <div className="rounded-xl border border-edge">
-      <ScrollTable>
+      {/* The mark, the date and the lot or animal stay in view while the row scrolls sideways. */}
+      <ScrollTable fixed={3}>
         <table className="w-full text-sm text-content">
           <thead className="bg-surface-hover text-left text-xs text-content-dim">
             <tr>
@@ -50,8 +66,7 @@ export function PlanTable({ rows, loading, onToggle, onEdit, onDelete, onNew }: 
                 <td className="px-3 py-2">
                   <div className="flex items-center gap-2">
                     <UrgencyDot level={planUrgencyLevel(entry, now)} />
-                    <input
-                      type="checkbox"
+                    <TableCheckbox
                       checked={entry.validacion}
                       aria-label={entry.validacion ? 'Marcar como pendiente' : 'Marcar como aplicado'}
                       onChange={() => onToggle(entry)}

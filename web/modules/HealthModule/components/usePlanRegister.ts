@@ -23,7 +23,7 @@ export function usePlanRegister(
   confirm: Confirm,
   initialFilters: PlanFilters = INITIAL_PLAN_FILTERS,
 ) {
-  const { treatments, loading, save, remove } = useTreatments();
+  const { treatments, loading, failure, retry, save, remove } = useTreatments();
   const { lotes } = useLotes();
   const [filters, setFilters] = useState<PlanFilters>(initialFilters);
   const [page, setPage] = useState(1);
@@ -118,6 +118,8 @@ export function usePlanRegister(
     stats,
     loteNames,
     loading,
+    failure,
+    retry,
     filters,
     setFilters,
     page: paged.safePage,

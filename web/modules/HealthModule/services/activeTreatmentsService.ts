@@ -108,8 +108,9 @@ export async function getAnimalActiveTreatments(animalId: string): Promise<Activ
     if (error) throw error;
     return ((data ?? []) as Row[]).map(toActiveTreatment);
   } catch (error) {
+    // The record's health section says it could not read them; none would read as no treatment.
     console.error('Error loading animal treatments:', error);
-    return [];
+    throw error;
   }
 }
 

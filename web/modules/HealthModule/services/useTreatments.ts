@@ -23,6 +23,9 @@ export function useTreatments() {
   return {
     treatments: query.data ?? NONE,
     loading: query.isLoading,
+    /** Set while the plan could not be read: its rows are unknown, not none. */
+    failure: query.isError && !query.data ? query.error : null,
+    retry: query.refetch,
     error: query.error ?? saving.error ?? removing.error ?? null,
     save: saving.mutateAsync,
     remove: removing.mutateAsync,

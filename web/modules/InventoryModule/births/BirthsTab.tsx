@@ -89,7 +89,7 @@ export function BirthsTab({ births, onUpdate, notices }: BirthsTabProps) {
         <p className="font-semibold text-semantic-success">
           <span aria-hidden="true">› </span>Registro de nacimientos en Genealogía
         </p>
-        <p className="mt-1 text-content-muted">
+        <p className="mt-1 text-content-dim">
           Para registrar un nuevo nacimiento ve al módulo <strong>Genealogía</strong> y usa el botón "
           <em>Registrar Nacimiento</em>". Aquí puedes consultar y eliminar registros existentes.
         </p>
@@ -133,7 +133,8 @@ export function BirthsTab({ births, onUpdate, notices }: BirthsTabProps) {
       </div>
 
       <div className="min-h-[300px] rounded-xl border border-edge">
-        <ScrollTable>
+        {/* The birth's date and the calf stay in view while the row scrolls sideways. */}
+        <ScrollTable fixed={2}>
           <table className="w-full min-w-[720px] text-left text-sm">
             <thead className="border-b border-edge text-xs text-content-muted">
               <tr>

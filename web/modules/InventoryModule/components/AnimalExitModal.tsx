@@ -18,8 +18,9 @@ import {
 } from '../services/herdExit';
 import type { ExitType } from '../services/inventoryTypes';
 import { failureText } from '@/ui/notices/failureText';
+import { eventDateProblem, isDateRefusal } from '@/core/animals/lifeDates';
 import { HeadCountFields, NotesField, Star, TotalWeightField, inputClass, labelClass } from './herdFields';
-import { ScrollTable } from '@/ui/tables';
+import { ScrollTable, TableCheckbox } from '@/ui/tables';
 
 type Mode = 'ficha' | 'agregada';
 const NO_LOTE = '__sin_lote__';
@@ -58,6 +59,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
   const [hidePlaceholders, setHidePlaceholders] = useState(false);
   const [balanceMessage, setBalanceMessage] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const [dateError, setDateError] = useState<string | null>(null);
   const [loading, setLoading] = useState(true);
   const [saving, setSaving] = useState(false);
   const [animals, setAnimals] = useState<Animal[]>([]);
@@ -85,6 +87,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
     setSelected([]);
     setBalanceMessage(null);
     setError(null);
+    setDateError(null);
     setLoading(true);
     setBalance(new Map());
     void (async () => {
@@ -153,6 +156,19 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
 
   const save = async () => {
     if (busy.current || (ficha ? selected.length === 0 : !complete)) return;
+    if (ficha) {
+      // The first chosen animal the date does not fit, named, before anything is sent.
+      const phrase = sale ? 'la venta' : 'la muerte';
+      const today = farmToday();
+      for (const id of selected) {
+        const chosen = animals.find((a) => a.id === id);
+        const problem = eventDateProblem(phrase, date, chosen?.birth_date, today);
+        if (problem) {
+          setDateError(chosen && date ? `${chosen.code}: ${problem}` : problem);
+          return;
+        }
+      }
+    }
     if (!ficha) {
       const check = checkExitBalance(balance, {
         owner: canonicalOwnerName(owner, owners),
@@ -170,6 +186,7 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
     setBalanceMessage(null);
     setSaving(true);
     setError(null);
+    setDateError(null);
     try {
       if (ficha) {
         const metadata: Record<string, string> = {};
@@ -206,8 +223,11 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
       }
       onClose();
     } catch (failure) {
-      // The database's refusal (a balance another exit spent meanwhile) is said as it comes.
-      setError(failureText(failure, 'No se pudo registrar la baja. Vuelve a intentarlo.'));
+      // The database's refusal (a balance another exit spent meanwhile) is said as it comes; one
+      // about the date (a death before an animal's birth) beside the date.
+      const message = failureText(failure, 'No se pudo registrar la baja. Vuelve a intentarlo.');
+      if (isDateRefusal(message)) setDateError(message);
+      else setError(message);
     } finally {
       busy.current = false;
       setSaving(false);
@@ -296,8 +316,18 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
                 type="date"
                 className={inputClass}
                 value={date}
-                onChange={(e) => setDate(e.target.value)}
+                max={farmToday()}
+                aria-invalid={dateError ? true : undefined}
+                onChange={(e) => {
+                  setDate(e.target.value);
+                  setDateError(null);
+                }}
               />
+              {dateError && (
+                <span role="alert" className="mt-1 block text-xs text-semantic-danger">
+                  {dateError}
+                </span>
+              )}
             </label>
             {sale ? (
               <label>
@@ -430,13 +460,12 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
                       : 'Ningún animal coincide con el filtro.'}
                   </p>
                 ) : (
-                  <ScrollTable>
+                  <ScrollTable fixed={2}>
                     <table className="w-full text-left text-sm">
                       <thead className="text-xs text-content-muted">
                         <tr>
                           <th className="px-2 py-1">
-                            <input
-                              type="checkbox"
+                            <TableCheckbox
                               aria-label="Seleccionar todos"
                               checked={allListedSelected}
                               onChange={toggleAll}
@@ -457,15 +486,15 @@ export function AnimalExitModal({ isOpen, onClose, onComplete }: Props) {
                             onClick={() => toggle(a.id)}
                           >
                             <td className="px-2 py-1">
-                              <input
-                                type="checkbox"
+                              <TableCheckbox
                                 aria-label={`Seleccionar ${a.code}`}
                                 checked={selectedSet.has(a.id)}
                                 onClick={(e) => e.stopPropagation()}
                                 onChange={() => toggle(a.id)}
                               />
                             </td>
-                            <td className="px-2 py-1">
+                            {/* Bounded, so the identity stays in view whole while the row scrolls. */}
+                            <td className="max-w-[10rem] px-2 py-1 sm:max-w-[16rem]">
                               <AnimalIdentityCell
                                 code={a.code}
                                 displayName={a.display_name}

@@ -10,9 +10,12 @@ import { useInventoryOwners } from '../services/inventoryOwners';
 import { writeAggregatedInventoryEntry } from '../services/inventoryEntryService';
 import {
   PROCEDENCIA_OPTIONS,
+  ROWS_TO_MEND,
+  bulkRowProblems,
   emptyBulkAnimalRow,
   headCountRefusal,
   parseDecimal,
+  weightProblem,
   type BulkAnimalRow,
   type ProcedenciaKey,
 } from '../services/herdEntry';
@@ -65,6 +68,8 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const [managing, setManaging] = useState(false);
+  // Set by a save that found values to mend; from then on each row says what is wrong with it.
+  const [showProblems, setShowProblems] = useState(false);
   // A second press while the first save runs must not write again, even before the re-render.
   const busy = useRef(false);
 
@@ -73,6 +78,8 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
   // Head are whole: 1.5 is said at the field and never rounded into 2.
   const quantityError = headCountRefusal(counted);
   const complete = Boolean(owner.trim()) && Number.isInteger(counted) && counted > 0 && Boolean(lote.trim());
+  const rowProblems = rows.map(bulkRowProblems);
+  const totalWeightProblem = weightProblem(weight);
 
   const patchRow = (index: number, patch: Partial<BulkAnimalRow>) =>
     setRows((list) => list.map((row, i) => (i === index ? { ...row, ...patch } : row)));
@@ -83,6 +90,16 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
 
   const save = async () => {
     if (busy.current) return;
+    // A refused value is mended where it was typed before anything is sent.
+    const toMend =
+      effectiveMode === 'ficha'
+        ? rowProblems.some((p) => Object.keys(p).length > 0)
+        : complete && totalWeightProblem !== null;
+    if (toMend) {
+      setShowProblems(true);
+      setError(effectiveMode === 'ficha' ? ROWS_TO_MEND : 'Corrige el peso; no se registró la entrada.');
+      return;
+    }
     busy.current = true;
     setSaving(true);
     setError(null);
@@ -96,6 +113,7 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
       } else {
         if (!complete) throw new Error('Completa propietario, cantidad y lote.');
         const kg = weight.trim() ? parseDecimal(weight) : Number.NaN;
+        // Checked above: a weight typed here is a valid one.
         await writeAggregatedInventoryEntry({
           date,
           owner: canonicalOwnerName(owner, owners),
@@ -310,6 +328,10 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                         inputMode="decimal"
                         className={`${small} w-20 min-w-[5rem]`}
                         aria-label={`Edad del animal ${i + 1}`}
+                        aria-invalid={showProblems && !!rowProblems[i].age}
+                        aria-describedby={
+                          showProblems && rowProblems[i].age ? `entry-row-problem-${i}` : undefined
+                        }
                         placeholder="Años"
                         title="Edad aproximada en años (acepta decimales: 3.5 = 3 años 6 meses). Genera fecha de nacimiento estimada."
                         value={row.age_years}
@@ -319,6 +341,10 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                         inputMode="decimal"
                         className={`${small} w-20`}
                         aria-label={`Peso del animal ${i + 1}`}
+                        aria-invalid={showProblems && !!rowProblems[i].weight}
+                        aria-describedby={
+                          showProblems && rowProblems[i].weight ? `entry-row-problem-${i}` : undefined
+                        }
                         placeholder="Kg"
                         title="Peso de entrada en kg (opcional). Va a la ficha del animal y suma los kg del propietario."
                         value={row.entry_weight}
@@ -332,6 +358,15 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                       >
                         <Trash2 size={14} />
                       </button>
+                      {showProblems && (rowProblems[i].age || rowProblems[i].weight) && (
+                        <p
+                          id={`entry-row-problem-${i}`}
+                          data-testid="entry-row-problem"
+                          className="w-full text-xs font-medium text-semantic-danger"
+                        >
+                          {[rowProblems[i].age, rowProblems[i].weight].filter(Boolean).join(' ')}
+                        </p>
+                      )}
                     </div>
                   ))}
                 </div>
@@ -395,7 +430,11 @@ export function BulkAnimalEntryModal({ isOpen, onClose, onComplete, defaultLote 
                     onAnimalType={setAnimalType}
                     onSex={setSex}
                   />
-                  <TotalWeightField value={weight} onChange={setWeight} />
+                  <TotalWeightField
+                    value={weight}
+                    onChange={setWeight}
+                    problem={showProblems ? totalWeightProblem : null}
+                  />
                   <label>
                     <span className={labelClass}>Fecha</span>
                     <input

@@ -2,7 +2,7 @@ import { Package, Pencil, Trash2 } from 'lucide-react';
 import { EmptyState } from '@/reports/list/EmptyState';
 import { formatKg } from '../services/movementsTab';
 import type { InventoryMovementRecord } from '../services/inventoryTypes';
-import { ScrollTable } from '@/ui/tables';
+import { ScrollTable, TableCheckbox } from '@/ui/tables';
 
 interface Props {
   filtered: InventoryMovementRecord[];
@@ -31,13 +31,13 @@ export function MovementsTable(props: Props) {
   const allSelected = filtered.length > 0 && selected.size === filtered.length;
   return (
     <div>
-      <ScrollTable>
+      {/* The check box, the date and the movement stay in view while the row scrolls sideways. */}
+      <ScrollTable fixed={3}>
         <table className="w-full min-w-[720px] text-left text-sm text-content">
           <thead className="border-b border-edge text-xs text-content-muted">
             <tr>
               <th className={cell}>
-                <input
-                  type="checkbox"
+                <TableCheckbox
                   title="Seleccionar todos"
                   aria-label="Seleccionar todos"
                   checked={allSelected}
@@ -72,8 +72,7 @@ export function MovementsTable(props: Props) {
                   className={`group border-b border-edge ${selected.has(m.id) ? 'bg-accent/10' : ''}`}
                 >
                   <td className={cell}>
-                    <input
-                      type="checkbox"
+                    <TableCheckbox
                       aria-label={`Seleccionar movimiento del ${m.date}`}
                       checked={selected.has(m.id)}
                       onChange={() => props.onToggleOne(m.id)}

@@ -70,7 +70,7 @@ export function StockSummary({ stock }: { stock: InventoryStock }) {
                 <Scale size={32} className="shrink-0" aria-hidden="true" />
               )}
               <div className="min-w-0">
-                <div className="text-xs font-medium opacity-80">{card.label}</div>
+                <div className="text-xs font-medium">{card.label}</div>
                 <div className="text-2xl font-bold">{card.value}</div>
               </div>
             </div>

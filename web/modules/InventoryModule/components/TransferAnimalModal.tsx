@@ -3,6 +3,7 @@ import { AlertTriangle, Building2, Check, CheckCircle2, Loader2 } from 'lucide-r
 import { Modal } from '@/ui/dialogs';
 import { useHacienda } from '@/core/hacienda/useHacienda';
 import { useAnimals } from '@/core/animals/useAnimals';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { invalidateAnimals } from '@/core/animals/animalService';
 import { listLotesOfHacienda } from '@/core/lotes/loteService';
 import type { Lote } from '@/core/lotes/loteTypes';
@@ -30,7 +31,7 @@ const plural = (n: number, word: string, suffix: string) => `${n} ${word}${n ===
 /** Moves active animals of the active farm to another of the user's farms, in three steps. */
 export function TransferAnimalModal({ isOpen, onClose, onComplete, preselectedAnimalId }: Props) {
   const { haciendas, activeHaciendaId } = useHacienda();
-  const { animals, loading } = useAnimals({ enabled: isOpen });
+  const { animals, loading, failure, retry } = useAnimals({ enabled: isOpen });
   const [step, setStep] = useState<Step>('select');
   // Kept in selection order: that is the order the ids are sent in.
   const [selected, setSelected] = useState<string[]>([]);
@@ -40,6 +41,7 @@ export function TransferAnimalModal({ isOpen, onClose, onComplete, preselectedAn
   const [toLote, setToLote] = useState('');
   const [farmLotes, setFarmLotes] = useState<Lote[]>([]);
   const [lotesLoading, setLotesLoading] = useState(false);
+  const [lotesFailure, setLotesFailure] = useState<unknown>(null);
   const [reason, setReason] = useState('');
   const [date, setDate] = useState(farmToday);
   const [saving, setSaving] = useState(false);
@@ -83,19 +85,26 @@ export function TransferAnimalModal({ isOpen, onClose, onComplete, preselectedAn
     chosenFarm.current = id;
     setToLote('');
     setFarmLotes([]);
+    setLotesFailure(null);
     setLotesLoading(true);
-    listLotesOfHacienda(id)
-      .catch(() => [] as Lote[])
-      .then((list) => {
+    listLotesOfHacienda(id).then(
+      (list) => {
         // Only the farm chosen last shows its lots.
         if (chosenFarm.current !== id) return;
         setFarmLotes(list);
         setLotesLoading(false);
-      });
+      },
+      // Lots that could not be read are not a farm without lots: the animals would go unassigned.
+      (error: unknown) => {
+        if (chosenFarm.current !== id) return;
+        setLotesFailure(error ?? new Error());
+        setLotesLoading(false);
+      },
+    );
   };
 
   const transfer = async () => {
-    if (busy.current || !activeHaciendaId || !toFarm || selected.length === 0) return;
+    if (busy.current || !activeHaciendaId || !toFarm || selected.length === 0 || lotesFailure != null) return;
     busy.current = true;
     setSaving(true);
     try {
@@ -193,6 +202,13 @@ export function TransferAnimalModal({ isOpen, onClose, onComplete, preselectedAn
             <div className="max-h-[16rem] overflow-y-auto rounded-lg border border-edge">
               {loading ? (
                 <p className="p-3 text-sm">Cargando...</p>
+              ) : failure != null ? (
+                <LoadFailure
+                  compact
+                  title="No se pudieron cargar los animales"
+                  failure={failure}
+                  onRetry={retry}
+                />
               ) : listed.length === 0 ? (
                 <p className="p-3 text-sm">Sin animales</p>
               ) : (
@@ -271,6 +287,14 @@ export function TransferAnimalModal({ isOpen, onClose, onComplete, preselectedAn
                     ))}
                   </select>
                 </label>
+                {lotesFailure != null && (
+                  <LoadFailure
+                    compact
+                    title="No se pudieron cargar los lotes de esa finca"
+                    failure={lotesFailure}
+                    onRetry={() => chooseFarm(toFarm)}
+                  />
+                )}
                 <label className="block">
                   <span className={labelClass}>Fecha</span>
                   <input

@@ -67,7 +67,16 @@ export function HeadCountFields(props: {
 }
 
 /** The optional total weight of all the head. */
-export function TotalWeightField({ value, onChange }: { value: string; onChange: Setter }) {
+export function TotalWeightField({
+  value,
+  onChange,
+  problem = null,
+}: {
+  value: string;
+  onChange: Setter;
+  /** Why the typed weight cannot be kept, shown under the field. */
+  problem?: string | null;
+}) {
   return (
     <label>
       <span className={labelClass}>
@@ -77,9 +86,11 @@ export function TotalWeightField({ value, onChange }: { value: string; onChange:
         className={inputClass}
         inputMode="decimal"
         placeholder="Total"
+        aria-invalid={problem !== null}
         value={value}
         onChange={(e) => onChange(e.target.value)}
       />
+      {problem && <span className="mt-1 block text-xs font-medium text-semantic-danger">{problem}</span>}
     </label>
   );
 }

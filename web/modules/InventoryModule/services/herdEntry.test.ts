@@ -1,5 +1,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import {
+  AGE_PROBLEM,
+  WEIGHT_PROBLEM,
+  bulkRowProblems,
   buildBulkRows,
   buildEntryParams,
   emptyBulkAnimalRow,
@@ -48,6 +51,22 @@ describe('temporary codes and weights', () => {
     ['', null],
   ])('a head count typed %j is refused with %j', (text, refusal) => {
     expect(headCountRefusal(parseDecimal(text))).toBe(refusal);
+  });
+});
+
+describe('a row whose typed age or weight cannot be kept', () => {
+  it.each([
+    ['nothing typed', '', '', {}],
+    ['an age and a weight', '3,5', '350,5', {}],
+    ['age 0 and age 30', '0', '1', {}],
+    ['a weight of -50', '', '-50', { weight: WEIGHT_PROBLEM }],
+    ['a weight of 0', '', '0', { weight: WEIGHT_PROBLEM }],
+    ['a weight that is no number', '', '12kg', { weight: WEIGHT_PROBLEM }],
+    ['an age of -3', '-3', '', { age: AGE_PROBLEM }],
+    ['an age of 30.5', '30.5', '', { age: AGE_PROBLEM }],
+    ['both', 'tres', '-1', { age: AGE_PROBLEM, weight: WEIGHT_PROBLEM }],
+  ])('%s', (_name, age, weight, problems) => {
+    expect(bulkRowProblems(row({ age_years: age, entry_weight: weight }))).toEqual(problems);
   });
 });
 

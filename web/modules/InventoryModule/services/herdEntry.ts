@@ -21,6 +21,9 @@ export function headCountRefusal(counted: number): string | null {
     : null;
 }
 
+/** The oldest approximate age, in years, a row may give. */
+export const MAX_AGE_YEARS = 30;
+
 /** "TEMP-" and the number, padded to at least four digits. */
 export function formatTempCode(n: number): string {
   return `TEMP-${String(n).padStart(4, '0')}`;
@@ -41,7 +44,7 @@ export function estimateBirthDateFromAge(
   now: Date = new Date(),
 ): string | null {
   const years = parseDecimal(text);
-  if (!Number.isFinite(years) || years < 0 || years > 30) return null;
+  if (!Number.isFinite(years) || years < 0 || years > MAX_AGE_YEARS) return null;
   const months = Math.round(years * 12);
   const date = farmTodayDate(now);
   // setMonth keeps the day; a day past the month's end runs into the next month.
@@ -49,12 +52,41 @@ export function estimateBirthDateFromAge(
   return localDayOf(date);
 }
 
-/** The next temporary ear-tag number of the user's animals on any farm; 1 when unknown. */
+/**
+ * The next temporary ear-tag number of the user's animals on any farm; 1 when the user has none.
+ * A read that fails fails the save: numbering from 1 then would hand out codes already in use.
+ */
 export async function nextTempNumber(): Promise<number> {
   const { data, error } = await supabase.rpc('next_temp_animal_number');
+  if (error) throw error;
   const next = Number(data);
-  if (error || !Number.isFinite(next) || next < 1) return 1;
+  if (!Number.isFinite(next) || next < 1) return 1;
   return next;
+}
+
+export const AGE_PROBLEM = `Edad: escribe los años del animal, de 0 a ${MAX_AGE_YEARS} (3,5 = 3 años y medio).`;
+export const WEIGHT_PROBLEM = 'Peso: escribe los kilos, un número mayor que 0.';
+export const ROWS_TO_MEND = 'Corrige los valores marcados en las filas; no se registró ningún animal.';
+
+/** What is wrong with a typed weight that may be left empty; null when it can be kept. */
+export function weightProblem(text: string | null | undefined): string | null {
+  if (!(text ?? '').trim()) return null;
+  return parseEntryWeight(text) === null ? WEIGHT_PROBLEM : null;
+}
+
+/**
+ * What keeps a row from being saved as typed, by field: an age or a weight that was typed but
+ * cannot be kept. Such a value is never dropped on the way to the database.
+ */
+export function bulkRowProblems(row: Pick<BulkAnimalRow, 'age_years' | 'entry_weight'>): {
+  age?: string;
+  weight?: string;
+} {
+  const problems: { age?: string; weight?: string } = {};
+  if (row.age_years.trim() && estimateBirthDateFromAge(row.age_years) === null) problems.age = AGE_PROBLEM;
+  const weight = weightProblem(row.entry_weight);
+  if (weight) problems.weight = weight;
+  return problems;
 }
 
 export interface BulkAnimalRow {

@@ -2,10 +2,13 @@ import { supabase } from '@/core/supabase';
 import { createLote } from '@/core/lotes/loteService';
 import { invalidateAnimals } from '@/core/animals/animalService';
 import { logTelemetry, profileStamp } from '@/core/serviceContext';
+import { requireSignedInUserId } from '@/core/signedInUser';
 import type { Lote } from '@/core/lotes/loteTypes';
 import {
   PROCEDENCIA_OPTIONS,
+  ROWS_TO_MEND,
   buildBulkRows,
+  bulkRowProblems,
   buildEntryParams,
   nextTempNumber,
   type BulkAnimalRow,
@@ -53,12 +56,13 @@ export async function registerTracedEntry(
   entry: TracedEntry,
   context: { haciendaId: string | null; lotes: readonly Lote[]; refreshLotes: () => Promise<unknown> },
 ): Promise<string[]> {
-  const { data: auth } = await supabase.auth.getUser();
-  if (!auth?.user) throw new Error('No autenticado');
+  await requireSignedInUserId();
   const haciendaId = context.haciendaId;
   if (!haciendaId) throw new Error('No hay hacienda activa');
   if (entry.procedencia === 'medianeria' && !entry.ownerText.trim())
     throw new Error('La medianería requiere el nombre del dueño / medianero.');
+  // A typed age or weight the record cannot keep is never sent as a blank one.
+  if (entry.rows.some((row) => Object.keys(bulkRowProblems(row)).length > 0)) throw new Error(ROWS_TO_MEND);
 
   const next = await nextTempNumber();
   const lote = await resolveLote(entry.loteText, context.lotes, haciendaId, context.refreshLotes);

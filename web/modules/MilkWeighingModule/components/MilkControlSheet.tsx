@@ -69,13 +69,15 @@ export function MilkControlSheet({
         </div>
       ) : (
         <div>
-          <ScrollTable>
+          {/* The cow's code and name stay in view beside her litres while the row scrolls sideways,
+              so no litres go to the wrong cow; the row number follows them. */}
+          <ScrollTable fixed={2}>
             <table className="w-full text-sm">
               <thead className="text-left text-xs text-content-muted">
                 <tr>
-                  <th className="px-2 py-2">#</th>
                   <th className="px-2 py-2">Código</th>
                   <th className="px-2 py-2">Animal</th>
+                  <th className="px-2 py-2">#</th>
                   <th className="px-2 py-2">DEL</th>
                   <th className="px-2 py-2">AM (L)</th>
                   <th className="px-2 py-2">PM (L)</th>
@@ -102,14 +104,19 @@ export function MilkControlSheet({
                       data-pending={isPending ? 'true' : undefined}
                       className={`border-t border-edge ${isPending ? 'bg-amber-500/10' : ''}`}
                     >
-                      <td className="px-2 py-1.5 text-content-muted">{row.position}</td>
                       <td className="px-2 py-1.5">
                         <AnimalCodeLink
                           code={row.animal_code}
                           onOpen={() => onOpenAnimal(row.animal_id, row.animal_code)}
                         />
                       </td>
-                      <td className="px-2 py-1.5 text-content">{row.animal_name}</td>
+                      <td
+                        className="max-w-[7rem] truncate px-2 py-1.5 text-content sm:max-w-none"
+                        title={row.animal_name ?? undefined}
+                      >
+                        {row.animal_name}
+                      </td>
+                      <td className="px-2 py-1.5 text-content-muted">{row.position}</td>
                       <td className="px-2 py-1.5 text-content">{row.dim}</td>
                       {(['am_liters', 'pm_liters'] as const).map((field) => (
                         <td key={field} className="px-2 py-1.5">

@@ -228,7 +228,8 @@ export function MilkHistoryTab({
         <p className="py-8 text-center text-content-muted">No hay registros en el período seleccionado</p>
       ) : (
         <div>
-          <ScrollTable>
+          {/* The day and the cow's code stay in view while the row scrolls sideways. */}
+          <ScrollTable fixed={2}>
             <table className="w-full text-sm">
               <thead className="text-left text-xs text-content-muted">
                 <tr>

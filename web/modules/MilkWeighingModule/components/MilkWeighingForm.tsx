@@ -2,6 +2,7 @@
 // shown but cannot be changed, even when its lactation has since been dried off.
 import { useState, type FormEvent } from 'react';
 import { farmToday } from '@/core/farmDay';
+import { eventDateProblem, isDateRefusal } from '@/core/animals/lifeDates';
 import {
   CALF_SIZE_LABELS,
   DEFAULT_CALF_SIZE,
@@ -37,7 +38,8 @@ export function MilkWeighingForm({
   activeLactations: ActiveLactation[];
   preset?: PresetAnimal | null;
   record?: EditedWeighing | null;
-  onSave: (record: MilkWeighingRecord) => Promise<boolean>;
+  /** Resolves to null once saved, or to the refusal, which the form shows at its field. */
+  onSave: (record: MilkWeighingRecord) => Promise<string | null>;
   onMissingAnimal: () => void;
   onClose: () => void;
 }) {
@@ -52,6 +54,7 @@ export function MilkWeighingForm({
   const [notes, setNotes] = useState(record?.notes ?? '');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
+  const [dateError, setDateError] = useState('');
 
   const locked = Boolean(record?.id);
   const fixedAnimal = (() => {
@@ -64,13 +67,19 @@ export function MilkWeighingForm({
   const submit = async (event: FormEvent) => {
     event.preventDefault();
     setError('');
+    setDateError('');
     if (!animalId) {
       onMissingAnimal();
       return;
     }
+    const problem = eventDateProblem('el pesaje de leche', date, null, farmToday());
+    if (problem) {
+      setDateError(problem);
+      return;
+    }
     const active = activeLactations.find((l) => l.animal_id === animalId);
     setBusy(true);
-    const ok = await onSave({
+    const refusal = await onSave({
       id: record?.id ?? '',
       animal_id: animalId,
       lactation_id: lactationId || active?.id || null,
@@ -83,7 +92,8 @@ export function MilkWeighingForm({
       notes: notes.trim() ? notes : null,
     });
     setBusy(false);
-    if (!ok) setError('No se pudo guardar el pesaje. Revisa los datos e inténtalo de nuevo.');
+    if (refusal && isDateRefusal(refusal)) setDateError(refusal);
+    else if (refusal) setError(refusal);
   };
 
   return (
@@ -114,9 +124,18 @@ export function MilkWeighingForm({
             type="date"
             required
             value={date}
-            onChange={(e) => setDate(e.target.value)}
+            aria-invalid={dateError ? true : undefined}
+            onChange={(e) => {
+              setDate(e.target.value);
+              setDateError('');
+            }}
             className={inputClass}
           />
+          {dateError && (
+            <span role="alert" className="text-xs text-red-500">
+              {dateError}
+            </span>
+          )}
         </Field>
         <div className="grid grid-cols-3 gap-3">
           <Field label="AM (L)">

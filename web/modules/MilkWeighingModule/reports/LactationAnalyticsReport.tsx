@@ -1,3 +1,4 @@
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { useEffect, useMemo, useState } from 'react';
 import { useAuth } from '@/access/auth/useAuth';
 import { useHacienda } from '@/core/hacienda/useHacienda';
@@ -51,12 +52,16 @@ export function LactationAnalyticsReport({
     weighings: [],
   });
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
+  const [attempt, setAttempt] = useState(0);
   const [filters, setFilters] = useState<AnalyticsFilters>(DEFAULT_ANALYTICS_FILTERS);
   const [bounds, setBounds] = useState({ min: '0', max: '400' });
 
-  // Fetched once per opening; a load that fails keeps what the dialog had.
+  // Fetched once per opening, and again on "Reintentar"; a load that fails says so.
   useEffect(() => {
     let open = true;
+    setLoading(true);
+    setFailure(null);
     const { load } = analyticsSource(initialFromDate, initialToDate);
     Promise.all([
       loadActiveLactations(),
@@ -65,7 +70,9 @@ export function LactationAnalyticsReport({
       .then(([lactations, weighings]) => {
         if (open) setSources({ lactations, weighings });
       })
-      .catch(() => undefined)
+      .catch((error: unknown) => {
+        if (open) setFailure(error ?? new Error());
+      })
       .finally(() => {
         if (open) setLoading(false);
       });
@@ -73,7 +80,7 @@ export function LactationAnalyticsReport({
       open = false;
     };
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, []);
+  }, [attempt]);
 
   const builder = useReportBuilder({
     moduleId: 'milk-lactation-stats',
@@ -121,6 +128,16 @@ export function LactationAnalyticsReport({
         )
       }
       onExportCsv={() => exportReportCsv(columnsCsvRequest(rows, builder.columns, LACTATION_FILE_BASE))}
+      customContent={
+        failure != null ? (
+          <LoadFailure
+            compact
+            title="No se pudieron cargar las lactancias"
+            failure={failure}
+            onRetry={() => setAttempt((n) => n + 1)}
+          />
+        ) : undefined
+      }
       filterSection={
         <div className="space-y-2">
           <div className="flex flex-wrap items-center gap-2 text-xs">

@@ -1,3 +1,4 @@
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { useEffect, useMemo, useState } from 'react';
 import { useAuth } from '@/access/auth/useAuth';
 import { farmToday } from '@/core/farmDay';
@@ -55,25 +56,30 @@ export function MilkAnimalProductionExportModal(props: MilkAnimalProductionExpor
   const { animalId } = props;
   const [loaded, setLoaded] = useState<Loaded | null>(null);
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
+  const [attempt, setAttempt] = useState(0);
   const [mode, setMode] = useState<AnimalProductionMode>('30d');
   const [custom, setCustom] = useState(() => ({ from: subtractDays(farmToday(), 90), to: farmToday() }));
 
-  // Answers for another animal, or after closing, are dropped; a failed load keeps what was shown.
+  // Answers for another animal, or after closing, are dropped; a failed load says so.
   useEffect(() => {
     let current = true;
     setLoading(true);
+    setFailure(null);
     Promise.all([loadLactations(animalId), loadAnimalWeighings(animalId)])
       .then(([lactations, weighings]) => {
         if (current) setLoaded({ animalId, lactations, weighings });
       })
-      .catch(() => undefined)
+      .catch((error: unknown) => {
+        if (current) setFailure(error ?? new Error());
+      })
       .finally(() => {
         if (current) setLoading(false);
       });
     return () => {
       current = false;
     };
-  }, [animalId]);
+  }, [animalId, attempt]);
 
   const lactations = loaded?.animalId === animalId ? loaded.lactations : [];
   const weighings = loaded?.animalId === animalId ? loaded.weighings : [];
@@ -85,6 +91,8 @@ export function MilkAnimalProductionExportModal(props: MilkAnimalProductionExpor
       lactations={lactations}
       weighings={weighings}
       loading={loading}
+      failure={failure}
+      onRetry={() => setAttempt((n) => n + 1)}
       mode={mode}
       onMode={setMode}
       custom={custom}
@@ -101,6 +109,8 @@ function ProductionDialog({
   lactations,
   weighings,
   loading,
+  failure,
+  onRetry,
   mode,
   onMode,
   custom,
@@ -109,6 +119,8 @@ function ProductionDialog({
   lactations: LactationPeriod[];
   weighings: MilkWeighingRecord[];
   loading: boolean;
+  failure: unknown;
+  onRetry: () => void;
   mode: AnimalProductionMode;
   onMode: (mode: AnimalProductionMode) => void;
   custom: { from: string; to: string };
@@ -178,6 +190,16 @@ function ProductionDialog({
       }
       onExportCsv={() =>
         exportReportCsv(columnsCsvRequest(rows, builder.columns, productionFileBase(animalCode, animalId)))
+      }
+      customContent={
+        failure != null ? (
+          <LoadFailure
+            compact
+            title="No se pudo cargar la producción del animal"
+            failure={failure}
+            onRetry={onRetry}
+          />
+        ) : undefined
       }
       filterSection={
         <div className="space-y-2">

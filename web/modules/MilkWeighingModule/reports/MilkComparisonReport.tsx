@@ -32,6 +32,7 @@ import {
   type ComparisonSetup,
 } from './milkComparison';
 import { SpeciesSelect } from './reportPieces';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 /** The working weighings: the tab's when they cover the comparison, else a fresh range read. */
 function useWorkingWeighings(
@@ -42,29 +43,40 @@ function useWorkingWeighings(
 ) {
   const range = comparisonDataRange(setup);
   const covered = insideRange(range, tabFrom, tabTo);
-  const [loaded, setLoaded] = useState<{ key: string; records: MilkRangeRecord[] } | null>(null);
+  const [loaded, setLoaded] = useState<{
+    key: string;
+    records: MilkRangeRecord[];
+    failure?: unknown;
+  } | null>(null);
+  const [attempt, setAttempt] = useState(0);
   const key = `${range.from}|${range.to}`;
 
   useEffect(() => {
     if (covered) return;
     // Each request carries its own mark: a newer request or closing the dialog drops its answer.
     let cancelled = false;
-    loadWeighingsByRange(range.from, range.to)
-      .catch(() => [] as MilkRangeRecord[])
-      .then((records) => {
+    setLoaded(null);
+    loadWeighingsByRange(range.from, range.to).then(
+      (records) => {
         if (!cancelled) setLoaded({ key, records });
-      });
+      },
+      // Weighings that could not be read are not days without milk.
+      (failure: unknown) => {
+        if (!cancelled) setLoaded({ key, records: [], failure: failure ?? new Error() });
+      },
+    );
     return () => {
       cancelled = true;
     };
     // The range's key names the request; the dates themselves are in it.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [covered, key]);
+  }, [covered, key, attempt]);
 
-  if (covered) return { weighings: initial, loading: false };
+  const retry = () => setAttempt((n) => n + 1);
+  if (covered) return { weighings: initial, loading: false, failure: null, retry };
   return loaded?.key === key
-    ? { weighings: loaded.records, loading: false }
-    : { weighings: [], loading: true };
+    ? { weighings: loaded.records, loading: false, failure: loaded.failure ?? null, retry }
+    : { weighings: [], loading: true, failure: null, retry };
 }
 
 /** "INFORME COMPARATIVO DE PRODUCCIÓN LECHERA": per animal, day A vs day B or window vs window. */
@@ -88,7 +100,12 @@ export function MilkComparisonReport({
   });
   const [species, setSpecies] = useState('all');
   const [lote, setLote] = useState('all');
-  const { weighings, loading } = useWorkingWeighings(setup, initialRecords, initialFromDate, initialToDate);
+  const { weighings, loading, failure, retry } = useWorkingWeighings(
+    setup,
+    initialRecords,
+    initialFromDate,
+    initialToDate,
+  );
   // Each mode keeps its own column setup and selection: its builder is made afresh.
   return (
     <ComparisonDialog
@@ -101,6 +118,8 @@ export function MilkComparisonReport({
       onLote={setLote}
       weighings={weighings}
       loading={loading}
+      failure={failure}
+      onRetry={retry}
       onClose={onClose}
     />
   );
@@ -115,6 +134,8 @@ function ComparisonDialog({
   onLote: setLote,
   weighings,
   loading,
+  failure,
+  onRetry,
   onClose,
 }: {
   setup: ComparisonSetup;
@@ -125,6 +146,8 @@ function ComparisonDialog({
   onLote: (lote: string) => void;
   weighings: MilkRangeRecord[];
   loading: boolean;
+  failure: unknown;
+  onRetry: () => void;
   onClose: () => void;
 }) {
   const { user } = useAuth();
@@ -187,6 +210,16 @@ function ComparisonDialog({
         )
       }
       onExportCsv={() => exportReportCsv(columnsCsvRequest(rows, builder.columns, COMPARISON_FILE_BASE))}
+      customContent={
+        failure != null ? (
+          <LoadFailure
+            compact
+            title="No se pudieron cargar los pesajes"
+            failure={failure}
+            onRetry={onRetry}
+          />
+        ) : undefined
+      }
       filterSection={
         <div className="space-y-2">
           <div className="flex flex-wrap items-center gap-2 text-xs">

@@ -1,6 +1,5 @@
 // The screen's dialogs: new pasture, assign a lot, rotate a lot, new marker with its icon picker.
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { Z_LAYERS } from '@/ui/notices';
 import {
   LOTE_OPTIONS,
   MARKER_EMOJI_CATEGORIES,
@@ -10,30 +9,40 @@ import {
   type MarkerTipo,
   type Potrero,
 } from '../services/potreroTypes';
-import { useEscapeLayer } from '@/ui/dialogs';
+import { Modal } from '@/ui/dialogs';
 
 const input = 'w-full rounded-lg border border-edge bg-surface-input px-3 py-2 text-sm text-content';
 const label = 'mb-1 block text-xs font-medium text-content-dim';
 const cancelButton = 'rounded-lg border border-edge px-3 py-2 text-sm text-content';
 const okButton = 'rounded-lg bg-accent px-3 py-2 text-sm font-semibold text-white disabled:opacity-40';
 
-function Dialog({ title, children, name }: { title: string; children: ReactNode; name: string }) {
-  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
-  useEscapeLayer(true, null);
+/**
+ * Escape and a click beside the dialog cancel it, as "Cancelar" does; once something was typed
+ * they ask before discarding it.
+ */
+function Dialog({
+  title,
+  children,
+  name,
+  onCancel,
+  typed = false,
+}: {
+  title: string;
+  children: ReactNode;
+  name: string;
+  onCancel: () => void;
+  typed?: boolean;
+}) {
+  const titleId = `potrero-dialog-${name.replace(/\W+/g, '-').toLowerCase()}`;
   return (
-    <div
-      className="fixed inset-0 flex items-center justify-center bg-black/50 p-4"
-      style={{ zIndex: Z_LAYERS.MODAL }}
-    >
-      <div
-        role="dialog"
-        aria-label={name}
-        className="w-full max-w-md rounded-2xl border border-edge bg-surface-card p-5 shadow-xl"
-      >
-        <h2 className="mb-4 text-lg font-bold text-content">{title}</h2>
+    <Modal isOpen onClose={onCancel} labelledBy={titleId} confirmDiscard={typed}>
+      <div className="rounded-2xl border border-edge bg-surface-card p-5 shadow-xl">
+        <h2 id={titleId} className="mb-4 text-lg font-bold text-content">
+          {title}
+        </h2>
         {children}
       </div>
-    </div>
+    </Modal>
   );
 }
 
@@ -46,7 +55,12 @@ export function NewPotreroDialog(props: {
   onCreate: () => void;
 }) {
   return (
-    <Dialog title="Nuevo Potrero" name="Nuevo Potrero">
+    <Dialog
+      title="Nuevo Potrero"
+      name="Nuevo Potrero"
+      onCancel={props.onCancel}
+      typed={props.nombre.trim() !== ''}
+    >
       <label className={label} htmlFor="potrero-nombre">
         Nombre
       </label>
@@ -93,7 +107,7 @@ export function AssignLoteDialog(props: {
   onAssign: () => void;
 }) {
   return (
-    <Dialog title={`Asignar Lote a ${props.potrero.nombre}`} name="Asignar Lote">
+    <Dialog title={`Asignar Lote a ${props.potrero.nombre}`} name="Asignar Lote" onCancel={props.onCancel}>
       <label className={label} htmlFor="asignar-lote">
         Lote
       </label>
@@ -138,7 +152,7 @@ export function RotateLoteDialog(props: {
   onCancel: () => void;
 }) {
   return (
-    <Dialog title={`Rotar ${props.lote}`} name="Rotar">
+    <Dialog title={`Rotar ${props.lote}`} name="Rotar" onCancel={props.onCancel}>
       <p className="mb-2 text-sm text-content-dim">Selecciona el potrero de destino:</p>
       <div className="space-y-1">
         {props.libres.map((p) => (
@@ -209,7 +223,12 @@ export function NewMarkerDialog(props: {
   const { form } = props;
   const set = (change: Partial<MarkerForm>) => props.onForm({ ...form, ...change });
   return (
-    <Dialog title="📍 Nuevo Marcador" name="Nuevo Marcador">
+    <Dialog
+      title="📍 Nuevo Marcador"
+      name="Nuevo Marcador"
+      onCancel={props.onCancel}
+      typed={form.titulo.trim() !== '' || form.descripcion.trim() !== ''}
+    >
       <label className={label} htmlFor="marcador-titulo">
         Título *
       </label>

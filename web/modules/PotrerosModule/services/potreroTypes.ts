@@ -99,6 +99,8 @@ export interface PotrerosData {
 export interface LoadedPotreros {
   data: PotrerosData;
   loaded: boolean;
+  /** Why the document could not be read, when it could not. */
+  failure?: unknown;
 }
 
 export const emptyPotrerosData = (): PotrerosData => ({

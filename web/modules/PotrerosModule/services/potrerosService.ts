@@ -136,7 +136,7 @@ export async function loadPotrerosData(): Promise<LoadedPotreros> {
     return { data, loaded: true };
   } catch (error) {
     console.error('Error loading potreros:', error);
-    return { data: emptyPotrerosData(), loaded: false };
+    return { data: emptyPotrerosData(), loaded: false, failure: error ?? new Error() };
   }
 }
 

@@ -135,6 +135,7 @@ export function usePotrerosDocument() {
   return {
     doc: shown.data,
     loaded: shown.loaded,
+    failure: shown.failure,
     loading,
     reload: load,
     saveChange,

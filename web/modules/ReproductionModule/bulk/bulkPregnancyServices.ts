@@ -1,5 +1,6 @@
 // The services a bulk pregnancy run calls, bound to the hosted database.
 import { findAnimalByIdentifiers, invalidateAnimals } from '@/core/animals/animalService';
+import { confirmUser } from '@/core/hacienda/haciendaRemote';
 import { createLote } from '@/core/lotes/loteService';
 import type { Lote } from '@/core/lotes/loteTypes';
 import { supabase } from '@/core/supabase';
@@ -16,7 +17,7 @@ export function bulkPregnancyServices(lots: {
   refresh: () => Promise<unknown>;
 }): BulkPregnancyServices {
   return {
-    currentUserId: async () => (await supabase.auth.getUser()).data.user?.id ?? null,
+    currentUserId: async () => (await confirmUser())?.id ?? null,
     findAnimalId: async (identifier) =>
       (await findAnimalByIdentifiers({ code: identifier, chip: identifier, practical: identifier }))?.id ??
       null,

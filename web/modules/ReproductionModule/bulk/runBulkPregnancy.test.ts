@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
+import { failureText } from '@/ui/notices/failureText';
 import { newPregnancyRow, type BulkPregnancyRow } from './pregnancyList';
 import {
   resultLine,
@@ -149,21 +150,33 @@ describe('a bulk pregnancy run', () => {
   });
 
   it.each([
-    ['no user', { user: null }, 'No autenticado'],
+    ['no user', { user: null }, 'Tu sesión terminó'],
+    ['a user check that cannot reach the server', { offline: 'user' }, /^Sin conexión con el servidor/],
+    ['a lookup that cannot reach the server', { offline: 'lookup' }, /^Buscar fichas: Sin conexión/],
     ['no farm', { farm: null }, 'No hay hacienda activa'],
     ['no identifier', { rows: [row(' ')] }, 'Agrega al menos una fila con identificador (chip o arete).'],
     ['a refused creation', { refuse: true }, 'Crear fichas: Ya existe un animal con el código N1'],
   ])('stops before any row is written with %s', async (_, change, message) => {
     const { services, calls } = fakes();
+    const unreached = () => Promise.reject(new TypeError('Failed to fetch'));
     if ('user' in change) services.currentUserId = async () => null;
+    if ('offline' in change && change.offline === 'user') services.currentUserId = unreached;
+    if ('offline' in change && change.offline === 'lookup') services.findAnimalId = unreached;
     if ('refuse' in change)
       services.bulkCreateAnimals = async () => {
         throw { message: 'Ya existe un animal con el código N1' };
       };
     const rows = 'rows' in change ? change.rows : [row('OLD', { months: '3' }), row('N1', { months: '3' })];
     const farm = 'farm' in change ? change.farm : 'farm-1';
-    await expect(runBulkPregnancy(input(rows, { haciendaId: farm }), services)).rejects.toThrow(message);
+    const run = runBulkPregnancy(input(rows, { haciendaId: farm }), services);
+    await expect(
+      run.then(
+        () => '',
+        (e: unknown) => failureText(e),
+      ),
+    ).resolves.toMatch(message);
     expect(calls).toEqual([]);
+    if (!('refuse' in change)) expect(services.bulkCreateAnimals).not.toHaveBeenCalled();
   });
 
   it('creates a lot that does not exist yet and goes on without it when that fails', async () => {

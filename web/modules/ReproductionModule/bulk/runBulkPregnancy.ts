@@ -2,7 +2,7 @@
 // her empty palpation, one row after the other.
 import type { BulkPregnancyRow, BulkSpecies } from './pregnancyList';
 import { parseGestationMonths } from './pregnancyList';
-import { failureText } from '@/ui/notices/failureText';
+import { failureText, sessionEnded } from '@/ui/notices/failureText';
 
 export interface BulkPregnancyRowResult {
   identifier: string;
@@ -102,8 +102,10 @@ export async function runBulkPregnancy(
   input: BulkPregnancyRunInput,
   services: BulkPregnancyServices,
 ): Promise<BulkPregnancyOutcome> {
+  // A user check that could not reach the server fails with that cause; only no user is an
+  // ended session.
   const userId = await services.currentUserId();
-  if (!userId) throw new Error('No autenticado');
+  if (!userId) throw sessionEnded();
   const haciendaId = input.haciendaId;
   if (!haciendaId) throw new Error('No hay hacienda activa');
   const rows = input.rows.filter((row) => row.identifier.trim() !== '');
@@ -120,11 +122,12 @@ export async function runBulkPregnancy(
   const animalIds: (string | null)[] = rows.map(() => null);
 
   for (let i = 0; i < rows.length; i++) {
-    let found: string | null = null;
+    let found: string | null;
     try {
       found = await services.findAnimalId(results[i].identifier);
-    } catch {
-      found = null;
+    } catch (error) {
+      // A female that could not be looked up is not a new one: creating her would double her.
+      throw new Error(`Buscar fichas: ${messageOf(error)}`);
     }
     if (found) {
       animalIds[i] = found;

@@ -12,6 +12,7 @@ import {
 } from '../services/reproductionConfig';
 import { Button, Field, inputClass } from './pieces';
 import { failureText } from '@/ui/notices/failureText';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 
 interface Props {
   onClose: () => void;
@@ -36,19 +37,24 @@ export function ReproductionParametersPanel({ onClose, onSaved, onError }: Props
     reproductionConfigToRow(DEFAULT_REPRODUCTION_CONFIG),
   );
   const [loading, setLoading] = useState(true);
+  // Parameters that could not be read are never replaced by the defaults shown in their place.
+  const [failure, setFailure] = useState<unknown>(null);
+  const [attempt, setAttempt] = useState(0);
   const [saving, setSaving] = useState(false);
   const savingRef = useRef(false);
 
   useEffect(() => {
     let open = true;
+    setLoading(true);
+    setFailure(null);
     loadReproductionConfig()
       .then((config) => open && setValues(reproductionConfigToRow(config)))
-      .catch(() => undefined)
+      .catch((error: unknown) => open && setFailure(error ?? new Error()))
       .finally(() => open && setLoading(false));
     return () => {
       open = false;
     };
-  }, []);
+  }, [attempt]);
 
   const save = async () => {
     if (savingRef.current) return;
@@ -76,34 +82,43 @@ export function ReproductionParametersPanel({ onClose, onSaved, onError }: Props
             <X size={18} />
           </button>
         </header>
-        <div className="grid grid-cols-2 gap-3">
-          {REPRODUCTION_CONFIG_FIELDS.map((field) =>
-            loading ? (
-              <div
-                key={field.column}
-                data-testid="parameter-placeholder"
-                className="h-14 animate-pulse rounded-lg bg-surface-hover"
-              />
-            ) : (
-              <Field key={field.column} label={field.label}>
-                <input
-                  type="number"
-                  className={inputClass}
-                  value={String(values[field.column])}
-                  onChange={(e) =>
-                    setValues({
-                      ...values,
-                      [field.column]: e.target.value === '' ? 0 : Number(e.target.value),
-                    })
-                  }
+        {failure != null && !loading ? (
+          <LoadFailure
+            compact
+            title="No se pudieron cargar los parámetros reproductivos"
+            failure={failure}
+            onRetry={() => setAttempt((n) => n + 1)}
+          />
+        ) : (
+          <div className="grid grid-cols-2 gap-3">
+            {REPRODUCTION_CONFIG_FIELDS.map((field) =>
+              loading ? (
+                <div
+                  key={field.column}
+                  data-testid="parameter-placeholder"
+                  className="h-14 animate-pulse rounded-lg bg-surface-hover"
                 />
-              </Field>
-            ),
-          )}
-        </div>
+              ) : (
+                <Field key={field.column} label={field.label}>
+                  <input
+                    type="number"
+                    className={inputClass}
+                    value={String(values[field.column])}
+                    onChange={(e) =>
+                      setValues({
+                        ...values,
+                        [field.column]: e.target.value === '' ? 0 : Number(e.target.value),
+                      })
+                    }
+                  />
+                </Field>
+              ),
+            )}
+          </div>
+        )}
         <footer className="flex justify-end gap-2">
           <Button onClick={onClose}>Cancelar</Button>
-          <Button primary disabled={saving || loading} onClick={() => void save()}>
+          <Button primary disabled={saving || loading || failure != null} onClick={() => void save()}>
             {saving ? 'Guardando...' : 'Guardar'}
           </Button>
         </footer>

@@ -2,17 +2,18 @@
 import type { ReactNode } from 'react';
 import type { StatusTone } from '../services/reproductionTypes';
 
+// The theme's own colours, whose text shades read on its cards in every theme.
 const TONE_CLASS: Record<StatusTone | 'near' | 'prenada' | 'vacia', string> = {
   neutral: 'bg-surface-hover text-content-muted',
-  success: 'bg-emerald-500/15 text-emerald-500',
-  warning: 'bg-amber-500/15 text-amber-500',
+  success: 'bg-semantic-success/15 text-semantic-success',
+  warning: 'bg-semantic-warning/15 text-semantic-warning',
   accent: 'bg-accent/15 text-accent',
-  purple: 'bg-violet-500/15 text-violet-500',
-  danger: 'bg-red-500/15 text-red-500',
+  purple: 'bg-semantic-purple/15 text-semantic-purple',
+  danger: 'bg-semantic-danger/15 text-semantic-danger',
   muted: 'bg-surface-hover text-content-muted',
   near: 'bg-accent/15 text-accent',
-  prenada: 'bg-violet-500/15 text-violet-500',
-  vacia: 'bg-amber-500/15 text-amber-500',
+  prenada: 'bg-semantic-purple/15 text-semantic-purple',
+  vacia: 'bg-semantic-warning/15 text-semantic-warning',
 };
 
 export function Pill({ tone, children }: { tone: keyof typeof TONE_CLASS; children: ReactNode }) {

@@ -173,15 +173,21 @@ describe('loadReproductionHistoryForAnimal', () => {
   it('returns one page and says more exist when a query brings page + 1 rows', async () => {
     fake.current = createFakeSupabase('u1');
     writeActiveHaciendaId('u1', 'h1');
-    fake.current.answer(
-      { data: [{ id: 'c1' }, { id: 'c2' }, { id: 'c3' }] },
-      { error: { message: 'caído' } },
-    );
+    fake.current.answer({ data: [{ id: 'c1' }, { id: 'c2' }, { id: 'c3' }] }, { data: [] });
     const history = await loadReproductionHistoryForAnimal('m1', { limit: 2 });
     expect([history.cycles.map((c) => c.id), history.events, history.hasMore]).toEqual([
       ['c1', 'c2'],
       [],
       true,
     ]);
+  });
+
+  it('fails when a read fails, never giving an animal without history', async () => {
+    fake.current = createFakeSupabase('u1');
+    writeActiveHaciendaId('u1', 'h1');
+    fake.current.answer({ data: [{ id: 'c1' }] }, { error: { message: 'caído', code: 'XX000' } });
+    await expect(loadReproductionHistoryForAnimal('m1', { limit: 2 })).rejects.toMatchObject({
+      message: 'caído',
+    });
   });
 });

@@ -229,16 +229,14 @@ export async function loadReproductionHistoryForAnimal(
   const limit = Math.min(5000, Math.max(1, Math.trunc(options.limit ?? 500) || 1));
   const offset = Math.max(0, Math.trunc(options.offset ?? 0) || 0);
   const { haciendaId } = await getServiceContext();
+  // A history that could not be read is not an animal without cycles: the caller says so.
   const page = async (table: string, dateColumn: string): Promise<Row[]> => {
-    try {
-      const query = supabase.from(table).select('*').eq('mother_animal_id', animalId);
-      const { data, error } = await withHacienda(query, haciendaId)
-        .order(dateColumn, { ascending: false })
-        .range(offset, offset + limit);
-      return error ? [] : ((data as Row[] | null) ?? []);
-    } catch {
-      return [];
-    }
+    const query = supabase.from(table).select('*').eq('mother_animal_id', animalId);
+    const { data, error } = await withHacienda(query, haciendaId)
+      .order(dateColumn, { ascending: false })
+      .range(offset, offset + limit);
+    if (error) throw error;
+    return (data as Row[] | null) ?? [];
   };
   const [cycleRows, eventRows] = await Promise.all([
     page('reproduction_cycles', 'calving_date'),
@@ -251,13 +249,9 @@ export async function loadReproductionHistoryForAnimal(
     limit,
   };
   if (options.includeDashboardItems) {
-    try {
-      history.dashboardItems = (await getReproductionDashboard(true)).filter(
-        (item) => item.mother_animal_id === animalId,
-      );
-    } catch {
-      history.dashboardItems = [];
-    }
+    history.dashboardItems = (await getReproductionDashboard(true)).filter(
+      (item) => item.mother_animal_id === animalId,
+    );
   }
   return history;
 }

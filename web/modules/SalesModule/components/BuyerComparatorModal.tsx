@@ -2,7 +2,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { X } from 'lucide-react';
 import { formatRate } from '@/platform/rates/formatRates';
 import { Modal } from '@/ui/dialogs';
-import { ConfirmModal, ToastContainer, useConfirm, useToast } from '@/ui/notices';
+import { ConfirmModal, LoadFailure, ToastContainer, useConfirm, useToast } from '@/ui/notices';
 import { rankBuyers } from '../services/buyerRanking';
 import { deleteBuyer, loadBuyers, saveBuyers } from '../services/buyersService';
 import { defaultBuyerEntry, type BuyerEntry, type BuyerMap, type BuyerRates } from '../services/buyerTypes';
@@ -28,6 +28,8 @@ export function BuyerComparatorModal({
 }: Props) {
   const [buyers, setBuyers] = useState<BuyerMap>(new Map());
   const [loading, setLoading] = useState(true);
+  const [failure, setFailure] = useState<unknown>(null);
+  const [attempt, setAttempt] = useState(0);
   const [openName, setOpenName] = useState<string | null>(null);
   const [editing, setEditing] = useState<string | null>(null);
   const [adding, setAdding] = useState(false);
@@ -41,14 +43,21 @@ export function BuyerComparatorModal({
 
   useEffect(() => {
     let live = true;
+    setLoading(true);
+    setFailure(null);
     loadBuyers()
       .then((map) => live && setBuyers(map))
-      .catch((error) => console.error('Failed to load buyers:', error))
+      .catch((error) => {
+        // The buyers are saved as one list: one added to a list that was never read would
+        // stand in for every stored buyer, so nothing is offered until they are read.
+        console.error('Failed to load buyers:', error);
+        if (live) setFailure(error ?? new Error());
+      })
       .finally(() => live && setLoading(false));
     return () => {
       live = false;
     };
-  }, []);
+  }, [attempt]);
 
   useEffect(() => {
     if (adding) nameField.current?.focus();
@@ -161,7 +170,7 @@ export function BuyerComparatorModal({
             </button>
           </header>
 
-          <div className="flex gap-3">
+          <div className="flex flex-col gap-3 sm:flex-row">
             {litres('Litros Vaca (Est.)', litrosVaca, setLitrosVaca)}
             {litres('Litros Búfala (Est.)', litrosBufala, setLitrosBufala)}
           </div>
@@ -208,6 +217,13 @@ export function BuyerComparatorModal({
             </form>
           ) : loading ? (
             <p className="py-8 text-center text-sm text-content-muted">Calculando mejores opciones...</p>
+          ) : failure ? (
+            <LoadFailure
+              compact
+              title="No se pudieron cargar los compradores"
+              failure={failure}
+              onRetry={() => setAttempt((n) => n + 1)}
+            />
           ) : ranking.length === 0 ? (
             <div className="py-8 text-center text-sm text-content-muted">
               <p className="text-2xl">📇</p>
@@ -246,7 +262,7 @@ export function BuyerComparatorModal({
             </div>
           )}
 
-          {!adding && (
+          {!adding && !loading && !failure && (
             <button
               type="button"
               className="w-full rounded-lg border border-dashed border-edge py-2 text-sm text-content-muted hover:bg-surface-hover"

@@ -27,7 +27,7 @@ export function ExpenseSummaryView({ expenses, rates }: { expenses: Expense[]; r
           label="Pendiente por Pagar"
           value={toPay}
           rates={rates}
-          colour={toPay === null || toPay > 0 ? '#F59E0B' : 'var(--success)'}
+          colour={toPay === null || toPay > 0 ? 'var(--warning-text)' : 'var(--success-text)'}
           detail={`${unpaid.length} pendientes`}
         />
         <ExpenseCard

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { failureText } from '@/ui/notices/failureText';
-import { ToastContainer, useToast } from '@/ui/notices';
+import { LoadFailure, ToastContainer, useToast } from '@/ui/notices';
 import { useTheme } from '@/ui/theme';
 import { ExpenseForm } from './ExpenseForm';
 import { ExpenseHistoryView } from './ExpenseHistoryView';
@@ -26,7 +26,7 @@ type FormTarget = { expense: Expense | null; presets: ExpensePresets; key: numbe
 
 /** The farm's expenses: month summary, what is to pay, the history and the fixed expenses. */
 export function ExpensesTab({ rates }: { rates: ExpenseRates }) {
-  const { expenses, loading, refresh } = useExpenses();
+  const { expenses, loading, failure, retry, refresh } = useExpenses();
   const { theme } = useTheme();
   const nothing = theme === 'nothing';
   const toast = useToast();
@@ -74,7 +74,7 @@ export function ExpensesTab({ rates }: { rates: ExpenseRates }) {
           >
             {t.label}
             {t.key === 'por_pagar' && unpaid > 0 && (
-              <span className="ml-2 rounded-full bg-semantic-warning px-1.5 text-xs text-white">
+              <span className="ml-2 rounded-full bg-semantic-warning px-1.5 text-xs text-on-warning">
                 {unpaid}
               </span>
             )}
@@ -96,6 +96,8 @@ export function ExpensesTab({ rates }: { rates: ExpenseRates }) {
         <div className="p-8 text-center text-content-dim">
           {nothing ? '[CARGANDO...]' : 'Cargando gastos...'}
         </div>
+      ) : failure ? (
+        <LoadFailure title="No se pudieron cargar los gastos" failure={failure} onRetry={retry} />
       ) : (
         <>
           {view === 'resumen' && <ExpenseSummaryView expenses={expenses} rates={rates} />}

@@ -23,9 +23,9 @@ export const EXPENSE_CATEGORIES = {
 export type ExpenseCategory = keyof typeof EXPENSE_CATEGORIES;
 
 export const TRIAGE_LEVELS = {
-  supervivencia: { label: 'Supervivencia', color: 'var(--danger)', emoji: '🔴' },
+  supervivencia: { label: 'Supervivencia', color: 'var(--danger-text)', emoji: '🔴' },
   operacional: { label: 'Operacional', color: '#F59E0B', emoji: '🟡' },
-  crecimiento: { label: 'Crecimiento', color: 'var(--success)', emoji: '🟢' },
+  crecimiento: { label: 'Crecimiento', color: 'var(--success-text)', emoji: '🟢' },
 } as const;
 
 export type TriageLevel = keyof typeof TRIAGE_LEVELS;
@@ -42,10 +42,10 @@ export const CATEGORY_TRIAGE: Record<string, TriageLevel> = {
 };
 
 export const PAYMENT_STATUSES = {
-  pagado: { label: 'Pagado', color: 'var(--success)', icon: '✓' },
+  pagado: { label: 'Pagado', color: 'var(--success-text)', icon: '✓' },
   pendiente: { label: 'Pendiente', color: '#F59E0B', icon: '⏳' },
   parcial: { label: 'Parcial', color: '#3B82F6', icon: '◐' },
-  vencido: { label: 'Vencido', color: 'var(--danger)', icon: '⚠' },
+  vencido: { label: 'Vencido', color: 'var(--danger-text)', icon: '⚠' },
 } as const;
 
 export type PaymentStatus = keyof typeof PAYMENT_STATUSES;

@@ -20,8 +20,9 @@ export async function loadExpenses(): Promise<Expense[]> {
     .order('date', { ascending: false })
     .range(0, EXPENSES_LOAD_LIMIT - 1);
   if (error) {
+    // Expenses that could not be read are not zero expenses: the tabs and the P&L say so.
     console.error('expensesService.load error:', error);
-    return [];
+    throw error;
   }
   return (data ?? []) as Expense[];
 }

@@ -25,5 +25,12 @@ export function useExpenses() {
     },
   });
   const refresh = useCallback(() => client.invalidateQueries({ queryKey: key }), [client, key]);
-  return { expenses: query.data ?? EMPTY, loading: query.isLoading, refresh };
+  return {
+    expenses: query.data ?? EMPTY,
+    loading: query.isLoading,
+    /** Set while the expenses could not be read: none are known, not zero. */
+    failure: query.isError && !query.data ? query.error : null,
+    retry: query.refetch,
+    refresh,
+  };
 }

@@ -1,6 +1,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { MissingRate } from '@/platform/rates/MissingRate';
 import { useTheme } from '@/ui/theme';
+import { LoadFailure } from '@/ui/notices';
 import { categoryInfo, TRIAGE_LEVELS } from '../expenses/expenseCatalogs';
 import { loadExpenses } from '../expenses/expensesService';
 import type { Expense } from '../expenses/expenseTypes';
@@ -29,25 +30,40 @@ export function ProfitLossCard({ sales, rates }: Props) {
   const { theme } = useTheme();
   const nothing = theme === 'nothing';
   const [expenses, setExpenses] = useState<Expense[] | null>(null);
+  const [failure, setFailure] = useState<unknown>(null);
+  const [attempt, setAttempt] = useState(0);
   const [period, setPeriod] = useState<PnlPeriod>('month');
 
   useEffect(() => {
     let live = true;
+    setFailure(null);
     loadExpenses().then(
       (list) => live && setExpenses(list),
-      // Without a signed-in user or farm there is nothing to set against the sales.
-      (error) => console.error('Error loading expenses:', error),
+      (error) => {
+        // Expenses that could not be read are not zero expenses: no result is drawn without them.
+        console.error('Error loading expenses:', error);
+        if (live) setFailure(error ?? new Error());
+      },
     );
     return () => {
       live = false;
     };
-  }, []);
+  }, [attempt]);
 
   const pnl = useMemo(
     () => (expenses ? computePnl(sales, expenses, rates, windowStart(period)) : null),
     [sales, expenses, rates, period],
   );
 
+  if (!pnl && failure) {
+    return (
+      <LoadFailure
+        title="No se pudieron cargar los gastos del P&L"
+        failure={failure}
+        onRetry={() => setAttempt((n) => n + 1)}
+      />
+    );
+  }
   if (!pnl) {
     return (
       <div className="p-8 text-center text-content-dim">
@@ -57,7 +73,8 @@ export function ProfitLossCard({ sales, rates }: Props) {
   }
 
   const { missing } = pnl;
-  const resultColour = pnl.gain === null ? undefined : pnl.gain ? 'var(--success)' : 'var(--danger)';
+  const resultColour =
+    pnl.gain === null ? undefined : pnl.gain ? 'var(--success-text)' : 'var(--danger-text)';
   const resultTitle = pnl.gain === null ? 'Resultado $ p2p' : pnl.gain ? 'Ganancia $ p2p' : 'Pérdida $ p2p';
   // A figure that needs a rate the page lacks is "—" with the reason, never a sum with a 0 rate.
   const profitText =
@@ -96,7 +113,7 @@ export function ProfitLossCard({ sales, rates }: Props) {
         <div className="grid gap-3 md:grid-cols-3">
           <div className="nothing-pl-card p-4">
             <div className="nothing-label">Ingresos $ p2p</div>
-            <div className="nothing-pl-value" style={{ color: 'var(--success)' }}>
+            <div className="nothing-pl-value" style={{ color: 'var(--success-text)' }}>
               ${dec(pnl.revenueUsd, 2)}
             </div>
             <div>
@@ -106,7 +123,7 @@ export function ProfitLossCard({ sales, rates }: Props) {
           </div>
           <div className="nothing-pl-card p-4">
             <div className="nothing-label">Egresos $ p2p</div>
-            <div className="nothing-pl-value" style={{ color: 'var(--danger)' }}>
+            <div className="nothing-pl-value" style={{ color: 'var(--danger-text)' }}>
               {expensesText}
             </div>
             <div>{pnl.summary.count} gastos</div>

@@ -44,6 +44,7 @@ export function FirstStepsChecklist({ onNavigate }: { onNavigate: (id: string) =
   const [steps, setSteps] = useState<ChecklistStep[]>(() => CHECKLIST_STEPS.map((s) => ({ ...s })));
   const [hidden, setHidden] = useState(false);
   const [checked, setChecked] = useState(false);
+  const [unread, setUnread] = useState(false);
   const [demoRecorded, setDemoRecorded] = useState(false);
   const [cleaning, setCleaning] = useState(false);
   const [demoOpen, setDemoOpen] = useState(false);
@@ -80,8 +81,11 @@ export function FirstStepsChecklist({ onNavigate }: { onNavigate: (id: string) =
       if (!mounted.current) return;
       setSteps(markSteps({ displayName, animals, sales, treatments }));
       setDemoRecorded(recorded);
+      if (mounted.current) setUnread(false);
     } catch (err) {
+      // Steps that could not be checked are not steps left to do: the guide waits for a check.
       console.error('Checklist check failed:', err);
+      if (mounted.current) setUnread(true);
     } finally {
       if (mounted.current) setChecked(true);
     }
@@ -121,7 +125,7 @@ export function FirstStepsChecklist({ onNavigate }: { onNavigate: (id: string) =
     }
   };
 
-  if (!userId || !checked) return null;
+  if (!userId || !checked || unread) return null;
 
   const prompt = <DemoDataPrompt mode="manual" open={demoOpen} onClose={() => setDemoOpen(false)} />;
   const smallButton =

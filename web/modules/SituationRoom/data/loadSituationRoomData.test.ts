@@ -289,22 +289,37 @@ describe.each(['America/Caracas', 'UTC'])('on a clock in %s', (zone) => {
     expect(data.alerts.treatments_overdue).toMatchObject({ count: 2, severity: 'danger', cta: 'Revisar' });
   });
 
-  it('keeps loading when inputs fail, each taking its empty value', async () => {
-    const broken = async () => {
-      throw new Error('boom');
+  it('keeps loading when the user may not read an input, which then counts as empty', async () => {
+    const refused = async () => {
+      throw { code: '42501', message: 'No tienes acceso a este módulo.' };
     };
     const data = await loadSituationRoomData(
       {},
       sources({
-        treatments: broken,
-        animals: broken,
+        treatments: refused,
+        animals: refused,
         milkAnimals: async () => [{ animal_id: 'a', avg_7d: 2 }],
-        weighedIds: broken,
-        completedWeanings: broken,
+        weighedIds: refused,
+        completedWeanings: refused,
       }),
     );
     expect(data.alerts.animals_no_weighing).toMatchObject({ count: 1, severity: 'warn' });
     expect(data.rankings.best_mothers).toEqual({ key: 'best_mothers', totalAvailable: 0, rows: [] });
     expect(data.context.totalAnimals).toBe(0);
   });
+
+  it.each(['animals', 'weighedIds', 'completedWeanings'] as const)(
+    'fails the whole load when %s cannot be read, never showing it as none',
+    async (input) => {
+      const lost = new TypeError('Failed to fetch');
+      const load = loadSituationRoomData(
+        {},
+        sources({
+          milkAnimals: async () => [{ animal_id: 'a', avg_7d: 2 }],
+          [input]: async () => Promise.reject(lost),
+        }),
+      );
+      await expect(load).rejects.toBe(lost);
+    },
+  );
 });

@@ -1,4 +1,5 @@
-// One dashboard load: every input at once, each failure taking its empty value, then the fold.
+// One dashboard load: every input at once, then the fold. An input the user may not read counts as
+// empty; any other failure fails the load, so a lost connection never reads as an empty farm.
 import { farmClockDate, localDayOf } from '@/platform/bridge';
 import { foldSituationRoom } from './situationFold';
 import { periodDays, shiftDays } from './situationNumbers';
@@ -8,8 +9,9 @@ import type { SituationRoomData, SituationRoomOptions } from './situationTypes';
 const settle = async <T>(read: () => Promise<T>, empty: T): Promise<T> => {
   try {
     return await read();
-  } catch {
-    return empty;
+  } catch (error) {
+    if ((error as { code?: unknown } | null)?.code === '42501') return empty;
+    throw error;
   }
 };
 
@@ -27,6 +29,9 @@ export async function loadSituationRoomData(
   // the fold awaits them where it needs them.
   const weighed = settle<ReadonlySet<string>>(() => sources.weighedIds(from30), new Set());
   const weanings = settle(sources.completedWeanings, []);
+  // Awaited by the fold; a load that fails before the fold gets there must not leave them unheard.
+  weighed.catch(() => undefined);
+  weanings.catch(() => undefined);
 
   const [
     treatments,

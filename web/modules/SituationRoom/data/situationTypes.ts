@@ -89,4 +89,4 @@ export interface SituationRoomData {
 export type SituationRoomState =
   | { status: 'loading' }
   | { status: 'ready'; data: SituationRoomData; refreshing: boolean }
-  | { status: 'error'; message: string };
+  | { status: 'error'; failure: unknown };

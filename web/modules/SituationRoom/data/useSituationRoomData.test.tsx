@@ -43,13 +43,14 @@ describe('useSituationRoomData', () => {
   it('shows the error of a failed load and leaves it until a retry ends', async () => {
     const { calls, load } = controlledLoader();
     const { result } = renderHook(() => useSituationRoomData({}, load));
-    await act(async () => calls[0].settle(new Error('sin red')));
-    expect(result.current.state).toEqual({ status: 'error', message: 'sin red' });
+    const lost = new TypeError('Failed to fetch');
+    await act(async () => calls[0].settle(lost));
+    expect(result.current.state).toEqual({ status: 'error', failure: lost });
     let retry: Promise<void> = Promise.resolve();
     act(() => {
       retry = result.current.refresh();
     });
-    expect(result.current.state).toEqual({ status: 'error', message: 'sin red' });
+    expect(result.current.state).toEqual({ status: 'error', failure: lost });
     await act(async () => {
       calls[1].settle(tagged('back'));
       await retry;

@@ -3,11 +3,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { loadSituationRoomData } from './loadSituationRoomData';
 import type { SituationRoomData, SituationRoomOptions, SituationRoomState } from './situationTypes';
-import { failureText } from '@/ui/notices/failureText';
 
 type Loader = (options: SituationRoomOptions) => Promise<SituationRoomData>;
-
-const messageOf = (error: unknown) => failureText(error, 'No se pudo cargar el dashboard');
 
 export function useSituationRoomData(
   options: SituationRoomOptions,
@@ -28,7 +25,7 @@ export function useSituationRoomData(
       const data = await loadRef.current({ ...optionsRef.current });
       if (current()) setState({ status: 'ready', data, refreshing: false });
     } catch (error) {
-      if (current()) setState({ status: 'error', message: messageOf(error) });
+      if (current()) setState({ status: 'error', failure: error ?? new Error() });
     }
   }, []);
 

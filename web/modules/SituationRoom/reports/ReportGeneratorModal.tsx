@@ -16,9 +16,10 @@ import {
   type ReportSection,
   type ReportSectionData,
 } from './reportSections';
-import { generateReportSection, generationErrorText } from './reportGenerators';
+import { generateReportSection } from './reportGenerators';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { monthText, todayText } from './reportRules';
-import { useEscapeLayer } from '@/ui/dialogs';
+import { Modal } from '@/ui/dialogs';
 
 interface SectionResult {
   type: ReportSection;
@@ -67,13 +68,11 @@ function metaFor(key: ReportSection, farm: string, now: Date): ReportMetaField[]
 
 export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
   const { getDisplayName, getLogoUrl } = useHacienda();
-  // Escape stays with this dialog: it may not close it, nor reach a layer beneath.
-  useEscapeLayer(true, null);
   const [selection, setSelection] = useState<ReportSection[]>([]);
   const [results, setResults] = useState<SectionResult[]>([]);
   const [generating, setGenerating] = useState(false);
   const [exporting, setExporting] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const [failure, setFailure] = useState<unknown>(null);
   const [orientation, setOrientation] = useState<Orientation>('portrait');
   const previewRef = useRef<HTMLDivElement>(null);
 
@@ -82,12 +81,12 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
   const backToSelection = () => {
     setSelection([]);
     setResults([]);
-    setError(null);
+    setFailure(null);
   };
 
   const generate = async () => {
     const keys = [...selection];
-    setError(null);
+    setFailure(null);
     setResults([]);
     setGenerating(true);
     try {
@@ -95,7 +94,7 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
       setResults(keys.map((type, i) => ({ type, data: data[i] })));
     } catch (failure) {
       setResults([]);
-      setError(generationErrorText(failure));
+      setFailure(failure ?? new Error());
     } finally {
       setGenerating(false);
     }
@@ -125,18 +124,8 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
         : `${selection.length} de 6 secciones`;
 
   return (
-    <div
-      className="fixed inset-0 z-[100] flex items-center justify-center bg-black/60 p-4 backdrop-blur-[4px]"
-      onClick={onClose}
-      data-testid="report-generator-backdrop"
-    >
-      <div
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="report-generator-title"
-        className="flex max-h-[90vh] w-full max-w-[1024px] flex-col overflow-hidden rounded-2xl border border-edge bg-surface-main"
-        onClick={(e) => e.stopPropagation()}
-      >
+    <Modal isOpen onClose={onClose} labelledBy="report-generator-title" className="max-w-[1024px]">
+      <div className="flex max-h-[90vh] w-full flex-col overflow-hidden rounded-2xl border border-edge bg-surface-main">
         <header className="flex items-center gap-3 border-b border-edge p-4">
           <FileText size={20} className="text-accent" aria-hidden="true" />
           <div className="flex-1">
@@ -155,14 +144,14 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
               <Loader2 size={18} className="animate-spin" aria-hidden="true" />
               Generando {selection.length > 1 ? `${selection.length} secciones en paralelo...` : 'informe...'}
             </p>
-          ) : error !== null ? (
-            <div className="py-10 text-center">
-              <p className="text-semantic-danger" role="alert">
-                {error}
+          ) : failure != null ? (
+            <div className="space-y-3 py-6">
+              <LoadFailure title="No se pudo generar el informe" failure={failure} onRetry={generate} />
+              <p className="text-center">
+                <button type="button" className="text-sm text-accent underline" onClick={backToSelection}>
+                  Volver
+                </button>
               </p>
-              <button type="button" className="mt-3 text-sm text-accent underline" onClick={backToSelection}>
-                Volver
-              </button>
             </div>
           ) : showResults ? (
             <div className="space-y-3">
@@ -355,6 +344,6 @@ export function ReportGeneratorModal({ onClose }: { onClose: () => void }) {
           )}
         </div>
       </div>
-    </div>
+    </Modal>
   );
 }

@@ -129,7 +129,8 @@ async function production(sources: ReportSources, now: Date): Promise<ReportSect
 async function health(sources: ReportSources, moment: Date): Promise<ReportSectionData> {
   const [treatments, active] = await Promise.all([
     sources.treatments(),
-    sources.activeTreatments().catch(() => []),
+    // Treatments that could not be read are not zero treatments: the section fails instead.
+    sources.activeTreatments(),
   ]);
   const pending = treatments.filter((t) => !t.validacion);
   // Overdue as the health plan and the dashboard have it: due before the farm's today, so a

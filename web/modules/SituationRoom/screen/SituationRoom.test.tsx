@@ -157,11 +157,11 @@ describe('the Situation Room', () => {
     expect(onNavigate).toHaveBeenLastCalledWith('reproduction');
   });
 
-  it('a load error shows "Error al cargar" and "Reintentar" refreshes; the other layers show only heads', async () => {
-    hook.state = { status: 'error', message: 'Sin conexión' };
+  it('a load error says what happened and "Reintentar" refreshes; the other layers show only heads', async () => {
+    hook.state = { status: 'error', failure: new TypeError('Failed to fetch') };
     await mount();
-    expect(screen.getByText('Error al cargar')).toBeTruthy();
-    expect(screen.getByText('Sin conexión')).toBeTruthy();
+    expect(screen.getByText('No se pudo cargar la Sala de Situación')).toBeTruthy();
+    expect(screen.getByText(/^Sin conexión con el servidor/)).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Reintentar' }));
     expect(hook.refresh).toHaveBeenCalled();
     expect(shownKpis()).toEqual([]);

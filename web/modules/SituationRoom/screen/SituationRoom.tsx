@@ -4,6 +4,7 @@ import { useHacienda } from '@/core/hacienda/useHacienda';
 import { useAnimalFicha } from '@/core/ficha/animalFichaContext';
 import type { ModuleScreenProps } from '@/modules/moduleDescriptor';
 import { FirstStepsChecklist } from '../checklist/FirstStepsChecklist';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { useSituationRoomData } from '../data/useSituationRoomData';
 import type { SituationKpiPeriod, SituationRankingRow } from '../data/situationTypes';
 import {
@@ -221,10 +222,10 @@ export default function SituationRoom({ onNavigate }: ModuleScreenProps) {
               </div>
             )}
             {state.status === 'error' && (
-              <EmptyState
-                title="Error al cargar"
-                text={state.message}
-                action={{ label: 'Reintentar', onClick: () => void refresh() }}
+              <LoadFailure
+                title="No se pudo cargar la Sala de Situación"
+                failure={state.failure}
+                onRetry={refresh}
               />
             )}
             {ready &&

@@ -1,7 +1,9 @@
 // One user's dashboard settings: the record, its repair from whatever was stored, its load and save.
 import { supabase } from '@/core/supabase';
+import { confirmUser } from '@/core/hacienda/haciendaRemote';
+import { requireSignedInUserId } from '@/core/signedInUser';
 import { ALERT_KEYS, KPI_KEYS, RANKING_KEYS } from '../data/situationTypes';
-import { failureText } from '@/ui/notices/failureText';
+import { failureText, SESSION_ENDED_TEXT } from '@/ui/notices/failureText';
 
 export type SituationOpMode = 'lecheria' | 'ceba' | 'mixto';
 export const SITUATION_OP_MODES: readonly SituationOpMode[] = ['lecheria', 'ceba', 'mixto'];
@@ -63,9 +65,10 @@ interface ConfigRead {
 /** The stored record, or the defaults with the reason it could not be read. */
 export async function readSituationRoomConfig(): Promise<ConfigRead> {
   try {
-    const { data: auth } = await supabase.auth.getUser();
-    const user = auth?.user;
-    if (!user) return { config: defaults() };
+    // A check that cannot reach the server fails with that cause, below; it never passes for
+    // nobody signed in, which would hand the editor defaults it could save over the stored row.
+    const user = await confirmUser();
+    if (!user) return { config: defaults(), error: SESSION_ENDED_TEXT };
     const { data, error } = await supabase
       .from('user_settings')
       .select('situation_room_config')
@@ -95,13 +98,11 @@ export async function loadSituationRoomConfig(): Promise<SituationRoomConfig> {
 }
 
 export async function saveSituationRoomConfig(config: SituationRoomConfig): Promise<void> {
-  const { data: auth } = await supabase.auth.getUser();
-  const user = auth?.user;
-  if (!user) throw new Error('No authenticated user');
+  const userId = await requireSignedInUserId();
   const { error } = await supabase
     .from('user_settings')
     .upsert(
-      { user_id: user.id, situation_room_config: config, updated_at: new Date().toISOString() },
+      { user_id: userId, situation_room_config: config, updated_at: new Date().toISOString() },
       { onConflict: 'user_id' },
     );
   if (error) throw error;

@@ -42,7 +42,7 @@ export function SupplyShelfList({ shelves, items, onEditShelf, onDeleteShelf, ..
           >
             <div className={`mb-3 flex items-center justify-between rounded-lg px-3 py-2 ${color.band}`}>
               <h3 className="font-bold uppercase tracking-wide text-content">
-                {shelf.label} <span className="text-sm font-normal text-content-dim">({shown.length})</span>
+                {shelf.label} <span className="text-sm font-normal">({shown.length})</span>
               </h3>
               <div className="flex gap-1">
                 <button
@@ -90,8 +90,7 @@ export function SupplyShelfList({ shelves, items, onEditShelf, onDeleteShelf, ..
         >
           <div className={`mb-3 rounded-lg px-3 py-2 ${NEUTRAL_SHELF_COLOR.band}`}>
             <h3 className="font-bold text-content">
-              📦 Sin Clasificar{' '}
-              <span className="text-sm font-normal text-content-dim">({unclassified.length})</span>
+              📦 Sin Clasificar <span className="text-sm font-normal">({unclassified.length})</span>
             </h3>
           </div>
           <div className={GRID}>

@@ -1,5 +1,6 @@
-import { Activity, CircleAlert, Clock, ListFilter, RefreshCw, ScanSearch, ShieldAlert } from 'lucide-react';
+import { Activity, Clock, ListFilter, RefreshCw, ScanSearch, ShieldAlert } from 'lucide-react';
 import { animalEventLabel, type AnimalTimelineEntry } from '@/core/events/traceabilityService';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { EventCard } from './EventCard';
 import { animalStatusLabel, sourceModuleLabel } from './radarLabels';
 import type { DateWindow, EventDayGroup, RadarFilters, RadarOptions, RadarSummary } from './radarRules';
@@ -11,7 +12,8 @@ const plural = (n: number, word: string, suffix: string) => `${n} ${word}${n ===
 
 interface Props {
   eventsLoading: boolean;
-  eventsError: string | null;
+  /** Why the events could not be read, when they could not. */
+  eventsError: unknown;
   events: AnimalTimelineEntry[];
   filteredEvents: AnimalTimelineEntry[];
   eventGroups: EventDayGroup[];
@@ -53,7 +55,7 @@ function Select({
 export function EventRadarPanel(props: Props) {
   const { eventsLoading, eventsError, events, filteredEvents, eventGroups, summary, filters, onFilters } =
     props;
-  const loaded = !eventsLoading && !eventsError;
+  const loaded = !eventsLoading && eventsError == null;
   const withAll = (values: string[], label: (v: string) => string): [string, string][] => [
     ['all', 'Todos'],
     ...values.map((v): [string, string] => [v, label(v)]),
@@ -83,14 +85,12 @@ export function EventRadarPanel(props: Props) {
           ))}
         </div>
       )}
-      {!eventsLoading && eventsError && (
-        <p
-          role="alert"
-          className="flex items-center gap-2 rounded-lg border border-semantic-warning/30 bg-semantic-warning/10 px-3 py-2 text-sm text-semantic-warning"
-        >
-          <CircleAlert size={16} />
-          No se pudieron cargar los eventos. Verifica que las migraciones SQL estén aplicadas.
-        </p>
+      {!eventsLoading && eventsError != null && (
+        <LoadFailure
+          title="No se pudieron cargar los eventos"
+          failure={eventsError}
+          onRetry={props.onRefresh}
+        />
       )}
 
       {loaded && events.length > 0 && (
@@ -218,7 +218,7 @@ export function EventRadarPanel(props: Props) {
               ))}
             </div>
           ))
-        ) : eventsError ? null : (
+        ) : eventsError != null ? null : (
           <div className="flex flex-col items-center gap-1 py-8 text-center text-content-muted">
             <Clock size={28} />
             <p className="font-medium text-content">No hay eventos para el filtro actual</p>

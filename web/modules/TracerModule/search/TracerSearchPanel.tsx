@@ -1,4 +1,5 @@
-import { ChevronRight, CircleAlert, X } from 'lucide-react';
+import { ChevronRight, X } from 'lucide-react';
+import { LoadFailure } from '@/ui/notices/LoadFailure';
 import { speciesLabel } from '../radar/radarRules';
 import { BADGE_CLASS, animalStatusLabel, animalStatusTone, type Tone } from '../radar/radarLabels';
 
@@ -25,7 +26,9 @@ interface Props {
   onChangeQuery: (query: string) => void;
   onClearQuery: () => void;
   searching: boolean;
-  searchError: string | null;
+  /** Why the last search failed; its animals are then unknown, not none. */
+  searchError: unknown;
+  onRetrySearch: () => void;
   searchResults: TracerSearchHit[];
   onOpenProfile: (animalId: string, code: string) => void;
 }
@@ -36,6 +39,7 @@ export function TracerSearchPanel({
   onClearQuery,
   searching,
   searchError,
+  onRetrySearch,
   searchResults,
   onOpenProfile,
 }: Props) {
@@ -68,15 +72,13 @@ export function TracerSearchPanel({
       <p className="text-xs text-content-muted">
         Identificación individual, historial cronológico y acceso directo a la ficha del animal.
       </p>
-      {searchError && (
-        <p
-          role="alert"
-          className="flex items-center gap-2 rounded-lg border border-semantic-warning/30 bg-semantic-warning/10 px-3 py-2 text-sm text-semantic-warning"
-        >
-          <CircleAlert size={16} />
-          El módulo genealógico no está disponible. Revisa las migraciones SQL antes de usar la búsqueda
-          avanzada.
-        </p>
+      {searchError != null && !searching && (
+        <LoadFailure
+          compact
+          title="No se pudo buscar el animal"
+          failure={searchError}
+          onRetry={onRetrySearch}
+        />
       )}
       {searching && (
         <p className="flex items-center gap-2 text-sm text-content-muted">
@@ -115,7 +117,7 @@ export function TracerSearchPanel({
           </div>
         </>
       )}
-      {!searching && !short && searchResults.length === 0 && !searchError && (
+      {!searching && !short && searchResults.length === 0 && searchError == null && (
         <p className="text-sm text-content-muted">No se encontraron animales para "{query}"</p>
       )}
       {short && (

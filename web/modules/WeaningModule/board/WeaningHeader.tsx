@@ -30,7 +30,8 @@ export function WeaningStatCard({
 }
 
 interface Props {
-  counts: WeaningCounts;
+  /** Null while the board could not be read: no figure is shown for entries nobody has seen. */
+  counts: WeaningCounts | null;
   windowField: string;
   onRefresh: () => void;
   onExport: () => void;
@@ -65,12 +66,14 @@ export function WeaningHeader({ counts, windowField, onRefresh, onExport, export
           </button>
         </div>
       </div>
-      <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
-        <WeaningStatCard label="Visibles" value={counts.visible} accent="accent" />
-        <WeaningStatCard label="Vencidos" value={counts.overdue} accent="danger" />
-        <WeaningStatCard label="Por revisar" value={counts.due} accent="warning" />
-        <WeaningStatCard label="Pendientes" value={counts.pending} accent="success" />
-      </div>
+      {counts && (
+        <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
+          <WeaningStatCard label="Visibles" value={counts.visible} accent="accent" />
+          <WeaningStatCard label="Vencidos" value={counts.overdue} accent="danger" />
+          <WeaningStatCard label="Por revisar" value={counts.due} accent="warning" />
+          <WeaningStatCard label="Pendientes" value={counts.pending} accent="success" />
+        </div>
+      )}
       <div className="flex flex-wrap gap-2 text-xs">
         <span
           data-testid="window-chip"

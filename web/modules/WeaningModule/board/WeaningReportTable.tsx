@@ -56,7 +56,8 @@ export function WeaningReportTable({
         <p className="text-xs text-content-muted">Generado: {todayDisplayDate()}</p>
       </header>
       <div>
-        <ScrollTable>
+        {/* The row number and the calf stay in view while the row scrolls sideways. */}
+        <ScrollTable fixed={2}>
           <table className="w-full text-sm">
             <thead className="bg-surface-hover text-left text-xs text-content-muted">
               <tr>

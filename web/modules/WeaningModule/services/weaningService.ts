@@ -258,8 +258,11 @@ export async function loadWeaningEventsForAnimal(animalId: string): Promise<Anim
       },
     );
   const [asCalf, asMother] = await Promise.all([side('child_animal_id'), side('mother_animal_id')]);
+  // Weanings that could not be read are not an animal without weanings.
+  if (asCalf.error) throw asCalf.error;
+  if (asMother.error) throw asMother.error;
   return {
-    asCalf: asCalf.error ? [] : ((asCalf.data ?? []) as unknown as WeaningEvent[]),
-    asMother: asMother.error ? [] : ((asMother.data ?? []) as unknown as WeaningEvent[]),
+    asCalf: (asCalf.data ?? []) as unknown as WeaningEvent[],
+    asMother: (asMother.data ?? []) as unknown as WeaningEvent[],
   };
 }
