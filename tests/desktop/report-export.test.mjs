@@ -54,16 +54,18 @@ after(async () => {
 test("an inventory report exported to PDF is saved where the save dialog says", async () => {
   await page.click("Inventario");
   await page.click("Exportar");
-  await page.waitForSelector('[role="dialog"] [data-report-page]');
+  // The export's own dialog: it is drawn at the end of the page, after any the screen keeps.
+  const dialog = '[role="dialog"]:has([data-report-page])';
+  await page.waitForSelector(`${dialog} [data-report-page]`);
   const chosen = join(host.root, "inventario.pdf");
   await host.answerDialog(chosen);
-  await page.click("Descargar PDF", '[role="dialog"]');
+  await page.click("Descargar PDF", dialog);
   // The export ends in the saved line or an error line; its progress lines come before either.
   const outcome = await waitUntil(
     () =>
       host
         .eval(
-          `const s = document.querySelector('[role="dialog"] [role="status"]');
+          `const s = document.querySelector('${dialog} [role="status"]');
            const t = s?.textContent ?? '';
            return /guardado exitosamente|^Error/.test(t) ? t : null;`,
         )

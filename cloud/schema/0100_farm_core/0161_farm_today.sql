@@ -1,5 +1,5 @@
 -- Today on a farm: the one "today" of every farm fact in the database.
--- Changed: the day of rows without a farm, from the one farm clock; the fixed date of tests
+-- The day of rows without a farm, from the one farm clock; the fixed date of tests
 -- gives way to the fixed instant of public.farm_day_clock.
 create or replace function public.farm_today(p_hacienda_id uuid) returns date
 -- plpgsql: a SQL function with a pinned search path is planned again on every call, and this
