@@ -547,6 +547,119 @@ describe.skipIf(!cloudBinary())("backup against the local cloud", () => {
     );
   });
 
+  it("links a restored feed entry to the row it tells of, in whichever module's table that row is", async () => {
+    const owner = await newFarmUser(cloud, "feed");
+    const farm = await newFarm(owner, "Feed");
+    useFarm(owner, farm);
+    const [cow] = await must<{ id: string }[]>(
+      owner.client
+        .from("animals")
+        .insert({
+          hacienda_id: farm,
+          code: "FEED-1",
+          sex: "hembra",
+          animal_type: "vacuno",
+          birth_date: "2020-01-01",
+        })
+        .select("id"),
+    );
+    const [lactation] = await must<{ id: string }[]>(
+      owner.client
+        .from("milk_lactation_periods")
+        .insert({
+          hacienda_id: farm,
+          animal_id: cow.id,
+          calving_date: "2024-01-01",
+          species: "vacuno",
+          status: "active",
+        })
+        .select("id"),
+    );
+    await must(
+      owner.client.from("animal_events").insert({
+        hacienda_id: farm,
+        animal_id: cow.id,
+        event_type: "lactation_start",
+        occurred_at: "2024-01-01",
+        source_module: "milk_weighing",
+        source_id: lactation.id,
+      }),
+    );
+    const file = await exportAs(owner, farm);
+
+    const other = await newFarmUser(cloud, "feed-destino");
+    const target = await newFarm(other, "Destino");
+    useFarm(other, target);
+    expect((await importBackup(file)).success).toBe(true);
+    expect(
+      psql(
+        cloud,
+        `select e.source_id = l.id::text from public.animal_events e
+         join public.milk_lactation_periods l on l.hacienda_id = e.hacienda_id
+         where e.hacienda_id = '${target}' and e.event_type = 'lactation_start'`,
+      ),
+    ).toBe("t");
+  });
+
+  it("pairs a row by its numbers' values: a loan balance left as 41552.00 by its repayments is not added again", async () => {
+    const owner = await newFarmUser(cloud, "numeros");
+    const farm = await newFarm(owner, "Saldos");
+    useFarm(owner, farm);
+    const [person] = await must<{ id: string }[]>(
+      owner.client
+        .from("personnel")
+        .insert({ hacienda_id: farm, nombre: "Rosa", salario_cop: 1 })
+        .select("id"),
+    );
+    const [loan] = await must<{ id: string }[]>(
+      owner.client
+        .from("loans")
+        .insert({
+          hacienda_id: farm,
+          personnel_id: person.id,
+          fecha: "2023-06-18",
+          monto_original: 99999.99,
+          monto_pendiente: 99999.99,
+          moneda: "COP",
+          descripcion: "Adelanto",
+        })
+        .select("id"),
+    );
+    for (const monto of [21599.99, 36848])
+      await must(
+        owner.client.rpc("add_loan_payment", {
+          p_id: crypto.randomUUID(),
+          p_loan_id: loan.id,
+          p_fecha: "2023-06-18",
+          p_monto: monto,
+          p_payroll_id: null,
+        }),
+      );
+    expect(
+      psql(
+        cloud,
+        `select monto_pendiente from public.loans where id = '${loan.id}'`,
+      ),
+    ).toBe("41552.00");
+    const file = await exportAs(owner, farm);
+
+    // Another account holds the file's ids already after the first import, so the second pairs
+    // the rows by their values.
+    const other = await newFarmUser(cloud, "numeros-destino");
+    const target = await newFarm(other, "Destino");
+    useFarm(other, target);
+    const first = await importBackup(file);
+    expect(first.lists!.loans).toMatchObject({ added: 1 });
+    const second = await importBackup(file);
+    expect(addedOf(second)).toMatchObject({ loans: 0, "loans.pagos": 0 });
+    expect(
+      psql(
+        cloud,
+        `select count(*) from public.loans where hacienda_id = '${target}'`,
+      ),
+    ).toBe("1");
+  });
+
   it("refuses the calendar import into another account's farm and both functions without a session", async () => {
     const payload = normalizeBackup(JSON.parse(fileA));
     const intoA = await beto.client.rpc(

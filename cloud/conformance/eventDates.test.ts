@@ -217,6 +217,26 @@ describe.skipIf(!cloudBinary())("an animal's own dates", () => {
         db().from("animals").update({ birth_date: "2026-12-19" }).eq("id", cow),
       "La fecha de nacimiento (19/12/2026) no puede ser posterior a hoy (18/12/2026).",
     ],
+    [
+      "a counted death dated tomorrow",
+      () =>
+        db()
+          .from("inventory_movements")
+          .insert(
+            scoped({ action: "Muerte", quantity: 1, lote: "Sabana", date: "2026-12-19" }),
+          ),
+      "La fecha de la muerte (19/12/2026) no puede ser posterior a hoy (18/12/2026).",
+    ],
+    [
+      "a counted sale dated next year",
+      () =>
+        db()
+          .from("inventory_movements")
+          .insert(
+            scoped({ action: "Salida", quantity: 1, lote: "Sabana", date: "2027-01-05" }),
+          ),
+      "La fecha de la salida (05/01/2027) no puede ser posterior a hoy (18/12/2026).",
+    ],
   ])("refuses %s", async (_case, request, message) => {
     await expectRefused(request, message, EXIT_TABLES);
   });

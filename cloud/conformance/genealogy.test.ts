@@ -313,6 +313,7 @@ describe.skipIf(!cloudBinary())('resolving a queued reference', () => {
 
     const again = await ana.client.rpc('genealogy_resolve_reference', { p_queue_id: item.id, p_animal_id: null });
     expect(again.error?.message).toBe('Esta referencia ya no está pendiente.');
+    expect(again.status).toBe(400);
     expect((await queueOf(farm)).map((q) => q.status)).toEqual(['resolved']);
   });
 
@@ -367,8 +368,10 @@ describe.skipIf(!cloudBinary())('recording a death', () => {
     const farm = await newFarm('Rechazo');
     const code = `Baja ${status} ${date}`;
     const { [code]: id } = await seed(farm, [{ code, status }]);
-    const { error } = await ana.client.rpc('register_animal_death', { p_animal_id: id, p_date: date, p_cause: 'Otra' });
+    const { error, status: answered } = await ana.client.rpc('register_animal_death', { p_animal_id: id, p_date: date, p_cause: 'Otra' });
     expect(error).not.toBeNull();
+    // A refusal of the farmer's request, never a server failure.
+    expect(answered).toBe(400);
     expect(await must(ana.client.from('animal_deaths').select('id').eq('animal_id', id))).toEqual([]);
     expect(await must(ana.client.from('animals').select('status').eq('id', id).single())).toEqual({ status });
   });

@@ -383,6 +383,27 @@ describe.skipIf(!cloudBinary())('a lot renamed and deleted', () => {
       ['lotes', 'animals', 'inventory_movements', 'animal_events'],
     );
   });
+
+  it('deletes a lot that still names a dead animal, which only loses the link', async () => {
+    const old = (await createLote({ nombre: 'Viejo' })).id;
+    const gone = await seed(farm, [{ code: 'A-MUERTA', sex: 'hembra', birth_date: '2024-01-01', current_lote_id: old }]);
+    await must(db().rpc('register_animal_death', { p_animal_id: gone['A-MUERTA'], p_date: '2026-03-01' }));
+    await deleteLote(old);
+    const [animal] = await must(db().from('animals').select('status, current_lote_id').eq('id', gone['A-MUERTA']));
+    expect(animal).toEqual({ status: 'muerto', current_lote_id: null });
+  });
+
+  it('refuses a delete sent straight to the table while the lot holds animals or heads', async () => {
+    await expectRefused(
+      farm,
+      () => db().from('lotes').delete().eq('id', north),
+      'No se puede eliminar el lote "Cerro" así: aún tiene 1 animales y el inventario cuenta en él 5 cabezas. Elimínalo desde la lista de lotes, que traslada sus animales a "General".',
+      ['lotes', 'animals', 'inventory_movements', 'animal_events'],
+    );
+    const empty = (await createLote({ nombre: 'Vacío' })).id;
+    await must(db().from('lotes').delete().eq('id', empty));
+    expect(await must(db().from('lotes').select('id').eq('id', empty))).toEqual([]);
+  });
 });
 
 describe.skipIf(!cloudBinary())("the reproduction dashboard's read", () => {

@@ -231,6 +231,13 @@ it.skipIf(!cloudBinary())(
     console.log(
       `backup restore of that file as one job, in the browser: ${fmt(imported.ms)} ms ratio ${ratio(imported.ms, plainWrite)} (aim ${AIM_TIME})`,
     );
+    // Where the restore's time goes: reading and sending the file, then the one transaction.
+    if (imported.uploadMs !== undefined)
+      for (const [what, ms] of [
+        ['sending the file', imported.uploadMs],
+        ['applying it', imported.ms - imported.uploadMs],
+      ] as const)
+        console.log(`backup restore, ${what}: ${fmt(ms)} ms ratio ${ratio(ms, plainWrite)} (aim -)`);
     for (const [what, mib] of [
       ['page (Chromium renderer), export', exportPage],
       ['page (Chromium renderer), restore', importPage],

@@ -91,54 +91,63 @@ async function figures(user: FarmUser, farm: string) {
 describe.skipIf(!cloudBinary())("a backup restores any farm", () => {
   it("exported and restored into a fresh account, every row and every figure comes back", async () => {
     await fc.assert(
-      fc.asyncProperty(farmPlans, farmPlans, async (plan, other) => {
-        const tag = `r${run++}`;
-        const owner = await newFarmUser(cloud, "origen");
-        // Two farms of one account: the backup is of the active one only.
-        const farm = await newFarm(owner, "Origen");
-        const second = await newFarm(owner, "Vecina");
-        useFarm(owner, second);
-        await buildFarm(owner.client, second, other, `${tag}b`);
-        useFarm(owner, farm);
-        await buildFarm(owner.client, farm, plan, tag);
+      fc.asyncProperty(
+        farmPlans,
+        fc.array(farmPlans, { minLength: 1, maxLength: 2 }),
+        async (plan, others) => {
+          const tag = `r${run++}`;
+          const owner = await newFarmUser(cloud, "origen");
+          // Several farms of one account: the backup is of the active one only.
+          const farm = await newFarm(owner, "Origen");
+          for (const [i, other] of others.entries()) {
+            const neighbour = await newFarm(owner, `Vecina ${i}`);
+            useFarm(owner, neighbour);
+            await buildFarm(owner.client, neighbour, other, `${tag}v${i}`);
+          }
+          useFarm(owner, farm);
+          await buildFarm(owner.client, farm, plan, tag);
 
-        const source = farmRows(cloud, farm, shape.tables);
-        for (const [table, rows] of Object.entries(source))
-          if (rows.length > 0) seen.set(table, (seen.get(table) ?? 0) + 1);
-        const exported = await exportNormalizedBackup();
-        expect(exported.success, exported.error).toBe(true);
+          const source = farmRows(cloud, farm, shape.tables);
+          for (const [table, rows] of Object.entries(source))
+            if (rows.length > 0) seen.set(table, (seen.get(table) ?? 0) + 1);
+          const exported = await exportNormalizedBackup();
+          expect(exported.success, exported.error).toBe(true);
 
-        const receiver = await newFarmUser(cloud, "destino");
-        const target = await newFarm(receiver, "Destino");
-        useFarm(receiver, target);
-        const result = await importBackup(exported.data!);
-        expect(result.success, result.message).toBe(true);
-        expect(
-          Object.entries(result.lists ?? {}).filter(
-            ([, list]) => list.refused > 0,
-          ),
-          result.message,
-        ).toEqual([]);
+          const receiver = await newFarmUser(cloud, "destino");
+          const target = await newFarm(receiver, "Destino");
+          useFarm(receiver, target);
+          const result = await importBackup(exported.data!);
+          expect(result.success, result.message).toBe(true);
+          expect(
+            Object.entries(result.lists ?? {}).filter(
+              ([, list]) => list.refused > 0,
+            ),
+            result.message,
+          ).toEqual([]);
 
-        const restored = farmRows(cloud, target, shape.tables);
-        expect(
-          compareFarms(source, restored, shape.tables, shape.refs),
-        ).toEqual([]);
-        expect(await figures(receiver, target)).toEqual(
-          await figures(owner, farm),
-        );
+          const restored = farmRows(cloud, target, shape.tables);
+          expect(
+            compareFarms(source, restored, shape.tables, shape.refs),
+          ).toEqual([]);
+          expect(await figures(receiver, target)).toEqual(
+            await figures(owner, farm),
+          );
 
-        // The same file again adds nothing.
-        useFarm(receiver, target);
-        const again = await importBackup(exported.data!);
-        expect(again.message).toMatch(
-          /^✅ Importación completada: 0 registros agregados/,
-        );
-      }),
+          // The same file again adds nothing.
+          useFarm(receiver, target);
+          const again = await importBackup(exported.data!);
+          expect(
+            again.message,
+            JSON.stringify(
+              Object.entries(again.lists ?? {}).filter(([, l]) => l.added > 0),
+            ),
+          ).toMatch(/^✅ Importación completada: 0 registros agregados/);
+        },
+      ),
       // The test run stops at its first failure, which its fixed seed replays; a longer run
       // from a fresh seed shrinks it to the smallest farm that fails.
       {
-        ...randomRunSettings(3),
+        ...randomRunSettings(4),
         endOnFailure: process.env.CORRALIX_RANDOM_SEED === undefined,
       },
     );
@@ -148,6 +157,6 @@ describe.skipIf(!cloudBinary())("a backup restores any farm", () => {
     expect(
       shape.tables.length - empty.length,
       `never written: ${empty.join(", ")}`,
-    ).toBeGreaterThanOrEqual(35);
+    ).toBeGreaterThanOrEqual(46);
   }, 600_000);
 });

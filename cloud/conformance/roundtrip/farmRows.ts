@@ -110,19 +110,28 @@ export function compareFarms(
       for (const _ of rows) problems.push(`${tbl}: a row more, ${key}`);
     done.add(tbl);
   }
-  // References into the same table or later ones, now that every id is paired.
+  // References into the same table or later ones, now that every id is paired. A column that
+  // may name a row of several tables (a feed entry's source) follows the one its id was given.
   for (const { tbl } of tables) {
-    for (const ref of refs.filter((r) => r.tbl === tbl)) {
+    const columns = new Set(
+      refs.filter((r) => r.tbl === tbl).map((r) => r.col),
+    );
+    for (const col of columns) {
+      const targets = refs
+        .filter((r) => r.tbl === tbl && r.col === col)
+        .map((r) => r.target);
       for (const row of before[tbl] ?? []) {
-        const value = row[ref.col];
+        const value = row[col];
         if (value === null || value === "" || value === undefined) continue;
         const mine = ids.get(`${tbl}:${String(row.id)}`);
         const restored = (after[tbl] ?? []).find((r) => String(r.id) === mine);
         if (!restored) continue;
-        const expected = ids.get(`${ref.target}:${String(value)}`);
-        if (restored[ref.col] !== expected)
+        const expected = targets
+          .map((target) => ids.get(`${target}:${String(value)}`))
+          .find((id) => id !== undefined);
+        if (restored[col] !== expected)
           problems.push(
-            `${tbl}.${ref.col}: ${String(value)} became ${String(restored[ref.col])}, not ${String(expected)}`,
+            `${tbl}.${col}: ${String(value)} became ${String(restored[col])}, not ${String(expected)}`,
           );
       }
     }

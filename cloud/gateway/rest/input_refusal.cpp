@@ -99,6 +99,25 @@ std::optional<std::string> input_refusal(std::string_view sqlstate, std::string_
     if (field.empty()) return std::nullopt;
     return "Falta el valor de " + field + ", que es obligatorio.";
   }
+  if (sqlstate == "23514") {
+    // A table's own check said in PostgreSQL's words (checks with a trigger of ours in front of
+    // them answer in Spanish first): the column its name tells, with the value sent for it.
+    static const std::regex check(
+        R"re(^new row for relation "([^"]+)" violates check constraint "([^"]+)"$)re");
+    if (!std::regex_match(text, m, check)) return std::nullopt;
+    const std::string table = m[1], constraint = m[2];
+    std::string named;
+    if (constraint.size() > table.size() + 7 && constraint.rfind(table + "_", 0) == 0 &&
+        constraint.compare(constraint.size() - 6, 6, "_check") == 0) {
+      named = constraint.substr(table.size() + 1, constraint.size() - table.size() - 7);
+    }
+    for (const auto& s : sent) {
+      if (named.empty() || (s.field != named && s.field.rfind(named + "_", 0) != 0)) continue;
+      return "El valor " + quoted(s.text) + " de " + s.field + " no es válido para este registro.";
+    }
+    if (!named.empty()) return "El valor de " + named + " no es válido para este registro.";
+    return std::string("Un valor no es válido para este registro: revisa los datos.");
+  }
   return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace corralix::cloud::rest {
 namespace {
 
@@ -79,6 +81,25 @@ TEST(InputRefusal, QuotesLongValuesShort) {
   ASSERT_TRUE(refusal.has_value());
   EXPECT_EQ(*refusal,
             "El valor \"" + std::string(40, '9') + "…\" no es válido: debe ser un número entero.");
+}
+
+TEST(InputRefusal, SaysATablesOwnCheckInSpanish) {
+  const std::vector<SentValue> treatment = {{"duracion_dias", "integer", "0"},
+                                            {"diagnostico", "text", "Mastitis"}};
+  const std::tuple<const char*, std::vector<SentValue>, const char*> cases[] = {
+      {R"(new row for relation "active_treatments" violates check constraint "active_treatments_duracion_check")",
+       treatment, R"(El valor "0" de duracion_dias no es válido para este registro.)"},
+      {R"(new row for relation "active_treatments" violates check constraint "active_treatments_duracion_check")",
+       {},
+       "El valor de duracion no es válido para este registro."},
+      {R"(new row for relation "sales" violates check constraint "price_positive")", kSale,
+       "Un valor no es válido para este registro: revisa los datos."},
+  };
+  for (const auto& [message, sent, spanish] : cases) {
+    const auto refusal = input_refusal("23514", message, "", sent);
+    ASSERT_TRUE(refusal.has_value()) << message;
+    EXPECT_EQ(*refusal, spanish);
+  }
 }
 
 TEST(InputRefusal, LeavesOtherErrorsAndOurOwnWordsAlone) {

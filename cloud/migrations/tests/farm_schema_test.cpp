@@ -89,9 +89,10 @@ TEST_F(FarmSchema, LotIdAndLotNameNeverDriftApart) {
   EXPECT_EQ(sqlstate_of(kAna, "UPDATE animals SET current_lote_id = $2 WHERE id = $1", {a1, ajena}),
             "23514");
   EXPECT_EQ(lot_of(a1), secas + "|Secas");
-  // Deleting the lot row clears both.
-  as(kAna, "DELETE FROM lotes WHERE id = $1", {secas});
-  EXPECT_EQ(lot_of(a1), "-|-");
+  // A lot row that still holds an animal is not deleted straight from its table: the lot list's
+  // delete moves its animals out first.
+  EXPECT_EQ(sqlstate_of(kAna, "DELETE FROM lotes WHERE id = $1", {secas}), "23514");
+  EXPECT_EQ(lot_of(a1), secas + "|Secas");
 }
 
 TEST_F(FarmSchema, DeleteLoteClearsItsAnimalsAndOnlyTheOwnersLot) {

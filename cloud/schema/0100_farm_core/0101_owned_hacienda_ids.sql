@@ -1,6 +1,6 @@
 -- The farms whose rows the caller may reach. Row rules of every farm-scoped table use it,
 -- so narrowing access (device sessions, trash) means replacing this one function.
--- Changed: a device session reaches only its unlocked profile's live farms. Written in PL/pgSQL
+-- A device session reaches only its unlocked profile's live farms. Written in PL/pgSQL
 -- so that the device branch may name a function the access band adds later; no device session
 -- can exist before then.
 create or replace function public.owned_hacienda_ids() returns setof uuid

@@ -23,12 +23,14 @@ begin
     raise exception 'El lote no existe' using errcode = 'P0002';
   end if;
 
+  -- Only the animals in the herd move (and count in the ledger): a move is an event of the
+  -- animal's life, which a dead or sold one no longer has.
   select coalesce(array_agg(a.id), '{}') into v_ids
   from public.animals a
   where a.current_lote_id = v_lote.id and a.user_id = v_uid and a.deleted_at is null
-    and a.hacienda_id is not distinct from v_lote.hacienda_id;
+    and a.status = 'activo' and a.hacienda_id is not distinct from v_lote.hacienda_id;
   v_cleared := public.move_animals_to_lote(v_ids, null, v_lote.hacienda_id);
-  -- Records set aside (deleted, or left in another farm) only lose the link.
+  -- Records set aside (deleted, dead, sold, or left in another farm) only lose the link.
   update public.animals
   set current_lote_id = null, current_lote = null, updated_at = now()
   where current_lote_id = v_lote.id and user_id = v_uid;

@@ -4,7 +4,7 @@
 -- Births and death records point at animals but the page may only read them, so a merge must
 -- move them as the tables' owner. Both animals are checked to be the caller's before anything
 -- moves, and only rows of the caller's own animal are touched.
--- Changed: animals without a farm belong to no local profile, so a paired device's session
+-- Animals without a farm belong to no local profile, so a paired device's session
 -- cannot merge them; the owner's own session still can, as the farm row rule says.
 create or replace function public.merge_animals(p_keep uuid, p_merge uuid) returns jsonb
 language plpgsql security definer set search_path = ''

@@ -1,4 +1,4 @@
--- Changed: closed to paired devices.
+-- Closed to paired devices.
 create or replace function public.hacienda_delete_preview(p_hacienda_id uuid) returns jsonb
 language plpgsql security definer set search_path = ''
 as $$

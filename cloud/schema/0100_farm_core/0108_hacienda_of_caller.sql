@@ -1,5 +1,5 @@
 -- The caller's farm, locked; refused when it is not theirs.
--- Changed: the farm trash is account administration, closed to paired devices.
+-- The farm trash is account administration, closed to paired devices.
 create or replace function public.hacienda_of_caller(p_hacienda_id uuid) returns public.haciendas
 language plpgsql security definer set search_path = ''
 as $$

@@ -1,5 +1,5 @@
--- Changed: closed to paired devices.
--- Changed: the days left in the trash count from the farm's day of its deletion to its today.
+-- Closed to paired devices.
+-- The days left in the trash count from the farm's day of its deletion to its today.
 create or replace function public.list_hacienda_trash()
 returns table (hacienda_id uuid, nombre text, deleted_at timestamptz, row_count bigint,
                days_remaining integer)

@@ -1,7 +1,7 @@
 -- Turns on row security for the table and (re)creates its select, insert, update and delete
 -- policies for the authenticated role. Both functions sit in sub-selects, so they run once per
 -- statement, not once per row.
--- Changed: a row without a farm is reached only outside a device session. The device check
+-- A row without a farm is reached only outside a device session. The device check
 -- sits in a sub-select like the rest, so it runs once per statement.
 create or replace procedure public.apply_farm_row_rule(p_table regclass)
 language plpgsql set search_path = ''

@@ -1,6 +1,6 @@
 -- Today on a farm: the one "today" of every farm fact in the database.
--- Changed: the day of rows without a farm, from the one farm clock; the instant is
--- public.farm_now(), which test runs may fix.
+-- The day of rows without a farm, from the one farm clock; the instant is public.farm_now(),
+-- which test runs may fix.
 create or replace function public.farm_today(p_hacienda_id uuid) returns date
 -- plpgsql: a SQL function with a pinned search path is planned again on every call, and this
 -- one runs for every row a stamp or a farm day touches.

@@ -1,7 +1,7 @@
 -- Moves animals of one farm into one of its lots (or out of any lot) and records a
 -- 'lote_change' event for each animal that changed lot. Animals already in the lot are
 -- left alone, so a repeated call records nothing twice. Returns the number moved.
--- Changed: a move without a date takes the farm's today, not the server's.
+-- A move without a date takes the farm's today, not the server's.
 create or replace function public.move_animals_to_lote(
   p_animal_ids uuid[],
   p_lote_id uuid,

@@ -1,6 +1,6 @@
 -- Whether the caller may change the account's team and roles: its owner, or an active member
 -- whose role grants settings.manage_users; never from a paired device.
--- Changed: a paired device is refused with its own reason, not counted as the owner.
+-- A paired device is refused with its own reason, not counted as the owner.
 create or replace function public.access_can_manage(p_account_id uuid) returns boolean
 language plpgsql stable security definer set search_path = ''
 as $$

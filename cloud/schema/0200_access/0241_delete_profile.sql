@@ -1,4 +1,4 @@
--- Changed: the profile's personal devices are revoked (their sessions end at once) before it
+-- The profile's personal devices are revoked (their sessions end at once) before it
 -- goes; a shared device that had it unlocked is left locked.
 create or replace function public.delete_profile(p_profile_id uuid) returns void
 language plpgsql security definer set search_path = ''

@@ -1,4 +1,4 @@
--- Changed: a personal device lists only its own profile.
+-- A personal device lists only its own profile.
 create or replace function public.list_profiles_for_account()
 returns table (id uuid, display_name text, avatar_color text, role_id uuid, role_name text,
                role_color text, hacienda_count integer, pin_locked_until timestamptz,

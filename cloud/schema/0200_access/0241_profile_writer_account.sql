@@ -1,5 +1,5 @@
 -- The account whose profiles the caller writes: its own, and never from a paired device.
--- Changed: a paired device is refused with its own reason.
+-- A paired device is refused with its own reason.
 create or replace function public.profile_writer_account() returns uuid
 language plpgsql stable security definer set search_path = ''
 as $$

@@ -2,7 +2,7 @@
 -- 5 minutes, each further lock twice as long, up to an hour. A locked profile is answered without
 -- looking at the PIN. Checks on one profile wait for each other (the row lock), so concurrent
 -- wrong PINs are all counted.
--- Changed: on a paired device a check first clears the device's unlocked profile and a success
+-- On a paired device a check first clears the device's unlocked profile and a success
 -- records the new one; a personal device unlocks only its own profile.
 create or replace function public.validate_profile_pin(p_profile_id uuid, p_pin text) returns jsonb
 language plpgsql security definer set search_path = ''

@@ -1,6 +1,6 @@
 -- Writes the "invited" member row and its farms. Answers the member id and whether the address
 -- already has a user (who gets a notice instead of an invitation).
--- Changed: the farms are checked against those the inviter may grant, not all the account's.
+-- The farms are checked against those the inviter may grant, not all the account's.
 -- A farm of the account the inviter does not reach gets the same answer as a farm of another
 -- account, so farms cannot be probed.
 create or replace function public.invite_team_member(p_email text, p_role_id uuid,

@@ -1,5 +1,5 @@
 -- Stamps the profile on insert from the server's record, and keeps the first stamp on update.
--- Changed: answers null without the lookup when the request carries no device.
+-- Answers null without the lookup when the request carries no device.
 create or replace function public.stamp_created_by_profile() returns trigger
 language plpgsql security definer set search_path = ''
 as $$

@@ -1,6 +1,6 @@
 -- The local profile unlocked on the caller's paired device, as the server recorded it. Sessions
 -- record none yet, so every stamp is empty; what a request sends is never taken.
--- Changed: reads the device's unlocked profile instead of answering null.
+-- Reads the device's unlocked profile instead of answering null.
 create or replace function public.unlocked_profile_id() returns uuid
 -- plpgsql: a SQL function with a pinned search path is planned again on every call, and this
 -- one runs for every row a stamp or a farm day touches.

@@ -4,7 +4,7 @@
 -- A herd entry's feed note may start with the words of the screen that made it ("Entrada (carga
 -- preñez)" for the bulk pregnancy load) instead of "Entrada": p_entry's event_note_prefix.
 -- Otherwise as in 0301_herd_ledger_functions.sql.
--- Changed: the entry's events and movements carry the farm's today.
+-- The entry's events and movements carry the farm's today.
 create or replace function public.bulk_create_animals(
   p_rows jsonb,
   p_hacienda_id uuid,

@@ -2,7 +2,7 @@
 -- new movement, both or neither. Runs as the caller, so the row rules decide.
 -- A move between lots from the movement form is the page's own edit, so both of its halves are
 -- held to the counts. Otherwise as in 0301_herd_ledger_functions.sql.
--- Changed: a half without a date takes the farm's today.
+-- A half without a date takes the farm's today.
 create or replace function public.save_inventory_lot_move(
   p_hacienda_id uuid, p_outgoing jsonb, p_incoming jsonb
 ) returns setof public.inventory_movements

@@ -1,6 +1,6 @@
 -- The one writer of births: creates (p_birth_id null) or updates a birth, its calf, the parent
 -- links or queued references, the calf's ledger movement and its "birth" event.
--- Changed: a birth may not be dated after the farm's today (it allowed one day more, as slack
+-- A birth may not be dated after the farm's today (it allowed one day more, as slack
 -- for the server's day running ahead of the farm's).
 create or replace function public.birth_save(
   p_birth_id text, p_child_code text, p_child_display_name text, p_date text, p_sex text,

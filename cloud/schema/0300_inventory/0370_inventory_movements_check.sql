@@ -21,6 +21,16 @@ begin
      and new.quantity <> trunc(new.quantity) then
     raise exception 'La cantidad debe ser un número entero de cabezas.' using errcode = '23514';
   end if;
+  -- Heads do not die or leave ahead of the farm's today, whoever writes the row.
+  if (tg_op = 'INSERT' or new.date is distinct from old.date or new.action is distinct from old.action)
+     and new.deleted_at is null
+     and (lower(coalesce(new.action, '')) like '%muerte%' or lower(coalesce(new.action, '')) like '%salida%')
+     and new.date > public.farm_today(new.hacienda_id) then
+    raise exception 'La fecha de % (%) no puede ser posterior a hoy (%).',
+      case when lower(new.action) like '%muerte%' then 'la muerte' else 'la salida' end,
+      to_char(new.date, 'DD/MM/YYYY'), to_char(public.farm_today(new.hacienda_id), 'DD/MM/YYYY')
+      using errcode = '23514';
+  end if;
   if (tg_op = 'INSERT' or new.weight is distinct from old.weight)
      and (new.weight < 0 or new.weight = 'NaN'::numeric) then
     raise exception 'El peso total no puede ser negativo.' using errcode = '23514';

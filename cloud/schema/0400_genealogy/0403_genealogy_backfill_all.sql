@@ -1,8 +1,8 @@
 -- Re-syncs the caller's births: references that now name exactly one animal are linked and
 -- their queue rows closed, births without an expected weaning get one, and calves take their
 -- birth's parents. Running it again finds nothing left to do.
--- Changed: a backfilled weaning takes its status on its farm's today.
--- Changed: a mother that was not alive on the farm at the birth is not linked.
+-- A backfilled weaning takes its status on its farm's today.
+-- A mother that was not alive on the farm at the birth is not linked.
 create or replace function public.genealogy_backfill_all() returns jsonb
 language plpgsql security definer set search_path = ''
 as $$

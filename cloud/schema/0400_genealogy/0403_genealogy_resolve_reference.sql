@@ -1,6 +1,6 @@
 -- Takes a pending reference out of the queue: an animal links it (as the birth's mother or
 -- father and its calf's, or as the calf for "child"); null discards it.
--- Changed: a pending reference without a farm belongs to no local profile, so a paired
+-- A pending reference without a farm belongs to no local profile, so a paired
 -- device's session cannot take it out of the queue; the owner's own session still can.
 create or replace function public.genealogy_resolve_reference(p_queue_id uuid, p_animal_id uuid default null)
 returns jsonb
@@ -22,7 +22,7 @@ begin
     raise exception 'Referencia no encontrada.' using errcode = '42501';
   end if;
   if v_item.status <> 'pending' then
-    raise exception 'Esta referencia ya no está pendiente.' using errcode = '55000';
+    raise exception 'Esta referencia ya no está pendiente.' using errcode = 'P0001';
   end if;
 
   if p_animal_id is null then

@@ -24,7 +24,7 @@ begin
   end if;
   if v_animal.status <> 'activo' then
     raise exception 'Sólo se registra la muerte de un animal activo; este está "%".', v_animal.status
-      using errcode = '55000';
+      using errcode = 'P0001';
   end if;
   if char_length(v_cause) > 200 then
     raise exception 'La causa no puede superar 200 caracteres.' using errcode = '22001';

@@ -1,6 +1,6 @@
 -- Follows every write of a birth: its event is made or brought up to date, or dropped when
 -- the birth is deleted.
--- Changed: the status is taken on the calf's farm's today.
+-- The status is taken on the calf's farm's today.
 create or replace function public.weaning_follow_birth() returns trigger
 language plpgsql security definer set search_path = ''
 as $$

@@ -1,6 +1,6 @@
 -- A calf that dies or is sold cancels its open weaning, whatever path changed it; one that
 -- moves to another farm takes its event along.
--- Changed: the status is taken on the calf's farm's today.
+-- The status is taken on the calf's farm's today.
 create or replace function public.weaning_follow_calf() returns trigger
 language plpgsql security definer set search_path = ''
 as $$

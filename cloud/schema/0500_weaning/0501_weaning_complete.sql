@@ -1,5 +1,5 @@
 -- Records the weaning of an open event, and the calf's "weaning" event in the feed.
--- Changed: a weaning may not be dated after the farm's today (it allowed one day more, as slack
+-- A weaning may not be dated after the farm's today (it allowed one day more, as slack
 -- for the server's day running ahead of the farm's).
 create or replace function public.weaning_complete(
   p_weaning_event_id text, p_actual_date text, p_notes text default null

@@ -1,5 +1,5 @@
 -- Brings the open events of one account (or of all, given null) to today's status.
--- Changed: each open event takes its status on its own farm's today.
+-- Each open event takes its status on its own farm's today.
 create or replace function public.weaning_refresh_statuses(p_user_id uuid default null) returns integer
 language plpgsql security definer set search_path = ''
 as $$

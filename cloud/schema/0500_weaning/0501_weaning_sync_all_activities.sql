@@ -1,7 +1,7 @@
 -- The review work days: one per farm and expected date inside the caller's window (the
 -- weaning screen's setting, 90 days by default), one "weaning_review" task per open event,
 -- linked back on the event. Touches only the caller's rows; a second run changes nothing.
--- Changed: the review window of each event is counted from its own farm's today.
+-- The review window of each event is counted from its own farm's today.
 create or replace function public.weaning_sync_all_activities() returns jsonb
 language plpgsql security definer set search_path = ''
 as $$

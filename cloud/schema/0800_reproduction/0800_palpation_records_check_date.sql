@@ -1,5 +1,5 @@
 -- A palpation is something seen: it cannot be dated after today (the installation's local day).
--- Changed: a palpation may not be dated after its farm's today.
+-- A palpation may not be dated after its farm's today.
 create or replace function public.palpation_records_check_date() returns trigger
 language plpgsql set search_path = ''
 as $$

@@ -1,4 +1,4 @@
--- Changed: a service may not be dated after the farm's today.
+-- A service may not be dated after the farm's today.
 create or replace function public.register_pregnancy(
   p_mother_animal_id uuid, p_service_date date, p_hacienda_id uuid,
   p_sire_animal_id uuid default null, p_sire_label text default null, p_notes text default null

@@ -1,5 +1,5 @@
 -- The derived fields of the farm's cycles (or of one cycle) as of p_today.
--- Changed: a closed cycle ends on the farm's day of its closing.
+-- A closed cycle ends on the farm's day of its closing.
 create or replace function public.reproduction_cycle_states(p_hacienda_id uuid, p_cycle_id uuid, p_today date)
 returns table (
   id uuid, waiting_period_days integer, cycle_status text, pregnancy_status text,

@@ -1,5 +1,5 @@
 -- Each listed animal's latest cycle on the farm (an open one first); foreign ids are left out.
--- Changed: the summaries are taken as of the farm's today.
+-- The summaries are taken as of the farm's today.
 create or replace function public.reproduction_get_animal_summaries(p_animal_ids uuid[], p_hacienda_id uuid)
 returns jsonb
 language plpgsql security definer set search_path = ''

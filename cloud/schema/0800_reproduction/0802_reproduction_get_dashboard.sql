@@ -1,5 +1,5 @@
--- Changed: without a day from the page, the farm's today.
--- Changed: always the farm's today. The read stores each cycle's derived state, so a day sent by a
+-- Without a day from the page, the farm's today.
+-- Always the farm's today. The read stores each cycle's derived state, so a day sent by a
 -- device whose clock is wrong rewrote the farm's stored states (a day in 1990 made every cycle
 -- "postparto"); p_today stays in the signature for the pages that send it, and is not used.
 create or replace function public.reproduction_get_dashboard(

@@ -1,4 +1,4 @@
--- Changed: the figures are taken as of the farm's today.
+-- The figures are taken as of the farm's today.
 create or replace function public.reproduction_get_kpis(
   p_hacienda_id uuid, p_from date default null, p_to date default null
 ) returns jsonb

@@ -1,4 +1,4 @@
--- Changed: the event may not be dated after the farm's today; the cycle is refreshed as of it.
+-- The event may not be dated after the farm's today; the cycle is refreshed as of it.
 create or replace function public.reproduction_register_event(
   p_cycle_id uuid, p_event_type text, p_event_date date,
   p_service_mode text default null, p_sire_animal_id uuid default null, p_sire_label text default null,

@@ -1,5 +1,5 @@
--- Changed: the reopening note and the refresh take the farm's today.
--- Changed: only the cycle of a female still active on the farm is reopened.
+-- The reopening note and the refresh take the farm's today.
+-- Only the cycle of a female still active on the farm is reopened.
 create or replace function public.reproduction_reopen_cycle(p_cycle_id uuid, p_reason text) returns jsonb
 language plpgsql security definer set search_path = ''
 as $$

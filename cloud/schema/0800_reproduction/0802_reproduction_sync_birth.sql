@@ -1,7 +1,7 @@
 -- Opens or refreshes the cycle of one birth; closes the mother's older open cycles and ends her
 -- pregnancies served before her latest calving. Runs for the birth's owner only.
--- Changed: the cycle is refreshed as of the farm's today.
--- Changed: no new cycle for a mother that is no longer active on the farm.
+-- The cycle is refreshed as of the farm's today.
+-- No new cycle for a mother that is no longer active on the farm.
 create or replace function public.reproduction_sync_birth(p_birth public.births) returns jsonb
 language plpgsql security definer set search_path = ''
 as $$

@@ -1,6 +1,6 @@
 -- Litres of today, of the 7 and of the 30 days ending today, and the active lactations' count
 -- and mean days in milk. Always one row.
--- Changed: today's, the week's and the month's litres end on the farm's today.
+-- Today's, the week's and the month's litres end on the farm's today.
 -- The caller is read once into a variable, as in milk_daily_totals, and the three windows are
 -- summed in one pass over the month's days, from the totals the weighings' triggers keep (0971).
 create or replace function public.milk_herd_summary(p_hacienda_id uuid)

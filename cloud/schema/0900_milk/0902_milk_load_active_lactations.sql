@@ -1,5 +1,5 @@
 -- The farm's active lactations with their animals, by animal code; dim = days since calving.
--- Changed: days in milk count to the farm's today.
+-- Days in milk count to the farm's today.
 create or replace function public.milk_load_active_lactations(p_hacienda_id uuid)
 returns table (
   id uuid, animal_id uuid, animal_code text, animal_name text, animal_type text, species text,

@@ -8,7 +8,7 @@
 -- triggers keep (0972), taken over all its weighings: they stand for those from the calving on
 -- when they lie there themselves; a top that lies before is looked up again, and a newest that
 -- does leaves none after. The others are one ordered index lookup each.
--- Changed: the 7-day windows end on the farm's today.
+-- The 7-day windows end on the farm's today.
 create or replace function public.milk_animal_dashboard(p_hacienda_id uuid, p_user_id uuid default null)
 returns table (
   animal_id uuid, animal_code text, animal_name text, species text, lactation_id uuid,

@@ -1,4 +1,4 @@
--- Changed: the amount is above 0 in whichever column holds it (a row without amount_original is
+-- The amount is above 0 in whichever column holds it (a row without amount_original is
 -- read in pesos, or in dollars when it carries only those), and no amount or rate is NaN or
 -- infinite.
 create or replace function public.expenses_check_values() returns trigger

@@ -3,7 +3,7 @@
 -- judged and written, so overlapping repayments never lose one another; the repayment's own
 -- trigger lowers the balance. A repayment id already recorded changes nothing, so a retried call
 -- counts once. Another account's loan is answered as an unknown one.
--- Changed: a repayment without a date takes its loan's farm's today.
+-- A repayment without a date takes its loan's farm's today.
 create or replace function public.add_loan_payment(
   p_id text,
   p_loan_id text,

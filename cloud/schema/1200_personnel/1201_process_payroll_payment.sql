@@ -10,8 +10,8 @@
 -- loans, newest first, each repayment lowering its loan's balance; what exceeds the debt is
 -- applied to none.
 -- Otherwise as in 1200_personnel_payroll_loans.sql.
--- Changed: a payment without a date takes the employee's farm's today.
--- Changed: the repayments' own trigger moves the balances, for the repayments given back and
+-- A payment without a date takes the employee's farm's today.
+-- The repayments' own trigger moves the balances, for the repayments given back and
 -- for the new ones.
 create or replace function public.process_payroll_payment(
   p_personnel_id text,

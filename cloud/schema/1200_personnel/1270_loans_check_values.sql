@@ -1,6 +1,5 @@
 -- The loan form's rule. The balance is kept by loans_keep_balance, which runs first (triggers of
 -- one event run in name order).
--- Changed: an infinite amount is no amount either.
 create or replace function public.loans_check_values() returns trigger
 language plpgsql set search_path = ''
 as $$

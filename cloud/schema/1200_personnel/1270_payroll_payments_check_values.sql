@@ -1,4 +1,4 @@
--- Changed: the salary, dollar and bolívar amounts are judged too, and NaN and infinity in each.
+-- The salary, dollar and bolívar amounts are judged too, and NaN and infinity in each.
 create or replace function public.payroll_payments_check_values() returns trigger
 language plpgsql set search_path = ''
 as $$

@@ -1,6 +1,6 @@
 -- An employee's salary is not negative, nor NaN or infinite, in any of the columns the page
 -- reads it from: the current ones, and the older ones it falls back to when those are empty.
--- Changed: the older columns, NaN and infinity are judged too.
+-- The older columns, NaN and infinity are judged too.
 create or replace function public.personnel_check_values() returns trigger
 language plpgsql set search_path = ''
 as $$

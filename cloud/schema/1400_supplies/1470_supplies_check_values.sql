@@ -1,4 +1,4 @@
--- Changed: an item's average cost is not negative, NaN or infinite either (the store report
+-- An item's average cost is not negative, NaN or infinite either (the store report
 -- multiplies it by the stock into the store's value).
 create or replace function public.supplies_check_values() returns trigger
 language plpgsql set search_path = ''

@@ -1,7 +1,7 @@
 -- The births table takes writes only through functions, so the example data writes its births
 -- and removes them again through these two: within a farm of the caller and with the caller's
 -- own animals of that farm only.
--- Changed: an example birth without a date takes the farm's today, not the server's.
+-- An example birth without a date takes the farm's today, not the server's.
 create or replace function public.insert_demo_births(p_hacienda_id uuid, p_rows jsonb) returns jsonb
 language plpgsql security definer set search_path = ''
 as $$

@@ -1,5 +1,7 @@
 -- Columns that hold another row's id without a foreign key; the foreign keys among the lists'
--- tables are read from the catalog.
+-- tables are read from the catalog. An animal's feed entry names the row it tells of, in
+-- whichever table its module keeps it: each of those tables is listed, all of them after the
+-- feed in the restore order, so the entry is linked to the one row its id was given.
 create or replace function public.backup_soft_references()
 returns table (tbl text, col text, target text)
 language sql immutable set search_path = ''
@@ -7,6 +9,13 @@ as $$
   select * from (values
     ('animals', 'birth_record_id', 'births'),
     ('animal_events', 'source_id', 'births'),
+    ('animal_events', 'source_id', 'weaning_events'),
+    ('animal_events', 'source_id', 'milk_lactation_periods'),
+    ('animal_events', 'source_id', 'milk_weighing_records'),
+    ('animal_events', 'source_id', 'reproduction_events'),
+    ('animal_events', 'source_id', 'ceba_animals'),
+    ('animal_events', 'source_id', 'ceba_weighings'),
+    ('animal_events', 'source_id', 'active_treatments'),
     ('payroll_payments', 'personnel_id', 'personnel'),
     ('loans', 'personnel_id', 'personnel'),
     ('loan_payments', 'payroll_id', 'payroll_payments'),

@@ -12,6 +12,8 @@ declare
   v_message text;
   v_state text;
   v_bad record;
+  v_compare boolean;
+  v_read text;
 begin
   select * into l from public.backup_lists() b where b.pos = p_pos;
   v_typ := public.backup_id_type(l.tbl);
@@ -72,26 +74,48 @@ begin
   end if;
 
   -- The rest is compared with the farm's rows on the columns the file carries, references made
-  -- to follow the ids. The k-th copy of a row in the file is the farm's k-th copy.
-  select array_agg(distinct k order by k) into v_keys
-  from pg_temp.backup_stage s, jsonb_object_keys(s.rec) k
-  where s.list = l.list
-    and k in (select c.col from public.backup_columns(l.tbl) c)
-    and k not in ('id', 'user_id', 'hacienda_id', 'created_at', 'updated_at',
-                  'created_by_profile_id', 'deleted_at')
-    and k not in (select f.col from public.backup_references() f
-                  where f.tbl = l.tbl and f.target_pos >= l.pos);
+  -- to follow the ids. The k-th copy of a row in the file is the farm's k-th copy. A farm that
+  -- holds no row of the table has none to pair: its records are only read as rows, to refuse a
+  -- file that cannot be, and the digests (a pass over the whole list) are not made.
+  if v_has_farm then
+    execute format('select exists (select 1 from public.%I t where t.hacienda_id = $1)', l.tbl)
+      into v_compare using p_farm;
+  else
+    v_compare := true;
+  end if;
+  if not v_compare then
+    v_keys := null;
+    v_read := format(
+      'select count(jsonb_populate_record(null::public.%I, m.rec)) from (select %s as rec '
+      'from pg_temp.backup_stage s where s.list = $1 and s.state is null offset 0) m',
+      l.tbl, public.backup_mapped_record_sql(l.tbl, l.pos - 1));
+  else
+    select array_agg(distinct k order by k) into v_keys
+    from pg_temp.backup_stage s, jsonb_object_keys(s.rec) k
+    where s.list = l.list
+      and k in (select c.col from public.backup_columns(l.tbl) c)
+      and k not in ('id', 'user_id', 'hacienda_id', 'created_at', 'updated_at',
+                    'created_by_profile_id', 'deleted_at')
+      and k not in (select f.col from public.backup_references() f
+                    where f.tbl = l.tbl and f.target_pos >= l.pos);
+  end if;
   if v_keys is not null then
-    -- The row is made into JSON once, not once per column compared.
-    v_digest := format('md5((select jsonb_object_agg(k, j -> k) from unnest(%L::text[]) k, '
+    -- The row is made into JSON once, not once per column compared. A number is compared by its
+    -- value: a balance the database worked out keeps the scale of its terms (41552.00), which a
+    -- file read back as JSON does not carry.
+    v_digest := format('md5((select jsonb_object_agg(k, case when jsonb_typeof(j -> k) = ''number'' '
+                       'then to_jsonb(trim_scale((j ->> k)::numeric)) else j -> k end) '
+                       'from unnest(%L::text[]) k, '
                        '(select to_jsonb(%%s) as j offset 0) x)::text)', v_keys);
+    v_read := format(
+      'update pg_temp.backup_stage s set digest = %s from (select s.ord, %s as rec from pg_temp.backup_stage s '
+      'where s.list = $1 and s.state is null) m where s.list = $1 and s.ord = m.ord',
+      format(v_digest, format('jsonb_populate_record(null::public.%I, m.rec)', l.tbl)),
+      public.backup_mapped_record_sql(l.tbl, l.pos - 1));
+  end if;
+  if v_read is not null then
     begin
-      execute format(
-        'update pg_temp.backup_stage s set digest = %s from (select s.ord, %s as rec from pg_temp.backup_stage s '
-        'where s.list = $1 and s.state is null) m where s.list = $1 and s.ord = m.ord',
-        format(v_digest, format('jsonb_populate_record(null::public.%I, m.rec)', l.tbl)),
-        public.backup_mapped_record_sql(l.tbl, l.pos - 1))
-        using l.list;
+      execute v_read using l.list;
     exception when others then
       get stacked diagnostics v_message = message_text, v_state = returned_sqlstate;
       if v_state not like '22%' then
@@ -108,6 +132,8 @@ begin
       end loop;
       perform public.backup_damaged(l.list, '?', v_message);
     end;
+  end if;
+  if v_keys is not null then
     -- A row the farm already holds under one of the table's unique keys of the farm (a fattening
     -- category's name, a lot's name) is that row: written again, it would only be refused.
     perform public.backup_match_unique_keys(l.list, l.tbl, p_farm);

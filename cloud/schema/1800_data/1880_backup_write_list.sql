@@ -34,6 +34,7 @@ declare
   v_column text;
   v_left integer;
   v_fresh text;
+  v_order text;
   p record;
 begin
   select * into l from public.backup_lists() b where b.pos = p_pos;
@@ -107,9 +108,16 @@ begin
   -- build it again, with its lookups, for every column.
   -- A row whose id another account holds is not written here (the key answers for it) and gets
   -- a fresh id below.
+  -- Rows go in grouped by the rows they belong to (a weighing's animal and lactation), as the
+  -- table's own indexes keep them: in the file's order (by id) each row lands on another page of
+  -- every index, and a list of a million rows was read from disk several times over.
+  select coalesce(string_agg(format('s.rec ->> %L', r.col), ', ' order by r.col) || ', ', '')
+  into v_order
+  from (select distinct r.col from public.backup_parent_references() r where r.tbl = l.tbl) r;
   v_insert := format('insert into public.%I (%s) select %s from (select %s as r from pg_temp.backup_stage s '
-                     'where s.list = $1 and s.state = ''new'' %%s offset 0) q on conflict on constraint %I do nothing',
-                     l.tbl, v_cols, v_insert, v_row_sql,
+                     'where s.list = $1 and s.state = ''new'' %%s order by %s s.ord offset 0) q '
+                     'on conflict on constraint %I do nothing',
+                     l.tbl, v_cols, v_insert, v_row_sql, v_order,
                      (select c.conname from pg_catalog.pg_constraint c
                       where c.conrelid = ('public.' || l.tbl)::regclass and c.contype = 'p'));
   -- The new rows that are not in the farm after the insert: their ids were another account's.

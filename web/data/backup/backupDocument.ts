@@ -163,14 +163,18 @@ function cebaSale(row: Row): Row {
   };
 }
 
+// The lists that can hold a million rows build their members with Object.assign: spreading one
+// built object into another costs several times more, per row.
 function milkRecord(row: Row): Row {
-  return {
-    ...copyAll(row, ['id', 'animal_id', 'lactation_id', 'date']),
-    am_liters: numOrNull(row, 'am_liters'),
-    pm_liters: numOrNull(row, 'pm_liters'),
-    total_liters: numOrNull(row, 'total_liters'),
-    ...copyAll(row, ['calf_size', 'calf_present', 'milking_type', 'notes', 'created_at', 'updated_at']),
-  };
+  return Object.assign(
+    copyAll(row, ['id', 'animal_id', 'lactation_id', 'date']),
+    {
+      am_liters: numOrNull(row, 'am_liters'),
+      pm_liters: numOrNull(row, 'pm_liters'),
+      total_liters: numOrNull(row, 'total_liters'),
+    },
+    copyAll(row, ['calf_size', 'calf_present', 'milking_type', 'notes', 'created_at', 'updated_at']),
+  );
 }
 
 function activeTreatment(row: Row): Row {
@@ -193,17 +197,35 @@ const NEVER_EXPORTED = new Set(['user_id', 'hacienda_id', 'created_by_profile_id
  * parent are the document's nesting, not members.
  */
 export function withRest(member: Row, row: Row, skip: readonly string[] = []): Row {
-  const out: Row = { ...member };
+  const out: Row = Object.assign({}, member);
   const stored: Row = {};
   for (const key of Object.keys(row)) {
     if (NEVER_EXPORTED.has(key) || skip.includes(key)) continue;
     if (!(key in out)) out[key] = row[key];
-    else if (JSON.stringify(out[key]) !== JSON.stringify(row[key] ?? null)) stored[key] = row[key];
+    else if (!sameJson(out[key], row[key] ?? null)) stored[key] = row[key];
   }
   // The stored values of the columns whose member the format writes otherwise, so a restore
   // writes back exactly what was read.
   if (Object.keys(stored).length > 0) out[STORED] = stored;
   return out;
+}
+
+/** JSON that stands as it is: text, a boolean, null or a finite number. */
+const plainJson = (value: unknown) =>
+  value === null ||
+  typeof value === 'string' ||
+  typeof value === 'boolean' ||
+  (typeof value === 'number' && Number.isFinite(value));
+
+/**
+ * Whether the two values are written alike in JSON. Most members are the very value read: their
+ * text is made only where one of them is a list, an object or a number JSON cannot hold (every
+ * member of a million rows is compared).
+ */
+function sameJson(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (plainJson(a) && plainJson(b)) return false;
+  return JSON.stringify(a) === JSON.stringify(b);
 }
 
 const EMBEDDED = [
@@ -225,7 +247,7 @@ const list = (
   member,
   table,
   select,
-  toMember: (row) => ({ ...withRest(toMember(row), row, EMBEDDED), ...after(row) }),
+  toMember: (row) => Object.assign(withRest(toMember(row), row, EMBEDDED), after(row)),
   ...(byUser ? {} : { byUser }),
 });
 
@@ -373,11 +395,13 @@ export const BACKUP_LISTS: readonly BackupList[] = [
   ),
   list('ceba_lotes', 'ceba_lotes', copied('id', 'name', 'owner', 'description', 'is_active')),
   list('ceba_animals', 'ceba_animals', cebaAnimal),
-  list('ceba_weighings', 'ceba_weighings', (row) => ({
-    ...copyAll(row, ['id', 'animal_id', 'date']),
-    weight: num(row, 'weight'),
-    ...copyAll(row, ['body_condition', 'notes']),
-  })),
+  list('ceba_weighings', 'ceba_weighings', (row) =>
+    Object.assign(
+      copyAll(row, ['id', 'animal_id', 'date']),
+      { weight: num(row, 'weight') },
+      copyAll(row, ['body_condition', 'notes']),
+    ),
+  ),
   list('ceba_sales', 'ceba_sales', cebaSale, '*, ceba_sale_animals(*)'),
   list(
     'milk_lactation_periods',

@@ -8,8 +8,15 @@ export type TextSink = (text: string) => Promise<void>;
 /** Text handed on in chunks of about this many characters. */
 export const BUNDLE_CHUNK_CHARS = 1 << 20;
 
-/** One member of a list, as it stands inside the document (two levels in). */
-const element = (member: Row) => (JSON.stringify(member, null, 2) ?? 'null').replace(/\n/g, '\n    ');
+/**
+ * Members of a list as they stand inside the document, two levels in, each after its line break:
+ * written as the one list of an object, which puts them at that depth, and cut out of it. One
+ * call per page of rows instead of one per row, and no pass to indent them again.
+ */
+function elements(members: readonly Row[]): string {
+  const text = JSON.stringify({ l: members }, null, 2);
+  return text.slice('{\n  "l": ['.length, text.length - '\n  ]\n}'.length);
+}
 
 export class BundleWriter {
   private parts: string[] = [];
@@ -42,9 +49,9 @@ export class BundleWriter {
 
   /** Rows of the open list, already made into members. */
   async rows(members: readonly Row[]): Promise<void> {
-    for (const member of members) {
-      this.push(`${this.inList === 0 ? '\n    ' : ',\n    '}${element(member)}`);
-      this.inList++;
+    if (members.length > 0) {
+      this.push(`${this.inList === 0 ? '' : ','}${elements(members)}`);
+      this.inList += members.length;
     }
     if (this.size >= this.chunkChars) await this.flush();
   }

@@ -8,6 +8,8 @@ import { importBackupFile } from '../../data/backup/importJob';
 interface Timed {
   ms: number;
   outcome: string;
+  /** For the import: from the start until the last rows were sent and the apply was asked for. */
+  uploadMs?: number;
 }
 
 declare global {
@@ -42,7 +44,10 @@ input.addEventListener('change', () => {
   if (!file) return;
   window.backupBench.imported = null;
   const t0 = performance.now();
-  void importBackupFile(file).then((result) => {
-    window.backupBench.imported = { ms: performance.now() - t0, outcome: result.message };
+  let uploadMs: number | undefined;
+  void importBackupFile(file, (progress) => {
+    if (progress.phase !== 'uploading') uploadMs ??= performance.now() - t0;
+  }).then((result) => {
+    window.backupBench.imported = { ms: performance.now() - t0, outcome: result.message, uploadMs };
   });
 });

@@ -24,6 +24,18 @@ type Row = Record<string, unknown>;
 const nonEmpty = (value: unknown): string | undefined =>
   value == null || value === '' ? undefined : String(value);
 
+/**
+ * The medicines a stored case lists. A case saved without them, or restored with an entry that is
+ * no medicine (null, a bare text), shows the medicines it has rather than stopping the screen.
+ */
+function medicinesOf(value: unknown): TreatmentMedication[] {
+  if (!Array.isArray(value)) return [];
+  return value.filter(
+    (entry): entry is TreatmentMedication =>
+      typeof entry === 'object' && entry !== null && !Array.isArray(entry),
+  );
+}
+
 export function toActiveTreatment(row: Row): ActiveTreatment {
   const doses = Array.isArray(row.treatment_applications) ? (row.treatment_applications as Row[]) : [];
   const treatment: ActiveTreatment = {
@@ -36,7 +48,7 @@ export function toActiveTreatment(row: Row): ActiveTreatment {
     fecha_inicio: toDisplayDate(String(row.fecha_inicio ?? '')),
     duracion_dias: Number(row.duracion_dias ?? 0),
     estado: (row.estado ?? 'activo') as TreatmentState,
-    medicamentos: Array.isArray(row.medicamentos) ? (row.medicamentos as TreatmentMedication[]) : [],
+    medicamentos: medicinesOf(row.medicamentos),
     aplicaciones: doses.map((dose) => {
       const application: TreatmentApplication = {
         id: String(dose.id),
