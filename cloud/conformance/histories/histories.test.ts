@@ -5,6 +5,7 @@
 // refusal must be answered 4xx in Spanish and leave the rows as they were, a valid write must be
 // stored, and the screens' figures must match the rows. A failure shrinks to the shortest history
 // and prints it with the rules and rows it breaks.
+import { resolve } from "node:path";
 import fc from "fast-check";
 import { afterAll, beforeAll, describe, it, vi } from "vitest";
 import {
@@ -109,7 +110,11 @@ const steps = fc
 
 beforeAll(async () => {
   if (!cloudBinary()) return;
-  cloud = await startFarmCloud();
+  // The farm clock is a seam of test runs only: its table and its reading come as fixtures.
+  cloud = await startFarmCloud([
+    "--extra-migrations",
+    resolve(__dirname, "../farm-clock-fixtures"),
+  ]);
   if (!cloud) return;
   switchOff(cloud, parseSwitchOff(process.env.CORRALIX_HISTORY_SWITCH_OFF));
   fixFarmClock(cloud, FARM_NOW);
