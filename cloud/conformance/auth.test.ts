@@ -250,16 +250,25 @@ describe("sign-ins at the default limits, behind a trusted local proxy", () => {
   }
 
   it("limit each client address and its /24 block, and say how long to wait", async () => {
-    // Thirty at once, then one back each ten seconds: a slow machine may see one more pass.
+    // Thirty at once, then one back each ten seconds: a slow machine sees as many more pass as
+    // ten-second spans went by, and no more.
+    const started = Date.now();
     const first = await tries("203.0.113.1", 30);
     expect(new Set(first)).toEqual(new Set([400]));
     let refused: Response | null = null;
-    for (let i = 0; i < 5 && !refused; i++) {
+    let passed = 0;
+    for (let i = 0; i < 200 && !refused; i++) {
       const res = await signIn("203.0.113.1");
       if (res.status === 429) refused = res;
-      else expect(res.status).toBe(400);
+      else {
+        expect(res.status).toBe(400);
+        passed++;
+      }
     }
     expect(refused).not.toBeNull();
+    expect(passed).toBeLessThanOrEqual(
+      Math.ceil((Date.now() - started) / 10_000) + 1,
+    );
     expect(Number(refused!.headers.get("retry-after"))).toBeGreaterThan(0);
     const body = await refused!.json();
     expect(body.error_code).toBe("over_request_rate_limit");
@@ -269,8 +278,8 @@ describe("sign-ins at the default limits, behind a trusted local proxy", () => {
     // Four more addresses of the block, thirty each: the block's 120 run out before they do.
     const others = (
       await Promise.all(
-        ["203.0.113.2", "203.0.113.3", "203.0.113.4", "203.0.113.5"].map((client) =>
-          tries(client, 30),
+        ["203.0.113.2", "203.0.113.3", "203.0.113.4", "203.0.113.5"].map(
+          (client) => tries(client, 30),
         ),
       )
     ).flat();
