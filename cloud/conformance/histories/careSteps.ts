@@ -11,13 +11,13 @@ import type { HistoryStep, Outcome } from "./historyRun";
 import { females } from "./herdSteps";
 import {
   addDays,
-  dateSpec,
+  relativeDay,
   dayOf,
   judged,
   lifeProblem,
   page,
   pick,
-  showSpec,
+  showRelativeDay,
   who,
 } from "./stepKit";
 
@@ -28,10 +28,10 @@ const step = (label: string, act: HistoryStep["act"]): HistoryStep => ({
 });
 
 const treatment = fc
-  .record({ n: choice, when: dateSpec, every: fc.constantFrom(0, 21) })
+  .record({ n: choice, when: relativeDay, every: fc.constantFrom(0, 21) })
   .map((p) =>
     step(
-      `treatment of animal #${p.n} ${showSpec(p.when)}, again in ${p.every} days`,
+      `treatment of animal #${p.n} ${showRelativeDay(p.when)}, again in ${p.every} days`,
       async ({ records }) => {
         const animal = pick(records.animals, p.n);
         if (!animal) return null;
@@ -77,11 +77,11 @@ const breedingEvent = fc
       "positive check",
       "negative check",
     ),
-    when: dateSpec,
+    when: relativeDay,
   })
   .map((p) =>
     step(
-      `${p.kind} on open cycle #${p.n} ${showSpec(p.when)}`,
+      `${p.kind} on open cycle #${p.n} ${showRelativeDay(p.when)}`,
       async ({ records }) => {
         const cycle = pick(
           records.cycles.filter((c) => !c.closed),
@@ -131,10 +131,10 @@ const breedingEvent = fc
   );
 
 const palpation = fc
-  .record({ n: choice, when: dateSpec, pregnant: fc.boolean() })
+  .record({ n: choice, when: relativeDay, pregnant: fc.boolean() })
   .map((p) =>
     step(
-      `palpation of female #${p.n} ${showSpec(p.when)}`,
+      `palpation of female #${p.n} ${showRelativeDay(p.when)}`,
       async ({ records }) => {
         const cow = pick(females(records), p.n);
         if (!cow) return null;

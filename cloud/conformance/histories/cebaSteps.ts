@@ -9,12 +9,12 @@ import type { FarmRecords } from "./farmRows";
 import type { HistoryStep } from "./historyRun";
 import {
   addDays,
-  dateSpec,
+  relativeDay,
   dayOf,
   judged,
   page,
   pick,
-  showSpec,
+  showRelativeDay,
   type Of,
 } from "./stepKit";
 
@@ -84,10 +84,14 @@ export const cebaEntryStep = (p: Of<typeof cebaEntryParams>) =>
 const cebaEntry = cebaEntryParams.map(cebaEntryStep);
 
 const cebaWeighing = fc
-  .record({ n: choice, when: dateSpec, weight: fc.constantFrom(0, 260, 301.5) })
+  .record({
+    n: choice,
+    when: relativeDay,
+    weight: fc.constantFrom(0, 260, 301.5),
+  })
   .map((p) =>
     step(
-      `fattening weighing of animal #${p.n} ${showSpec(p.when)}: ${p.weight} kg`,
+      `fattening weighing of animal #${p.n} ${showRelativeDay(p.when)}: ${p.weight} kg`,
       async ({ records }) => {
         const animal = pick(records.ceba, p.n);
         if (!animal) return null;
@@ -113,10 +117,10 @@ const cebaWeighing = fc
   );
 
 const cebaExit = fc
-  .record({ n: choice, when: dateSpec, sale: fc.boolean() })
+  .record({ n: choice, when: relativeDay, sale: fc.boolean() })
   .map((p) =>
     step(
-      `fattening ${p.sale ? "sale" : "death"} of animal #${p.n} ${showSpec(p.when)}`,
+      `fattening ${p.sale ? "sale" : "death"} of animal #${p.n} ${showRelativeDay(p.when)}`,
       async ({ records }) => {
         const animal = pick(
           records.ceba.filter((c) => c.status === "activo"),

@@ -15,12 +15,12 @@ import { cebaDayProblem } from "./cebaSteps";
 import {
   addDays,
   api,
-  dateSpec,
+  relativeDay,
   dayOf,
   judged,
   lifeProblem,
   pick,
-  showSpec,
+  showRelativeDay,
   who,
 } from "./stepKit";
 
@@ -30,9 +30,9 @@ const step = (label: string, act: HistoryStep["act"]): HistoryStep => ({
   act,
 });
 
-const death = fc.record({ n: choice, when: dateSpec }).map((p) =>
+const death = fc.record({ n: choice, when: relativeDay }).map((p) =>
   step(
-    `API register_animal_death of animal #${p.n} ${showSpec(p.when)}`,
+    `API register_animal_death of animal #${p.n} ${showRelativeDay(p.when)}`,
     async ({ user, records }) => {
       const animal = pick(records.animals, p.n);
       if (!animal) return null;
@@ -97,12 +97,12 @@ const saleAhead = fc
 const milkWeighing = fc
   .record({
     n: choice,
-    when: dateSpec,
+    when: relativeDay,
     am: fc.constantFrom<number | string>(0, -1, 0.4, 8, "NaN"),
   })
   .map((p) =>
     step(
-      `API upsert milk weighing of lactation #${p.n} ${showSpec(p.when)}: ${p.am} L`,
+      `API upsert milk weighing of lactation #${p.n} ${showRelativeDay(p.when)}: ${p.am} L`,
       async ({ user, farm, records }) => {
         const lactation = pick(records.lactations, p.n);
         const cow =
@@ -142,9 +142,9 @@ const milkWeighing = fc
     ),
   );
 
-const lactation = fc.record({ n: choice, when: dateSpec }).map((p) =>
+const lactation = fc.record({ n: choice, when: relativeDay }).map((p) =>
   step(
-    `API insert lactation of female #${p.n} ${showSpec(p.when)}`,
+    `API insert lactation of female #${p.n} ${showRelativeDay(p.when)}`,
     async ({ user, farm, records }) => {
       // Cows already in lactation come first: the second open lactation is the case.
       const open = new Set(
@@ -181,10 +181,10 @@ const lactation = fc.record({ n: choice, when: dateSpec }).map((p) =>
 );
 
 const birthOfGoneMother = fc
-  .record({ n: choice, when: dateSpec, otherFarm: fc.boolean() })
+  .record({ n: choice, when: relativeDay, otherFarm: fc.boolean() })
   .map((p) =>
     step(
-      `API managed_save_birth with ${p.otherFarm ? "another farm's female" : `a dead or sold female #${p.n}`} ${showSpec(p.when)}`,
+      `API managed_save_birth with ${p.otherFarm ? "another farm's female" : `a dead or sold female #${p.n}`} ${showRelativeDay(p.when)}`,
       async ({ user, farm, records, foreign, tag, next }) => {
         const gone = females(records).filter((a) => a.status !== "activo");
         const mother = p.otherFarm
@@ -354,13 +354,11 @@ const repaymentByHand = fc
             writes: ["loan_payments"],
           },
           () =>
-            user.client
-              .from("loan_payments")
-              .insert({
-                loan_id: owed.id,
-                fecha: records.today,
-                monto: amount,
-              }),
+            user.client.from("loan_payments").insert({
+              loan_id: owed.id,
+              fecha: records.today,
+              monto: amount,
+            }),
         );
       },
     ),
@@ -511,10 +509,10 @@ const sale = fc
   );
 
 const moveOnDay = fc
-  .record({ n: choice, lot: choice, when: dateSpec })
+  .record({ n: choice, lot: choice, when: relativeDay })
   .map((p) =>
     step(
-      `API move_animals_to_lote of animal #${p.n} to lot #${p.lot} ${showSpec(p.when)}`,
+      `API move_animals_to_lote of animal #${p.n} to lot #${p.lot} ${showRelativeDay(p.when)}`,
       async ({ user, farm, records }) => {
         const animal = pick(records.animals, p.n);
         const lot = pick(records.lots, p.lot);
@@ -547,10 +545,10 @@ const moveOnDay = fc
   );
 
 const cebaWeighing = fc
-  .record({ n: choice, when: dateSpec, weight: fc.constantFrom(0, -5, 280) })
+  .record({ n: choice, when: relativeDay, weight: fc.constantFrom(0, -5, 280) })
   .map((p) =>
     step(
-      `API insert fattening weighing of animal #${p.n} ${showSpec(p.when)}: ${p.weight} kg`,
+      `API insert fattening weighing of animal #${p.n} ${showRelativeDay(p.when)}: ${p.weight} kg`,
       async ({ user, farm, records }) => {
         const animal = pick(records.ceba, p.n);
         if (!animal) return null;
@@ -565,14 +563,12 @@ const cebaWeighing = fc
             writes: ["ceba_weighings"],
           },
           () =>
-            user.client
-              .from("ceba_weighings")
-              .insert({
-                hacienda_id: farm,
-                animal_id: animal.id,
-                date: day,
-                weight: p.weight,
-              }),
+            user.client.from("ceba_weighings").insert({
+              hacienda_id: farm,
+              animal_id: animal.id,
+              date: day,
+              weight: p.weight,
+            }),
         );
       },
     ),

@@ -30,13 +30,13 @@ import type { AnimalRow, FarmRecords } from "./farmRows";
 import type { HistoryStep, Outcome } from "./historyRun";
 import {
   addDays,
-  dateSpec,
+  relativeDay,
   dayOf,
   judged,
   lifeProblem,
   page,
   pick,
-  showSpec,
+  showRelativeDay,
   who,
   type Of,
 } from "./stepKit";
@@ -201,7 +201,7 @@ function birthJudgement(
 }
 
 const birthParams = fc.record({
-  when: dateSpec,
+  when: relativeDay,
   sex: fc.constantFrom("hembra", "macho"),
   stillborn: fc.boolean(),
   mother: parent,
@@ -211,7 +211,7 @@ const birthParams = fc.record({
 /** A birth of a picked mother (or a male's code as her reference) and father. */
 export const birthStep = (p: Of<typeof birthParams>) =>
   step(
-    `birth ${showSpec(p.when)} of mother ${p.mother.kind}${p.mother.kind !== "none" ? ` #${p.mother.n}` : ""}, father ${p.father === undefined ? "none" : `#${p.father}`}${p.stillborn ? ", stillborn" : ""}`,
+    `birth ${showRelativeDay(p.when)} of mother ${p.mother.kind}${p.mother.kind !== "none" ? ` #${p.mother.n}` : ""}, father ${p.father === undefined ? "none" : `#${p.father}`}${p.stillborn ? ", stillborn" : ""}`,
     async ({ records, tag, next }) => {
       const mother =
         p.mother.kind === "animal"
@@ -243,31 +243,34 @@ export const birthStep = (p: Of<typeof birthParams>) =>
 
 const registerBirth = birthParams.map(birthStep);
 
-const deathParams = fc.record({ n: choice, when: dateSpec });
+const deathParams = fc.record({ n: choice, when: relativeDay });
 
 /** The death of a picked animal. */
 export const deathStep = (p: Of<typeof deathParams>) =>
-  step(`death of animal #${p.n} ${showSpec(p.when)}`, async ({ records }) => {
-    const animal = pick(records.animals, p.n);
-    if (!animal) return null;
-    const day = dayOf(p.when, records.today, animal.start_date);
-    const problem = exitProblem(records, animal, day);
-    return page(
-      {
-        said: `registerAnimalDeath(${who(animal)}, ${day})`,
-        ...judged([problem]),
-        writes: ["animals"],
-        countsMayFall: true,
-      },
-      () =>
-        registerAnimalDeath({
-          animal_id: animal.id,
-          date: day,
-          cause: "Timpanismo",
-          notes: "",
-        }),
-    );
-  });
+  step(
+    `death of animal #${p.n} ${showRelativeDay(p.when)}`,
+    async ({ records }) => {
+      const animal = pick(records.animals, p.n);
+      if (!animal) return null;
+      const day = dayOf(p.when, records.today, animal.start_date);
+      const problem = exitProblem(records, animal, day);
+      return page(
+        {
+          said: `registerAnimalDeath(${who(animal)}, ${day})`,
+          ...judged([problem]),
+          writes: ["animals"],
+          countsMayFall: true,
+        },
+        () =>
+          registerAnimalDeath({
+            animal_id: animal.id,
+            date: day,
+            cause: "Timpanismo",
+            notes: "",
+          }),
+      );
+    },
+  );
 
 const registerDeath = deathParams.map(deathStep);
 
@@ -275,11 +278,11 @@ const exitHerd = fc
   .record({
     ns: fc.uniqueArray(choice, { minLength: 1, maxLength: 2 }),
     sale: fc.boolean(),
-    when: dateSpec,
+    when: relativeDay,
   })
   .map((p) =>
     step(
-      `${p.sale ? "sale" : "death"} of animals ${p.ns.map((n) => `#${n}`).join(", ")} ${showSpec(p.when)}`,
+      `${p.sale ? "sale" : "death"} of animals ${p.ns.map((n) => `#${n}`).join(", ")} ${showRelativeDay(p.when)}`,
       async ({ records }) => {
         const animals = [
           ...new Map(
@@ -320,11 +323,11 @@ const moveToLot = fc
   .record({
     ns: fc.uniqueArray(choice, { minLength: 1, maxLength: 2 }),
     lot: fc.option(choice),
-    when: dateSpec,
+    when: relativeDay,
   })
   .map((p) =>
     step(
-      `move animals ${p.ns.map((n) => `#${n}`).join(", ")} to ${p.lot === null ? "no lot" : `lot #${p.lot}`} ${showSpec(p.when)}`,
+      `move animals ${p.ns.map((n) => `#${n}`).join(", ")} to ${p.lot === null ? "no lot" : `lot #${p.lot}`} ${showRelativeDay(p.when)}`,
       async ({ records }) => {
         const animals = [
           ...new Map(
@@ -482,13 +485,13 @@ const countedExitParams = fc.record({
   n: choice,
   part: fc.constantFrom("one", "all", "more"),
   sale: fc.boolean(),
-  when: dateSpec,
+  when: relativeDay,
 });
 
 /** A counted exit of a picked ledger row of a counted owner. */
 export const countedExitStep = (p: Of<typeof countedExitParams>) =>
   step(
-    `counted ${p.sale ? "sale" : "death"} of ${p.part} of ledger row #${p.n} ${showSpec(p.when)}`,
+    `counted ${p.sale ? "sale" : "death"} of ${p.part} of ledger row #${p.n} ${showRelativeDay(p.when)}`,
     async ({ records }) => {
       const rows = records.ledger.filter(
         (g) =>

@@ -10,13 +10,13 @@ import type { FarmRecords } from "./farmRows";
 import type { HistoryStep, Outcome } from "./historyRun";
 import { females } from "./herdSteps";
 import {
-  dateSpec,
+  relativeDay,
   dayOf,
   judged,
   lifeProblem,
   page,
   pick,
-  showSpec,
+  showRelativeDay,
   who,
   type Of,
 } from "./stepKit";
@@ -43,12 +43,12 @@ export function lactationProblem(
   return null;
 }
 
-const lactationParams = fc.record({ n: choice, when: dateSpec });
+const lactationParams = fc.record({ n: choice, when: relativeDay });
 
 /** A new lactation of a picked female. */
 export const lactationStep = (p: Of<typeof lactationParams>) =>
   step(
-    `new lactation of female #${p.n} ${showSpec(p.when)}`,
+    `new lactation of female #${p.n} ${showRelativeDay(p.when)}`,
     async ({ records }) => {
       const cow = pick(females(records), p.n);
       if (!cow) return null;
@@ -74,9 +74,9 @@ export const lactationStep = (p: Of<typeof lactationParams>) =>
 
 const newLactation = lactationParams.map(lactationStep);
 
-const dryOff = fc.record({ n: choice, when: dateSpec }).map((p) =>
+const dryOff = fc.record({ n: choice, when: relativeDay }).map((p) =>
   step(
-    `dry off open lactation #${p.n} ${showSpec(p.when)}`,
+    `dry off open lactation #${p.n} ${showRelativeDay(p.when)}`,
     async ({ records }) => {
       const lactation = pick(
         records.lactations.filter((l) => l.status === "active"),
@@ -108,7 +108,7 @@ const dryOff = fc.record({ n: choice, when: dateSpec }).map((p) =>
 
 const weighingParams = fc.record({
   n: choice,
-  when: dateSpec,
+  when: relativeDay,
   am: fc.constantFrom(0, 6.5, 12),
   pm: fc.constantFrom(0, 0.4, 5),
 });
@@ -116,7 +116,7 @@ const weighingParams = fc.record({
 /** A milk weighing of a picked lactation. */
 export const weighingStep = (p: Of<typeof weighingParams>) =>
   step(
-    `milk weighing of lactation #${p.n} ${showSpec(p.when)}: ${p.am} + ${p.pm} L`,
+    `milk weighing of lactation #${p.n} ${showRelativeDay(p.when)}: ${p.am} + ${p.pm} L`,
     async ({ records }) => {
       const lactation = pick(records.lactations, p.n);
       const cow =

@@ -14,13 +14,13 @@ export function addDays(iso: string, days: number): string {
 }
 
 /** A day relative to the farm's today, or to the first day of the record the step picks. */
-export interface DateSpec {
+export interface RelativeDay {
   from: "today" | "start";
   days: number;
 }
 
 /** Mostly days the rules allow, sometimes tomorrow and later, sometimes before the start. */
-export const dateSpec: fc.Arbitrary<DateSpec> = fc.oneof(
+export const relativeDay: fc.Arbitrary<RelativeDay> = fc.oneof(
   {
     weight: 5,
     arbitrary: fc
@@ -47,18 +47,21 @@ export const dateSpec: fc.Arbitrary<DateSpec> = fc.oneof(
   },
 );
 
-export function showSpec(spec: DateSpec): string {
-  const sign = spec.days < 0 ? "" : "+";
-  return `${spec.from === "today" ? "today" : "start"}${sign}${spec.days}`;
+export function showRelativeDay(day: RelativeDay): string {
+  const sign = day.days < 0 ? "" : "+";
+  return `${day.from === "today" ? "today" : "start"}${sign}${day.days}`;
 }
 
-/** The day a spec names: `start` counts from the record's first day, or from today without one. */
+/**
+ * The calendar day a relative day names: `start` counts from the record's first day, or from
+ * today without one.
+ */
 export function dayOf(
-  spec: DateSpec,
+  day: RelativeDay,
   today: string,
   start: string | null | undefined,
 ): string {
-  return addDays(spec.from === "start" && start ? start : today, spec.days);
+  return addDays(day.from === "start" && start ? start : today, day.days);
 }
 
 /** The n-th record of a list, round the list; none when it is empty. */
