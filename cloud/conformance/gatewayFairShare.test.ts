@@ -131,12 +131,7 @@ describe.skipIf(!cloudBinary())("four accounts' heavy calls", () => {
     );
     const light = await newFarmUser(busy!, "ligera");
     const tokens = await Promise.all(heavy.map(tokenOf));
-    // They have been at it a while: the pool knows their work runs long. (The first requests of
-    // callers never seen before cannot be told from a light caller's, and may take the
-    // connections kept for light callers.)
-    await Promise.all(
-      heavy.map((user) => must(user.client.rpc("take_seconds", { p_seconds: 1.2 }))),
-    );
+    // Callers never seen before: the pool learns their work is long from their first calls.
     const calls = tokens.flatMap((token) =>
       Array.from({ length: 8 }, async () => {
         const res = await fetch(`${busy!.url}/rest/v1/rpc/take_seconds`, {

@@ -99,13 +99,14 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
   g.pool = std::make_unique<db::Pool>(
       self->conninfo_, static_cast<std::size_t>(std::max(1, settings.pool_size)),
       static_cast<std::size_t>(std::max(0, settings.db_work_per_caller)),
-      std::chrono::seconds(std::max(1, settings.db_queue_seconds)));
+      std::chrono::seconds(std::max(1, settings.db_queue_seconds)), db::LongWork::lowered_if_heavy);
   g.hashing = std::make_unique<HashingQueue>(
       HashingQueue::Limits{HashingQueue::threads_for_this_machine(), 64, 8});
-  // One job per caller at a time; a job waits its turn as long as its client stays.
+  // One job per caller at a time; a job waits its turn as long as its client stays. Jobs run
+  // long: at a lower priority than the pool's requests.
   g.job_pool = std::make_unique<db::Pool>(
       self->conninfo_, static_cast<std::size_t>(std::max(1, settings.backup_jobs)), 1,
-      std::chrono::hours(1));
+      std::chrono::hours(1), db::LongWork::lowered);
   g.mailer = std::make_unique<mail::Mailer>(data / "outbox", settings.smtp,
                                             [](const std::string& m) { log_event("warn", m); });
   g.storage_dir = data / "storage";

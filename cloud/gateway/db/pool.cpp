@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "db/backend_priority.hpp"
+
 namespace corralix::cloud::db {
 
 struct Pool::Waiter {
@@ -39,17 +41,18 @@ Lease::Lease(Lease&& other) noexcept
       generation_(other.generation_),
       share_(std::move(other.share_)),
       started_(other.started_),
+      id_(other.id_),
       holder_(other.holder_) {
   other.pool_ = nullptr;
 }
 
 Lease::~Lease() {
-  if (pool_) pool_->give_back(std::move(conn_), generation_, share_, holder_, started_);
+  if (pool_) pool_->give_back(std::move(conn_), generation_, share_, holder_, started_, id_);
 }
 
 Pool::Pool(std::string conninfo, std::size_t size, std::size_t per_share,
-           std::chrono::milliseconds queue_wait)
-    : conninfo_(std::move(conninfo)), queue_wait_(queue_wait) {
+           std::chrono::milliseconds queue_wait, LongWork long_work)
+    : conninfo_(std::move(conninfo)), queue_wait_(queue_wait), long_work_(long_work) {
   shape_.size = size == 0 ? 1 : size;
   shape_.per_caller_cap = per_share;
 }
@@ -63,8 +66,9 @@ bool Pool::light_about(PoolClock::time_point now) const {
 }
 
 void Pool::hand_out(PoolClock::time_point now) {
+  lower_long_leases(now);
   std::vector<Turn> turns;
-  while (in_use_ < shape_.size && !waiting_.empty()) {
+  while (!waiting_.empty()) {
     turns.clear();
     for (const Waiter* w : waiting_) turns.push_back({*w->share, w->ticket});
     const auto chosen = next_turn(turns, callers_, in_use_, light_about(now), now, shape_);
@@ -76,7 +80,8 @@ void Pool::hand_out(PoolClock::time_point now) {
     ++load.held;
     load.lease_starts.push_back(now);
     load.last_seen = now;
-    if (!is_heavy(load, now)) last_light_grant_ = now;
+    // A caller never seen may yet turn heavy: only one known light keeps the lane small.
+    if (!is_heavy(load, now) && load.typical_ms > 0) last_light_grant_ = now;
     ++in_use_;
     w->granted = true;
     w->granted_at = now;
@@ -99,6 +104,8 @@ Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait
   const std::thread::id me = std::this_thread::get_id();
   unsigned generation;
   PoolClock::time_point started;
+  std::uint64_t id;
+  Connection conn;
   {
     std::unique_lock lock(mutex_);
     if (holders_.count(me)) {
@@ -133,25 +140,62 @@ Lease Pool::acquire(const std::string& share_key, std::chrono::milliseconds wait
     holders_.insert(me);
     generation = generation_;
     started = me_waiting.granted_at;
-    while (!idle_.empty()) {
-      Connection conn = std::move(idle_.back());
+    id = next_lease_++;
+    while (!idle_.empty() && !conn) {
+      Connection idle = std::move(idle_.back());
       idle_.pop_back();
       // An idle connection has nothing to read. If its socket has something (the server's
       // farewell, or its close), the server went away: drop it rather than fail a request.
-      pollfd pfd{PQsocket(conn.get()), POLLIN, 0};
+      pollfd pfd{PQsocket(idle.get()), POLLIN, 0};
       const bool stale = poll(&pfd, 1, 0) != 0;
-      if (!stale && PQstatus(conn.get()) == CONNECTION_OK) {
-        return Lease(this, std::move(conn), generation, share_key, started);
-      }
+      if (!stale && PQstatus(idle.get()) == CONNECTION_OK) conn = std::move(idle);
     }
   }
-  try {
-    return Lease(this, connect(conninfo_), generation, share_key, started);
-  } catch (...) {
-    std::lock_guard lock(mutex_);
-    release_slot(share_key, me, started);
-    throw;
+  if (!conn) {
+    try {
+      conn = connect(conninfo_);
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      release_slot(share_key, me, started);
+      throw;
+    }
   }
+  if (long_work_ != LongWork::as_is) {
+    // Asked once, on a connection no one else uses yet, outside the lock.
+    std::call_once(learnt_data_directory_,
+                   [&] { data_directory_ = server_data_directory(conn.get()); });
+    std::lock_guard lock(mutex_);
+    lend(id, conn.get(), share_key, PoolClock::now());
+  }
+  return Lease(this, std::move(conn), generation, share_key, started, id);
+}
+
+void Pool::lend(std::uint64_t id, PGconn* conn, const std::string& share,
+                PoolClock::time_point now) {
+  Out& out = out_[id];
+  out.pid = PQbackendPID(conn);
+  out.started = now;
+  const auto load = callers_.find(share);
+  const bool heavy = load != callers_.end() && is_heavy(load->second, now);
+  if (long_work_ == LongWork::lowered || heavy) lower(out);
+}
+
+void Pool::lower_long_leases(PoolClock::time_point now) {
+  if (long_work_ != LongWork::lowered_if_heavy) return;
+  for (auto& [id, out] : out_) {
+    if (!out.tried && now - out.started >= kHeavyLease) lower(out);
+  }
+}
+
+void Pool::lower(Out& out) {
+  out.tried = true;
+  // Only a process of this machine's server, known by the folder it works in; and only when the
+  // system lets the gateway change it. Otherwise the work runs at its usual priority.
+  if (!data_directory_ || !is_local_backend(out.pid, *data_directory_)) return;
+  const auto normal = priority_of(out.pid);
+  if (!normal || !lower_priority(out.pid, *normal)) return;
+  out.normal = *normal;
+  out.lowered = true;
 }
 
 void Pool::release_slot(const std::string& share_key, std::thread::id holder,
@@ -173,10 +217,18 @@ void Pool::release_slot(const std::string& share_key, std::thread::id holder,
 }
 
 void Pool::give_back(Connection conn, unsigned generation, const std::string& share,
-                     std::thread::id holder, PoolClock::time_point started) {
-  const bool reusable = conn && PQstatus(conn.get()) == CONNECTION_OK &&
-                        PQtransactionStatus(conn.get()) == PQTRANS_IDLE;
+                     std::thread::id holder, PoolClock::time_point started, std::uint64_t id) {
+  bool reusable = conn && PQstatus(conn.get()) == CONNECTION_OK &&
+                  PQtransactionStatus(conn.get()) == PQTRANS_IDLE;
   std::lock_guard lock(mutex_);
+  if (const auto out = out_.find(id); out != out_.end()) {
+    // A server process that stays lowered would slow whoever gets it next: one the system will
+    // not raise again (an unprivileged user may lower a priority, not raise it) is closed.
+    if (out->second.lowered && !restore_priority(out->second.pid, out->second.normal)) {
+      reusable = false;
+    }
+    out_.erase(out);
+  }
   if (reusable && generation == generation_) idle_.push_back(std::move(conn));
   release_slot(share, holder, started);
 }
@@ -191,6 +243,12 @@ std::size_t Pool::held(const std::string& share) {
   std::lock_guard lock(mutex_);
   auto found = callers_.find(share);
   return found == callers_.end() ? 0 : found->second.held;
+}
+
+std::size_t Pool::lowered() {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(out_.begin(), out_.end(), [](const auto& out) { return out.second.lowered; }));
 }
 
 void Pool::reset() {

@@ -48,15 +48,18 @@ std::size_t heavy_lane(const PoolShape& shape, bool light_about) {
   return std::max<std::size_t>(1, shape.size - reserve_of(shape.size));
 }
 
+std::size_t lane_beside(const PoolShape& shape) { return shape.size / 8; }
+
 std::optional<std::size_t> next_turn(const std::vector<Turn>& waiting, const CallerLoads& callers,
                                      std::size_t in_use, bool light_about,
                                      PoolClock::time_point now, const PoolShape& shape) {
-  if (in_use >= shape.size) return std::nullopt;
-  const std::size_t free = shape.size - in_use;
+  const std::size_t heavy_now = heavy_held(callers, now);
+  const std::size_t beside = lane_beside(shape);
+  const std::size_t in_pool = in_use - std::min({in_use, heavy_now, beside});
+  const std::size_t free = in_pool >= shape.size ? 0 : shape.size - in_pool;
   const std::size_t reserve = reserve_of(shape.size);
   const std::size_t share = caller_share(callers, shape);
   const std::size_t lane = heavy_lane(shape, light_about);
-  const std::size_t heavy_now = heavy_held(callers, now);
 
   std::optional<std::size_t> best;
   std::tuple<bool, bool, std::size_t, std::uint64_t> best_rank;
@@ -66,15 +69,22 @@ std::optional<std::size_t> next_turn(const std::vector<Turn>& waiting, const Cal
     const CallerLoad& load = found->second;
     const bool heavy = is_heavy(load, now);
     const bool surplus = load.held > 0;
+    if (heavy && heavy_now >= lane) continue;
+    // A heavy request with room in the lane beside the pool takes none of the pool's connections.
+    const bool goes_beside = heavy && heavy_now < beside;
+    if (!goes_beside && free == 0) continue;
     // The reserve is for light callers: a heavy caller's first request does not take it either.
-    if ((surplus || heavy) && free <= reserve) continue;
+    if (!goes_beside && (surplus || heavy) && free <= reserve) continue;
     if (surplus && load.held >= share) continue;
     // A caller never seen before may be the first request of a heavy burst: it does not take the
     // very last connection, which stays for a caller known to be light.
-    const bool unknown = load.typical_ms == 0 && load.held == 0;
-    if (unknown && reserve > 0 && free <= 1) continue;
+    const bool unknown = load.typical_ms == 0 && !heavy;
+    if (unknown && !surplus && reserve > 0 && free <= 1) continue;
+    // Nor does it get a second one before its first lease ends or runs long (then it is heavy):
+    // a burst of heavy calls from callers never seen would otherwise all start before any of
+    // them looks heavy.
+    if (unknown && surplus) continue;
     if (shape.per_caller_cap > 0 && load.held >= shape.per_caller_cap) continue;
-    if (heavy && heavy_now >= lane) continue;
     const auto rank = std::make_tuple(surplus, heavy, load.held, waiting[i].ticket);
     if (!best || rank < best_rank) {
       best = i;
@@ -89,6 +99,8 @@ BusyCause busy_cause(std::string_view caller, const CallerLoads& callers, bool l
   const auto found = callers.find(caller);
   if (found == callers.end() || found->second.held == 0) return BusyCause::others;
   const CallerLoad& mine = found->second;
+  // Not known yet, its first request holds its turn.
+  if (mine.typical_ms == 0 && !is_heavy(mine, now)) return BusyCause::own_work;
   if (mine.held >= caller_share(callers, shape)) return BusyCause::own_work;
   if (shape.per_caller_cap > 0 && mine.held >= shape.per_caller_cap) return BusyCause::own_work;
   if (is_heavy(mine, now)) {

@@ -9,15 +9,20 @@
 // - A few connections stay free for such callers (the reserve): a caller's surplus, or any
 //   request of a heavy caller, is never given the last of them. Callers whose work runs long
 //   cannot hold every connection, so a newcomer does not wait for one of their statements to end.
-//   A caller never seen before may take the reserve but its last connection: the first request
-//   of a heavy burst looks like a light caller's, and the last one stays for callers known light.
+//   A caller never seen before may take the reserve but its last connection, and holds one
+//   connection until its first lease ends or runs long (then it is heavy): the first request of
+//   a heavy burst looks like a light caller's, so one at a time stays in flight until the caller
+//   is known (a light caller's first request ends within milliseconds), and the last connection
+//   stays for callers known light.
 // - A caller's share follows the callers with work at the pool: the connections beyond the
 //   reserve divided among them. A lone caller may use all of those; four busy callers cannot take
 //   them from a fifth.
 // - Callers whose statements run long (heavy: their recent leases were long, or one has been held
 //   long now) share a small lane while light callers are about: they are the ones that take the
 //   database's processor, so a few of their statements at a time keep everyone else's answers
-//   quick whatever their number. With no light caller about they may use the pool's share.
+//   quick whatever their number. Those few run on connections beside the pool's (as long jobs do),
+//   so light callers keep every connection of the pool; their server processes run at a lower
+//   priority (see pool.hpp). With no light caller about they may use the pool's share.
 // Among the requests a rule allows, callers with nothing in flight come first, then light before
 // heavy, then the caller holding fewest, then the request waiting longest.
 #include <chrono>
@@ -75,9 +80,13 @@ std::size_t caller_share(const CallerLoads& callers, const PoolShape& shape);
 // The most heavy callers may hold together now.
 std::size_t heavy_lane(const PoolShape& shape, bool light_about);
 
+// Heavy leases carried beside the pool's `size`, as many as the lane while light callers are
+// about: a heavy caller's statements then take none of the connections light callers use.
+std::size_t lane_beside(const PoolShape& shape);
+
 // Which of `waiting` gets the next free connection (its index), or none when the rules keep every
-// one waiting. `in_use`: connections held now; `light_about`: a light caller has work or was
-// served within kLightAbout.
+// one waiting. `in_use`: connections held now, heavy ones beside the pool included; `light_about`:
+// a caller known light has work or was served within kLightAbout.
 std::optional<std::size_t> next_turn(const std::vector<Turn>& waiting, const CallerLoads& callers,
                                      std::size_t in_use, bool light_about,
                                      PoolClock::time_point now, const PoolShape& shape);

@@ -1,11 +1,13 @@
 #include "db/pool.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <future>
 #include <optional>
 #include <thread>
 
+#include "db/backend_priority.hpp"
 #include "db/pg_cluster.hpp"
 #include "testing/temp_database.hpp"
 
@@ -86,6 +88,8 @@ TEST(Pool, ACallerQueuesBehindItselfNeverInFrontOfOthers) {
   testing::TempDatabase database;
   Pool pool(database.conninfo(), 2, 2, std::chrono::seconds(20));
   constexpr auto kLong = std::chrono::seconds(20);
+  // A is known to the pool (a caller never seen holds one connection until its first ends).
+  pool.acquire("user:a");
   Holder a1(pool, "user:a"), a2(pool, "user:a");
   ASSERT_EQ(a1.got(kLong), true);
   ASSERT_EQ(a2.got(kLong), true);
@@ -139,6 +143,76 @@ TEST(Pool, ARequestKeptWaitingByOthersWorkIsNotBlamedOnItsCaller) {
       EXPECT_FALSE(e.busy_with_own_work());
     }
   }).join();
+}
+
+int backend_pid(const Lease& lease) { return PQbackendPID(lease.get()); }
+
+// The priority of a server process once the pool has it back: its usual one, or the process is
+// gone (a connection the system would not raise again is closed).
+bool back_to_normal(int pid, int normal) {
+  for (int i = 0; i < 5000; ++i) {
+    const auto now = priority_of(pid);
+    if (!now || *now == normal) return true;
+    std::this_thread::yield();
+  }
+  return false;
+}
+
+TEST(Pool, ALeaseHeldPastTheHeavyMarkRunsLowerUntilItComesBack) {
+  testing::TempDatabase database;
+  Pool pool(database.conninfo(), 4, 0, std::chrono::seconds(20), LongWork::lowered_if_heavy);
+  std::optional<Lease> long_one(pool.acquire("user:long"));
+  const int pid = backend_pid(*long_one);
+  const auto normal = priority_of(pid);
+  ASSERT_TRUE(normal.has_value());
+  // Quick leases of others go at their usual priority; each look at the pool also finds the
+  // long lease once it passes the mark.
+  std::thread([&] {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (pool.lowered() == 0 && std::chrono::steady_clock::now() < give_up) {
+      auto quick = pool.acquire("user:quick");
+      EXPECT_EQ(priority_of(backend_pid(quick)), normal);
+    }
+  }).join();
+  EXPECT_EQ(priority_of(pid), *normal + kLowerBy);
+  long_one.reset();
+  EXPECT_EQ(pool.lowered(), 0u);
+  EXPECT_TRUE(back_to_normal(pid, *normal));
+  // The caller is known heavy now: its next lease runs lower from the start.
+  auto again = pool.acquire("user:long");
+  EXPECT_EQ(priority_of(backend_pid(again)), *normal + kLowerBy);
+}
+
+TEST(Pool, APoolForLongJobsLowersEveryLeaseAndAPlainPoolNone) {
+  testing::TempDatabase database;
+  Pool jobs(database.conninfo(), 1, 0, std::chrono::seconds(20), LongWork::lowered);
+  Pool plain(database.conninfo(), 1, 0, std::chrono::seconds(20));
+  int pid = 0;
+  int normal = 0;
+  {
+    auto lease = plain.acquire("user:a");
+    pid = backend_pid(lease);
+    normal = priority_of(pid).value();
+    EXPECT_EQ(plain.lowered(), 0u);
+  }
+  {
+    auto lease = jobs.acquire("user:a");
+    pid = backend_pid(lease);
+    EXPECT_EQ(jobs.lowered(), 1u);
+    EXPECT_EQ(priority_of(pid), normal + kLowerBy);
+  }
+  EXPECT_TRUE(back_to_normal(pid, normal));
+}
+
+TEST(Pool, OnlyAServerProcessOfThisMachinesServerIsTouched) {
+  testing::TempDatabase database;
+  auto conn = database.connect();
+  const auto data = server_data_directory(conn.get());
+  ASSERT_TRUE(data.has_value());
+  EXPECT_TRUE(is_local_backend(PQbackendPID(conn.get()), *data));
+  // A process id a server elsewhere gave may name an unrelated process here.
+  EXPECT_FALSE(is_local_backend(getpid(), *data));
+  EXPECT_FALSE(is_local_backend(PQbackendPID(conn.get()), "/elsewhere/data"));
 }
 
 TEST(Pool, ParametersAreValuesNeverSql) {
