@@ -597,6 +597,9 @@ int main(int argc, char** argv) {
             : static_cast<double>(four.refused) / static_cast<double>(four.latencies_ms.size()));
   }
 
+  // The page's clients once before the baseline, so both phases meet a gateway and a database
+  // already warm (connections open, plans and pages cached): a cold baseline flatters the load.
+  const Phase warm = run_page_clients(port, tokens, key, std::max(2, alone / 2));
   const Phase base = run_page_clients(port, tokens, key, alone);
   std::printf("alone: %lld requests, %.0f/s, p50 %.2f ms, p99 %.2f ms, %lld failed\n",
               base.requests, base.requests_per_second, base.p50, base.p99, base.failed);
@@ -656,8 +659,8 @@ int main(int argc, char** argv) {
   auto conn = database.connect();
   const long long stored = std::atoll(
       db::text(db::exec(conn.get(), "SELECT count(*) FROM public.load_notes").get(), 0, 0).c_str());
-  const long long acknowledged = base.acknowledged + load.acknowledged;
-  const long long unknown = base.unknown + load.unknown;
+  const long long acknowledged = warm.acknowledged + base.acknowledged + load.acknowledged;
+  const long long unknown = warm.unknown + base.unknown + load.unknown;
   const char* what =
       "150 clients beside failing sign-ins, invitation floods, slow calls, list-role tokens, "
       "1,200 slow connections, 4 accounts x 8 heavy reads and 4 accounts importing";
