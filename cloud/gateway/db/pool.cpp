@@ -55,6 +55,9 @@ Pool::Pool(std::string conninfo, std::size_t size, std::size_t per_share,
     : conninfo_(std::move(conninfo)), queue_wait_(queue_wait), long_work_(long_work) {
   shape_.size = size == 0 ? 1 : size;
   shape_.per_caller_cap = per_share;
+  // Heavy work that runs at a lower priority may run beside the pool: it then neither takes the
+  // processor nor the connections of light callers' quick requests.
+  shape_.heavy_beside = long_work == LongWork::lowered_if_heavy;
 }
 
 bool Pool::light_about(PoolClock::time_point now) const {

@@ -1,7 +1,7 @@
 #pragma once
-// A fixed-size pool of database connections, opened on demand (and a small lane beside it for
-// heavy callers' statements, see pool_schedule.hpp). A connection that broke or was
-// left inside a transaction is closed instead of being handed out again.
+// A fixed-size pool of database connections, opened on demand (and, when heavy work runs lowered,
+// a lane beside it for heavy callers' statements, see pool_schedule.hpp). A connection that broke
+// or was left inside a transaction is closed instead of being handed out again.
 //
 // The connections are shared fairly between callers (see pool_schedule.hpp for the rule and
 // why): each lease is taken for a caller (a user, or a client address for anonymous calls), a

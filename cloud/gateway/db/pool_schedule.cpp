@@ -48,7 +48,9 @@ std::size_t heavy_lane(const PoolShape& shape, bool light_about) {
   return std::max<std::size_t>(1, shape.size - reserve_of(shape.size));
 }
 
-std::size_t lane_beside(const PoolShape& shape) { return shape.size / 8; }
+std::size_t lane_beside(const PoolShape& shape) {
+  return shape.heavy_beside ? heavy_lane(shape, false) : 0;
+}
 
 std::optional<std::size_t> next_turn(const std::vector<Turn>& waiting, const CallerLoads& callers,
                                      std::size_t in_use, bool light_about,

@@ -20,9 +20,10 @@
 // - Callers whose statements run long (heavy: their recent leases were long, or one has been held
 //   long now) share a small lane while light callers are about: they are the ones that take the
 //   database's processor, so a few of their statements at a time keep everyone else's answers
-//   quick whatever their number. Those few run on connections beside the pool's (as long jobs do),
-//   so light callers keep every connection of the pool; their server processes run at a lower
-//   priority (see pool.hpp). With no light caller about they may use the pool's share.
+//   quick whatever their number. With no light caller about they may use the pool's share.
+//   Heavy leases may run on connections beside the pool's (as long jobs do), at a lower priority
+//   (see pool.hpp): light callers then keep every connection of the pool, and one that comes
+//   while heavy callers hold the pool's share does not wait for their statements to end.
 // Among the requests a rule allows, callers with nothing in flight come first, then light before
 // heavy, then the caller holding fewest, then the request waiting longest.
 #include <chrono>
@@ -58,6 +59,8 @@ struct PoolShape {
   std::size_t size = 16;
   // Connections one caller may hold whatever the share (0: no cap beyond the share).
   std::size_t per_caller_cap = 0;
+  // Heavy callers' leases run on connections beside the pool's `size` (up to the heavy lane).
+  bool heavy_beside = false;
 };
 
 using CallerLoads = std::map<std::string, CallerLoad, std::less<>>;
@@ -80,8 +83,9 @@ std::size_t caller_share(const CallerLoads& callers, const PoolShape& shape);
 // The most heavy callers may hold together now.
 std::size_t heavy_lane(const PoolShape& shape, bool light_about);
 
-// Heavy leases carried beside the pool's `size`, as many as the lane while light callers are
-// about: a heavy caller's statements then take none of the connections light callers use.
+// Heavy leases carried beside the pool's `size`, as many as the heavy lane may ever hold (none
+// unless the shape says so): a heavy caller's statements then take none of the connections light
+// callers use.
 std::size_t lane_beside(const PoolShape& shape);
 
 // Which of `waiting` gets the next free connection (its index), or none when the rules keep every

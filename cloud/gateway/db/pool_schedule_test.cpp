@@ -32,7 +32,7 @@ struct Case {
 };
 
 TEST(PoolSchedule, ChoosesWhoIsServedNext) {
-  const PoolShape pool{16, 0};
+  const PoolShape pool{16, 0, true};
   const std::vector<Case> cases = {
       {"a caller with nothing in flight goes before another's surplus that waited longer",
        {{"a", load(3, 1)}, {"b", load(0, 1)}},
@@ -46,25 +46,18 @@ TEST(PoolSchedule, ChoosesWhoIsServedNext) {
        14,
        true,
        std::nullopt},
-      {"a heavy caller's first request does not take them",
-       {{"a", load(5, 1)}, {"b", load(9, 1)}, {"h", load(0, 1, true)}, {"h2", load(2, 0, true)}},
-       {{"h", 1}},
-       16,
-       false,
-       std::nullopt},
-      {"but goes to the lane beside the pool while it has room",
-       {{"a", load(5, 1)}, {"b", load(9, 1)}, {"h", load(0, 1, true)}},
-       {{"h", 1}},
-       14,
-       false,
-       "h"},
       {"heavy leases in the lane beside the pool take none of its connections",
        {{"a", load(15, 0)}, {"h", load(2, 0, true)}, {"b", load(0, 1)}},
        {{"b", 1}},
        17,
        true,
        "b"},
-
+      {"nor when the pool's share of them runs beside it",
+       {{"a", load(15, 0)}, {"h", load(14, 0, true)}, {"b", load(0, 1)}},
+       {{"b", 1}},
+       29,
+       true,
+       "b"},
       {"a newcomer takes one of them",
        {{"a", load(5, 1)}, {"b", load(9, 1)}, {"c", load(0, 1)}},
        {{"a", 1}, {"b", 2}, {"c", 3}},
@@ -161,6 +154,12 @@ TEST(PoolSchedule, ChoosesWhoIsServedNext) {
       EXPECT_EQ(c.waiting[*chosen].caller, *c.served) << c.what;
     }
   }
+}
+
+TEST(PoolSchedule, AHeavyCallersFirstRequestRunsBesideThePoolOrKeepsOffTheReserve) {
+  const CallerLoads callers = {{"a", load(5, 1)}, {"b", load(9, 1)}, {"h", load(0, 1, true)}};
+  EXPECT_EQ(next_turn({{"h", 1}}, callers, 14, false, kNow, {16, 0, false}), std::nullopt);
+  EXPECT_EQ(next_turn({{"h", 1}}, callers, 14, false, kNow, {16, 0, true}), 0u);
 }
 
 TEST(PoolSchedule, ACapPerCallerHoldsWhateverTheShare) {
