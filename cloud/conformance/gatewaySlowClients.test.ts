@@ -69,9 +69,11 @@ function open(from: string, to = port): Promise<Peer> {
   });
 }
 
-/** Sends `text` one byte at a time, `everyMs` apart, while the socket stays open. */
+/** Sends `text` one byte at a time, the first at once, then `everyMs` apart, while the socket
+ * stays open. */
 function trickle(peer: Peer, text: string, everyMs: number): void {
-  let i = 0;
+  peer.socket.write(text[0]);
+  let i = 1;
   const timer = setInterval(() => {
     if (i >= text.length || peer.socket.destroyed) return clearInterval(timer);
     peer.socket.write(text[i++]);
@@ -88,14 +90,16 @@ it("refuses slow and crowding connections while others are served", async () => 
     Array.from({ length: 20 }, () => open("127.0.0.3")),
   );
   for (const peer of slow) trickle(peer, head, 500);
-  // A twenty-first from that address is served: the address's slowest connection makes room
-  // (told 503 to send its request again, when its half-read request lets the answer through).
+  // A twenty-first from that address is served: the address's slowest connection makes room,
+  // and is told 503 to send its request again.
   const crowding = await open("127.0.0.3");
   crowding.socket.write(head.replace("\r\n\r\n", "\r\nConnection: close\r\n\r\n"));
   expect(status(await crowding.answer)).toBe(200);
   await vi.waitFor(() => expect(slow.filter((p) => p.closed())).toHaveLength(1));
   const madeRoom = slow.filter((p) => p.closed());
-  expect([0, 503]).toContain(status(await madeRoom[0].answer));
+  const told = await madeRoom[0].answer;
+  expect(status(told)).toBe(503);
+  expect(told).toMatch(/Retry-After: 1/i);
 
   // A stalled body: headers in full, then ten bytes of the thousand announced.
   const stalled = await open("127.0.0.4");

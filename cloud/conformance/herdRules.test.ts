@@ -397,7 +397,7 @@ describe.skipIf(!cloudBinary())('a lot renamed and deleted', () => {
     await expectRefused(
       farm,
       () => db().from('lotes').delete().eq('id', north),
-      'No se puede eliminar el lote "Cerro" así: aún tiene 1 animales y el inventario cuenta en él 5 cabezas. Elimínalo desde la lista de lotes, que traslada sus animales a "General".',
+      'No se puede eliminar el lote "Cerro" así: aún tiene 1 animal y el inventario cuenta en él 5 cabezas. Elimínalo desde la lista de lotes, que traslada sus animales a "General".',
       ['lotes', 'animals', 'inventory_movements', 'animal_events'],
     );
     const empty = (await createLote({ nombre: 'Vacío' })).id;

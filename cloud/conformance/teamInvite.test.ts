@@ -231,6 +231,33 @@ describe.skipIf(!cloudBinary())("invite-member", () => {
     expect(mails.at(-1)).not.toContain("/auth/v1/verify");
   });
 
+  it("refuses an address that reads as an existing account's, and writes and mails nothing", async () => {
+    const email = await emailOf(await newFarmUser(cloud!, "victima"));
+    const state = () =>
+      `${memberRows()} ${psql("select count(*) from auth.users")} ${readdirSync(cloud!.outbox).length}`;
+    const before = state();
+    const cases: [string, string][] = [
+      ["a dotless ı", email.replace("victima", "v\u0131ctima")],
+      ["a capital İ", email.replace("victima", "v\u0130ctima")],
+      ["a Latin alpha", email.replace("victima", "victim\u0251")],
+      ["rn for m", email.replace("victima", "victirna")],
+    ];
+    for (const [what, alike] of cases) {
+      const reply = await invite(owner, request({ email: alike }));
+      expect(reply.status, what).toBe(409);
+      expect(reply.body.error, what).toBe(
+        "Ese correo se parece demasiado al de una cuenta que ya existe; revisa que lo escribiste bien.",
+      );
+      expect(state(), what).toBe(before);
+    }
+    // With the domain's final dot it is the account's own address: a notice, as above.
+    const dotted = await invite(owner, request({ email: `${email}.` }));
+    expect(dotted.body).toMatchObject({ ok: true, email });
+    expect(mailsTo(email).at(-1)).toContain(
+      "Te agregaron a un equipo de Corralix",
+    );
+  });
+
   // Eleven requests, each checked against the tables: a loaded machine needs more than 30 s.
   it("refuses a request that names what is not the account's, or an address of the team, and writes nothing", async () => {
     const ownerEmail = await emailOf(owner);

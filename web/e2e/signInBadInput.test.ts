@@ -66,6 +66,24 @@ describe.skipIf(!cloud)('the sign-in screen under bad input and a failing cloud'
     await expect(page.evaluate(() => (window as { __pwned?: number }).__pwned)).resolves.toBeUndefined();
   });
 
+  it("sign-up with an address that reads as an existing account's shows the service's refusal", async () => {
+    const stamp = `${process.pid}.${Date.now()}`;
+    const existing = await fetch(`${cloud!.url}/auth/v1/signup`, {
+      method: 'POST',
+      headers: { apikey: cloud!.key, 'content-type': 'application/json' },
+      body: JSON.stringify({ email: `carmen.${stamp}@finca.test`, password: 'Pradera2026!' }),
+    });
+    expect(existing.status).toBe(200);
+    await page.getByRole('tab', { name: 'Registrarse' }).click();
+    // "rn" reads as "m", and the browser's own check of the field lets it through.
+    await fill(`carrnen.${stamp}@finca.test`, 'Pradera2026!');
+    await submitButton().click();
+    await expect(alertText()).resolves.toBe(
+      'Ese correo se parece demasiado al de una cuenta que ya existe; revisa que lo escribiste bien.',
+    );
+    await expect(submitButton().isEnabled()).resolves.toBe(true);
+  });
+
   it('markup typed as a password signs nobody in and runs nothing', async () => {
     await fill(`nadie.${Date.now()}@finca.test`, HOSTILE);
     await submitButton().click();

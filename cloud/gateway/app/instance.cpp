@@ -7,6 +7,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "auth/email_skeletons.hpp"
 #include "auth/installation_secret.hpp"
 #include "base/jwt.hpp"
 #include "base/log.hpp"
@@ -92,6 +93,7 @@ std::unique_ptr<Instance> Instance::start(Settings settings, functions::Registry
   {
     auto conn = db::connect(self->conninfo_);
     apply_all(conn.get(), settings);
+    auth::fill_email_skeletons(conn.get());
     run_clock_jobs(conn.get());
     g.rest.reload(conn.get());
   }

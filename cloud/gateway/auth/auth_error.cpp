@@ -18,6 +18,12 @@ AuthError user_already_exists() { return {422, "user_already_exists", "User alre
 AuthError email_exists() {
   return {422, "email_exists", "A user with this email address has already been registered"};
 }
+// Another account's address reads as this one on screen. The page shows the text as it comes.
+AuthError email_look_alike() {
+  return {422, "email_look_alike",
+          "Ese correo se parece demasiado al de una cuenta que ya existe; revisa que lo "
+          "escribiste bien."};
+}
 AuthError weak_password() {
   return {422, "weak_password", "Password should be at least 6 characters."};
 }

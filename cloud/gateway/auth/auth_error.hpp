@@ -18,6 +18,7 @@ AuthError invalid_credentials();
 AuthError email_not_confirmed();
 AuthError user_already_exists();
 AuthError email_exists();
+AuthError email_look_alike();
 AuthError weak_password();
 AuthError password_too_long();
 AuthError same_password();

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "auth/auth_error.hpp"
+#include "auth/email_skeletons.hpp"
 #include "auth/passwords.hpp"
 #include "auth/sessions.hpp"
 #include "base/caller_transaction.hpp"
@@ -158,13 +159,22 @@ struct UserRow {
   bool confirmed = false;
 };
 
+// The account of a normalised address; one stored with the domain's final dot, from before such
+// dots were dropped, is still the same mailbox.
 std::optional<UserRow> find_user_by_email(PGconn* conn, const std::string& email) {
   auto r = db::exec(conn,
                     "SELECT id::text, coalesce(encrypted_password, ''), email_confirmed_at IS NOT "
-                    "NULL FROM auth.users WHERE lower(email) = lower($1)",
+                    "NULL FROM auth.users WHERE lower(email) IN (lower($1), lower($1) || '.') "
+                    "ORDER BY lower(email) = lower($1) DESC LIMIT 1",
                     {email});
   if (db::rows(r.get()) == 0) return std::nullopt;
   return UserRow{db::text(r.get(), 0, 0), db::text(r.get(), 0, 1), db::text(r.get(), 0, 2) == "t"};
+}
+
+// A new account that lost to another one written at the same moment, by the index it lost on.
+AuthError refusal_of_duplicate(const db::DbError& e, AuthError same_address) {
+  if (e.constraint() == kEmailSkeletonKey) return errs::email_look_alike();
+  return same_address;
 }
 
 json metadata_of(const json& body) {
@@ -182,10 +192,14 @@ http::Response signup(Gateway& g, const http::Request& req, const std::string& s
   count_client(g, req);
   count_attempt(g, "signup", email, 10, std::chrono::minutes(10));
   const std::string redirect_to = http::query_params(req.query)["redirect_to"];
+  const std::string skeleton = email_skeleton(email);
   std::optional<UserRow> existing;
   {
     auto lease = g.pool->acquire(share);
     existing = find_user_by_email(lease.get(), email);
+    if (!existing && another_account_reads_alike(lease.get(), email, skeleton)) {
+      throw Failure{errs::email_look_alike()};
+    }
   }
   if (existing && (existing->confirmed || !g.settings.email_confirmation)) {
     throw Failure{errs::user_already_exists()};
@@ -207,10 +221,10 @@ http::Response signup(Gateway& g, const http::Request& req, const std::string& s
     } else {
       auto r = db::exec(conn,
                         "INSERT INTO auth.users (email, encrypted_password, raw_user_meta_data, "
-                        "email_confirmed_at) VALUES ($1, $2, $3::jsonb, "
-                        "CASE WHEN $4 THEN NULL ELSE now() END) RETURNING id::text",
+                        "email_confirmed_at, email_skeleton) VALUES ($1, $2, $3::jsonb, "
+                        "CASE WHEN $4 THEN NULL ELSE now() END, $5) RETURNING id::text",
                         {email, hash, metadata_of(body).dump(),
-                         g.settings.email_confirmation ? "true" : "false"});
+                         g.settings.email_confirmation ? "true" : "false", skeleton});
       user_id = db::text(r.get(), 0, 0);
     }
     json answer;
@@ -229,8 +243,10 @@ http::Response signup(Gateway& g, const http::Request& req, const std::string& s
     return ok_json(answer);
   } catch (const db::DbError& e) {
     PQclear(PQexec(conn, "ROLLBACK"));
-    // Two sign-ups for one address at the same moment: the second one loses.
-    if (e.sqlstate() == "23505") throw Failure{errs::user_already_exists()};
+    // Two sign-ups for one address, or for two that read alike, at the same moment: the second
+    // one loses.
+    if (e.sqlstate() == "23505")
+      throw Failure{refusal_of_duplicate(e, errs::user_already_exists())};
     throw;
   } catch (...) {
     PQclear(PQexec(conn, "ROLLBACK"));
@@ -559,11 +575,28 @@ InviteResult invite_user(Gateway& g, PGconn* conn, const std::string& raw_email,
     const AuthError e = errs::email_exists();
     return {false, e.status, e.code, e.message, nullptr};
   }
-  auto r = db::exec(conn,
-                    "INSERT INTO auth.users (email, raw_user_meta_data, invited_at) "
-                    "VALUES ($1, $2::jsonb, now()) RETURNING id::text",
-                    {email, data.is_object() ? data.dump() : "{}"});
-  const std::string user_id = db::text(r.get(), 0, 0);
+  const std::string skeleton = email_skeleton(email);
+  if (another_account_reads_alike(conn, email, skeleton)) {
+    const AuthError e = errs::email_look_alike();
+    return {false, e.status, e.code, e.message, nullptr};
+  }
+  // An account written meanwhile for the address, or for one that reads alike, wins; the
+  // savepoint keeps the caller's transaction usable for its own answer to that.
+  std::string user_id;
+  db::exec(conn, "SAVEPOINT new_invited_user");
+  try {
+    auto r = db::exec(conn,
+                      "INSERT INTO auth.users (email, raw_user_meta_data, invited_at, "
+                      "email_skeleton) VALUES ($1, $2::jsonb, now(), $3) RETURNING id::text",
+                      {email, data.is_object() ? data.dump() : "{}", skeleton});
+    user_id = db::text(r.get(), 0, 0);
+    db::exec(conn, "RELEASE SAVEPOINT new_invited_user");
+  } catch (const db::DbError& e) {
+    if (e.sqlstate() != "23505") throw;
+    db::exec(conn, "ROLLBACK TO SAVEPOINT new_invited_user");
+    const AuthError refusal = refusal_of_duplicate(e, errs::email_exists());
+    return {false, refusal.status, refusal.code, refusal.message, nullptr};
+  }
   try {
     send_link(g, conn, user_id, email, "invite", redirect_to);
   } catch (const Failure& f) {

@@ -9,6 +9,7 @@
 #include "base/jwt.hpp"
 #include "db/connection.hpp"
 #include "testing/gateway_fixture.hpp"
+#include "testing/temp_database.hpp"
 
 namespace corralix::cloud::auth {
 namespace {
@@ -194,6 +195,44 @@ TEST(AuthRoutes, InvitesOnlyForTheServiceRole) {
   auto twice =
       gw.call("POST", "/auth/v1/invite", {{"email", "new@example.test"}}, gw.gateway().service_key);
   EXPECT_EQ(body_of(twice)["code"], "email_exists");
+  // An address that reads as eva's on screen gets no account and no mail.
+  auto mails = [&] {
+    return std::distance(std::filesystem::directory_iterator(gw.data_dir() / "outbox"),
+                         std::filesystem::directory_iterator());
+  };
+  const auto mailed = mails();
+  auto alike = gw.call("POST", "/auth/v1/invite", {{"email", "ev\u0251@example.test"}},
+                       gw.gateway().service_key);
+  EXPECT_EQ(alike.status, 422);
+  EXPECT_EQ(body_of(alike)["code"], "email_look_alike");
+  auto conn = gw.connect_db();
+  EXPECT_EQ(db::text(db::exec(conn.get(), "SELECT count(*) FROM auth.users").get(), 0, 0), "2");
+  EXPECT_EQ(mails(), mailed);
+}
+
+TEST(AuthRoutes, StoredAccountsGetTheirSkeletonAtStartTheOlderOneWhenTwoReadAlike) {
+  // Accounts stored before skeletons were kept; the two first read alike.
+  testing::TempDatabase database(
+      "INSERT INTO auth.users (email, created_at) VALUES "
+      "('victima@example.test', now() - interval '1 day'), "
+      "('v\u0131ctima@example.test', now() - interval '2 days'), "
+      "('otra@example.test.', now() - interval '1 day')");
+  RunningGateway gw({}, {}, database.conninfo());
+  auto conn = gw.connect_db();
+  auto r = db::exec(conn.get(),
+                    "SELECT string_agg(email || '=' || (email_skeleton IS NOT NULL)::text, ' ' "
+                    "ORDER BY created_at, email) FROM auth.users");
+  EXPECT_EQ(db::text(r.get(), 0, 0),
+            "v\u0131ctima@example.test=true otra@example.test.=true "
+            "victima@example.test=false");
+  auto alike = gw.call("POST", "/auth/v1/signup",
+                       {{"email", "victim\u0251@example.test"}, {"password", "secret123"}});
+  EXPECT_EQ(alike.status, 422);
+  EXPECT_EQ(body_of(alike)["code"], "email_look_alike");
+  // The stored final dot names the same mailbox as the address without it.
+  auto same = gw.call("POST", "/auth/v1/signup",
+                      {{"email", "otra@example.test"}, {"password", "secret123"}});
+  EXPECT_EQ(body_of(same)["code"], "user_already_exists");
 }
 
 }  // namespace

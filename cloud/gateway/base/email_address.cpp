@@ -107,7 +107,43 @@ std::string normalise_email(std::string_view typed) {
   const auto b = typed.find_first_not_of(" \t\r\n");
   const auto e = typed.find_last_not_of(" \t\r\n");
   if (b == std::string_view::npos) return std::string();
-  return to_utf8(lower(nfkc(to_utf16(typed.substr(b, e - b + 1)))));
+  std::string address = to_utf8(lower(nfkc(to_utf16(typed.substr(b, e - b + 1)))));
+  // A domain may be written with the root's dot at its end; it names the same mailbox.
+  const auto at = address.rfind('@');
+  if (at != std::string::npos) {
+    while (address.size() > at + 1 && address.back() == '.') address.pop_back();
+  }
+  return address;
+}
+
+std::string email_skeleton(std::string_view normalised) {
+  const USpoofChecker* checker = script_checker();
+  const auto length_in = static_cast<int32_t>(normalised.size());
+  if (!checker || length_in == 0) return std::string(normalised);
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t length =
+      uspoof_getSkeletonUTF8(checker, 0, normalised.data(), length_in, nullptr, 0, &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::string(normalised);
+  std::string skeleton(static_cast<std::size_t>(length), '\0');
+  status = U_ZERO_ERROR;
+  uspoof_getSkeletonUTF8(checker, 0, normalised.data(), length_in, skeleton.data(), length,
+                         &status);
+  if (U_FAILURE(status)) return std::string(normalised);
+  // "İ" lower-cases to "i" with a combining dot above, which the skeleton keeps; on an "i" or a
+  // "j" that dot is the letter's own, so it is dropped there and "vİctima@" reads as "victima@".
+  std::string out;
+  out.reserve(skeleton.size());
+  UChar32 previous = 0;
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c;
+    U8_NEXT(skeleton.data(), i, length, c);
+    if (c != 0x0307 || !u_hasBinaryProperty(previous, UCHAR_SOFT_DOTTED)) {
+      out.append(skeleton, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+    }
+    previous = c;
+  }
+  return out;
 }
 
 EmailProblem email_problem(std::string_view address) {

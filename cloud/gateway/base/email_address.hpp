@@ -6,9 +6,15 @@
 
 namespace corralix::cloud {
 
-// Trimmed, NFKC-normalised (full-width and compatibility forms become their plain letters) and
-// in lower case. Bytes that are not UTF-8 become U+FFFD, which email_problem refuses.
+// Trimmed, NFKC-normalised (full-width and compatibility forms become their plain letters), in
+// lower case and without the dots that may end a domain ("ana@example.com." is
+// "ana@example.com"). Bytes that are not UTF-8 become U+FFFD, which email_problem refuses.
 std::string normalise_email(std::string_view typed);
+
+// What a normalised address looks like on screen: two addresses with one skeleton can pass for
+// each other ("vıctima@", "victimɑ@" and "victirna@" all read as "victima@"). Accents count:
+// "josé@" and "jose@" have different skeletons.
+std::string email_skeleton(std::string_view normalised);
 
 enum class EmailProblem {
   none,

@@ -29,7 +29,8 @@ std::string trimmed(const char* message) {
   std::string sqlstate = result ? field(result, PG_DIAG_SQLSTATE) : std::string();
   throw DbError(message, sqlstate, result ? field(result, PG_DIAG_MESSAGE_DETAIL) : std::string(),
                 result ? field(result, PG_DIAG_MESSAGE_HINT) : std::string(),
-                server_gone(conn, sqlstate));
+                server_gone(conn, sqlstate))
+      .with_constraint(result ? field(result, PG_DIAG_CONSTRAINT_NAME) : std::string());
 }
 
 bool ok(ExecStatusType status) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace corralix::cloud::db {
@@ -34,6 +35,12 @@ class DbError : public std::runtime_error {
   const std::string& sqlstate() const { return sqlstate_; }
   const std::string& detail() const { return detail_; }
   const std::string& hint() const { return hint_; }
+  // The constraint or unique index that refused the statement, when one did.
+  const std::string& constraint() const { return constraint_; }
+  DbError& with_constraint(std::string name) {
+    constraint_ = std::move(name);
+    return *this;
+  }
   // True when the server could not be reached or the connection broke: the caller answers 503.
   bool connection_lost() const { return connection_lost_; }
   // True when the connection broke while COMMIT was on its way: the change may or may not be
@@ -58,6 +65,7 @@ class DbError : public std::runtime_error {
   std::string sqlstate_;
   std::string detail_;
   std::string hint_;
+  std::string constraint_;
   bool connection_lost_;
   bool outcome_unknown_ = false;
   bool busy_ = false;

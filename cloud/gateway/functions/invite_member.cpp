@@ -23,6 +23,11 @@ struct MailFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The address reads as another account's on screen; its Spanish message goes to the page.
+struct LooksLikeAnother : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // A refusal raised by the invitation's SQL, with its Spanish message.
 FunctionResponse refusal_of(const db::DbError& e) {
   const std::string& state = e.sqlstate();
@@ -113,12 +118,15 @@ FunctionResponse invite_member(const FunctionRequest& req, Gateway& g) {
         send_notice(g, email);
         return;
       }
+      if (invited.code == "email_look_alike") throw LooksLikeAnother(invited.message);
       throw MailFailed(invited.message);
     });
     log_event("info", "team member invited", {{"member_id", member_id}});
     return {200, {{"ok", true}, {"member_id", member_id}, {"email", email}}};
   } catch (const db::DbError& e) {
     return refusal_of(e);
+  } catch (const LooksLikeAnother& e) {
+    return error(409, e.what());
   } catch (const MailFailed& e) {
     log_event("warn", "invitation mail failed", {{"error", e.what()}});
     return error(502, "No se pudo enviar el correo de invitación; no se guardó nada.");

@@ -47,6 +47,10 @@ constexpr int kAcceptsPerTurn = 64;
 // What a closing connection may still send, and for how long, before it is cut.
 constexpr std::size_t kDrainBytes = 16u << 20;
 constexpr auto kDrainTime = std::chrono::seconds(2);
+// Connections that made room and are still reading out their request before they close, so
+// their 503 reaches them: they hold no slot, and past this many the next one is cut at once.
+// Taken from the spare descriptors below.
+constexpr std::size_t kMaxMakingRoom = 64;
 // Descriptors kept for the database pool, files and mail beside the connections.
 constexpr std::size_t kSpareDescriptors = 256;
 // The last part of the connections kept for addresses holding few (one in ten), and how few:
@@ -106,6 +110,7 @@ struct Connection {
   bool peer_closed = false;  // the peer will send nothing more
   bool broken = false;       // the peer went away while its request was being answered
   bool closing = false;      // to be closed once the current batch of events is done
+  bool made_room = false;    // gave up its slot and is draining: counted in making_room_
   Clock::time_point idle_since;
   Clock::time_point started;  // the request's first byte, or its body's start
   Clock::time_point last_byte;
@@ -230,8 +235,9 @@ class Server::Loop {
   // Answers kept back for a while (Response::hold_ms), by when they go.
   std::multimap<Clock::time_point, Answered> held_;
   std::unordered_map<int, std::string> door_answers_;
-  std::string room_answer_;    // to a partly sent request whose connection made room
-  std::size_t answering_ = 0;  // requests handed to workers and not yet back
+  std::string room_answer_;      // to a partly sent request whose connection made room
+  std::size_t answering_ = 0;    // requests handed to workers and not yet back
+  std::size_t making_room_ = 0;  // connections that gave up their slots and drain meanwhile
   std::mutex answered_mutex_;
   std::vector<Answered> answered_;
   std::vector<Connection*> closing_;
@@ -356,7 +362,7 @@ void Server::Loop::accept_all() {
     const int yes = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     if (!admit(from)) {
-      if (connections_.size() >= limits_.max_connections) {
+      if (connections_.size() - making_room_ >= limits_.max_connections) {
         refuse_at_door(fd, 503, "Too many open connections; try again shortly.");
       } else {
         refuse_at_door(fd, 429,
@@ -389,7 +395,7 @@ bool Server::Loop::admit(const ClientAddress& from) {
   const bool proxy = limits_.trusted_proxies.contains(from.text);
   const auto found = per_client_.find(from.share);
   const std::size_t holds = found == per_client_.end() ? 0 : found->second;
-  const std::size_t total = connections_.size();
+  const std::size_t total = connections_.size() - making_room_;
   const std::size_t reserve = limits_.max_connections / kReserveShare;
   const std::size_t few =
       std::max<std::size_t>(1, limits_.max_connections_per_client / kFewConnectionsShare);
@@ -443,19 +449,36 @@ bool Server::Loop::make_room_from(const std::string& share) {
   auto it = connections_.find(line->second.front());
   if (it == connections_.end()) return false;
   Connection& c = it->second;
-  if (!c.in.empty() || c.phase == Phase::body) {
-    std::string& bytes = room_answer_;
-    if (bytes.empty()) {
-      Response res =
-          refusal(Request{}, 503, "The server needed this connection; send the request again.");
-      res.headers["Retry-After"] = "1";
-      bytes = answer_head(res, false) + res.body;
-    }
-    [[maybe_unused]] const auto n =
-        ::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  // Bytes the loop has not read yet count: the request has begun, and a quiet close would look
+  // like a broken connection to its client.
+  char next;
+  const bool idle = c.in.empty() && c.phase == Phase::head &&
+                    ::recv(c.fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) <= 0;
+  if (idle) {
+    close_connection(c);  // nothing was asked, nothing needs saying
+    return true;
   }
-  c.closing = true;
-  close_connection(c);
+  std::string& bytes = room_answer_;
+  if (bytes.empty()) {
+    Response res =
+        refusal(Request{}, 503, "The server needed this connection; send the request again.");
+    res.headers["Retry-After"] = "1";
+    bytes = answer_head(res, false) + res.body;
+  }
+  [[maybe_unused]] const auto n =
+      ::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (making_room_ >= kMaxMakingRoom) {
+    close_connection(c);
+    return true;
+  }
+  // Its slot is free at once; the socket reads out what the client still sends for a moment
+  // before it closes, since closing on unread bytes resets the connection and the client would
+  // lose the 503 with it.
+  leave_line(c);
+  count_out(c.from.share);
+  c.made_room = true;
+  ++making_room_;
+  start_draining(c);
   return true;
 }
 
@@ -813,7 +836,11 @@ void Server::Loop::sweep() {
 void Server::Loop::close_connection(Connection& c) {
   ::close(c.fd);  // also leaves the epoll set
   leave_line(c);
-  count_out(c.from.share);
+  if (c.made_room) {
+    --making_room_;
+  } else {
+    count_out(c.from.share);
+  }
   connections_.erase(c.id);
 }
 

@@ -27,8 +27,10 @@ begin
     -- "General" also counts the heads of no lot, which stay when a lot of that name goes.
     and btrim(old.nombre) <> 'General';
   if v_animals > 0 or v_heads > 0 then
-    raise exception 'No se puede eliminar el lote "%" así: aún tiene % animales y el inventario cuenta en él % cabezas. Elimínalo desde la lista de lotes, que traslada sus animales a "General".',
-      old.nombre, v_animals, trim_scale(greatest(v_heads, 0))
+    raise exception 'No se puede eliminar el lote "%" así: aún tiene % y el inventario cuenta en él %. Elimínalo desde la lista de lotes, que traslada sus animales a "General".',
+      old.nombre,
+      v_animals || case when v_animals = 1 then ' animal' else ' animales' end,
+      trim_scale(greatest(v_heads, 0)) || case when v_heads = 1 then ' cabeza' else ' cabezas' end
       using errcode = '23514';
   end if;
   return old;

@@ -33,6 +33,11 @@ describe('describeAuthError', () => {
       err('For security purposes, you can only request this after 60 seconds.'),
       'Demasiados intentos. Espera un momento e intenta de nuevo.',
     ],
+    // The service's own Spanish refusals reach the user as they are.
+    [
+      err('Ese correo se parece demasiado al de una cuenta que ya existe; revisa que lo escribiste bien.'),
+      'Ese correo se parece demasiado al de una cuenta que ya existe; revisa que lo escribiste bien.',
+    ],
     [err('invalid login credentials'), 'invalid login credentials'],
     [err(''), 'Error de conexión. Intenta de nuevo.'],
     [null, 'Error de conexión. Intenta de nuevo.'],
