@@ -150,10 +150,12 @@ int backend_pid(const Lease& lease) { return PQbackendPID(lease.get()); }
 // The priority of a server process once the pool has it back: its usual one, or the process is
 // gone (a connection the system would not raise again is closed).
 bool back_to_normal(int pid, int normal) {
-  for (int i = 0; i < 5000; ++i) {
+  // A closed connection's server process ends on its own time, later on a busy machine.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < give_up) {
     const auto now = priority_of(pid);
     if (!now || *now == normal) return true;
-    std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;
 }
