@@ -46,6 +46,27 @@ const psql = (cloud: FarmCloud, sql: string) =>
 const tokenOf = async (user: FarmUser) =>
   (await user.client.auth.getSession()).data.session!.access_token;
 
+/** A call that holds a database connection for `seconds`, as the page's client sends it. */
+const takeSeconds = (token: string, seconds: number) =>
+  fetch(`${busy!.url}/rest/v1/rpc/take_seconds`, {
+    method: "POST",
+    headers: {
+      apikey: busy!.key,
+      authorization: `Bearer ${token}`,
+      "content-type": "application/json",
+      origin: "http://localhost:5173",
+    },
+    body: JSON.stringify({ p_seconds: seconds }),
+  });
+/** The calls of takeSeconds the database runs now. */
+const running = () =>
+  Number(
+    psql(
+      busy!,
+      "select count(*) from pg_stat_activity where state = 'active' and query like '%take_seconds%' and pid <> pg_backend_pid()",
+    ),
+  );
+
 /** Five reads of the user's own rows, one after the other; the time each took. */
 async function reads(user: FarmUser, table: string): Promise<number[]> {
   const took: number[] = [];
@@ -66,16 +87,7 @@ describe.skipIf(!cloudBinary())("one user's slow calls", () => {
     // When each call held by the database (stopped at its time-out) was answered.
     const stoppedAt: number[] = [];
     const calls = Array.from({ length: 16 }, async () => {
-      const res = await fetch(`${busy!.url}/rest/v1/rpc/take_seconds`, {
-        method: "POST",
-        headers: {
-          apikey: busy!.key,
-          authorization: `Bearer ${token}`,
-          "content-type": "application/json",
-          origin: "http://localhost:5173",
-        },
-        body: JSON.stringify({ p_seconds: 30 }),
-      });
+      const res = await takeSeconds(token, 30);
       const body = await res.json();
       if (res.status === 504) stoppedAt.push(performance.now());
       return {
@@ -86,13 +98,6 @@ describe.skipIf(!cloudBinary())("one user's slow calls", () => {
       };
     });
     // The database runs all of them it may: the pool (16) but the two kept for light callers.
-    const running = () =>
-      Number(
-        psql(
-          busy!,
-          "select count(*) from pg_stat_activity where state = 'active' and query like '%take_seconds%' and pid <> pg_backend_pid()",
-        ),
-      );
     await vi.waitFor(() => expect(running()).toBe(14), {
       timeout: 20_000,
       interval: 20,
@@ -134,15 +139,7 @@ describe.skipIf(!cloudBinary())("four accounts' heavy calls", () => {
     // Callers never seen before: the pool learns their work is long from their first calls.
     const calls = tokens.flatMap((token) =>
       Array.from({ length: 8 }, async () => {
-        const res = await fetch(`${busy!.url}/rest/v1/rpc/take_seconds`, {
-          method: "POST",
-          headers: {
-            apikey: busy!.key,
-            authorization: `Bearer ${token}`,
-            "content-type": "application/json",
-          },
-          body: JSON.stringify({ p_seconds: 4 }),
-        });
+        const res = await takeSeconds(token, 4);
         return {
           status: res.status,
           body: await res.json(),
@@ -151,18 +148,10 @@ describe.skipIf(!cloudBinary())("four accounts' heavy calls", () => {
         };
       }),
     );
-    await vi.waitFor(
-      () =>
-        expect(
-          Number(
-            psql(
-              busy!,
-              "select count(*) from pg_stat_activity where state = 'active' and query like '%take_seconds%' and pid <> pg_backend_pid()",
-            ),
-          ),
-        ).toBeGreaterThanOrEqual(8),
-      { timeout: 20_000, interval: 20 },
-    );
+    await vi.waitFor(() => expect(running()).toBeGreaterThanOrEqual(8), {
+      timeout: 20_000,
+      interval: 20,
+    });
     // Every read of the light account is answered (reads() fails on a refusal) while the heavy
     // calls still hold the database.
     await reads(light, "limit_notes");

@@ -560,6 +560,11 @@ std::string link_target(const Gateway& g, const std::string& requested) {
   return g.settings.site_url.empty() ? g.public_url : g.settings.site_url;
 }
 
+// An invitation refused with `e`'s answer.
+static InviteResult refused_invite(const AuthError& e) {
+  return {false, e.status, e.code, e.message, nullptr};
+}
+
 InviteResult invite_user(Gateway& g, PGconn* conn, const std::string& raw_email, const json& data,
                          const std::string& redirect_to) {
   InviteResult result;
@@ -567,18 +572,16 @@ InviteResult invite_user(Gateway& g, PGconn* conn, const std::string& raw_email,
   try {
     check_email(email);
   } catch (const Failure& f) {
-    return {false, f.error.status, f.error.code, f.error.message, nullptr};
+    return refused_invite(f.error);
   }
   // The accounts tables are the gateway's own, whatever role the transaction ran as so far.
   db::exec(conn, "SET LOCAL ROLE NONE");
   if (find_user_by_email(conn, email)) {
-    const AuthError e = errs::email_exists();
-    return {false, e.status, e.code, e.message, nullptr};
+    return refused_invite(errs::email_exists());
   }
   const std::string skeleton = email_skeleton(email);
   if (another_account_reads_alike(conn, email, skeleton)) {
-    const AuthError e = errs::email_look_alike();
-    return {false, e.status, e.code, e.message, nullptr};
+    return refused_invite(errs::email_look_alike());
   }
   // An account written meanwhile for the address, or for one that reads alike, wins; the
   // savepoint keeps the caller's transaction usable for its own answer to that.
@@ -594,13 +597,12 @@ InviteResult invite_user(Gateway& g, PGconn* conn, const std::string& raw_email,
   } catch (const db::DbError& e) {
     if (e.sqlstate() != "23505") throw;
     db::exec(conn, "ROLLBACK TO SAVEPOINT new_invited_user");
-    const AuthError refusal = refusal_of_duplicate(e, errs::email_exists());
-    return {false, refusal.status, refusal.code, refusal.message, nullptr};
+    return refused_invite(refusal_of_duplicate(e, errs::email_exists()));
   }
   try {
     send_link(g, conn, user_id, email, "invite", redirect_to);
   } catch (const Failure& f) {
-    return {false, f.error.status, f.error.code, f.error.message, nullptr};
+    return refused_invite(f.error);
   }
   result.user = load_user(conn, user_id);
   result.ok = true;

@@ -14,7 +14,10 @@ namespace corralix::cloud::db {
 std::optional<std::string> server_data_directory(PGconn* conn) {
   try {
     auto r = exec(conn, "SELECT current_setting('data_directory')");
-    return text(r.get(), 0, 0);
+    std::error_code ec;
+    const auto data = std::filesystem::weakly_canonical(text(r.get(), 0, 0), ec);
+    if (ec) return std::nullopt;
+    return data.string();
   } catch (const DbError&) {
     return std::nullopt;
   }
@@ -24,9 +27,7 @@ bool is_local_backend(int pid, const std::string& data_directory) {
   if (pid <= 0 || data_directory.empty()) return false;
   std::error_code ec;
   const auto cwd = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", ec);
-  if (ec) return false;
-  const auto data = std::filesystem::weakly_canonical(data_directory, ec);
-  return !ec && cwd == data;
+  return !ec && cwd == std::filesystem::path(data_directory);
 }
 
 std::optional<int> priority_of(int pid) {

@@ -14,12 +14,13 @@ namespace corralix::cloud::db {
 // How much lower: long work still moves while quick work runs, at about a tenth of its weight.
 constexpr int kLowerBy = 10;
 
-// The server's data folder, which its processes work in; nullopt when the server does not say
-// (a role that may not read it).
+// The server's data folder, which its processes work in, with its links resolved once here
+// rather than at each look; nullopt when the server does not say (a role that may not read it).
 std::optional<std::string> server_data_directory(PGconn* conn);
 
-// Whether process `pid` is a server process working in `data_directory` on this machine: the
-// process id a server gives may name an unrelated process here when the server is elsewhere.
+// Whether process `pid` is a server process working in `data_directory` (as
+// server_data_directory gives it) on this machine: the process id a server gives may name an
+// unrelated process here when the server is elsewhere.
 bool is_local_backend(int pid, const std::string& data_directory);
 
 // Lowers `pid`'s priority by kLowerBy from `normal`; false when the system refuses.
